@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every package the build and the tests need on a fresh Debian 12 machine.
+set -euo pipefail
+PKGS=(
+  build-essential cmake pkg-config git
+  libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
+  emscripten
+  libsqlite3-dev nlohmann-json3-dev libfmt-dev libexpected-dev libbrotli-dev brotli
+  libcurl4-openssl-dev libssl-dev libasio-dev libspdlog-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  chromium xvfb xauth dbus-x11 fonts-dejavu-core
+)
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Node and npm usually come with the machine; Debian's own npm conflicts with that Node.
+if ! command -v npm >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive ${SUDO:-} apt-get install -y -qq --no-install-recommends nodejs npm
+fi
