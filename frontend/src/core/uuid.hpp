@@ -1,0 +1,53 @@
+// uuid: a 128-bit identifier, written as 36 lower-case hyphenated hex characters.
+// Parsing accepts the hyphenated, 32-digit, braced and "urn:uuid:" forms, any case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmark_ui::core::uuid {
+
+class Uuid {
+public:
+    constexpr Uuid() = default;  // the nil UUID
+    explicit constexpr Uuid(std::array<std::uint8_t, 16> bytes) : bytes_(bytes) {}
+
+    static std::optional<Uuid> parse(std::string_view text);
+    // new_v4: a random (version 4) UUID from 16 bytes of randomness.
+    static Uuid new_v4(std::array<std::uint8_t, 16> random_bytes);
+
+    std::string to_string() const;  // hyphenated, lower case
+    std::string to_simple() const;  // 32 hex digits, lower case
+    // short_id: the first 8 characters of the 32-digit form.
+    std::string short_id() const { return to_simple().substr(0, 8); }
+    bool is_nil() const;
+    const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
+
+    friend bool operator==(const Uuid&, const Uuid&) = default;
+    friend auto operator<=>(const Uuid&, const Uuid&) = default;
+
+private:
+    std::array<std::uint8_t, 16> bytes_{};
+};
+
+// RandomSource: fills 16 bytes; the browser's crypto in the page, a fixed source in tests.
+using RandomSource = std::function<std::array<std::uint8_t, 16>()>;
+
+}  // namespace quillmark_ui::core::uuid
+
+namespace quillmark_ui::core {
+using uuid::Uuid;
+}  // namespace quillmark_ui::core
+
+template <>
+struct std::hash<quillmark_ui::core::uuid::Uuid> {
+    std::size_t operator()(const quillmark_ui::core::uuid::Uuid& u) const noexcept {
+        std::size_t h = 1469598103934665603ull;
+        for (auto b : u.bytes()) h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+};
