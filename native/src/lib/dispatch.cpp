@@ -40,27 +40,30 @@ void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::
         return;
     }
     runtime::spawn([entry, db = std::move(db), &app, args = std::string(args_json), reply = std::move(reply)] {
-        CommandReply answer{false, {}};
-        // An escaped exception still answers the call once, with its text, so the front end's
-        // call is never left pending.
-        try {
-            if (!db) {
-                answer.payload = fmt::format("state not managed for field `db` on command `{}`", entry->name);
-            } else {
-                auto result = run_body(*entry, *db, app, args);
-                answer = result ? CommandReply{true, std::move(*result)} : CommandReply{false, std::move(result.error())};
-            }
-        } catch (const std::exception& e) {
-            answer = {false, fmt::format("Error interno en el comando {}: {}", entry->name, e.what())};
-        } catch (...) {
-            answer = {false, fmt::format("Error interno en el comando {}", entry->name)};
-        }
+        CommandReply answer = run_guarded(entry->name, [&]() -> commands::CommandResult {
+            if (!db)
+                return tl::make_unexpected(
+                    fmt::format("state not managed for field `db` on command `{}`", entry->name));
+            return run_body(*entry, *db, app, args);
+        });
         try {
             reply(std::move(answer));
         } catch (...) {
             // The reply channel is the host's; nothing else can be told.
         }
     });
+}
+
+CommandReply run_guarded(std::string_view name, const std::function<commands::CommandResult()>& body) {
+    try {
+        auto result = body();
+        if (result) return {true, std::move(*result)};
+        return {false, std::move(result.error())};
+    } catch (const std::exception& e) {
+        return {false, fmt::format("Error interno en el comando {}: {}", name, e.what())};
+    } catch (...) {
+        return {false, fmt::format("Error interno en el comando {}", name)};
+    }
 }
 
 void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json, ReplyFn reply) {

@@ -31,6 +31,10 @@ void setup_app(deskhost::AppHandle& app);
 void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::AppHandle& app,
                          std::string_view name, std::string_view args_json, ReplyFn reply);
 
+// run_guarded: the body's answer, or an error text when it escapes with an exception, so
+// that every task answers exactly once.
+[[nodiscard]] CommandReply run_guarded(std::string_view name, const std::function<commands::CommandResult()>& body);
+
 // start_database: the database start-up, run on the task runtime and waited for.
 [[nodiscard]] commands::DbState start_database();
 
