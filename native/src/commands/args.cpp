@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "commands/json_text.hpp"
+
 namespace quillmark_lib::commands {
 
 namespace json = common::json;
@@ -17,7 +19,7 @@ tl::expected<ArgsObject, std::string> ArgsObject::parse(std::string_view command
         return tl::make_unexpected(fmt::format("invalid args for command `{}`: {}", command, value.error().message));
     if (!value->is_object())
         return tl::make_unexpected(fmt::format("invalid args for command `{}`: invalid type: {}, expected a map",
-                                               command, json::describe(*value)));
+                                               command, describe_value(*value)));
     return ArgsObject(std::string(command), std::move(*value));
 }
 
@@ -42,7 +44,7 @@ std::string missing(const ArgsObject& args, std::string_view key) {
 }
 
 std::string wrong_type(const ArgsObject& args, std::string_view key, const json::Value& v, std::string_view expected) {
-    return invalid_args(args, key, fmt::format("invalid type: {}, expected {}", json::describe(v), expected));
+    return invalid_args(args, key, fmt::format("invalid type: {}, expected {}", describe_value(v), expected));
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ tl::expected<std::int64_t, std::string> read_i64(const ArgsObject& args, std::st
     }
     // An integer outside i64 that the reader still sees as an integer is an invalid value;
     // anything else (fractions, exponents, huge magnitudes read as floating point) a wrong type.
-    const std::string found = json::describe(*v);
+    const std::string found = describe_value(*v);
     if (found.rfind("integer ", 0) == 0)
         return tl::make_unexpected(invalid_args(args, key, fmt::format("invalid value: {}, expected i64", found)));
     return tl::make_unexpected(wrong_type(args, key, *v, "i64"));

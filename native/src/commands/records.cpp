@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "commands/json_text.hpp"
+
 namespace quillmark_lib::commands {
 
 namespace json = common::json;
@@ -23,7 +25,7 @@ struct FieldSpec {
 };
 
 std::string wrong_type(const json::Value& v, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", json::describe(v), expected);
+    return fmt::format("invalid type: {}, expected {}", describe_value(v), expected);
 }
 
 // decode_field: one value by its field's rule; `out` receives the text or absence.
