@@ -36,3 +36,11 @@ if(TARGET velmora_native)
   add_executable(pos-invoke ${CMAKE_CURRENT_SOURCE_DIR}/tools/pos_invoke.cpp)
   target_link_libraries(pos-invoke PRIVATE velmora_native velmora_warnings)
 endif()
+
+# The tool's own tests run the built binary; make sure it is there first.
+function(_velmora_tool_test_deps)
+  if(TARGET tools_tests AND TARGET pos-invoke)
+    add_dependencies(tools_tests pos-invoke)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velmora_tool_test_deps)
