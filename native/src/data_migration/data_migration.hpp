@@ -11,10 +11,11 @@
 #include <tl/expected.hpp>
 
 #include "db/pool.hpp"
+#include "lib/version.hpp"
 
 namespace quillmark_lib::data_migration {
 
-inline constexpr std::string_view app_version = "1.0.62";
+using quillmark_lib::app_version;
 inline constexpr std::int64_t current_data_version = 1;
 
 [[nodiscard]] tl::expected<std::optional<std::string>, std::string> read_kv_value(const db::Pool& pool,

@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "commands/frame.hpp"
+#include "lib/version.hpp"
 
 namespace quillmark_lib {
-
-inline constexpr std::string_view app_version = "1.0.62";
 
 struct CommandEntry {
     std::string_view name;

@@ -72,22 +72,24 @@ TEST(Dispatch, DatabaseCommandsAnswerTheStartUpErrorOffTheMainThread) {
     }
 }
 
-TEST(Dispatch, ManyTasksRunAtOnce) {
+TEST(Dispatch, OverlappingCallsAreEachAnsweredExactlyOnce) {
     auto db = std::make_shared<const DbState>(DbState::failed("x"));
     test_support::FakeApp app;
     constexpr int calls = 64;
     std::mutex m;
     std::condition_variable cv;
-    int answered = 0;
+    std::vector<int> answers(calls, 0);
+    int total = 0;
     for (int i = 0; i < calls; ++i)
-        quillmark_lib::dispatch_with_state(db, app, "pos_lock_pending", R"({"limit":5})", [&](quillmark_lib::CommandReply) {
+        quillmark_lib::dispatch_with_state(db, app, "pos_lock_pending", R"({"limit":5})", [&, i](quillmark_lib::CommandReply) {
             std::lock_guard lock(m);
-            ++answered;
+            ++answers[i];
+            ++total;
             cv.notify_all();
         });
     std::unique_lock lock(m);
-    cv.wait(lock, [&] { return answered == calls; });
-    EXPECT_EQ(answered, calls);
+    cv.wait(lock, [&] { return total == calls; });
+    EXPECT_EQ(answers, std::vector<int>(calls, 1));
 }
 
 TEST(Dispatch, AnEscapedExceptionStillAnswersOnceWithAText) {
