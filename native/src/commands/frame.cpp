@@ -40,6 +40,12 @@ std::chrono::sys_time<std::chrono::nanoseconds> utc_now() {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
 }
 
+std::string placeholders(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += i ? ",?" : "?";
+    return out;
+}
+
 std::string utc_now_text() { return format_rfc3339(utc_now()); }
 
 }  // namespace quillmark_lib::commands

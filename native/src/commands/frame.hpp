@@ -73,4 +73,7 @@ using CommandFn = CommandResult (*)(const CommandEnv&, const ArgsObject&);
 
 inline std::string null_json() { return "null"; }
 
+// placeholders: "?,?,?" for n values, the only statement text built at run time.
+[[nodiscard]] std::string placeholders(std::size_t n);
+
 }  // namespace quillmark_lib::commands

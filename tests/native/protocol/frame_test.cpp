@@ -27,6 +27,12 @@ TEST(Rfc3339, FractionHasNoneThreeSixOrNineDigits) {
     EXPECT_EQ(now[10], 'T');
 }
 
+TEST(Placeholders, JoinedByCommas) {
+    EXPECT_EQ(placeholders(0), "");
+    EXPECT_EQ(placeholders(1), "?");
+    EXPECT_EQ(placeholders(3), "?,?,?");
+}
+
 TEST(RequirePool, AnswersTheStartUpErrorText) {
     auto failed = DbState::failed("disk I/O error");
     EXPECT_FALSE(failed.ok());
