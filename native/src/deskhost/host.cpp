@@ -41,11 +41,12 @@ bool is_own_uri(std::string_view uri) {
     return uri.size() > origin.size() && uri.substr(0, origin.size()) == origin && uri[origin.size()] == '/';
 }
 
-// Runs a std::function on the main loop; used for every cross-thread hand-over.
+// Queues a std::function for the main loop, in order of posting, from any thread; never
+// runs it inline, so a caller on the main thread sees the same order as everyone else.
 void invoke_on_main(std::function<void()> fn) {
     auto* heap = new std::function<void()>(std::move(fn));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
@@ -383,6 +384,12 @@ WebKitWebView* Host::create_web_view() {
     std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_.identity.identifier + "/webview";
     WebKitNetworkSession* session = win.incognito ? webkit_network_session_new_ephemeral()
                                                   : webkit_network_session_new(data_dir.c_str(), cache_dir.c_str());
+    if (!win.incognito) {
+        // Cookies are kept in memory unless told otherwise; the page's storage persists on its own.
+        const std::string cookies = data_dir + "/cookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session),
+                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "network-session",
                                               session, "user-content-manager", content, "settings", settings,
