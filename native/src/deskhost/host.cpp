@@ -54,37 +54,43 @@ void invoke_on_main(std::function<void()> fn) {
         heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-// One pending answer to the page. Shared by the ReplyFn copies; the first answer wins,
-// and if every copy is dropped unanswered the page still gets an error.
+// One pending answer to the page. Its WebKit objects are touched on the main thread only:
+// a ReplyFn called elsewhere just queues the answer, and the last reference, wherever it
+// is dropped, queues the clean-up. The first answer wins; if every copy of the ReplyFn is
+// dropped unanswered, the page still gets an error instead of a promise that never settles.
 struct PendingReply {
     WebKitScriptMessageReply* reply;
     JSCContext* js;
     std::string name;
     std::atomic<bool> answered{false};
+    bool sent = false;  // main thread only
 
-    void answer(bool ok, std::string payload) {
-        if (answered.exchange(true)) return;
-        WebKitScriptMessageReply* r = webkit_script_message_reply_ref(reply);
-        JSCContext* c = JSC_CONTEXT(g_object_ref(js));
-        invoke_on_main([r, c, ok, payload = std::move(payload)] {
-            std::string envelope = reply_envelope(ok, payload);
-            JSCValue* value = jsc_value_new_string(c, envelope.c_str());
-            webkit_script_message_reply_return_value(r, value);
-            g_object_unref(value);
-            webkit_script_message_reply_unref(r);
-            g_object_unref(c);
-        });
+    void send(bool ok, const std::string& payload) {
+        sent = true;
+        const std::string envelope = reply_envelope(ok, payload);
+        JSCValue* value = jsc_value_new_string(js, envelope.c_str());
+        webkit_script_message_reply_return_value(reply, value);
+        g_object_unref(value);
     }
     ~PendingReply() {
-        answer(false, "Command " + name + " gave no answer");
-        WebKitScriptMessageReply* r = reply;
-        JSCContext* c = js;
-        invoke_on_main([r, c] {
-            webkit_script_message_reply_unref(r);
-            g_object_unref(c);
-        });
+        if (!sent) send(false, "Command " + name + " gave no answer");
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(js);
     }
 };
+
+std::shared_ptr<PendingReply> make_pending(WebKitScriptMessageReply* reply, JSCValue* message, std::string name) {
+    auto* p = new PendingReply{webkit_script_message_reply_ref(reply),
+                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::move(name)};
+    return std::shared_ptr<PendingReply>(p, [](PendingReply* q) { invoke_on_main([q] { delete q; }); });
+}
+
+ReplyFn reply_fn(std::shared_ptr<PendingReply> pending) {
+    return [pending = std::move(pending)](Reply r) {
+        if (pending->answered.exchange(true)) return;
+        invoke_on_main([pending, r = std::move(r)] { pending->send(r.ok, r.payload); });
+    };
+}
 
 class Host;
 
@@ -218,11 +224,7 @@ gboolean Host::on_script_message(WebKitUserContentManager*, JSCValue* message, W
         args = string_property(message, "args");
         token = string_property(message, "token");
     }
-    auto pending = std::make_shared<PendingReply>();
-    pending->reply = webkit_script_message_reply_ref(reply);
-    pending->js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-    pending->name = name;
-    ReplyFn answer = [pending](Reply r) { pending->answer(r.ok, std::move(r.payload)); };
+    ReplyFn answer = reply_fn(make_pending(reply, message, name));
 
     const char* page = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     const bool local = page && is_own_uri(page);
