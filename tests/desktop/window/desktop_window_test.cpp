@@ -156,6 +156,11 @@ TEST_F(DesktopWindow, OpensTheEmbeddedPageShell) {
     EXPECT_EQ(execute("return getComputedStyle(document.getElementById('app-root')).display;"), "flex");
     EXPECT_EQ(execute("return typeof window.__DESKHOST__.opener.openUrl;"), "function");
 
+    // What a person sees: once the logo has loaded and a frame has been painted.
+    ASSERT_TRUE(wait_for("const i = document.querySelector('#app-root img'); return !!i && i.complete && i.naturalWidth > 0;"));
+    execute("const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));",
+            true);
     auto shot = http_->Get(path("/screenshot"));
     ASSERT_TRUE(shot);
     const std::string png = base64_decode(json::parse(shot->body)["value"].get<std::string>());
