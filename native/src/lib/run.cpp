@@ -14,6 +14,7 @@
 #include "deskhost/embedded_assets.hpp"
 #include "deskhost/host.hpp"
 #include "lib/app_context.hpp"
+#include "lib/window_icon.hpp"
 
 namespace quillmark_lib {
 namespace {
@@ -36,7 +37,7 @@ struct ContextJob {
 void* build_context_thread(void* arg) {
     auto* job = static_cast<ContextJob*>(arg);
     try {
-        job->context.emplace(build_app_context(job->assets, deskhost::embedded_window_icon_png()));
+        job->context.emplace(build_app_context(job->assets, window_icon_png()));
     } catch (...) {
         // Reported by the caller; only running out of memory can get here.
     }
