@@ -25,10 +25,9 @@ const Decimal zero{};
 
 Decimal at_least_zero(const Decimal& d) { return d.is_negative() ? zero : d; }
 
-// The quantity to return: typed (never negative) rounded to 4 places, capped by what the
-// line may still return and by what it invoiced.
-Decimal returned_quantity(const invoice::InvoiceLineDetail& line, const Decimal& typed) {
-    Decimal quantity = at_least_zero(typed).round_dp(4);
+// The quantity to return: the typed one capped by what the line may still return and by
+// what it invoiced.
+Decimal returned_quantity(const invoice::InvoiceLineDetail& line, Decimal quantity) {
     Decimal returnable = at_least_zero(line.quantity_returnable);
     if (quantity > returnable) quantity = returnable;
     if (quantity > line.quantity) quantity = line.quantity;
@@ -44,9 +43,9 @@ tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_
     for (const auto& line : invoice_lines) {
         auto typed = typed_quantities.find(line.sales_detail_id);
         if (typed == typed_quantities.end()) continue;
-        if (at_least_zero(typed->second).round_dp(4).is_zero()) continue;
-        if (!line.product_variant_id) continue;
-        Decimal quantity = returned_quantity(line, typed->second);
+        Decimal wanted = at_least_zero(typed->second).round_dp(4);
+        if (wanted.is_zero() || !line.product_variant_id) continue;
+        Decimal quantity = returned_quantity(line, wanted);
         // The line's tax shared by the part returned; a line invoiced with no quantity has
         // no share to take, so its tax is 0 rather than a division by zero.
         Decimal tax = zero;
