@@ -38,7 +38,7 @@ Decimal returned_quantity(const invoice::InvoiceLineDetail& line, Decimal quanti
 
 tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_lines(
     std::span<const invoice::InvoiceLineDetail> invoice_lines,
-    const std::map<Uuid, Decimal>& typed_quantities) {
+    const std::unordered_map<Uuid, Decimal>& typed_quantities) {
     std::vector<PosReturnLineSubmit> lines;
     for (const auto& line : invoice_lines) {
         auto typed = typed_quantities.find(line.sales_detail_id);

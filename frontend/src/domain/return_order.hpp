@@ -3,7 +3,7 @@
 // A returned quantity never exceeds what the line may still return nor what it invoiced.
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +91,6 @@ struct PosReturnResponse {
 // tax of 0. Fails only when the arithmetic leaves the decimal's range.
 [[nodiscard]] tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_lines(
     std::span<const invoice::InvoiceLineDetail> invoice_lines,
-    const std::map<Uuid, Decimal>& typed_quantities);
+    const std::unordered_map<Uuid, Decimal>& typed_quantities);
 
 }  // namespace quillmark_ui::domain::return_order

@@ -1,6 +1,6 @@
 #include "domain/return_order.hpp"
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST(BuildReturnLines, LinesKeepInvoiceOrderAndSkipWhatCannotBeReturned) {
                                          invoice_line(3, "4", "4", "76"), invoice_line(4, "1", "1", "19")};
     lines[2].tax_id = id(50);
     // Typed out of order; line 4 has nothing typed.
-    std::map<quillmark_ui::core::Uuid, Decimal> typed{{id(3), dec("1")}, {id(2), dec("1")}, {id(1), dec("1")}};
+    std::unordered_map<quillmark_ui::core::Uuid, Decimal> typed{{id(3), dec("1")}, {id(2), dec("1")}, {id(1), dec("1")}};
     auto built = build_return_lines(lines, typed);
     ASSERT_TRUE(built);
     ASSERT_EQ(built->size(), 2u);
