@@ -157,8 +157,9 @@ TEST(PosCartAddOrIncrement, AddsToTheLineRefreshesItsProductAndNeverRemoves) {
         EXPECT_EQ(cart.lines[0].quantity, dec(*c.expected)) << c.name;
         EXPECT_EQ(cart.lines[0].product, refreshed) << c.name;
         EXPECT_EQ(cart.quantity_of(uuid_n(1)), dec(*c.expected)) << c.name;
-        if (c.existing) EXPECT_EQ(cart.lines[0].gift_iva_payer, GiftIvaPayer::Customer) << c.name;
-        else {
+        if (c.existing) {
+            EXPECT_EQ(cart.lines[0].gift_iva_payer, GiftIvaPayer::Customer) << c.name;
+        } else {
             EXPECT_EQ(cart.lines[0].discount_value, Decimal(0)) << c.name;
             EXPECT_EQ(cart.lines[0].discount_kind, DiscountKind::Percent) << c.name;
             EXPECT_FALSE(cart.lines[0].override_price) << c.name;
