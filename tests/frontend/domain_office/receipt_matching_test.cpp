@@ -74,10 +74,12 @@ TEST(MatchPosMethodByLabel, FirstEnabledMethodWithTheName) {
 }
 
 TEST(ResolvePosPaymentMethodId, NameFirstThenAccount) {
-    const std::vector<PosPaymentMethodConfig> methods = {
+    std::vector<PosPaymentMethodConfig> methods = {
         method(1, "Efectivo", true, 50), method(2, "Banco", false, 60), method(3, "Nequi", true, 60),
         method(4, "Daviplata", true, 60), method(5, "Sin cuenta", true, std::nullopt),
+        method(6, "Cuenta nula", true, std::nullopt),
     };
+    methods.back().account_id = quillmark_ui::core::Uuid{};  // a method tied to the nil account
     struct Case {
         const char* name;
         const char* label;
