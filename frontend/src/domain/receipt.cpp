@@ -1,40 +1,14 @@
 #include "domain/receipt.hpp"
 
+#include "core/text.hpp"
+
 namespace quillmark_ui::domain::receipt {
 
 namespace record = core::record;
 
 namespace {
 
-// white_space_at: the length of the Unicode white-space character starting at `pos`, or 0.
-std::size_t white_space_at(std::string_view s, std::size_t pos) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-    std::size_t left = s.size() - pos;
-    if (left >= 1 && (byte(0) == 0x20 || (byte(0) >= 0x09 && byte(0) <= 0x0D))) return 1;
-    if (left >= 2 && byte(0) == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
-    if (left < 3) return 0;
-    unsigned cp = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-    if ((byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
-    bool space = cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
-                 cp == 0x202F || cp == 0x205F || cp == 0x3000;
-    return space ? 3 : 0;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty()) {
-        std::size_t n = white_space_at(s, 0);
-        if (n == 0) break;
-        s.remove_prefix(n);
-    }
-    while (!s.empty()) {
-        std::size_t n = 0;
-        for (std::size_t k = 1; k <= 3 && k <= s.size() && n == 0; ++k)
-            if (white_space_at(s, s.size() - k) == k) n = k;
-        if (n == 0) break;
-        s.remove_suffix(n);
-    }
-    return s;
-}
+using core::text::trim;
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
