@@ -373,7 +373,10 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
     U128 rem = a.coefficient() % divisor;
     int significant = static_cast<int>(q == 0 ? 0 : u128_to_string(q).size());
     std::int64_t fraction = 0;
-    while (rem != 0 && significant < 28 && base_scale + fraction < Decimal::max_scale) {
+    // Digits left of the point are always produced; the 28-digit cap only limits the fraction.
+    while (rem != 0 && (base_scale + fraction < 0 ||
+                        (significant < 28 && base_scale + fraction < Decimal::max_scale))) {
+        if (q > max_coefficient) return tl::unexpected(op_error("Overflow in division", a, "/", b));
         rem *= 10;
         q = q * 10 + rem / divisor;
         rem %= divisor;
