@@ -61,8 +61,8 @@ TEST(CreditAllocation, AdvancesFirstThenMemosExactlyUntilTheTotalIsCovered) {
         const char* kept;
     };
     const Case cases[] = {
-        {"two advances cover it", {advance(1, "50"), advance(2, "80")}, {memo(3, "100")}, "230", "100",
-         {"A1:50", "A2:50"}, "100", "0", "130"},
+        {"two advances cover it", {advance(1, "50"), advance(2, "80"), advance(4, "30")}, {memo(3, "100")},
+         "260", "100", {"A1:50", "A2:50"}, "100", "0", "160"},
         {"advance then memo in part", {advance(1, "300")}, {memo(2, "500")}, "800", "600",
          {"A1:300", "M2:300"}, "600", "0", "200"},
         {"memos come after advances whatever the amounts", {advance(1, "10")}, {memo(2, "1000")}, "1010", "50",
