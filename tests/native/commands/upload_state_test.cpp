@@ -173,6 +173,19 @@ TEST_F(UploadStates, LockPendingTakesTheOldestWithOneTimeAndCountsNoAttempt) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='syncing'"), "7");
 }
 
+TEST_F(UploadStates, AFailingLockLeavesNoSaleSyncing) {
+    save_shift("sh");
+    for (int i = 1; i <= 3; ++i) save_sale(fmt::format("s{}", i), "sh", fmt::format("t{}", i));
+    // The third mark fails after the first two have run inside the same transaction.
+    sql("CREATE TRIGGER stuck BEFORE UPDATE OF status ON offline_sale WHEN NEW.local_id = 's3' "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const std::string failed = err("pos_lock_pending", R"({"limit":5})");
+    EXPECT_NE(failed.find("disco lleno"), std::string::npos) << failed;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='pending' AND last_attempt_at IS NULL"), "3");
+    err("pos_lock_one", R"({"localId":"s3"})");
+    EXPECT_EQ(value("SELECT status FROM offline_sale WHERE local_id='s3'"), "pending");
+}
+
 TEST_F(UploadStates, OutcomesKeepOrReplaceTheRightColumns) {
     save_shift("sh");
     save_sale("s", "sh", "t", R"("sellerName":"Ana")");
