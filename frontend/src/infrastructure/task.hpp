@@ -185,7 +185,7 @@ template <class T>
 Task<T> first_of(Task<T> a, Task<T> b) {
     Completion<T> done;
     detail::fill_from(std::move(a), done);
-    detail::fill_from(std::move(b), done);
+    if (!done.is_set()) detail::fill_from(std::move(b), done);
     co_return co_await done;
 }
 
