@@ -1,9 +1,18 @@
 // wire_time: time and text forms of the wire (see wire_time.hpp).
 #include "infrastructure/wire_time.hpp"
 
+#include <chrono>
+
 #include "common/json/json.hpp"
 
 namespace quillmark_ui::infrastructure::wire_time {
+
+core::DateTime utc_now() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+    auto seconds = nanos / 1000000000;
+    return core::DateTime::from_unix(seconds, static_cast<std::uint32_t>(nanos % 1000000000));
+}
 
 std::string rfc3339_utc(const core::DateTime& t) {
     std::string z = t.to_rfc3339_z();

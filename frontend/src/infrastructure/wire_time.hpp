@@ -11,6 +11,9 @@
 
 namespace quillmark_ui::infrastructure::wire_time {
 
+// utc_now: the page's clock as a UTC time.
+core::DateTime utc_now();
+
 // rfc3339_utc: "2025-03-07T18:05:09+00:00", with 3, 6 or 9 fraction digits only when the
 // time has a fraction.
 std::string rfc3339_utc(const core::DateTime& t);

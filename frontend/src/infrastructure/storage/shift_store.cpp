@@ -101,4 +101,8 @@ std::shared_ptr<ShiftStore> build_default_store(commands::HostPtr host, Clock cl
     return std::make_shared<MemShiftStore>(std::move(clock));
 }
 
+std::shared_ptr<ShiftStore> build_default_store() {
+    return build_default_store(commands::page_host(), wire_time::utc_now);
+}
+
 }  // namespace quillmark_ui::infrastructure::storage::shift_store

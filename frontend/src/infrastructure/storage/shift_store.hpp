@@ -117,5 +117,6 @@ private:
 
 // build_default_store: the native store when the bridge is there, else a new memory store.
 std::shared_ptr<ShiftStore> build_default_store(deskhost::commands::HostPtr host, Clock clock);
+std::shared_ptr<ShiftStore> build_default_store();
 
 }  // namespace quillmark_ui::infrastructure::storage::shift_store
