@@ -2,6 +2,7 @@
 #include "infrastructure/wire_time.hpp"
 
 #include <chrono>
+#include <random>
 
 #include "common/json/json.hpp"
 
@@ -12,6 +13,16 @@ core::DateTime utc_now() {
     auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     auto seconds = nanos / 1000000000;
     return core::DateTime::from_unix(seconds, static_cast<std::uint32_t>(nanos % 1000000000));
+}
+
+std::array<std::uint8_t, 16> random_bytes() {
+    static std::random_device device;
+    std::array<std::uint8_t, 16> out{};
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        auto word = device();
+        for (std::size_t j = 0; j < 4; ++j) out[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
+    return out;
 }
 
 std::string rfc3339_utc(const core::DateTime& t) {

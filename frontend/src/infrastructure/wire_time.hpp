@@ -1,6 +1,8 @@
 // wire_time: the time and text forms shared by the bridge records and the request bodies.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@ namespace quillmark_ui::infrastructure::wire_time {
 
 // utc_now: the page's clock as a UTC time.
 core::DateTime utc_now();
+
+// random_source: the platform's random bytes (the browser's crypto in the page).
+std::array<std::uint8_t, 16> random_bytes();
 
 // rfc3339_utc: "2025-03-07T18:05:09+00:00", with 3, 6 or 9 fraction digits only when the
 // time has a fraction.
