@@ -213,6 +213,7 @@ TEST(CheckoutOutcome, TimeLimitIsAFailureWithoutStatus) {
     const auto& failed = std::get<checkout_api::outcome::Failed>(*r);
     EXPECT_EQ(failed.status, 0);
     EXPECT_EQ(failed.message, "La solicitud tardó más de 60 s. Revisa tu conexión e inténtalo de nuevo.");
+    f.transport->finish(tl::unexpected(std::string("late")));  // the abandoned request ends later
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::opt
     std::string base = env.base_url();
     auto request = build_catalog_request(base, std::move(etag), forced, env.now_unix_ms());
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return read_catalog(base, co_await http_client::get_conditional(env, std::move(request->url),
-                                                                       std::move(request->etag), request->no_cache));
+    auto getting = http_client::get_conditional(env, std::move(request->url), std::move(request->etag), request->no_cache);
+    co_return read_catalog(base, co_await std::move(getting));
 }
 
 Task<Result<CatalogFetch>> fetch_catalog(http_client::ApiEnv env, std::optional<std::string> etag) {

@@ -59,8 +59,8 @@ Result<CheckoutOutcome> classify_checkout(Result<http_client::HttpResponse> answ
 Task<Result<CheckoutOutcome>> submit_now(http_client::ApiEnv env, CheckoutInput input) {
     auto request = build_checkout_request(env.base_url(), input);
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return classify_checkout(
-        co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));
+    auto posting = http_client::post_json_raw(env, std::move(request->url), std::move(request->body));
+    co_return classify_checkout(co_await std::move(posting));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::checkout_api

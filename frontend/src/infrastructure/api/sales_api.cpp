@@ -90,7 +90,8 @@ Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answ
 Task<Result<SaleUploadOutcome>> submit_sale(http_client::ApiEnv env, storage::sale_store::OfflineSale sale) {
     auto request = build_upload_request(env.base_url(), sale, wire_time::random_bytes);
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return classify_upload(co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));
+    auto posting = http_client::post_json_raw(env, std::move(request->url), std::move(request->body));
+    co_return classify_upload(co_await std::move(posting));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::sales_api

@@ -25,7 +25,8 @@ Result<TenantPosInfo> read_tenant(Result<std::string> answer) {
 Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env, storage::tenant_logo_cache::StoragePtr storage) {
     auto url = tenant_url(env.base_url());
     if (!url) co_return tl::unexpected(std::move(url).error());
-    auto info = read_tenant(co_await http_client::get_text_credentials(env, std::move(*url)));
+    auto getting = http_client::get_text_credentials(env, std::move(*url));
+    auto info = read_tenant(co_await std::move(getting));
     if (!info) co_return info;
     co_return storage::tenant_logo_cache::merge_cached_logo(storage, std::move(*info));
 }

@@ -163,7 +163,8 @@ Result<void> ipc_value_as_unit(const ScriptValue& answer, std::string_view comma
 namespace detail {
 template <class R>
 Task<Result<R>> invoke_json(HostPtr host, std::string command, std::string args_json) {
-    auto answer = co_await send_raw(std::move(host), std::move(command), std::move(args_json));
+    auto sending = send_raw(std::move(host), std::move(command), std::move(args_json));
+    auto answer = co_await std::move(sending);
     if (!answer) co_return tl::unexpected(std::move(answer).error());
     co_return decode_answer<R>(*answer);
 }
