@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -418,6 +419,40 @@ std::string write(const Value& value) {
     return out;
 }
 
+namespace {
+
+std::string plain_double(double d) {
+    if (d != d) return "NaN";
+    if (d == HUGE_VAL) return "inf";
+    if (d == -HUGE_VAL) return "-inf";
+    char buf[64];
+    int prec = 0;
+    for (prec = 0; prec <= 16; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*e", prec, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    std::string e = buf;  // [-]D[.DDD]e[+-]XX
+    bool negative = e[0] == '-';
+    if (negative) e.erase(0, 1);
+    std::size_t epos = e.find('e');
+    int exponent = std::atoi(e.c_str() + epos + 1);
+    std::string digits;
+    for (std::size_t i = 0; i < epos; ++i)
+        if (e[i] != '.') digits += e[i];
+    std::string out;
+    int point = 1 + exponent;  // digits before the decimal point
+    if (point <= 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    }
+    return negative ? "-" + out : out;
+}
+
+}  // namespace
+
 std::string describe(const Value& value) {
     switch (value.kind()) {
         case Kind::Null: return "null";
@@ -439,16 +474,11 @@ std::string describe(const Value& value) {
                 auto [p2, ec2] = std::from_chars(t.data(), t.data() + t.size(), u);
                 if (ec2 == std::errc() && p2 == t.data() + t.size()) return "integer `" + t + "`";
             }
-            // Other numbers read as a double, written the shortest way with a ".0" for whole values.
+            // Other numbers read as a double, written in plain notation with the shortest
+            // digits that read back the same, and ".0" for whole values.
             double d = std::strtod(t.c_str(), nullptr);
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.17g", d);
-            for (int prec = 1; prec <= 17; ++prec) {
-                std::snprintf(buf, sizeof buf, "%.*g", prec, d);
-                if (std::strtod(buf, nullptr) == d) break;
-            }
-            std::string s = buf;
-            if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+            std::string s = plain_double(d);
+            if (s.find_first_of(".ni") == std::string::npos) s += ".0";
             return "floating point `" + s + "`";
         }
     }

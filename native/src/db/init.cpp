@@ -1,0 +1,82 @@
+// db::init: the start-up sequence and its log lines.
+#include "db/init.hpp"
+
+#include "data_migration/data_migration.hpp"
+#include "db/migrate.hpp"
+#include "db/paths.hpp"
+#include "lib/log.hpp"
+#include "migration_repair/realign.hpp"
+#include "migration_repair/repair.hpp"
+
+namespace quillmark_lib::db {
+namespace {
+
+tl::expected<void, std::string> migrate_with_realign(const Pool& pool) {
+    const auto& migrations = embedded_migrations();
+    auto first = run_migrations(pool, migrations);
+    if (first) return {};
+    if (first.error().kind != MigrateError::Kind::Modified) return tl::make_unexpected(first.error().message);
+    if (auto realigned = migration_repair::realign_migration_checksums(pool, migrations, first.error().version);
+        !realigned)
+        return realigned;
+    auto second = run_migrations(pool, migrations);
+    if (!second) return tl::make_unexpected(second.error().message);
+    return {};
+}
+
+void migrate_data(const Pool& pool) {
+    auto first = data_migration::run_data_migration(pool);
+    if (first) return;
+    log::error(log::db_target, "Migración de datos local falló: {}", first.error());
+    (void)data_migration::record_migration_error(pool, first.error());
+    if (auto reset = data_migration::safe_factory_reset(pool); !reset) {
+        log::error(log::db_target, "Factory reset seguro falló: {}", reset.error());
+        return;
+    }
+    auto retry = data_migration::run_data_migration(pool);
+    if (retry) return;
+    log::error(log::db_target, "Reintento de migración tras reset falló: {}", retry.error());
+    (void)data_migration::record_migration_error(pool, retry.error());
+}
+
+}  // namespace
+
+tl::expected<Pool, std::string> init_database() {
+    auto path = pos_db_path();
+    if (!path) return tl::make_unexpected(path.error());
+    return init_database_at(*path);
+}
+
+tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file) {
+    log::info(log::db_target, "POS DB path: {}", file.string());
+    PoolOptions options;
+    options.path = file.string();
+    options.max_connections = max_pool_connections;
+    auto created = Pool::create(std::move(options));
+    if (!created) return tl::make_unexpected(created.error());
+    Pool pool = std::move(*created);
+    auto stop = [&pool](std::string error) -> tl::expected<Pool, std::string> {
+        pool.close();
+        return tl::make_unexpected(std::move(error));
+    };
+
+    if (auto migrated = migrate_with_realign(pool); !migrated) return stop(migrated.error());
+
+    if (auto repaired = migration_repair::repair_local_schema(pool); !repaired) {
+        log::error(log::db_target, "Saneo de esquema local falló: {}", repaired.error());
+        return stop(repaired.error());
+    }
+
+    if (auto cleaned = data_migration::clear_catalog_on_version_change(pool); !cleaned)
+        log::error(log::db_target, "Limpieza post-actualización falló: {}", cleaned.error());
+
+    migrate_data(pool);
+
+    auto reset = pool.execute("UPDATE offline_sale SET status='pending' WHERE status='syncing'");
+    if (!reset) return stop(reset.error());
+    if (*reset != 0)
+        log::info(log::db_target, "Reset de ventas huérfanas en estado 'syncing' al arrancar: {} filas", *reset);
+    return pool;
+}
+
+}  // namespace quillmark_lib::db

@@ -1,0 +1,26 @@
+// db::init: makes the local database ready before the first command runs.
+//
+// The steps run strictly in order: path, pool, migrations (with one checksum realignment
+// when needed), schema repair, version clean-up, data migration (with one safe reset and
+// retry), reset of sales left 'syncing'. Invariant: when it answers the pool, no sale is
+// left in 'syncing' from an earlier run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <tl/expected.hpp>
+
+#include "db/pool.hpp"
+
+namespace quillmark_lib::db {
+
+inline constexpr std::size_t max_pool_connections = 5;
+
+// init_database: the whole start-up on the platform's database path.
+[[nodiscard]] tl::expected<Pool, std::string> init_database();
+
+// init_database_at: the same start-up on the given file.
+[[nodiscard]] tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file);
+
+}  // namespace quillmark_lib::db

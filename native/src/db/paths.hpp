@@ -1,0 +1,24 @@
+// db::paths: where the local database lives on this platform.
+//
+// The per-user data directory is $XDG_DATA_HOME (or ~/.local/share) joined with the
+// application identifier. Relative values are ignored, as the XDG rules say, so the file
+// name handed to SQLite is always absolute and can never be read as a URI.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <tl/expected.hpp>
+
+namespace quillmark_lib::db {
+
+inline constexpr const char* app_identifier = "app.velmora.pos";
+inline constexpr const char* db_file_name = "pos.sqlite";
+
+// app_data_dir: the application data directory; not created here.
+[[nodiscard]] tl::expected<std::filesystem::path, std::string> app_data_dir();
+
+// pos_db_path: the full path of "pos.sqlite", creating its directory when missing.
+[[nodiscard]] tl::expected<std::filesystem::path, std::string> pos_db_path();
+
+}  // namespace quillmark_lib::db

@@ -1,0 +1,45 @@
+// migration_repair::realign: one statement per applied version, outside any transaction.
+#include "migration_repair/realign.hpp"
+
+#include <set>
+
+#include <fmt/format.h>
+
+#include "lib/log.hpp"
+#include "migration_repair/repair.hpp"
+
+namespace quillmark_lib::migration_repair {
+
+tl::expected<void, std::string> realign_migration_checksums(const db::Pool& pool,
+                                                            const std::vector<db::Migration>& migrations,
+                                                            std::int64_t reported_version) {
+    log::warn(log::migration_repair_target,
+              "La migración {} cambió desde que se aplicó; realineando las sumas de verificación guardadas",
+              reported_version);
+    auto exists = table_exists(pool, db::migrations_table);
+    if (!exists) return tl::make_unexpected(exists.error());
+    if (!*exists) return {};
+
+    auto rows = pool.fetch_all(fmt::format("SELECT version FROM {}", db::migrations_table));
+    if (!rows) return tl::make_unexpected(rows.error());
+    std::set<std::int64_t> applied;
+    for (const db::Row& row : *rows) {
+        auto version = row.int64("version");
+        if (!version) return tl::make_unexpected(version.error());
+        applied.insert(*version);
+    }
+
+    for (const db::Migration& m : migrations) {
+        if (!applied.count(m.version)) continue;
+        auto changed = pool.execute(
+            fmt::format("UPDATE {} SET checksum = ? WHERE version = ?", db::migrations_table),
+            {m.checksum, m.version});
+        if (!changed) return tl::make_unexpected(changed.error());
+        if (*changed != 0)
+            log::info(log::migration_repair_target, "Suma de verificación de la migración {} actualizada",
+                      m.version);
+    }
+    return {};
+}
+
+}  // namespace quillmark_lib::migration_repair

@@ -1,0 +1,100 @@
+// migration_repair::repair: the fixed repair list and its building blocks.
+#include "migration_repair/repair.hpp"
+
+#include <fmt/format.h>
+
+#include "lib/log.hpp"
+
+namespace quillmark_lib::migration_repair {
+namespace {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view parked_sale_minimal =
+    "CREATE TABLE IF NOT EXISTS parked_sale (id TEXT PRIMARY KEY, shift_id TEXT NOT NULL, "
+    "label TEXT NOT NULL, cart_json TEXT NOT NULL, customer_label TEXT, payment_method TEXT, "
+    "created_at TEXT NOT NULL, updated_at TEXT NOT NULL)";
+constexpr std::string_view parked_sale_index =
+    "CREATE INDEX IF NOT EXISTS ix_parked_sale_shift ON parked_sale(shift_id, created_at)";
+
+struct ColumnItem {
+    std::string_view table, column, definition;
+};
+
+}  // namespace
+
+bool is_safe_identifier(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+tl::expected<bool, std::string> table_exists(const db::Pool& pool, std::string_view table) {
+    auto row = pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?",
+                              {table});
+    if (!row) return tl::make_unexpected(row.error());
+    auto n = row->int64("n");
+    if (!n) return tl::make_unexpected(n.error());
+    return *n > 0;
+}
+
+tl::expected<void, std::string> ensure_column(const db::Pool& pool, std::string_view table,
+                                              std::string_view column, std::string_view definition) {
+    auto exists = table_exists(pool, table);
+    if (!exists) return tl::make_unexpected(exists.error());
+    if (!*exists) return {};
+    if (!is_safe_identifier(table) || !is_safe_identifier(column))
+        return tl::make_unexpected(fmt::format("identificador de esquema no seguro: {}.{}", table, column));
+    auto rows = pool.fetch_all(fmt::format("PRAGMA table_info({})", table));
+    if (!rows) return tl::make_unexpected(rows.error());
+    for (const db::Row& row : *rows) {
+        // SQLite itself treats column names case-insensitively (ASCII only), so an exact
+        // comparison would try to add a column that already exists and fail.
+        auto name = row.opt_text("name");
+        if (name && ascii_iequal(*name, column)) return {};
+    }
+    log::warn(log::migration_repair_target, "Columna ausente {}.{}; aplicando ALTER TABLE", table, column);
+    auto added = pool.execute(fmt::format("ALTER TABLE {} ADD COLUMN {} {}", table, column, definition));
+    if (!added) return tl::make_unexpected(added.error());
+    return {};
+}
+
+tl::expected<void, std::string> repair_local_schema(const db::Pool& pool) {
+    static constexpr ColumnItem before_parked[] = {
+        {"shift_local", "initial_cash", "TEXT NOT NULL DEFAULT '0'"},
+        {"offline_sale", "customer_snapshot_json", "TEXT"},
+        {"offline_sale", "payment_json", "TEXT"},
+        {"offline_sale", "server_invoice_number", "TEXT"},
+        {"offline_sale", "seller_name", "TEXT"},
+    };
+    static constexpr ColumnItem after_parked[] = {
+        {"parked_sale", "customer_json", "TEXT"},
+        {"parked_sale", "payment_json", "TEXT"},
+    };
+    for (const auto& item : before_parked)
+        if (auto ok = ensure_column(pool, item.table, item.column, item.definition); !ok) return ok;
+
+    auto parked = table_exists(pool, "parked_sale");
+    if (!parked) return tl::make_unexpected(parked.error());
+    if (!*parked) {
+        log::warn(log::migration_repair_target, "Tabla parked_sale ausente; creando esquema mínimo");
+        if (auto made = pool.execute(parked_sale_minimal); !made) return tl::make_unexpected(made.error());
+        if (auto made = pool.execute(parked_sale_index); !made) return tl::make_unexpected(made.error());
+    }
+
+    for (const auto& item : after_parked)
+        if (auto ok = ensure_column(pool, item.table, item.column, item.definition); !ok) return ok;
+    return {};
+}
+
+}  // namespace quillmark_lib::migration_repair

@@ -1,0 +1,88 @@
+// pos-invoke end to end: one call, a batch from standard input, and the data directory.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+#include "../support/test_support.hpp"
+
+namespace {
+
+std::filesystem::path tool() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pos-invoke";
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Run {
+    std::string out;
+    int status;
+};
+
+Run run(const std::filesystem::path& data, const std::string& args, const std::string& input = "") {
+    test_support::TempDir io;
+    const auto in = io.file("in.txt");
+    std::ofstream(in) << input;
+    const std::string cmd = "env XDG_DATA_HOME=" + quote(data.string()) + " " + quote(tool().string()) + " " + args +
+                            " < " + quote(in.string()) + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+}  // namespace
+
+TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsZero) {
+    ASSERT_TRUE(std::filesystem::exists(tool())) << tool();
+    test_support::TempDir data;
+    struct Case {
+        std::string args, line;
+    } cases[] = {
+        {"get_app_version", "ok \"1.0.62\"\n"},
+        {"can_install_update_in_app '{}'", "ok true\n"},
+        {"Get_App_Version", "err \"Command Get_App_Version not found\"\n"},
+        {"pos_list_failed '{\"limit\":\"5\"}'",
+         "err \"invalid args `limit` for command `pos_list_failed`: invalid type: string \\\"5\\\", expected i64\"\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(data.path(), c.args);
+        EXPECT_EQ(r.out, c.line) << c.args;
+        EXPECT_EQ(r.status, 0) << c.args;
+    }
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "app.velmora.pos" / "pos.sqlite"));
+}
+
+TEST(PosInvoke, ReadsCallsFromStandardInputInOrder) {
+    test_support::TempDir data;
+    auto r = run(data.path(), "",
+                 "get_app_version\t{}\n"
+                 "detect_update_platform\n"
+                 "nope\t{}\n"
+                 "pos_mark_synced\t{\"localId\":\"a\",\"sellerName\":5}\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "ok \"1.0.62\"\n"
+              "ok \"windows-x64\"\n"
+              "err \"Command nope not found\"\n"
+              "err \"invalid args `sellerName` for command `pos_mark_synced`: invalid type: integer `5`, expected a string\"\n");
+}
+
+TEST(PosInvoke, AnUnusableDataDirectoryStillAnswers) {
+    test_support::TempDir dir;
+    const auto file = dir.file("plain");
+    std::ofstream(file) << "x";
+    auto r = run(file, "pos_count_status");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("err \"Base de datos no disponible: ", 0), 0u) << r.out;
+    auto inline_answer = run(file, "get_app_version");
+    EXPECT_EQ(inline_answer.out, "ok \"1.0.62\"\n");
+}
