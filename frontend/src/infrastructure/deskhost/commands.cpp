@@ -48,13 +48,18 @@ std::string debug_form(const ScriptValue& value) {
 
 bool is_deskhost(const InvokeHost& host) { return host.has_deskhost(); }
 
+tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host) {
+    if (auto failure = host.lookup_failure()) return tl::unexpected(std::move(*failure));
+    return {};
+}
+
 Task<Result<ScriptValue>> send_raw(HostPtr host, std::string command, std::string args_json) {
     if (!host->has_deskhost())
         co_return tl::unexpected(PosError::message(
             fmt::format("Comando Deskhost '{}' no disponible en modo navegador puro.", command)));
-    if (auto failure = host->lookup_failure())
+    if (auto found = lookup_invoke(*host); !found)
         co_return tl::unexpected(
-            PosError::message(fmt::format("invoke no encontrado: {}", debug_form(*failure))));
+            PosError::message(fmt::format("invoke no encontrado: {}", debug_form(found.error()))));
     auto calling = host->call(command, std::move(args_json));
     CallOutcome outcome = co_await std::move(calling);
     switch (outcome.kind) {

@@ -100,6 +100,10 @@ HostPtr page_host();
 bool is_deskhost(const InvokeHost& host);
 inline bool is_deskhost() { return is_deskhost(*page_host()); }
 
+// lookup_invoke: the bridge's invoke function is there, or the failure value; looked up
+// again for every command.
+tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host);
+
 // EmptyArgs: the argument object of a command without arguments.
 struct EmptyArgs {
     static constexpr auto fields() { return std::tuple{}; }
