@@ -43,9 +43,13 @@ Node show(std::function<bool()> when, std::function<Node()> then, std::function<
 }
 
 Node portal(const std::function<Node()>& content) {
-    Node built = reactive::untrack(content);
-    insert_nodes(backend().body(), built, 0);
-    reactive::on_cleanup([built] { remove_nodes(built); });
+    // Built and placed after the render, so the overlay lands after the page it covers
+    // and its own effects find it in the document.
+    reactive::create_effect([content] {
+        Node built = reactive::untrack(content);
+        insert_nodes(backend().body(), built, 0);
+        reactive::on_cleanup([built] { remove_nodes(built); });
+    });
     return Node();
 }
 

@@ -29,8 +29,8 @@ Node dynamic(std::function<Node()> fn);
 // when the answer changes, and built untracked.
 Node show(std::function<bool()> when, std::function<Node()> then, std::function<Node()> otherwise = {});
 
-// portal: builds `content` now and mounts it at the end of the body until the current
-// owner is disposed; in place it leaves nothing.
+// portal: builds `content` after the current render and mounts it at the end of the body
+// until the current owner is disposed; in place it leaves nothing.
 Node portal(const std::function<Node()>& content);
 
 // mount: builds `view` under a new root and appends it to `parent` (0: the body); effects
