@@ -5,6 +5,7 @@
 // so an enclosing block can move or remove a nested block whole.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ public:
 private:
     std::shared_ptr<Impl> impl_;
 };
+
+// Children: what a wrapper component is given: it builds its children when it is ready
+// (after providing its context), so they are created under its owner.
+using Children = std::function<Node()>;
 
 // text: a text node holding `value` as text, never parsed as markup.
 Node text(std::string_view value);
