@@ -1,34 +1,58 @@
-// The front end's entry in the browser: mounts the root view into the page body.
-//
-// A placeholder until the application's own root (state, update gate and router) lands;
-// it shows only the brand, so nothing on screen claims a feature that is not there.
+// main: the interface module's entry in the browser. Installs the panic hook, then mounts
+// App into the page body for the life of the page.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <exception>
 #include <string>
 
-#include <emscripten/val.h>
+#include "routes.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/web/page.hpp"
+
+// A C++ abort (a failed check, a missing context) reaches JS as Module.onAbort.
+EM_JS(void, quillmark_install_abort_hook, (), {
+    Module['onAbort'] = function(what) { console.error('panicked: ' + what + '\n' + new Error().stack); };
+});
+
+namespace quillmark_ui {
 
 namespace {
+bool g_hook_installed = false;
 
-using emscripten::val;
-
-val element(val& document, const char* tag, const char* classes) {
-    val node = document.call<val>("createElement", std::string(tag));
-    node.call<void>("setAttribute", std::string("class"), std::string(classes));
-    return node;
+[[noreturn]] void on_terminate() {
+    std::string message = "panicked: terminate called";
+    if (auto e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            message += std::string(": ") + ex.what();
+        } catch (...) {
+        }
+    }
+    char stack[8192];
+    emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_JS_STACK, stack, sizeof stack);
+    toolkit::web::page().console_error(message + "\n" + stack);
+    std::abort();
 }
 
+void install_panic_hook() {
+    if (g_hook_installed) return;
+    g_hook_installed = true;
+    std::set_terminate(on_terminate);
+    quillmark_install_abort_hook();
+}
 }  // namespace
 
+void main() {
+    install_panic_hook();
+    // The root lives as long as the page.
+    static toolkit::reactive::Root app = toolkit::dom::mount(routes::App);
+}
+
+}  // namespace quillmark_ui
+
 int main() {
-    val document = val::global("document");
-    val root = element(document, "div", "min-h-screen flex flex-col items-center justify-center gap-4 bg-slate-50 text-slate-800");
-    root.call<void>("setAttribute", std::string("id"), std::string("app-root"));
-    val logo = element(document, "img", "h-24 w-24");
-    logo.call<void>("setAttribute", std::string("src"), std::string("/public/logo.png"));
-    logo.call<void>("setAttribute", std::string("alt"), std::string("Velmora POS"));
-    val name = element(document, "h1", "text-2xl font-semibold tracking-tight");
-    name.set("textContent", std::string("Velmora POS"));
-    root.call<void>("appendChild", logo);
-    root.call<void>("appendChild", name);
-    document["body"].call<void>("appendChild", root);
+    quillmark_ui::main();
     return 0;
 }

@@ -4,6 +4,9 @@
 
 #if defined(_LIBCPP_VERSION) && __has_include(<experimental/coroutine>) && !defined(__cpp_lib_coroutine)
 #include <experimental/coroutine>
+// clang 14 warns at every coroutine that the experimental traits go away in LLVM 15; this
+// header exists so that the move to <coroutine> happens here, so the warning is noise.
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 namespace toolkit::async::coro {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;

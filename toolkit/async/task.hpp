@@ -21,18 +21,27 @@ class Task;
 
 namespace detail {
 
+// No symmetric transfer: WebAssembly without the tail-call feature cannot compile the
+// handle-returning form. A task that finishes while its awaiter is still starting it
+// (`starting`) leaves the awaiter to carry on; one that finishes later resumes it.
+// resume_out_of_line: resumes `h` through a call the optimiser cannot see into; a plain
+// resume at the end of await_suspend becomes a mandatory tail call that this WebAssembly
+// target cannot emit.
+void resume_out_of_line(coro::coroutine_handle<> h);
+
 struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
     template <class P>
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> h) noexcept {
-        if (auto next = h.promise().continuation) return next;
-        return coro::noop_coroutine();
+    void await_suspend(coro::coroutine_handle<P> h) noexcept {
+        auto& promise = h.promise();
+        if (promise.continuation && !promise.starting) resume_out_of_line(promise.continuation);
     }
     void await_resume() noexcept {}
 };
 
 struct PromiseBase {
     coro::coroutine_handle<> continuation;
+    bool starting = false;
     coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     // Errors are values here; an exception escaping a task is a programming error.
@@ -86,9 +95,12 @@ public:
         struct Awaiter {
             Handle h;
             bool await_ready() noexcept { return !h || h.done(); }
-            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> waiting) noexcept {
+            bool await_suspend(coro::coroutine_handle<> waiting) noexcept {
                 h.promise().continuation = waiting;
-                return h;
+                h.promise().starting = true;
+                h.resume();
+                h.promise().starting = false;
+                return !h.done();  // finished already: go on without suspending
             }
             T await_resume() { return h.promise().take(); }
         };

@@ -110,7 +110,7 @@ public:
             race->timer_pending = false;
             race->settle();
         });
-        race_->runner.resume();
+        resume_out_of_line(race_->runner);
     }
     std::optional<T> await_resume() {
         std::optional<T> out = std::move(race_->result);

@@ -1,0 +1,68 @@
+// routes: the route table and the root component.
+#include "routes.hpp"
+
+#include "toolkit/dom/tags.hpp"
+#include "ui/pages/not_found_page.hpp"
+#include "ui/pages/stand_ins.hpp"
+
+namespace quillmark_ui::routes {
+
+using namespace toolkit::dom;
+using namespace quillmark_ui::ui::pages;
+
+namespace {
+// shell_page / guarded_page: the two nestings of the shell routes.
+Node shell_page(Node (*page)()) {
+    return PosShell([page] { return page(); });
+}
+Node guarded_page(Node (*page)()) {
+    return PosShell([page] { return ShiftGuard([page] { return page(); }); });
+}
+}  // namespace
+
+Node RouteLogin() {
+    return AuthLayout([] { return LoginPage(); });
+}
+Node RouteShift() { return shell_page(ShiftOpenPage); }
+Node RoutePos() { return guarded_page(PosHomePage); }
+Node RouteReport() { return guarded_page(ShiftReportPage); }
+Node RouteExpenses() { return guarded_page(ExpensesPage); }
+Node RouteInventoryAdjust() { return guarded_page(InventoryAdjustPage); }
+Node RouteInventoryAdjustAdmin() { return guarded_page(InventoryAdjustAdminPage); }
+Node RouteReceipts() { return guarded_page(ReceiptsPage); }
+Node RouteShiftSales() { return guarded_page(ShiftSalesPage); }
+Node RouteShiftInvoices() { return guarded_page(ShiftInvoicesPage); }
+Node RouteShiftHistory() { return shell_page(ShiftHistoryPage); }
+Node RouteReturns() { return guarded_page(ReturnsPage); }
+Node RoutePendingPayments() { return guarded_page(PendingPaymentsPage); }
+Node RouteLayaways() { return guarded_page(LayawaysPage); }
+Node RouteOrders() { return guarded_page(PosOrdersPage); }
+
+std::vector<toolkit::router::Route> route_table() {
+    return {
+        {"/", RouteLogin},
+        {"/shift", RouteShift},
+        {"/pos", RoutePos},
+        {"/report", RouteReport},
+        {"/expenses", RouteExpenses},
+        {"/inventory-adjust", RouteInventoryAdjust},
+        {"/inventory-adjust-admin", RouteInventoryAdjustAdmin},
+        {"/receipts", RouteReceipts},
+        {"/shift/sales", RouteShiftSales},
+        {"/shift/invoices", RouteShiftInvoices},
+        {"/shift/history", RouteShiftHistory},
+        {"/returns", RouteReturns},
+        {"/pending-payments", RoutePendingPayments},
+        {"/layaways", RouteLayaways},
+        {"/orders", RouteOrders},
+    };
+}
+
+Node App() {
+    return UpdateGate([] {
+        return div(cls("font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50"),
+                   toolkit::router::routes(route_table(), NotFoundPage));
+    });
+}
+
+}  // namespace quillmark_ui::routes

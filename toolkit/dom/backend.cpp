@@ -1,0 +1,21 @@
+// backend: holds the backend in use.
+#include "toolkit/dom/backend.hpp"
+
+namespace toolkit::dom {
+
+namespace {
+std::shared_ptr<Backend>& slot() {
+    static std::shared_ptr<Backend> b;
+    return b;
+}
+}  // namespace
+
+Backend& backend() {
+    auto& b = slot();
+    if (!b) b = make_default_backend();
+    return *b;
+}
+
+void set_backend(std::shared_ptr<Backend> b) { slot() = std::move(b); }
+
+}  // namespace toolkit::dom

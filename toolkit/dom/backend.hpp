@@ -1,0 +1,68 @@
+// backend: the DOM operations the view layer needs, behind one interface. The browser
+// backend (browser_backend_web.cpp) drives the real document; MemoryDom (memory_dom.hpp)
+// keeps an in-memory tree so views are unit-tested natively.
+// Invariant: text reaches the document only as text nodes or attribute/property values;
+// there is no operation that parses markup.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace toolkit::dom {
+
+using NodeId = std::uint32_t;  // 0 is "no node"
+using ListenerId = std::uint64_t;
+using PropValue = std::variant<bool, double, std::string>;
+
+// Event: what a handler sees of a DOM event.
+class Event {
+public:
+    virtual ~Event() = default;
+    virtual std::string type() const = 0;
+    // target_value / target_checked: the `value` / `checked` of the event's target.
+    virtual std::string target_value() const = 0;
+    virtual bool target_checked() const = 0;
+    virtual std::string key() const = 0;
+    virtual void prevent_default() = 0;
+    virtual void stop_propagation() = 0;
+};
+
+using Listener = std::function<void(Event&)>;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual NodeId create_element(std::string_view tag) = 0;
+    virtual NodeId create_element_ns(std::string_view ns, std::string_view tag) = 0;
+    virtual NodeId create_text(std::string_view text) = 0;
+    virtual void set_text(NodeId node, std::string_view text) = 0;
+    virtual void set_attribute(NodeId node, std::string_view name, std::string_view value) = 0;
+    virtual void remove_attribute(NodeId node, std::string_view name) = 0;
+    virtual void set_property(NodeId node, std::string_view name, const PropValue& value) = 0;
+    virtual void toggle_class(NodeId node, std::string_view name, bool on) = 0;
+    // set_style: an empty value removes the property.
+    virtual void set_style(NodeId node, std::string_view name, std::string_view value) = 0;
+    // insert_before: moves `child` under `parent` before `ref` (0: at the end).
+    virtual void insert_before(NodeId parent, NodeId child, NodeId ref) = 0;
+    virtual void remove(NodeId node) = 0;
+    virtual NodeId parent_of(NodeId node) const = 0;
+    virtual NodeId next_sibling(NodeId node) const = 0;
+    virtual ListenerId add_listener(NodeId node, std::string_view type, std::shared_ptr<Listener> listener) = 0;
+    virtual void remove_listener(ListenerId id) = 0;
+    virtual void focus(NodeId node) = 0;
+    virtual void scroll_into_view(NodeId node) = 0;
+    virtual NodeId body() = 0;
+    // release: C++ holds no more handles to `node`; the document may still hold it.
+    virtual void release(NodeId node) = 0;
+};
+
+// backend: the backend in use (the browser's in WebAssembly, a MemoryDom natively).
+Backend& backend();
+void set_backend(std::shared_ptr<Backend> backend);
+std::shared_ptr<Backend> make_default_backend();
+
+}  // namespace toolkit::dom

@@ -1,0 +1,177 @@
+// browser_backend_web: the real document. JS keeps a table of the nodes C++ holds (index =
+// NodeId); events come back through one exported dispatcher by listener id.
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <unordered_map>
+
+#include "toolkit/dom/backend.hpp"
+
+using emscripten::EM_VAL;
+using emscripten::val;
+
+EM_JS(void, tk_dom_init, (), {
+    if (Module.tkNodes) return;
+    Module.tkNodes = [null];
+    Module.tkFree = [];
+    Module.tkListeners = {};
+    Module.tkKeep = function(node) {
+        var id = Module.tkFree.length ? Module.tkFree.pop() : Module.tkNodes.length;
+        Module.tkNodes[id] = node;
+        node.__tk = id;
+        return id;
+    };
+});
+EM_JS(int, tk_dom_create, (const char* tag), { return Module.tkKeep(document.createElement(UTF8ToString(tag))); });
+EM_JS(int, tk_dom_create_ns, (const char* ns, const char* tag), {
+    return Module.tkKeep(document.createElementNS(UTF8ToString(ns), UTF8ToString(tag)));
+});
+EM_JS(int, tk_dom_text, (const char* text), { return Module.tkKeep(document.createTextNode(UTF8ToString(text))); });
+EM_JS(int, tk_dom_body, (), { return Module.tkKeep(document.body); });
+EM_JS(void, tk_dom_set_text, (int n, const char* text), { Module.tkNodes[n].data = UTF8ToString(text); });
+EM_JS(void, tk_dom_set_attr, (int n, const char* k, const char* v), {
+    Module.tkNodes[n].setAttribute(UTF8ToString(k), UTF8ToString(v));
+});
+EM_JS(void, tk_dom_remove_attr, (int n, const char* k), { Module.tkNodes[n].removeAttribute(UTF8ToString(k)); });
+EM_JS(void, tk_dom_set_prop, (int n, const char* k, EM_VAL v), { Module.tkNodes[n][UTF8ToString(k)] = Emval.toValue(v); });
+EM_JS(void, tk_dom_toggle_class, (int n, const char* k, int on), {
+    Module.tkNodes[n].classList.toggle(UTF8ToString(k), !!on);
+});
+EM_JS(void, tk_dom_set_style, (int n, const char* k, const char* v), {
+    var s = UTF8ToString(v);
+    if (s.length) Module.tkNodes[n].style.setProperty(UTF8ToString(k), s);
+    else Module.tkNodes[n].style.removeProperty(UTF8ToString(k));
+});
+EM_JS(void, tk_dom_insert, (int p, int c, int r), {
+    Module.tkNodes[p].insertBefore(Module.tkNodes[c], r ? Module.tkNodes[r] : null);
+});
+EM_JS(void, tk_dom_remove, (int n), { var x = Module.tkNodes[n]; if (x.parentNode) x.parentNode.removeChild(x); });
+EM_JS(int, tk_dom_parent, (int n), {
+    var p = Module.tkNodes[n].parentNode;
+    if (!p) return 0;
+    // A parent C++ no longer holds gets a slot again, reused on later look-ups.
+    if (p.__tk && Module.tkNodes[p.__tk] === p) return p.__tk;
+    return Module.tkKeep(p);
+});
+EM_JS(int, tk_dom_next, (int n), {
+    var s = Module.tkNodes[n].nextSibling;
+    if (!s) return 0;
+    if (s.__tk && Module.tkNodes[s.__tk] === s) return s.__tk;
+    return Module.tkKeep(s);
+});
+EM_JS(void, tk_dom_listen, (int n, const char* type, double id), {
+    var f = function(e) { Module['toolkit_dom_event'](id, e); };
+    var t = UTF8ToString(type);
+    Module.tkListeners[id] = [Module.tkNodes[n], t, f];
+    Module.tkNodes[n].addEventListener(t, f);
+});
+EM_JS(void, tk_dom_unlisten, (double id), {
+    var l = Module.tkListeners[id];
+    if (!l) return;
+    l[0].removeEventListener(l[1], l[2]);
+    delete Module.tkListeners[id];
+});
+EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e) {} });
+EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
+EM_JS(void, tk_dom_release, (int n), { Module.tkNodes[n] = null; Module.tkFree.push(n); });
+
+namespace toolkit::dom {
+
+namespace {
+
+class BrowserEvent : public Event {
+public:
+    explicit BrowserEvent(val e) : e_(std::move(e)) {}
+    std::string type() const override { return e_["type"].as<std::string>(); }
+    std::string target_value() const override {
+        val v = e_["target"]["value"];
+        return v.typeOf().as<std::string>() == "string" ? v.as<std::string>() : std::string();
+    }
+    bool target_checked() const override { return e_["target"]["checked"].as<bool>(); }
+    std::string key() const override {
+        val k = e_["key"];
+        return k.typeOf().as<std::string>() == "string" ? k.as<std::string>() : std::string();
+    }
+    void prevent_default() override { e_.call<void>("preventDefault"); }
+    void stop_propagation() override { e_.call<void>("stopPropagation"); }
+
+private:
+    val e_;
+};
+
+std::unordered_map<double, std::shared_ptr<Listener>>& listeners() {
+    static std::unordered_map<double, std::shared_ptr<Listener>> table;
+    return table;
+}
+
+void toolkit_dom_event(double id, val e) {
+    auto it = listeners().find(id);
+    if (it == listeners().end()) return;
+    auto fn = it->second;  // the handler may remove itself
+    BrowserEvent event(std::move(e));
+    (*fn)(event);
+}
+
+class BrowserBackend : public Backend {
+public:
+    BrowserBackend() { tk_dom_init(); }
+    NodeId create_element(std::string_view tag) override { return id(tk_dom_create(s(tag).c_str())); }
+    NodeId create_element_ns(std::string_view ns, std::string_view tag) override {
+        return id(tk_dom_create_ns(s(ns).c_str(), s(tag).c_str()));
+    }
+    NodeId create_text(std::string_view text) override { return id(tk_dom_text(s(text).c_str())); }
+    void set_text(NodeId n, std::string_view text) override { tk_dom_set_text(i(n), s(text).c_str()); }
+    void set_attribute(NodeId n, std::string_view k, std::string_view v) override {
+        tk_dom_set_attr(i(n), s(k).c_str(), s(v).c_str());
+    }
+    void remove_attribute(NodeId n, std::string_view k) override { tk_dom_remove_attr(i(n), s(k).c_str()); }
+    void set_property(NodeId n, std::string_view k, const PropValue& v) override {
+        val js = std::visit([](const auto& x) { return val(x); }, v);
+        tk_dom_set_prop(i(n), s(k).c_str(), js.as_handle());
+    }
+    void toggle_class(NodeId n, std::string_view k, bool on) override { tk_dom_toggle_class(i(n), s(k).c_str(), on); }
+    void set_style(NodeId n, std::string_view k, std::string_view v) override {
+        tk_dom_set_style(i(n), s(k).c_str(), s(v).c_str());
+    }
+    void insert_before(NodeId p, NodeId c, NodeId r) override { tk_dom_insert(i(p), i(c), i(r)); }
+    void remove(NodeId n) override { tk_dom_remove(i(n)); }
+    NodeId parent_of(NodeId n) const override { return id(tk_dom_parent(i(n))); }
+    NodeId next_sibling(NodeId n) const override { return id(tk_dom_next(i(n))); }
+    ListenerId add_listener(NodeId n, std::string_view type, std::shared_ptr<Listener> l) override {
+        ListenerId lid = next_++;
+        listeners().emplace(static_cast<double>(lid), std::move(l));
+        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid));
+        return lid;
+    }
+    void remove_listener(ListenerId lid) override {
+        listeners().erase(static_cast<double>(lid));
+        tk_dom_unlisten(static_cast<double>(lid));
+    }
+    void focus(NodeId n) override { tk_dom_focus(i(n)); }
+    void scroll_into_view(NodeId n) override { tk_dom_scroll(i(n)); }
+    NodeId body() override {
+        if (!body_) body_ = id(tk_dom_body());
+        return body_;
+    }
+    void release(NodeId n) override {
+        if (n && n != body_) tk_dom_release(i(n));
+    }
+
+private:
+    static std::string s(std::string_view v) { return std::string(v); }
+    static int i(NodeId n) { return static_cast<int>(n); }
+    static NodeId id(int n) { return static_cast<NodeId>(n); }
+    NodeId body_ = 0;
+    ListenerId next_ = 1;
+};
+
+}  // namespace
+
+std::shared_ptr<Backend> make_default_backend() { return std::make_shared<BrowserBackend>(); }
+
+}  // namespace toolkit::dom
+
+EMSCRIPTEN_BINDINGS(toolkit_dom) {
+    emscripten::function("toolkit_dom_event", &toolkit::dom::toolkit_dom_event);
+}

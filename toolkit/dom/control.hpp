@@ -1,0 +1,132 @@
+// control: the blocks whose content changes: `dynamic` (a child rebuilt when what it
+// reads changes), `show` (a conditional block), `for_each` (a keyed list), `portal`
+// (an overlay mounted at the end of the body) and `mount`.
+// Invariant: content that goes away has its owner disposed (children first) before its
+// nodes leave the document; a keyed list never rebuilds or moves a row whose key stays
+// and whose place relative to the others kept their order.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "toolkit/dom/element.hpp"
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+
+namespace toolkit::dom {
+
+// dynamic: `fn` is tracked: any cell it reads rebuilds the content. Prefer `show` or a
+// memo in front when only a part of what it reads should matter.
+Node dynamic(std::function<Node()> fn);
+
+// show: `then` while `when` answers true, else `otherwise`; the content is rebuilt only
+// when the answer changes, and built untracked.
+Node show(std::function<bool()> when, std::function<Node()> then, std::function<Node()> otherwise = {});
+
+// portal: builds `content` after the current render and mounts it at the end of the body
+// until the current owner is disposed; in place it leaves nothing.
+Node portal(const std::function<Node()>& content);
+
+// mount: builds `view` under a new root and appends it to `parent` (0: the body); effects
+// run once it is in place. Destroying the answer (or dispose()) takes it down.
+reactive::Root mount(const std::function<Node()>& view, NodeId parent = 0);
+
+namespace detail {
+
+// lis_keep: for a sequence of old positions (-1 = new), marks the members of one longest
+// increasing subsequence: those rows stay where they are.
+std::vector<bool> lis_keep(const std::vector<long>& old_pos);
+
+template <class K>
+using KeyIndex = std::conditional_t<requires(const K& k) { std::hash<K>{}(k); },
+                                    std::unordered_map<K, std::size_t>, std::map<K, std::size_t>>;
+
+template <class T, class K>
+struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
+    struct Row {
+        K key;
+        std::shared_ptr<reactive::Owner> owner;
+        Node node;
+    };
+    DomRef anchor;
+    reactive::Owner* outer = nullptr;
+    std::vector<Row> rows;
+
+    void collect(std::vector<NodeId>& out) const override {
+        for (const auto& r : rows) r.node.collect(out);
+        out.push_back(anchor.id());
+    }
+
+    template <class KeyFn, class RowFn>
+    void reconcile(const std::vector<T>& items, const KeyFn& key_of, const RowFn& render) {
+        KeyIndex<K> old_index;
+        for (std::size_t i = 0; i < rows.size(); ++i) old_index.emplace(rows[i].key, i);
+        std::vector<bool> reused(rows.size(), false);
+        std::vector<Row> next;
+        std::vector<long> old_pos;
+        next.reserve(items.size());
+        for (const T& item : items) {
+            K key = key_of(item);
+            auto it = old_index.find(key);
+            if (it != old_index.end() && !reused[it->second]) {
+                reused[it->second] = true;
+                old_pos.push_back(static_cast<long>(it->second));
+                next.push_back(std::move(rows[it->second]));
+            } else {
+                Row row{std::move(key), std::make_shared<reactive::Owner>(outer), Node()};
+                reactive::OwnerScope scope(row.owner.get(), nullptr);
+                row.node = render(item);
+                old_pos.push_back(-1);
+                next.push_back(std::move(row));
+            }
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (reused[i]) continue;
+            rows[i].owner->dispose();
+            remove_nodes(rows[i].node);
+        }
+        rows = std::move(next);
+        NodeId parent = backend().parent_of(anchor.id());
+        if (!parent) return;  // first build: the enclosing element inserts everything
+        auto keep = lis_keep(old_pos);
+        NodeId ref = anchor.id();
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            if (!keep[i]) insert_nodes(parent, rows[i].node, ref);
+            if (NodeId first = rows[i].node.first()) ref = first;
+        }
+    }
+
+    void dispose_rows() {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) it->owner->dispose();
+    }
+};
+
+}  // namespace detail
+
+// for_each: one row per item, identified by `key_of(item)`. A row is built once, when its
+// key appears, from the item as it was then; it is disposed when its key leaves. Put what
+// must rebuild a row into its key, or read cells inside the row.
+template <class ItemsFn, class KeyFn, class RowFn>
+Node for_each(ItemsFn items, KeyFn key_of, RowFn render) {
+    using Items = std::decay_t<std::invoke_result_t<ItemsFn>>;
+    using T = typename Items::value_type;
+    using K = std::decay_t<std::invoke_result_t<KeyFn, const T&>>;
+    auto list = std::make_shared<detail::KeyedList<T, K>>();
+    list->anchor = DomRef(backend().create_text(""));
+    list->outer = reactive::current_owner();
+    reactive::on_cleanup([list] { list->dispose_rows(); });
+    reactive::create_render_effect([list, items = std::move(items), key_of = std::move(key_of),
+                                    render = std::move(render)] {
+        Items current = items();
+        reactive::untrack([&] { list->reconcile(current, key_of, render); });
+    });
+    return Node(list);
+}
+
+}  // namespace toolkit::dom

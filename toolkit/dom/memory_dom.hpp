@@ -1,0 +1,98 @@
+// memory_dom: an in-memory document for native view tests. It mirrors what the tests rely
+// on in a browser: insertion moves a node (and a moved or removed node loses focus),
+// events bubble to the ancestors, and text is stored as text (serialised escaped).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/dom/backend.hpp"
+
+namespace toolkit::dom {
+
+// EventData: what a test's event carries for its target.
+struct EventData {
+    std::string value;
+    bool checked = false;
+    std::string key;
+};
+
+class MemoryDom : public Backend {
+public:
+    MemoryDom();
+
+    NodeId create_element(std::string_view tag) override;
+    NodeId create_element_ns(std::string_view ns, std::string_view tag) override;
+    NodeId create_text(std::string_view text) override;
+    void set_text(NodeId node, std::string_view text) override;
+    void set_attribute(NodeId node, std::string_view name, std::string_view value) override;
+    void remove_attribute(NodeId node, std::string_view name) override;
+    void set_property(NodeId node, std::string_view name, const PropValue& value) override;
+    void toggle_class(NodeId node, std::string_view name, bool on) override;
+    void set_style(NodeId node, std::string_view name, std::string_view value) override;
+    void insert_before(NodeId parent, NodeId child, NodeId ref) override;
+    void remove(NodeId node) override;
+    NodeId parent_of(NodeId node) const override;
+    NodeId next_sibling(NodeId node) const override;
+    ListenerId add_listener(NodeId node, std::string_view type, std::shared_ptr<Listener> listener) override;
+    void remove_listener(ListenerId id) override;
+    void focus(NodeId node) override;
+    void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
+    NodeId body() override { return body_; }
+    void release(NodeId) override {}
+
+    // Inspection.
+    std::string html(NodeId node) const;       // outer markup, text escaped
+    std::string inner_html(NodeId node) const;
+    std::string text_content(NodeId node) const;
+    std::string tag(NodeId node) const;
+    std::optional<std::string> attribute(NodeId node, std::string_view name) const;
+    std::optional<PropValue> property(NodeId node, std::string_view name) const;
+    std::vector<NodeId> children(NodeId node) const;
+    // find_all: elements under `root` (itself included) with the tag, in document order.
+    std::vector<NodeId> find_all(NodeId root, std::string_view tag) const;
+    // find_by_text: the first element under `root` whose text content equals `text`.
+    NodeId find_by_text(NodeId root, std::string_view tag, std::string_view text) const;
+    NodeId focused() const { return focused_; }
+    const std::vector<NodeId>& scrolled() const { return scrolled_; }
+    std::size_t listener_count() const { return listeners_.size(); }
+    // moves: how many times an already placed node was moved by insert_before.
+    std::size_t moves() const { return moves_; }
+
+    // dispatch: fires `type` at `node`, then at each ancestor until one stops it.
+    void dispatch(NodeId node, std::string_view type, EventData data = {});
+
+private:
+    struct MemNode {
+        bool text = false;
+        std::string tag;  // element tag, or text content for text nodes
+        std::string ns;
+        std::vector<std::pair<std::string, std::string>> attributes;
+        std::map<std::string, PropValue, std::less<>> properties;
+        std::map<std::string, std::string, std::less<>> styles;
+        std::vector<NodeId> children;
+        NodeId parent = 0;
+    };
+    struct ListenerEntry {
+        NodeId node;
+        std::string type;
+        std::shared_ptr<Listener> fn;
+    };
+    NodeId add(MemNode n);
+    void detach(NodeId node);
+    bool contains(NodeId ancestor, NodeId node) const;
+    void write(std::string& out, NodeId node) const;
+    std::string* attr_slot(NodeId node, std::string_view name);
+
+    std::vector<MemNode> nodes_;
+    NodeId body_ = 0;
+    NodeId focused_ = 0;
+    std::vector<NodeId> scrolled_;
+    std::map<ListenerId, ListenerEntry> listeners_;
+    ListenerId next_listener_ = 1;
+    std::size_t moves_ = 0;
+};
+
+}  // namespace toolkit::dom

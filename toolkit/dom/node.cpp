@@ -1,0 +1,51 @@
+// node: handles and the plain pieces (one node, a fragment).
+#include "toolkit/dom/node.hpp"
+
+namespace toolkit::dom {
+
+DomRef::DomRef(NodeId id) : h_(std::make_shared<Handle>(Handle{id})) {}
+DomRef::Handle::~Handle() {
+    if (id) backend().release(id);
+}
+
+namespace {
+struct Single : Node::Impl {
+    DomRef ref;
+    void collect(std::vector<NodeId>& out) const override { out.push_back(ref.id()); }
+};
+struct Fragment : Node::Impl {
+    std::vector<Node> parts;
+    void collect(std::vector<NodeId>& out) const override {
+        for (const auto& p : parts) p.collect(out);
+    }
+};
+}  // namespace
+
+Node Node::of(DomRef ref) {
+    auto s = std::make_shared<Single>();
+    s->ref = std::move(ref);
+    return Node(s);
+}
+
+Node Node::fragment(std::vector<Node> parts) {
+    auto f = std::make_shared<Fragment>();
+    f->parts = std::move(parts);
+    return Node(f);
+}
+
+NodeId Node::first() const {
+    auto all = nodes();
+    return all.empty() ? 0 : all.front();
+}
+
+Node text(std::string_view value) { return Node::of(DomRef(backend().create_text(value))); }
+
+void insert_nodes(NodeId parent, const Node& node, NodeId ref) {
+    for (NodeId n : node.nodes()) backend().insert_before(parent, n, ref);
+}
+
+void remove_nodes(const Node& node) {
+    for (NodeId n : node.nodes()) backend().remove(n);
+}
+
+}  // namespace toolkit::dom

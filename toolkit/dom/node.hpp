@@ -1,0 +1,71 @@
+// node: the pieces a view is made of. A DomRef holds one document node for C++; a Node is
+// a piece of view standing for zero or more document nodes that may change over time
+// (a conditional block, a keyed list, a dynamic child).
+// Invariant: `Node::collect` always answers the nodes in the document right now, in order,
+// so an enclosing block can move or remove a nested block whole.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/dom/backend.hpp"
+
+namespace toolkit::dom {
+
+// DomRef: a shared handle to one document node; the last copy releases it.
+class DomRef {
+public:
+    DomRef() = default;
+    explicit DomRef(NodeId id);
+    NodeId id() const { return h_ ? h_->id : 0; }
+    explicit operator bool() const { return id() != 0; }
+
+private:
+    struct Handle {
+        NodeId id;
+        ~Handle();
+    };
+    std::shared_ptr<Handle> h_;
+};
+
+class Node {
+public:
+    struct Impl {
+        virtual ~Impl() = default;
+        virtual void collect(std::vector<NodeId>& out) const = 0;
+    };
+
+    Node() = default;  // empty
+    explicit Node(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    static Node of(DomRef ref);
+    static Node fragment(std::vector<Node> parts);
+
+    void collect(std::vector<NodeId>& out) const {
+        if (impl_) impl_->collect(out);
+    }
+    std::vector<NodeId> nodes() const {
+        std::vector<NodeId> out;
+        collect(out);
+        return out;
+    }
+    // first: the first document node, or 0 when the piece is empty now.
+    NodeId first() const;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// Children: what a wrapper component is given: it builds its children when it is ready
+// (after providing its context), so they are created under its owner.
+using Children = std::function<Node()>;
+
+// text: a text node holding `value` as text, never parsed as markup.
+Node text(std::string_view value);
+
+// insert_nodes / remove_nodes: place a piece before `ref` (0: at the end) or take it out.
+void insert_nodes(NodeId parent, const Node& node, NodeId ref);
+void remove_nodes(const Node& node);
+
+}  // namespace toolkit::dom
