@@ -435,7 +435,10 @@ void Host::create_main_window() {
     view_ = create_web_view();
     gtk_window_set_child(window_, GTK_WIDGET(view_));
     g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-    const std::string start = std::string(origin) + "/" + win.url;
+    // "index.html" is the origin's root: the page shell serves it there, and the front end's
+    // router then starts on "/" (the sign-in page) rather than on an unknown path.
+    const std::string start =
+        std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
     webkit_web_view_load_uri(view_, start.c_str());
     if (win.visible) gtk_window_present(window_);
     if (win.maximized) gtk_window_maximize(window_);
