@@ -73,8 +73,13 @@ public:
     friend DecimalResult operator+(const Decimal& a, const Decimal& b);
     friend DecimalResult operator-(const Decimal& a, const Decimal& b);
     friend DecimalResult operator*(const Decimal& a, const Decimal& b);
-    // operator/: carried to the full precision of the type (28 significant places at most),
-    // rounded half to even in the last place; division by zero is an error.
+    // operator+ - *: exact at the larger (for *, the summed) scale; when that needs more than
+    // 28 places or 96 bits, fraction digits are rounded away half to even; only a result that
+    // does not fit even at scale 0 is an overflow ("Overflow in addition: 1 + 2").
+    // operator/: carried to the full precision of the type (28 significant places at most,
+    // though an integer part is always kept whole), rounded half to even in the last place;
+    // an exact quotient stops early (1/4 is 0.25); division by zero is an error.
+    // operator%: a - b * trunc(a / b), exact, with the sign of a.
     friend DecimalResult operator/(const Decimal& a, const Decimal& b);
     friend DecimalResult operator%(const Decimal& a, const Decimal& b);
 

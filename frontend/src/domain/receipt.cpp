@@ -4,6 +4,49 @@ namespace quillmark_ui::domain::receipt {
 
 namespace record = core::record;
 
+namespace {
+
+// white_space_at: the length of the Unicode white-space character starting at `pos`, or 0.
+std::size_t white_space_at(std::string_view s, std::size_t pos) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+    std::size_t left = s.size() - pos;
+    if (left >= 1 && (byte(0) == 0x20 || (byte(0) >= 0x09 && byte(0) <= 0x0D))) return 1;
+    if (left >= 2 && byte(0) == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
+    if (left < 3) return 0;
+    unsigned cp = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    if ((byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
+    bool space = cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
+                 cp == 0x202F || cp == 0x205F || cp == 0x3000;
+    return space ? 3 : 0;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty()) {
+        std::size_t n = white_space_at(s, 0);
+        if (n == 0) break;
+        s.remove_prefix(n);
+    }
+    while (!s.empty()) {
+        std::size_t n = 0;
+        for (std::size_t k = 1; k <= 3 && k <= s.size() && n == 0; ++k)
+            if (white_space_at(s, s.size() - k) == k) n = k;
+        if (n == 0) break;
+        s.remove_suffix(n);
+    }
+    return s;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal with ASCII letters in any case; every other byte (accented letters too) as it is.
+bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
 
 tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(std::string_view text) {
     return record::from_json<CashReceiptInvoiceApplication>(text);
@@ -24,5 +67,37 @@ tl::expected<CreatePosReceiptRequest, std::string> CreatePosReceiptRequest::from
     return record::from_json<CreatePosReceiptRequest>(text);
 }
 std::string CreatePosReceiptRequest::to_json() const { return record::to_json(*this); }
+
+std::string_view informational_label_from_method_name(const std::optional<std::string>& name) {
+    if (!name) return fallback_informational_label;
+    std::string_view wanted = trim(*name);
+    if (wanted.empty()) return fallback_informational_label;
+    for (std::string_view label : INFORMATIONAL_LABELS)
+        if (equals_ascii_ignore_case(label, wanted)) return label;
+    return fallback_informational_label;
+}
+
+std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMethodConfig> methods,
+                                              std::string_view label) {
+    std::string_view wanted = trim(label);
+    if (wanted.empty()) return std::nullopt;
+    for (const auto& method : methods) {
+        if (!method.is_enabled || !method.pos_payment_method_name) continue;
+        if (equals_ascii_ignore_case(*method.pos_payment_method_name, wanted))
+            return method.pos_payment_method_id;
+    }
+    return std::nullopt;
+}
+
+std::optional<Uuid> resolve_pos_payment_method_id(
+    std::span<const auth::PosPaymentMethodConfig> methods, std::string_view label,
+    const Uuid& account) {
+    if (auto by_name = match_pos_method_by_label(methods, label)) return by_name;
+    if (account.is_nil()) return std::nullopt;
+    for (const auto& method : methods)
+        if (method.is_enabled && method.account_id && *method.account_id == account)
+            return method.pos_payment_method_id;
+    return std::nullopt;
+}
 
 }  // namespace quillmark_ui::domain::receipt

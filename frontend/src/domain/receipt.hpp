@@ -1,9 +1,13 @@
 // receipt: money a customer pays in at the register (on invoices or as an advance): the
-// receipt voucher, the customer's pending invoices and the creation body.
+// receipt voucher, the customer's pending invoices, the creation body, and the matching of
+// the receipt dialog's payment label to the register's payment methods. A match by name
+// always wins over a match by account.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -12,6 +16,7 @@
 #include <tl/expected.hpp>
 
 #include "core/record.hpp"
+#include "domain/auth.hpp"
 
 namespace quillmark_ui::domain::receipt {
 
@@ -164,5 +169,26 @@ struct CreatePosReceiptRequest {
     static tl::expected<CreatePosReceiptRequest, std::string> from_json(std::string_view text);
     std::string to_json() const;
 };
+
+// INFORMATIONAL_LABELS: the receipt dialog's payment labels, in the order it offers them.
+inline constexpr std::array<std::string_view, 7> INFORMATIONAL_LABELS{
+    "Efectivo", "Transferencia", "Cheque", "Tarjeta débito", "Tarjeta crédito", "Consignación", "Otro"};
+// fallback_informational_label: the label for a blank or unknown method name.
+inline constexpr std::string_view fallback_informational_label = "Transferencia";
+
+// informational_label_from_method_name: the label equal to the trimmed name (ASCII letters
+// in any case, other characters exactly), else "Transferencia".
+std::string_view informational_label_from_method_name(const std::optional<std::string>& name);
+
+// match_pos_method_by_label: the first enabled method whose name equals the trimmed label
+// (ASCII letters in any case; the method's name untrimmed); none for a blank label.
+std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMethodConfig> methods,
+                                              std::string_view label);
+
+// resolve_pos_payment_method_id: the match by label, else the first enabled method whose
+// ledger account is `account` (never for the nil account).
+std::optional<Uuid> resolve_pos_payment_method_id(
+    std::span<const auth::PosPaymentMethodConfig> methods, std::string_view label,
+    const Uuid& account);
 
 }  // namespace quillmark_ui::domain::receipt

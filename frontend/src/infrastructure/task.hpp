@@ -1,10 +1,13 @@
-// task: the small awaitable the infrastructure layer is written against until the
-// toolkit's async module is merged; then `Task` becomes an alias of the toolkit's.
+// task: the awaitable the infrastructure layer answers with (the toolkit's Task<T>, lazy:
+// nothing is sent until it is awaited) and three small helpers on top of it.
 //
-// Task<T> is lazy: nothing runs until it is awaited or started, so a request or a
-// command is sent only when its caller awaits it. Completion<T> is a one-shot cell that
-// a callback (a JS promise, a fake transport, a timer) fills to resume its awaiter; the
-// first value wins and later ones are ignored, which is what a race with a timer needs.
+// Completion<T> is a one-shot cell that a callback (a fake transport, a timer) fills to
+// resume its awaiter; the first value wins and later ones are ignored, which is what a
+// race with a timer needs. `first_of` races two tasks without destroying the loser: a
+// request that loses against its time limit goes on, and its late answer is dropped.
+//
+// g++ 12 destroys the temporaries of a co_await expression twice; await named tasks only
+// (`auto sending = f(...); co_await std::move(sending);`).
 #pragma once
 
 #include <exception>
@@ -12,115 +15,13 @@
 #include <optional>
 #include <utility>
 
-#if __has_include(<coroutine>)
-#include <coroutine>
-namespace quillmark_ui::infrastructure::task::coro {
-using std::coroutine_handle;
-using std::noop_coroutine;
-using std::suspend_always;
-using std::suspend_never;
-}  // namespace quillmark_ui::infrastructure::task::coro
-#else
-#include <experimental/coroutine>
-namespace quillmark_ui::infrastructure::task::coro {
-using std::experimental::coroutine_handle;
-using std::experimental::noop_coroutine;
-using std::experimental::suspend_always;
-using std::experimental::suspend_never;
-}  // namespace quillmark_ui::infrastructure::task::coro
-#endif
+#include "toolkit/async/coro.hpp"
+#include "toolkit/async/task.hpp"
 
 namespace quillmark_ui::infrastructure::task {
 
-namespace detail {
-
-struct PromiseBase {
-    coro::coroutine_handle<> continuation;
-
-    coro::suspend_always initial_suspend() noexcept { return {}; }
-    struct FinalAwaiter {
-        bool await_ready() noexcept { return false; }
-        template <class P>
-        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> h) noexcept {
-            if (auto c = h.promise().continuation) return c;
-            return coro::noop_coroutine();
-        }
-        void await_resume() noexcept {}
-    };
-    FinalAwaiter final_suspend() noexcept { return {}; }
-    void unhandled_exception() noexcept { std::terminate(); }
-};
-
-}  // namespace detail
-
-template <class T = void>
-class [[nodiscard]] Task {
-public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
-        Task get_return_object() {
-            return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
-        }
-        template <class U>
-        void return_value(U&& v) {
-            value.emplace(std::forward<U>(v));
-        }
-    };
-
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Task& operator=(Task&& other) noexcept {
-        if (this != &other) {
-            if (handle_) handle_.destroy();
-            handle_ = std::exchange(other.handle_, {});
-        }
-        return *this;
-    }
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() {
-        if (handle_) handle_.destroy();
-    }
-
-    bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
-        handle_.promise().continuation = awaiting;
-        return handle_;
-    }
-    T await_resume() { return std::move(*handle_.promise().value); }
-
-private:
-    explicit Task(coro::coroutine_handle<promise_type> h) : handle_(h) {}
-    coro::coroutine_handle<promise_type> handle_;
-};
-
-template <>
-class [[nodiscard]] Task<void> {
-public:
-    struct promise_type : detail::PromiseBase {
-        Task get_return_object() {
-            return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
-        }
-        void return_void() {}
-    };
-
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() {
-        if (handle_) handle_.destroy();
-    }
-
-    bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
-        handle_.promise().continuation = awaiting;
-        return handle_;
-    }
-    void await_resume() {}
-
-private:
-    explicit Task(coro::coroutine_handle<promise_type> h) : handle_(h) {}
-    coro::coroutine_handle<promise_type> handle_;
-};
+namespace coro = toolkit::async::coro;
+using toolkit::async::Task;
 
 // Detached: a coroutine that starts at once and frees itself when done.
 struct Detached {
@@ -165,11 +66,7 @@ template <class T>
 Detached fill_from(Task<T> task, Completion<T> done) {
     done.set(co_await std::move(task));
 }
-inline Detached run_void(Task<void> task) { co_await std::move(task); }
 }  // namespace detail
-
-// spawn: start a task without awaiting it (its result, if any, is dropped).
-inline void spawn(Task<void> task) { detail::run_void(std::move(task)); }
 
 // start: run a task now and hand back the cell its result will land in.
 template <class T>

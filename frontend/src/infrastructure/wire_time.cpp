@@ -49,14 +49,6 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-std::string_view cut_at_char_boundary(std::string_view text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes) return text;
-    std::size_t end = max_bytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 std::string_view first_chars(std::string_view text, std::size_t count) {
     std::size_t i = 0;
     std::size_t seen = 0;

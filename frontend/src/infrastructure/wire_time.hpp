@@ -33,9 +33,6 @@ inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 // quoted: the text between double quotes with special characters escaped.
 std::string quoted(std::string_view text);
 
-// cut_at_char_boundary: at most `max_bytes` bytes of UTF-8 text, never ending inside a
-// character.
-std::string_view cut_at_char_boundary(std::string_view text, std::size_t max_bytes);
 // first_chars: the first `count` characters (not bytes) of UTF-8 text.
 std::string_view first_chars(std::string_view text, std::size_t count);
 

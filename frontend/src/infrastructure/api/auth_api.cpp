@@ -28,18 +28,22 @@ Task<Result<std::string>> post_pos_login(http_client::ApiEnv env, std::string co
         env.base_url(), PosLoginBody{std::move(company_code), std::move(username), std::move(password),
                                      register_id, std::move(device_id)});
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    co_return co_await std::move(posting);
 }
 
 Task<Result<std::string>> post_pos_reload(http_client::ApiEnv env) {
     auto request = build_reload_request(env.base_url());
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    co_return co_await std::move(posting);
 }
 
 Task<Result<void>> post_pos_logout(http_client::ApiEnv env) {
-    if (auto request = build_logout_request(env.base_url()))
-        (void)co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    if (auto request = build_logout_request(env.base_url())) {
+        auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+        (void)co_await std::move(posting);
+    }
     co_return Result<void>{};
 }
 

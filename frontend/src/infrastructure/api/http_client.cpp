@@ -33,19 +33,22 @@ HttpRequest json_request(const ApiEnv& env, std::string method, std::string url,
 }
 
 Task<Result<HttpResponse>> send_raw(std::shared_ptr<Transport> transport, HttpRequest request) {
-    auto answer = co_await transport->send(std::move(request));
+    auto sending = transport->send(std::move(request));
+    auto answer = co_await std::move(sending);
     if (!answer) co_return tl::unexpected(PosError::network(std::move(answer).error()));
     co_return to_response(std::move(*answer));
 }
 
 Task<Result<std::string>> send_mapped(std::shared_ptr<Transport> transport, HttpRequest request) {
-    auto answer = co_await transport->send(std::move(request));
+    auto sending = transport->send(std::move(request));
+    auto answer = co_await std::move(sending);
     if (!answer) co_return tl::unexpected(PosError::network(std::move(answer).error()));
     co_return map_text_answer(*answer);
 }
 
 Task<Result<HttpResponse>> time_limit(std::shared_ptr<Timer> timer, std::uint32_t milliseconds) {
-    co_await timer->sleep(milliseconds);
+    auto waiting = timer->sleep(milliseconds);
+    co_await std::move(waiting);
     co_return tl::unexpected(PosError::network(timeout_text(milliseconds)));
 }
 
@@ -115,7 +118,8 @@ Task<Result<HttpResponse>> get_conditional(const ApiEnv& env, std::string url,
     }
     auto transport = env.transport;
     return [](std::shared_ptr<Transport> t, HttpRequest r) -> Task<Result<HttpResponse>> {
-        auto response = co_await send_raw(std::move(t), std::move(r));
+        auto sending = send_raw(std::move(t), std::move(r));
+        auto response = co_await std::move(sending);
         if (!response) co_return response;
         if (response->status == 401) co_return tl::unexpected(PosError::unauthorized());
         if (response->status == 304) response->body.clear();

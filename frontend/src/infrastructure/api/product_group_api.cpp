@@ -33,7 +33,8 @@ Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer) {
 Task<Result<std::vector<PosProductGroup>>> fetch_active_product_groups(http_client::ApiEnv env, Uuid tenant_id) {
     auto url = groups_url(env.base_url(), tenant_id);
     if (!url) co_return std::vector<PosProductGroup>{};
-    co_return read_groups(co_await http_client::get_text_credentials(env, std::move(*url)));
+    auto getting = http_client::get_text_credentials(env, std::move(*url));
+    co_return read_groups(co_await std::move(getting));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::product_group_api

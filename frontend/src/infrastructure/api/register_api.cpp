@@ -24,8 +24,8 @@ Task<Result<PosRegisterInfo>> resolve_register_token(http_client::ApiEnv env, st
                                                      std::optional<std::string> device_id) {
     auto request = build_resolve_request(env.base_url(), token, device_id);
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return read_register_answer(
-        co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body)));
+    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    co_return read_register_answer(co_await std::move(posting));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::register_api

@@ -48,14 +48,20 @@ std::string debug_form(const ScriptValue& value) {
 
 bool is_deskhost(const InvokeHost& host) { return host.has_deskhost(); }
 
+tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host) {
+    if (auto failure = host.lookup_failure()) return tl::unexpected(std::move(*failure));
+    return {};
+}
+
 Task<Result<ScriptValue>> send_raw(HostPtr host, std::string command, std::string args_json) {
     if (!host->has_deskhost())
         co_return tl::unexpected(PosError::message(
             fmt::format("Comando Deskhost '{}' no disponible en modo navegador puro.", command)));
-    if (auto failure = host->lookup_failure())
+    if (auto found = lookup_invoke(*host); !found)
         co_return tl::unexpected(
-            PosError::message(fmt::format("invoke no encontrado: {}", debug_form(*failure))));
-    CallOutcome outcome = co_await host->call(command, std::move(args_json));
+            PosError::message(fmt::format("invoke no encontrado: {}", debug_form(found.error()))));
+    auto calling = host->call(command, std::move(args_json));
+    CallOutcome outcome = co_await std::move(calling);
     switch (outcome.kind) {
         case CallOutcome::Kind::ArgumentsUnconvertible:
             co_return tl::unexpected(PosError::invalid_response(std::move(outcome.text)));
@@ -88,7 +94,8 @@ Result<void> ipc_value_as_unit(const ScriptValue& answer, std::string_view comma
 
 namespace detail {
 Task<Result<void>> invoke_unit_json(HostPtr host, std::string command, std::string args_json) {
-    auto answer = co_await send_raw(std::move(host), command, std::move(args_json));
+    auto sending = send_raw(std::move(host), command, std::move(args_json));
+    auto answer = co_await std::move(sending);
     if (!answer) co_return tl::unexpected(std::move(answer).error());
     co_return ipc_value_as_unit(*answer, command);
 }

@@ -20,7 +20,8 @@ bool CatalogMeta::is_fresh(std::int64_t hours, DateTime now) const {
 }
 
 Task<Result<CatalogMeta>> DeskhostCatalogStore::meta() {
-    auto dto = co_await commands::invoke_no_args<CatalogMetaDto>(host_, "pos_catalog_meta");
+    auto sending = commands::invoke_no_args<CatalogMetaDto>(host_, "pos_catalog_meta");
+    auto dto = co_await std::move(sending);
     if (!dto) co_return tl::unexpected(std::move(dto).error());
     CatalogMeta meta{dto->count, dto->etag, std::nullopt};
     if (dto->cached_at) {
@@ -32,7 +33,8 @@ Task<Result<CatalogMeta>> DeskhostCatalogStore::meta() {
 }
 
 Task<Result<std::vector<CatalogProduct>>> DeskhostCatalogStore::all() {
-    auto rows = co_await commands::invoke_no_args<std::vector<CatalogProductDto>>(host_, "pos_catalog_all");
+    auto sending = commands::invoke_no_args<std::vector<CatalogProductDto>>(host_, "pos_catalog_all");
+    auto rows = co_await std::move(sending);
     if (!rows) co_return tl::unexpected(std::move(rows).error());
     std::vector<CatalogProduct> products;
     for (const auto& row : *rows) {

@@ -98,8 +98,8 @@ Result<ParkedSale> parked_from_dto(const ParkedSaleDto& dto, const core::uuid::R
 }
 
 Task<Result<std::vector<ParkedSale>>> DeskhostParkedStore::list(Uuid shift_id) {
-    auto rows = co_await commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list",
-                                                                      ListArgs{shift_id.to_string()});
+    auto sending = commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list", ListArgs{shift_id.to_string()});
+    auto rows = co_await std::move(sending);
     if (!rows) co_return tl::unexpected(std::move(rows).error());
     std::vector<ParkedSale> tabs;
     for (const auto& row : *rows) {
@@ -113,7 +113,8 @@ Task<Result<std::vector<ParkedSale>>> DeskhostParkedStore::list(Uuid shift_id) {
 Task<Result<void>> DeskhostParkedStore::upsert(ParkedSale tab) {
     auto dto = parked_to_dto(tab);
     if (!dto) co_return tl::unexpected(std::move(dto).error());
-    co_return co_await commands::invoke_unit(host_, "pos_parked_upsert", UpsertArgs{std::move(*dto)});
+    auto sending = commands::invoke_unit(host_, "pos_parked_upsert", UpsertArgs{std::move(*dto)});
+    co_return co_await std::move(sending);
 }
 
 Task<Result<void>> DeskhostParkedStore::remove(Uuid id) {

@@ -111,12 +111,13 @@ Task<Result<void>> DeskhostSaleStore::save(NewOfflineSale sale) {
 }
 
 Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::lock_pending(std::uint32_t limit) {
-    co_return map_rows(co_await commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_lock_pending", LockArgs{limit}));
+    auto sending = commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_lock_pending", LockArgs{limit});
+    co_return map_rows(co_await std::move(sending));
 }
 
 Task<Result<std::optional<OfflineSale>>> DeskhostSaleStore::lock_one(Uuid local_id) {
-    auto row = co_await commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one",
-                                                                       LocalIdArgs{local_id.to_string()});
+    auto sending = commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one", LocalIdArgs{local_id.to_string()});
+    auto row = co_await std::move(sending);
     if (!row) co_return tl::unexpected(std::move(row).error());
     if (!*row) co_return std::optional<OfflineSale>{};
     auto sale = sale_from_dto(**row);
@@ -145,22 +146,25 @@ Task<Result<void>> DeskhostSaleStore::release_lock(Uuid local_id) {
 }
 
 Task<Result<SaleCounts>> DeskhostSaleStore::count_status() {
-    auto counts = co_await commands::invoke_no_args<SaleCountsDto>(host_, "pos_count_status");
+    auto sending = commands::invoke_no_args<SaleCountsDto>(host_, "pos_count_status");
+    auto counts = co_await std::move(sending);
     if (!counts) co_return tl::unexpected(std::move(counts).error());
     co_return SaleCounts{counts->pending, counts->syncing, counts->synced, counts->failed};
 }
 
 Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_failed(std::uint32_t limit) {
-    co_return map_rows(co_await commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_failed", LockArgs{limit}));
+    auto sending = commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_failed", LockArgs{limit});
+    co_return map_rows(co_await std::move(sending));
 }
 
 Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_by_shift(Uuid shift_id) {
-    co_return map_rows(co_await commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_by_shift",
-                                                                              ShiftArgs{shift_id.to_string()}));
+    auto sending = commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_by_shift", ShiftArgs{shift_id.to_string()});
+    co_return map_rows(co_await std::move(sending));
 }
 
 Task<Result<Decimal>> DeskhostSaleStore::sum_cash_by_shift(Uuid shift_id) {
-    auto text = co_await commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()});
+    auto sending = commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()});
+    auto text = co_await std::move(sending);
     if (!text) co_return tl::unexpected(std::move(text).error());
     auto sum = Decimal::parse(*text);
     if (!sum) co_return tl::unexpected(PosError::invalid_response("sum_cash_by_shift inválido: " + sum.error().message));

@@ -64,7 +64,8 @@ Task<Result<void>> DeskhostShiftStore::save(ShiftLocal shift) {
 }
 
 Task<Result<std::optional<ShiftLocal>>> DeskhostShiftStore::get_active() {
-    auto row = co_await commands::invoke_no_args<std::optional<ShiftLocalDto>>(host_, "pos_get_active_shift");
+    auto sending = commands::invoke_no_args<std::optional<ShiftLocalDto>>(host_, "pos_get_active_shift");
+    auto row = co_await std::move(sending);
     if (!row) co_return tl::unexpected(std::move(row).error());
     if (!*row) co_return std::optional<ShiftLocal>{};
     auto shift = shift_from_dto(**row);

@@ -2,6 +2,7 @@
 #include "infrastructure/storage/tenant_logo_cache.hpp"
 
 #include "infrastructure/wire_time.hpp"
+#include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::infrastructure::storage::tenant_logo_cache {
 
@@ -34,8 +35,23 @@ domain::tenant_info::TenantPosInfo merge_cached_logo(const StoragePtr& storage, 
     return info;
 }
 
-#ifndef __EMSCRIPTEN__
-StoragePtr window_local_storage() { return nullptr; }
-#endif
+namespace {
+// The page's local storage through the toolkit's page services.
+class PageLocalStorage final : public KeyValueStorage {
+public:
+    std::optional<std::string> get(std::string_view key) override {
+        return toolkit::web::page().storage_get(toolkit::web::StorageKind::Local, key);
+    }
+    bool set(std::string_view key, std::string_view value) override {
+        return toolkit::web::page().storage_set(toolkit::web::StorageKind::Local, key, value);
+    }
+};
+}  // namespace
+
+StoragePtr window_local_storage() {
+    auto& page = toolkit::web::page();
+    if (!page.has_window() || !page.storage_available(toolkit::web::StorageKind::Local)) return nullptr;
+    return std::make_shared<PageLocalStorage>();
+}
 
 }  // namespace quillmark_ui::infrastructure::storage::tenant_logo_cache

@@ -1,0 +1,89 @@
+// computation: re-runnable reactive functions (effects, derived values, bindings) and the
+// subscription bookkeeping between them and the cells they read.
+// Invariant: a computation is subscribed exactly to the sources read during its latest
+// run; re-running first disposes what the previous run created.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/reactive/owner.hpp"
+
+namespace toolkit::reactive {
+
+class Source;
+class Computation;
+void queue_effect(const std::shared_ptr<Computation>& c);
+void flush_effects();
+
+// Computation: an owner whose function re-runs when a source it read notifies.
+class Computation : public Owner {
+public:
+    // Pure computations (derived values, view bindings) re-run synchronously on notify;
+    // effects are queued and run when the current batch ends.
+    enum class Kind { Pure, Effect };
+
+    Computation(Owner* parent, Kind kind, std::function<void()> fn)
+        : Owner(parent), kind_(kind), fn_(std::move(fn)) {}
+    ~Computation() override;
+
+    void run();
+    void notify();
+    Kind kind() const { return kind_; }
+
+    void track(const std::shared_ptr<Source>& source);
+
+private:
+    void on_dispose() override { unsubscribe_all(); }
+    void unsubscribe_all();
+    Kind kind_;
+    std::function<void()> fn_;
+    std::vector<std::weak_ptr<Source>> sources_;
+    bool queued_ = false;
+    friend void flush_effects();
+    friend void queue_effect(const std::shared_ptr<Computation>& c);
+};
+
+// Source: the subscriber list of one cell.
+class Source : public std::enable_shared_from_this<Source> {
+public:
+    void track();                      // subscribes the current observer, if any
+    void notify();                     // notifies every subscriber, in subscription order
+    void unsubscribe(Computation* c);
+    std::size_t subscriber_count() const { return subscribers_.size(); }
+
+private:
+    friend class Computation;
+    std::vector<std::weak_ptr<Computation>> subscribers_;
+    std::vector<Computation*> raw_;  // parallel to subscribers_, for removal
+};
+
+// Batch: while one is alive, queued effects wait; the outermost one flushes them.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
+
+void queue_effect(const std::shared_ptr<Computation>& c);
+void flush_effects();
+
+// batch: runs `fn` with effects held until it returns.
+template <class F>
+void batch(F&& fn) {
+    Batch b;
+    std::forward<F>(fn)();
+}
+
+// create_effect: a side effect that re-runs when what it read changes. Its first run
+// happens after the render (batch) that created it; outside any batch it runs at once.
+void create_effect(std::function<void()> fn);
+
+// create_render_effect: like an effect, but runs at once and re-runs synchronously; used
+// by view bindings so the markup is right before effects see it.
+void create_render_effect(std::function<void()> fn);
+
+}  // namespace toolkit::reactive

@@ -1,0 +1,97 @@
+// owner: the owner tree. Every computation, listener, timer and context value belongs to
+// the owner that was current when it was created; disposing an owner disposes its
+// children first (newest first), then runs its own cleanups (newest first).
+// Invariant: the current owner and the current observer are the only global state, and
+// both are always restored by an RAII guard.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace toolkit::reactive {
+
+class Computation;
+
+// Owner: a node of the owner tree. Destruction disposes it.
+class Owner : public std::enable_shared_from_this<Owner> {
+public:
+    explicit Owner(Owner* parent = nullptr) : parent_(parent) {}
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    virtual ~Owner();
+
+    // dispose: children first (newest first), then own cleanups (newest first); final.
+    void dispose();
+    bool disposed() const { return disposed_; }
+
+    Owner* parent() const { return parent_; }
+    void add_child(std::shared_ptr<Owner> child) { children_.push_back(std::move(child)); }
+    void remove_child(const Owner* child);
+    void add_cleanup(std::function<void()> fn) { cleanups_.push_back(std::move(fn)); }
+
+    // set_context / find_context: values keyed by their type; lookup walks to the root.
+    void set_context(std::type_index key, std::any value);
+    const std::any* find_context(std::type_index key) const;
+
+protected:
+    // dispose_contents: what dispose does, without marking the owner disposed.
+    void dispose_contents();
+    virtual void on_dispose() {}
+    bool disposed_ = false;
+
+private:
+    Owner* parent_;
+    std::vector<std::shared_ptr<Owner>> children_;
+    std::vector<std::function<void()>> cleanups_;
+    std::vector<std::pair<std::type_index, std::any>> contexts_;
+};
+
+// current_owner / current_observer: who owns what is created now, and who subscribes to
+// what is read now (null outside any computation).
+Owner* current_owner();
+Computation* current_observer();
+
+// OwnerScope: makes `owner` current (and the observer `observer`) for its lifetime.
+class OwnerScope {
+public:
+    OwnerScope(Owner* owner, Computation* observer);
+    ~OwnerScope();
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+private:
+    Owner* saved_owner_;
+    Computation* saved_observer_;
+};
+
+// Root: a detached owner tree, disposed when the Root is destroyed or dispose() is called.
+class Root {
+public:
+    Root() : owner_(std::make_shared<Owner>(nullptr)) {}
+    Owner* owner() const { return owner_.get(); }
+    void dispose() { owner_->dispose(); }
+
+private:
+    std::shared_ptr<Owner> owner_;
+};
+
+// create_root: runs `fn` under a fresh root owner (untracked) and returns the root; the
+// effects created inside run once `fn` has returned.
+Root create_root(const std::function<void()>& fn);
+
+// on_cleanup: runs `fn` when the current owner is disposed or its computation re-runs.
+// Outside any owner the function is never run.
+void on_cleanup(std::function<void()> fn);
+
+// untrack: runs `fn` without subscribing the current computation to what it reads.
+template <class F>
+decltype(auto) untrack(F&& fn) {
+    OwnerScope scope(current_owner(), nullptr);
+    return std::forward<F>(fn)();
+}
+
+}  // namespace toolkit::reactive

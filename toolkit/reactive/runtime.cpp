@@ -1,0 +1,211 @@
+// runtime: the owner tree, subscriptions and the effect queue. Single-threaded by design:
+// the front end runs on the page's one script thread.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/context.hpp"
+#include "toolkit/reactive/owner.hpp"
+
+namespace toolkit::reactive {
+
+namespace {
+Owner* g_owner = nullptr;
+Computation* g_observer = nullptr;
+int g_batch_depth = 0;
+bool g_flushing = false;
+std::vector<std::weak_ptr<Computation>> g_effect_queue;
+// Effects created outside any owner live for the whole program.
+std::vector<std::shared_ptr<Computation>> g_unowned;
+
+void adopt(const std::shared_ptr<Computation>& c) {
+    if (Owner* owner = current_owner())
+        owner->add_child(c);
+    else
+        g_unowned.push_back(c);
+}
+}  // namespace
+
+Owner* current_owner() { return g_owner; }
+Computation* current_observer() { return g_observer; }
+
+OwnerScope::OwnerScope(Owner* owner, Computation* observer) : saved_owner_(g_owner), saved_observer_(g_observer) {
+    g_owner = owner;
+    g_observer = observer;
+}
+OwnerScope::~OwnerScope() {
+    g_owner = saved_owner_;
+    g_observer = saved_observer_;
+}
+
+Owner::~Owner() {
+    if (!disposed_) {
+        disposed_ = true;
+        dispose_contents();
+    }
+}
+
+void Owner::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    on_dispose();
+    dispose_contents();
+}
+
+void Owner::dispose_contents() {
+    // Take the lists first: a cleanup may create or dispose owners.
+    auto children = std::move(children_);
+    children_.clear();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->dispose();
+    auto cleanups = std::move(cleanups_);
+    cleanups_.clear();
+    for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) (*it)();
+    contexts_.clear();
+}
+
+void Owner::remove_child(const Owner* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    if (it != children_.end()) children_.erase(it);
+}
+
+void Owner::set_context(std::type_index key, std::any value) {
+    for (auto& entry : contexts_) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    contexts_.emplace_back(key, std::move(value));
+}
+
+const std::any* Owner::find_context(std::type_index key) const {
+    for (const auto& entry : contexts_)
+        if (entry.first == key) return &entry.second;
+    return nullptr;
+}
+
+Root create_root(const std::function<void()>& fn) {
+    Root root;
+    Batch batch;
+    OwnerScope scope(root.owner(), nullptr);
+    fn();
+    return root;
+}
+
+void on_cleanup(std::function<void()> fn) {
+    if (Owner* owner = current_owner()) owner->add_cleanup(std::move(fn));
+}
+
+[[noreturn]] void context_missing(std::string_view type_name) {
+    std::string text = "toolkit: context not provided: " + std::string(type_name) + "\n";
+    std::fputs(text.c_str(), stderr);
+    std::abort();
+}
+
+// --- computations -------------------------------------------------------------------
+
+Computation::~Computation() { unsubscribe_all(); }
+
+void Computation::run() {
+    if (disposed_) return;
+    // Keep this computation (and its function) alive even if the run disposes it.
+    auto self = shared_from_this();
+    dispose_contents();
+    unsubscribe_all();
+    Batch batch;
+    OwnerScope scope(this, this);
+    fn_();
+}
+
+void Computation::notify() {
+    if (disposed_) return;
+    if (kind_ == Kind::Pure) {
+        run();
+    } else {
+        queue_effect(std::static_pointer_cast<Computation>(shared_from_this()));
+    }
+}
+
+void Computation::track(const std::shared_ptr<Source>& source) {
+    for (const auto& s : sources_)
+        if (!s.owner_before(source) && !source.owner_before(s)) return;
+    sources_.push_back(source);
+    source->subscribers_.push_back(std::static_pointer_cast<Computation>(shared_from_this()));
+    source->raw_.push_back(this);
+}
+
+void Computation::unsubscribe_all() {
+    for (auto& w : sources_)
+        if (auto s = w.lock()) s->unsubscribe(this);
+    sources_.clear();
+}
+
+void Source::track() {
+    Computation* observer = current_observer();
+    if (!observer || observer->disposed()) return;
+    observer->track(shared_from_this());
+}
+
+void Source::notify() {
+    auto subscribers = subscribers_;
+    for (auto& w : subscribers)
+        if (auto c = w.lock()) c->notify();
+}
+
+void Source::unsubscribe(Computation* c) {
+    for (std::size_t i = raw_.size(); i-- > 0;) {
+        if (raw_[i] == c) {
+            raw_.erase(raw_.begin() + static_cast<std::ptrdiff_t>(i));
+            subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+// --- batches and effects ----------------------------------------------------------
+
+Batch::Batch() { ++g_batch_depth; }
+Batch::~Batch() {
+    if (--g_batch_depth == 0) flush_effects();
+}
+
+void queue_effect(const std::shared_ptr<Computation>& c) {
+    if (c->queued_) return;
+    c->queued_ = true;
+    g_effect_queue.push_back(c);
+}
+
+void flush_effects() {
+    if (g_flushing) return;
+    g_flushing = true;
+    ++g_batch_depth;
+    while (!g_effect_queue.empty()) {
+        auto queue = std::move(g_effect_queue);
+        g_effect_queue.clear();
+        for (auto& w : queue) {
+            if (auto c = w.lock()) {
+                c->queued_ = false;
+                c->run();
+            }
+        }
+    }
+    --g_batch_depth;
+    g_flushing = false;
+}
+
+void create_effect(std::function<void()> fn) {
+    auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Effect, std::move(fn));
+    adopt(c);
+    queue_effect(c);
+    if (g_batch_depth == 0) flush_effects();
+}
+
+void create_render_effect(std::function<void()> fn) {
+    auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Pure, std::move(fn));
+    adopt(c);
+    c->run();
+}
+
+}  // namespace toolkit::reactive
