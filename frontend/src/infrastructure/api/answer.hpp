@@ -26,6 +26,14 @@ inline Result<std::string> need_base(std::string_view base_url, std::string_view
     return join_url(base_url, path);
 }
 
+// cut_bytes: at most `max_bytes` bytes of UTF-8 text, never ending inside a character.
+inline std::string_view cut_bytes(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 // decode: the body (as received) read as T.
 template <class T>
 Result<T> decode(std::string_view body) {

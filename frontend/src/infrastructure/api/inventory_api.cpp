@@ -3,7 +3,6 @@
 #include "infrastructure/api/inventory_api.hpp"
 
 #include "infrastructure/api/answer.hpp"
-#include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::api::inventory_api {
 
@@ -48,7 +47,7 @@ std::string friendly_api_error_body(std::string_view body, std::string_view fall
     }
     inner = core::text::trim(inner);
     if (inner.size() <= max_plain_error_bytes) return std::string(inner);
-    return std::string(wire_time::cut_at_char_boundary(inner, max_plain_error_bytes)) + "\u2026";
+    return std::string(answer::cut_bytes(inner, max_plain_error_bytes)) + "\u2026";
 }
 
 PosError map_http_error(std::uint16_t status, std::string_view body, std::string_view fallback) {

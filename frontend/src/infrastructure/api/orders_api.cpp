@@ -123,7 +123,7 @@ std::optional<std::string> parse_error_body(std::string_view body) {
         // A blank "error" says nothing; the body itself is shown instead.
         if (error && error->is_string() && !core::text::trim(error->as_text()).empty()) return error->as_text();
     }
-    return std::string(wire_time::first_chars(trimmed, error_body_chars));
+    return std::string(core::text::take_chars(trimmed, error_body_chars));
 }
 
 std::int32_t utc_offset_minutes() {

@@ -2,7 +2,6 @@
 #include "infrastructure/api/pending_payments_api.hpp"
 
 #include "infrastructure/api/answer.hpp"
-#include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::api::pending_payments_api {
 
@@ -32,7 +31,7 @@ Result<JsonRequest> payment_request(std::string_view base_url, const Uuid& invoi
                                  missing_base_text);
     if (!url) return tl::unexpected(std::move(url).error());
     ApplyPaymentWire body{register_id,
-                          {PaymentLineWire{std::string(wire_time::cut_at_char_boundary(method_name, max_method_bytes)),
+                          {PaymentLineWire{std::string(answer::cut_bytes(method_name, max_method_bytes)),
                                            amount, payment_method_id}}};
     return JsonRequest{std::move(*url), core::record::to_json(body)};
 }
