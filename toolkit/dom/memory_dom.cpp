@@ -263,4 +263,8 @@ NodeId MemoryDom::find_by_text(NodeId root, std::string_view tag, std::string_vi
     return 0;
 }
 
+bool MemoryDom::is_released(NodeId node) const {
+    return std::find(released_.begin(), released_.end(), node) != released_.end();
+}
+
 }  // namespace toolkit::dom

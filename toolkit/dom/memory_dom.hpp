@@ -41,7 +41,9 @@ public:
     void focus(NodeId node) override;
     void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
     NodeId body() override { return body_; }
-    void release(NodeId) override {}
+    // release: recorded, so tests see a node given up while something still shows it.
+    void release(NodeId node) override { released_.push_back(node); }
+    bool is_released(NodeId node) const;
 
     // Inspection.
     std::string html(NodeId node) const;       // outer markup, text escaped
@@ -93,6 +95,7 @@ private:
     std::map<ListenerId, ListenerEntry> listeners_;
     ListenerId next_listener_ = 1;
     std::size_t moves_ = 0;
+    std::vector<NodeId> released_;
 };
 
 }  // namespace toolkit::dom

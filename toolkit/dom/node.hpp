@@ -23,9 +23,13 @@ public:
     explicit operator bool() const { return id() != 0; }
 
 private:
+    // Not copyable: only the one handle made for a node may release it.
     struct Handle {
-        NodeId id;
+        explicit Handle(NodeId node) : id(node) {}
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
         ~Handle();
+        NodeId id;
     };
     std::shared_ptr<Handle> h_;
 };

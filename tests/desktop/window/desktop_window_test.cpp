@@ -152,7 +152,7 @@ TEST_F(DesktopWindow, OpensTheEmbeddedPageShell) {
     EXPECT_EQ(execute("return [window.__POS_BFF_BASE__, window.__POS_API_KEY__, window.__POS_USE_TOKEN_AUTH__];"),
               json({"", "", true}));
     // The stylesheet passed its integrity check and applies.
-    EXPECT_EQ(execute("return getComputedStyle(document.body.firstElementChild).overflow;"), "hidden");
+    EXPECT_EQ(execute("return getComputedStyle(document.querySelector('.font-sans')).overflow;"), "hidden");
     EXPECT_EQ(execute("return typeof window.__DESKHOST__.opener.openUrl;"), "function");
 
     // What a person sees: once the logo has loaded and a frame has been painted.

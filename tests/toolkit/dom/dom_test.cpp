@@ -42,6 +42,20 @@ TEST_F(DomTest, ElementsMirrorTheirMarkupAndTextIsNeverMarkup) {
               "<svg viewBox=\"0 0 1 1\"><path></path></svg></div>");
 }
 
+TEST_F(DomTest, NodesOnScreenAreNeverReleasedAndGoneOnesAre) {
+    auto shown = create_signal(true);
+    auto root = mount([&] {
+        return div(attr("id", "outer"), show([shown] { return shown.get(); }, [] { return span("a"); }));
+    });
+    NodeId outer = doc->find_all(doc->body(), "div").at(0);
+    NodeId inner = doc->find_all(doc->body(), "span").at(0);
+    EXPECT_FALSE(doc->is_released(outer));
+    EXPECT_FALSE(doc->is_released(inner));
+    shown.set(false);
+    EXPECT_TRUE(doc->is_released(inner));
+    EXPECT_FALSE(doc->is_released(outer));
+}
+
 TEST_F(DomTest, BindingsFollowTheirCells) {
     auto name = create_signal(std::string("Ana"));
     auto busy = create_signal(false);
