@@ -3,7 +3,7 @@
 
 namespace toolkit::dom {
 
-DomRef::DomRef(NodeId id) : h_(std::make_shared<Handle>(Handle{id})) {}
+DomRef::DomRef(NodeId id) : h_(std::make_shared<Handle>(id)) {}
 DomRef::Handle::~Handle() {
     if (id) backend().release(id);
 }

@@ -24,8 +24,11 @@ public:
 
 private:
     struct Handle {
-        NodeId id;
+        explicit Handle(NodeId i) : id(i) {}
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
         ~Handle();
+        NodeId id;
     };
     std::shared_ptr<Handle> h_;
 };

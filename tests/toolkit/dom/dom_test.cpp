@@ -21,7 +21,10 @@ protected:
         doc = std::make_shared<MemoryDom>();
         set_backend(doc);
     }
-    void TearDown() override { set_backend(nullptr); }
+    void TearDown() override {
+        EXPECT_EQ(doc->stale_uses(), 0u);  // no node is used after C++ let it go
+        set_backend(nullptr);
+    }
     std::string body() const { return doc->inner_html(doc->body()); }
     std::shared_ptr<MemoryDom> doc;
 };
