@@ -11,10 +11,12 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: bootstrap
+	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
+run: bootstrap
+	$(MAKE) build
 	$(BUILD)/bin/velmora-pos
 
 clean:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the build and the tests need on a fresh Debian 12 machine.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 PKGS=(
   build-essential cmake pkg-config git
   libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
@@ -8,7 +9,7 @@ PKGS=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libexpected-dev libbrotli-dev brotli
   libcurl4-openssl-dev libssl-dev libasio-dev libspdlog-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium xvfb xauth dbus-x11 fonts-dejavu-core
+  chromium xvfb xauth dbus-daemon dbus-x11 fonts-dejavu-core
 )
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -23,4 +24,8 @@ fi
 # Node and npm usually come with the machine; Debian's own npm conflicts with that Node.
 if ! command -v npm >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive ${SUDO:-} apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+# Build-time npm tools (the stylesheet generator), pinned by app/package-lock.json.
+if [ -f app/package-lock.json ] && [ ! -x app/node_modules/.bin/tailwindcss ]; then
+  npm ci --prefix app --no-audit --no-fund --loglevel=error
 fi

@@ -36,6 +36,13 @@ public:
                              : static_cast<Coefficient>(v)) {}
 
     // parse: the whole text as a decimal in plain ("-12.50") or scientific ("1.5e3") notation.
+    // Grammar: optional "+" or "-", digits with an optional point and fraction (at least one
+    // digit overall: "5.", ".5" read, "." does not), optional exponent "e"/"E" with optional
+    // sign and at least one digit; no white space, nothing after. The scale is the fraction's
+    // digits minus the exponent ("1.50" scale 2, "1.5e3" 1500 scale 0, "15e-1" 1.5 scale 1).
+    // Fraction digits that do not fit (beyond 28 places, or beyond 96 bits of coefficient)
+    // are rounded away half to even; a value whose integer part does not fit is an error.
+    // A zero reads without sign and keeps its scale up to 28 ("0.00").
     [[nodiscard]] static DecimalResult parse(std::string_view text);
     // from_parts: coefficient must be below 2^96 and scale at most 28.
     [[nodiscard]] static DecimalResult from_parts(bool negative, Coefficient coefficient,
@@ -66,8 +73,13 @@ public:
     friend DecimalResult operator+(const Decimal& a, const Decimal& b);
     friend DecimalResult operator-(const Decimal& a, const Decimal& b);
     friend DecimalResult operator*(const Decimal& a, const Decimal& b);
-    // operator/: carried to the full precision of the type (28 significant places at most),
-    // rounded half to even in the last place; division by zero is an error.
+    // operator+ - *: exact at the larger (for *, the summed) scale; when that needs more than
+    // 28 places or 96 bits, fraction digits are rounded away half to even; only a result that
+    // does not fit even at scale 0 is an overflow ("Overflow in addition: 1 + 2").
+    // operator/: carried to the full precision of the type (28 significant places at most,
+    // though an integer part is always kept whole), rounded half to even in the last place;
+    // an exact quotient stops early (1/4 is 0.25); division by zero is an error.
+    // operator%: a - b * trunc(a / b), exact, with the sign of a.
     friend DecimalResult operator/(const Decimal& a, const Decimal& b);
     friend DecimalResult operator%(const Decimal& a, const Decimal& b);
 

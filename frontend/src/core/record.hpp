@@ -27,6 +27,9 @@
 //   .array_required()); extra values are unreadable;
 // - after reading, `static tl::expected<void, std::string> check(const R&)` runs if the
 //   record declares it;
+// - .read_with(fn) hands the field's value, null included, to fn instead of the value
+//   form's codec (a field whose null means something other than none, say); presence still
+//   decides what a missing key gives;
 // - writers produce compact JSON with the keys in field order; an optional none is
 //   written as null unless the field is .omit_none(); .read_only() fields are not written.
 // Numbers are read from their own text, so decimals never pass through a double.
@@ -36,6 +39,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +96,9 @@ struct is_optional<std::optional<T>> : std::true_type {
 
 enum class Presence { Required, Optional, Defaulted };
 
+template <class M>
+using FieldReader = ReadResult<M> (*)(const Value&);
+
 // Field: one field of a record; built with required(), optional() or defaulted().
 template <class R, class M>
 struct Field {
@@ -105,6 +112,7 @@ struct Field {
     bool omit_when_none = false;
     bool written = true;
     bool needed_in_array = false;
+    FieldReader<M> reader = nullptr;
 
     constexpr Field alias(std::string_view other) const {
         Field f = *this;
@@ -129,6 +137,11 @@ struct Field {
     constexpr Field array_required() const {
         Field f = *this;
         f.needed_in_array = true;
+        return f;
+    }
+    constexpr Field read_with(FieldReader<M> fn) const {
+        Field f = *this;
+        f.reader = fn;
         return f;
     }
     constexpr bool matches(std::string_view k) const {
@@ -171,6 +184,7 @@ namespace detail {
 template <class F>
 ReadResult<typename F::Member> read_field_value(const F& field, const Value& v) {
     using M = typename F::Member;
+    if (field.reader) return field.reader(v);
     if constexpr (is_optional<M>::value) {
         if (field.presence == Presence::Optional && v.is_null()) return M{};
         auto inner = Codec<typename is_optional<M>::inner>::read(v);
@@ -450,6 +464,34 @@ struct Codec<std::vector<T>> {
             Codec<T>::write(out, item);
         }
         out += ']';
+    }
+};
+
+// A JSON object of values by key; a key given again replaces the earlier value. Written in
+// the map's own key order.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+    static ReadResult<std::map<std::string, T>> read(const Value& v) {
+        if (!v.is_object()) return tl::unexpected(invalid_type(v, "a map"));
+        std::map<std::string, T> out;
+        for (const auto& member : v.members()) {
+            auto r = Codec<T>::read(member.second);
+            if (!r) return tl::unexpected(std::move(r).error());
+            out.insert_or_assign(member.first, std::move(*r));
+        }
+        return out;
+    }
+    static void write(std::string& out, const std::map<std::string, T>& map) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, value] : map) {
+            if (!first) out += ',';
+            first = false;
+            common::json::write_string(out, key);
+            out += ':';
+            Codec<T>::write(out, value);
+        }
+        out += '}';
     }
 };
 

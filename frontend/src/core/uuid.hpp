@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,8 +29,13 @@ public:
     bool is_nil() const;
     const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
 
-    friend bool operator==(const Uuid&, const Uuid&) = default;
-    friend auto operator<=>(const Uuid&, const Uuid&) = default;
+    friend bool operator==(const Uuid& a, const Uuid& b) { return a.bytes_ == b.bytes_; }
+    // Spelled out: libc++ of the WebAssembly build has no <=> for std::array.
+    friend std::strong_ordering operator<=>(const Uuid& a, const Uuid& b) {
+        for (std::size_t i = 0; i < a.bytes_.size(); ++i)
+            if (a.bytes_[i] != b.bytes_[i]) return a.bytes_[i] <=> b.bytes_[i];
+        return std::strong_ordering::equal;
+    }
 
 private:
     std::array<std::uint8_t, 16> bytes_{};
@@ -46,8 +53,8 @@ using uuid::Uuid;
 template <>
 struct std::hash<quillmark_ui::core::uuid::Uuid> {
     std::size_t operator()(const quillmark_ui::core::uuid::Uuid& u) const noexcept {
-        std::size_t h = 1469598103934665603ull;
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a, 64-bit even where size_t is 32
         for (auto b : u.bytes()) h = (h ^ b) * 1099511628211ull;
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };

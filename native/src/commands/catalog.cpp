@@ -1,15 +1,37 @@
 // commands::catalog: the offline catalogue cache.
 //
-// Bodies not written yet read their arguments (so argument errors are exact already) and
-// answer that they are not available yet.
+// Invariant: the cached catalogue changes only whole. A replace or a tenant change runs in
+// one transaction, so a failure leaves the previous products, ETag and fill time as they were.
 #include "commands/commands.hpp"
 #include "commands/records.hpp"
 
 namespace quillmark_lib::commands {
+namespace {
+
+tl::expected<OptText, std::string> kv_value(const db::Pool& pool, std::string_view sql) {
+    auto row = pool.fetch_optional(sql);
+    if (!row) return tl::make_unexpected(row.error());
+    if (!*row) return OptText();
+    auto value = (*row)->text("value");
+    if (!value) return tl::make_unexpected(value.error());
+    return OptText(std::move(*value));
+}
+
+}  // namespace
 
 CommandResult pos_catalog_all(const CommandEnv& env, const ArgsObject& /*args*/) {
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_catalog_all");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    auto rows = pool->fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
+    if (!rows) return tl::make_unexpected(rows.error());
+    std::vector<CatalogProductDto> products;
+    products.reserve(rows->size());
+    for (const auto& row : *rows) {
+        auto product = catalog_product_from_row(row);
+        if (!product) return tl::make_unexpected(product.error());
+        products.push_back(std::move(*product));
+    }
+    return to_json_array(products);
 }
 
 CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args) {
@@ -17,25 +39,76 @@ CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args)
     if (!products) return tl::make_unexpected(products.error());
     auto etag = read_opt_text(args, "etag");
     if (!etag) return tl::make_unexpected(etag.error());
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_catalog_replace");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    auto tx = pool->begin();
+    if (!tx) return tl::make_unexpected(tx.error());
+    if (auto done = tx->execute("DELETE FROM catalog_cache"); !done) return tl::make_unexpected(done.error());
+    for (const auto& p : *products) {
+        auto done = tx->execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
+                                {p.product_id, p.product_json, p.cached_at});
+        if (!done) return tl::make_unexpected(done.error());
+    }
+    if (*etag) {
+        auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {**etag});
+        if (!done) return tl::make_unexpected(done.error());
+    }
+    const std::string now = utc_now_text();
+    if (auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+        !done)
+        return tl::make_unexpected(done.error());
+    if (auto done = tx->commit(); !done) return tl::make_unexpected(done.error());
+    return null_json();
 }
 
 CommandResult pos_catalog_touch(const CommandEnv& env, const ArgsObject& /*args*/) {
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_catalog_touch");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    const std::string now = utc_now_text();
+    auto done = pool->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+    if (!done) return tl::make_unexpected(done.error());
+    return null_json();
 }
 
 CommandResult pos_catalog_meta(const CommandEnv& env, const ArgsObject& /*args*/) {
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_catalog_meta");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    CatalogMetaDto meta;
+    auto etag = kv_value(*pool, "SELECT value FROM kv_store WHERE key='catalog_etag'");
+    if (!etag) return tl::make_unexpected(etag.error());
+    meta.etag = std::move(*etag);
+    auto cached_at = kv_value(*pool, "SELECT value FROM kv_store WHERE key='catalog_cached_at'");
+    if (!cached_at) return tl::make_unexpected(cached_at.error());
+    meta.cached_at = std::move(*cached_at);
+    auto count = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache");
+    if (!count) return tl::make_unexpected(count.error());
+    auto c = count->int64("c");
+    if (!c) return tl::make_unexpected(c.error());
+    meta.count = *c;
+    return meta.to_json();
 }
 
 CommandResult pos_catalog_invalidate_for_tenant(const CommandEnv& env, const ArgsObject& args) {
     auto tenant_id = read_text(args, "tenantId");
     if (!tenant_id) return tl::make_unexpected(tenant_id.error());
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_catalog_invalidate_for_tenant");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    auto last = kv_value(*pool, "SELECT value FROM kv_store WHERE key='last_tenant_id'");
+    if (!last) return tl::make_unexpected(last.error());
+    const bool changed = !*last || **last != *tenant_id;
+    auto tx = pool->begin();
+    if (!tx) return tl::make_unexpected(tx.error());
+    if (changed) {
+        if (auto done = tx->execute("DELETE FROM catalog_cache"); !done) return tl::make_unexpected(done.error());
+        if (auto done = tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')"); !done)
+            return tl::make_unexpected(done.error());
+    }
+    if (auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)",
+                                {*tenant_id});
+        !done)
+        return tl::make_unexpected(done.error());
+    if (auto done = tx->commit(); !done) return tl::make_unexpected(done.error());
+    return null_json();
 }
 
 }  // namespace quillmark_lib::commands

@@ -1,18 +1,57 @@
 // commands::diagnose: the diagnosis of the local store and its safe reset.
 //
-// Bodies not written yet read their arguments (so argument errors are exact already) and
-// answer that they are not available yet.
+// The diagnosis answers even when the database did not start; then only the path is real.
+// The safe reset clears only what the server can give again (catalogue, parked carts, keys).
 #include "commands/commands.hpp"
+#include "commands/records.hpp"
+#include "commands/text.hpp"
+#include "data_migration/data_migration.hpp"
+#include "db/paths.hpp"
+#include "lib/version.hpp"
 
 namespace quillmark_lib::commands {
 
-CommandResult pos_diagnose(const CommandEnv& /*env*/, const ArgsObject& /*args*/) {
-    return not_available_yet("pos_diagnose");
+CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
+    PosDiagnose d;
+    if (auto path = db::pos_db_path()) d.db_path = utf8_lossy(path->string());
+    auto pool = require_pool(env.db);
+    if (!pool) {
+        d.db_error = pool.error();
+        return d.to_json();
+    }
+    if (auto row = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache"))
+        d.catalog_product_count = row->int64("c").value_or(0);
+    auto shift = pool->fetch_optional(
+        "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC LIMIT 1");
+    if (!shift) return tl::make_unexpected(shift.error());
+    auto counts = pool->fetch_one(
+        "SELECT SUM(CASE WHEN status='pending' THEN 1 ELSE 0 END) AS pending, "
+        "SUM(CASE WHEN status='syncing' THEN 1 ELSE 0 END) AS syncing, "
+        "SUM(CASE WHEN status='failed' THEN 1 ELSE 0 END) AS failed FROM offline_sale");
+    if (!counts) return tl::make_unexpected(counts.error());
+    d.offline_sales_pending = counts->int64("pending").value_or(0);
+    d.offline_sales_syncing = counts->int64("syncing").value_or(0);
+    d.offline_sales_failed = counts->int64("failed").value_or(0);
+    if (*shift) {
+        auto id = (*shift)->text("id");
+        if (!id) return tl::make_unexpected(id.error());
+        d.has_active_shift = true;
+        d.active_shift_id = std::move(*id);
+    }
+    d.app_version = std::string(app_version);
+    if (auto version = data_migration::read_kv_value(*pool, "app_data_version"); version && *version)
+        d.app_data_version = data_migration::parse_data_version(**version);
+    if (auto error = data_migration::read_kv_value(*pool, "last_migration_error"); error)
+        d.last_migration_error = *error;
+    d.db_ok = true;
+    return d.to_json();
 }
 
 CommandResult pos_factory_reset_safe(const CommandEnv& env, const ArgsObject& /*args*/) {
-    if (auto pool = require_pool(env.db); !pool) return tl::make_unexpected(pool.error());
-    return not_available_yet("pos_factory_reset_safe");
+    auto pool = require_pool(env.db);
+    if (!pool) return tl::make_unexpected(pool.error());
+    if (auto done = data_migration::safe_factory_reset(*pool); !done) return tl::make_unexpected(done.error());
+    return null_json();
 }
 
 }  // namespace quillmark_lib::commands

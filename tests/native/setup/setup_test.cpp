@@ -100,7 +100,7 @@ TEST(SetupApp, StoresTheStateSetsTheIconAndLogsBothOutcomes) {
     // The global dispatcher now serves from the stored state.
     std::promise<quillmark_lib::CommandReply> p;
     quillmark_lib::dispatch_command(app, "pos_count_status", "{}", [&p](quillmark_lib::CommandReply r) { p.set_value(r); });
-    EXPECT_EQ(p.get_future().get().payload, "No disponible todavía: pos_count_status");
+    EXPECT_EQ(p.get_future().get().payload, R"({"pending":0,"syncing":0,"synced":0,"failed":0})");
 
     // A second run (the host never does this) keeps the first state, and shows the other log lines.
     const auto file = dir.path() / "not-a-folder";

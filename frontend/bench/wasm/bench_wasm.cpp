@@ -1,0 +1,86 @@
+// bench_wasm: the native benchmark's workloads as WebAssembly exports, so the page times them
+// with performance.now. Each export runs its workload `times` times over inputs built once
+// by bench_prepare and answers a checksum (negative on a failure), which also keeps the
+// optimiser from dropping the work.
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "common/json/json.hpp"
+#include "core/record.hpp"
+#include "domain/cart.hpp"
+#include "domain/product.hpp"
+#include "workload.hpp"
+
+namespace {
+
+namespace qb = quillmark_ui::bench;
+using quillmark_ui::domain::product::CatalogProduct;
+
+struct Inputs {
+    quillmark_ui::domain::cart::PosCart cart;
+    std::vector<quillmark_ui::core::Decimal> prices;
+    std::string catalogue;
+};
+
+Inputs& inputs() {
+    static Inputs in;
+    return in;
+}
+
+}  // namespace
+
+extern "C" {
+
+// bench_prepare: builds the inputs; answers the catalogue text's size in bytes.
+EMSCRIPTEN_KEEPALIVE double bench_prepare() {
+    auto& in = inputs();
+    in.cart = qb::make_cart();
+    in.prices = qb::unit_prices(in.cart);
+    in.catalogue = qb::make_catalogue_json();
+    return static_cast<double>(in.catalogue.size());
+}
+
+// bench_cart_totals: the last run's total in pesos.
+EMSCRIPTEN_KEEPALIVE double bench_cart_totals(int times) {
+    double total = -1;
+    for (int i = 0; i < times; ++i) {
+        auto totals = inputs().cart.totals();
+        if (!totals) return -1;
+        total = totals->total.to_f64();
+    }
+    return total;
+}
+
+// bench_plain_sum: the baseline of the cart: the 200 unit prices summed in a plain loop.
+EMSCRIPTEN_KEEPALIVE double bench_plain_sum(int times) {
+    double sum = -1;
+    for (int i = 0; i < times; ++i) sum = qb::sum_decimals(inputs().prices).to_f64();
+    return sum;
+}
+
+// bench_catalogue_read: the number of products read by the last run.
+EMSCRIPTEN_KEEPALIVE double bench_catalogue_read(int times) {
+    double count = -1;
+    for (int i = 0; i < times; ++i) {
+        auto products =
+            quillmark_ui::core::record::from_json<std::vector<CatalogProduct>>(inputs().catalogue);
+        if (!products) return -1;
+        count = static_cast<double>(products->size());
+    }
+    return count;
+}
+
+// bench_json_parse: the baseline of the catalogue: the text parsed into JSON values alone.
+EMSCRIPTEN_KEEPALIVE double bench_json_parse(int times) {
+    double count = -1;
+    for (int i = 0; i < times; ++i) {
+        auto value = common::json::parse(inputs().catalogue);
+        if (!value) return -1;
+        count = static_cast<double>(value->items().size());
+    }
+    return count;
+}
+
+}  // extern "C"

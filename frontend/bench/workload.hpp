@@ -1,0 +1,32 @@
+// workload: the inputs the front-end benchmarks measure, built the same way for the native
+// and the WebAssembly runs so their figures compare the same work. Everything is
+// deterministic (no randomness, no clock), so two runs time identical data.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/decimal.hpp"
+#include "domain/cart.hpp"
+
+namespace quillmark_ui::bench {
+
+inline constexpr std::size_t cart_lines = 200;
+inline constexpr std::size_t catalogue_products = 20000;
+
+// make_cart: a cart of `lines` distinct products mixing IVA rates (19, 5, 0), fractional
+// quantities, percentage and amount discounts, override prices and a few gift lines.
+domain::cart::PosCart make_cart(std::size_t lines = cart_lines);
+
+// unit_prices: the effective unit price of each line, the 200 decimals the baseline sums.
+std::vector<core::Decimal> unit_prices(const domain::cart::PosCart& cart);
+
+// sum_decimals: the checked sum of the values; zero on an overflow (never reached here).
+core::Decimal sum_decimals(const std::vector<core::Decimal>& values);
+
+// make_catalogue_json: a catalogue answer, a JSON list of `products` product records with
+// every key the reader knows (nulls, accents, attributes and group ids included).
+std::string make_catalogue_json(std::size_t products = catalogue_products);
+
+}  // namespace quillmark_ui::bench

@@ -1,0 +1,93 @@
+// money: formatting, VAT split and the cashier's typed amounts. The VAT split keeps
+// net + tax == gross exactly for a gross of at most two places: the tax is what is left.
+#include "core/money.hpp"
+
+#include <vector>
+
+#include "core/text.hpp"
+
+namespace quillmark_ui::core::money {
+namespace {
+
+constexpr const char* invalid_amount = "Monto inválido. Usa solo números (ejemplo: 140000).";
+
+// vat_divisor: 1 + rate / 100, exact (neither step can overflow for any decimal rate).
+Decimal vat_divisor(const Decimal& rate_percent) {
+    return (Decimal(1) + (rate_percent / Decimal(100))).value();
+}
+
+bool is_plain_number(std::string_view s) {
+    for (char c : s) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string format_cop_columbia(const Decimal& amount) {
+    std::string digits = amount.round_dp(0).to_string();
+    if (auto point = digits.find('.'); point != std::string::npos) digits.resize(point);
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.erase(0, 1);
+
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+        grouped += digits[i];
+    }
+    return (negative ? "-$" : "$") + grouped;
+}
+
+std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decimal& rate_percent) {
+    if (!rate_percent.is_positive()) return {gross, Decimal()};
+    // The divisor exceeds 1, so the quotient is below the gross and the difference cannot overflow.
+    Decimal net = (gross / vat_divisor(rate_percent)).value().round_dp(2);
+    Decimal tax = (gross - net).value().round_dp(2);
+    return {net, tax};
+}
+
+DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_percent) {
+    if (!rate_percent.is_positive()) return net.round_dp(2);
+    auto gross = net * vat_divisor(rate_percent);
+    if (!gross) return gross;
+    return gross->round_dp(2);
+}
+
+tl::expected<Decimal, std::string> parse_initial_cash(std::string_view typed) {
+    std::string s(text::trim(typed));
+    if (s.empty()) return Decimal();
+
+    if (s.find(',') != std::string::npos) {
+        std::string out;
+        for (char c : s) {
+            if (c == '.') continue;
+            out += c == ',' ? '.' : c;
+        }
+        s = std::move(out);
+    } else if (s.find('.') != std::string::npos) {
+        std::vector<std::string_view> pieces;
+        std::string_view rest = s;
+        for (auto point = rest.find('.'); point != std::string_view::npos; point = rest.find('.')) {
+            pieces.push_back(rest.substr(0, point));
+            rest.remove_prefix(point + 1);
+        }
+        pieces.push_back(rest);
+        bool thousands = true;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            thousands = thousands && text::char_count(pieces[i]) == 3;
+        if (thousands) {
+            std::string out;
+            for (char c : s)
+                if (c != '.') out += c;
+            s = std::move(out);
+        }
+    }
+
+    if (!is_plain_number(s)) return tl::unexpected(std::string(invalid_amount));
+    auto amount = Decimal::parse(s);
+    if (!amount) return tl::unexpected(std::string(invalid_amount));
+    return *amount;
+}
+
+}  // namespace quillmark_ui::core::money

@@ -1,0 +1,37 @@
+// money: the peso amounts every screen shares. Amounts include IVA and rates are percents
+// (19 for 19 %); every rounding step rounds to a fixed number of places half to even.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <tl/expected.hpp>
+
+#include "core/decimal.hpp"
+
+namespace quillmark_ui::core::money {
+
+using decimal::Decimal;
+using decimal::DecimalError;
+using decimal::DecimalResult;
+
+// format_cop_columbia: "$1.234.568", "-$1.500", "$0": whole pesos (half to even), "." between
+// thousands, the minus sign before the dollar sign.
+std::string format_cop_columbia(const Decimal& amount);
+
+// split_included_tax: (net, tax) of a VAT-inclusive amount, both to 2 places; a rate of zero
+// or below gives the gross unchanged and a tax of 0. Cannot overflow: the divisor exceeds 1.
+std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decimal& rate_percent);
+
+// gross_from_net_price: net x (1 + rate / 100) to 2 places (only rounded for a rate of zero
+// or below). An overflow of the product is an error value.
+[[nodiscard]] DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_percent);
+
+// parse_initial_cash: an amount as a Colombian cashier types it ("1.234,56", "140.000",
+// "1.5"); blank reads as zero. After the separator rules the text must be an optional sign,
+// digits and an optional point with fraction digits (no exponent); otherwise the error text
+// "Monto inválido. Usa solo números (ejemplo: 140000).". No range check.
+[[nodiscard]] tl::expected<Decimal, std::string> parse_initial_cash(std::string_view text);
+
+}  // namespace quillmark_ui::core::money

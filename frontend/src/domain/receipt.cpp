@@ -1,0 +1,77 @@
+#include "domain/receipt.hpp"
+
+#include "core/text.hpp"
+
+namespace quillmark_ui::domain::receipt {
+
+namespace record = core::record;
+
+namespace {
+
+using core::text::trim;
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equal with ASCII letters in any case; every other byte (accented letters too) as it is.
+bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(std::string_view text) {
+    return record::from_json<CashReceiptInvoiceApplication>(text);
+}
+std::string CashReceiptInvoiceApplication::to_json() const { return record::to_json(*this); }
+
+tl::expected<PosReceipt, std::string> PosReceipt::from_json(std::string_view text) {
+    return record::from_json<PosReceipt>(text);
+}
+std::string PosReceipt::to_json() const { return record::to_json(*this); }
+
+tl::expected<PendingInvoiceSummary, std::string> PendingInvoiceSummary::from_json(std::string_view text) {
+    return record::from_json<PendingInvoiceSummary>(text);
+}
+std::string PendingInvoiceSummary::to_json() const { return record::to_json(*this); }
+
+tl::expected<CreatePosReceiptRequest, std::string> CreatePosReceiptRequest::from_json(std::string_view text) {
+    return record::from_json<CreatePosReceiptRequest>(text);
+}
+std::string CreatePosReceiptRequest::to_json() const { return record::to_json(*this); }
+
+std::string_view informational_label_from_method_name(const std::optional<std::string>& name) {
+    if (!name) return fallback_informational_label;
+    std::string_view wanted = trim(*name);
+    if (wanted.empty()) return fallback_informational_label;
+    for (std::string_view label : INFORMATIONAL_LABELS)
+        if (equals_ascii_ignore_case(label, wanted)) return label;
+    return fallback_informational_label;
+}
+
+std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMethodConfig> methods,
+                                              std::string_view label) {
+    std::string_view wanted = trim(label);
+    if (wanted.empty()) return std::nullopt;
+    for (const auto& method : methods) {
+        if (!method.is_enabled || !method.pos_payment_method_name) continue;
+        if (equals_ascii_ignore_case(*method.pos_payment_method_name, wanted))
+            return method.pos_payment_method_id;
+    }
+    return std::nullopt;
+}
+
+std::optional<Uuid> resolve_pos_payment_method_id(
+    std::span<const auth::PosPaymentMethodConfig> methods, std::string_view label,
+    const Uuid& account) {
+    if (auto by_name = match_pos_method_by_label(methods, label)) return by_name;
+    if (account.is_nil()) return std::nullopt;
+    for (const auto& method : methods)
+        if (method.is_enabled && method.account_id && *method.account_id == account)
+            return method.pos_payment_method_id;
+    return std::nullopt;
+}
+
+}  // namespace quillmark_ui::domain::receipt

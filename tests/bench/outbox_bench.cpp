@@ -1,0 +1,279 @@
+// outbox_bench: the cost of the command layer over bare SQLite.
+//
+// Each command benchmark has a twin that runs the same statements with the same pragmas
+// straight on the SQLite C library, on its own copy of the same database, in the same run;
+// the ratio of the two is printed at the end. Statements are prepared on every call on both
+// sides, as the command layer does.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "commands/commands.hpp"
+#include "db/init.hpp"
+
+namespace {
+
+namespace cmd = quillmark_lib::commands;
+using quillmark_lib::db::Pool;
+
+constexpr int pending_sales = 10'000;
+constexpr int catalog_products = 20'000;
+
+class NoApp final : public deskhost::AppHandle {
+public:
+    tl::expected<void, std::string> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
+        return {};
+    }
+    void exit(int) override {}
+    void post_to_main(std::function<void()> fn) override { fn(); }
+};
+
+std::filesystem::path bench_dir() {
+    static const std::filesystem::path dir = [] {
+        std::random_device rd;
+        auto d = std::filesystem::temp_directory_path() / fmt::format("velmora-bench-{}", rd());
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// fresh_database: a started database holding one shift and `pending` pending sales.
+Pool fresh_database(const std::string& name, int pending) {
+    const auto file = bench_dir() / name;
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + "-wal");
+    std::filesystem::remove(file.string() + "-shm");
+    auto pool = quillmark_lib::db::init_database_at(file);
+    if (!pool) throw std::runtime_error(pool.error());
+    (void)pool->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) VALUES ('sh','t','u','x')");
+    auto tx = pool->begin();
+    for (int i = 0; i < pending; ++i)
+        (void)tx->execute("INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
+                          "payment_method) VALUES (?, 'sh', ?, '{\"lines\":[]}', '{\"total\":1000}', 'cash')",
+                          {fmt::format("seed-{:05}", i), fmt::format("2026-01-01T00:00:00.{:06}+00:00", i)});
+    (void)tx->commit();
+    return *pool;
+}
+
+// Bare: one connection opened as the pool opens its own.
+class Bare {
+public:
+    explicit Bare(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 5000);
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = NORMAL");
+        exec("PRAGMA foreign_keys = ON");
+    }
+    ~Bare() { sqlite3_close_v2(db_); }
+
+    void exec(const char* sql) { run(sql, {}, nullptr); }
+
+    // run: prepare, bind texts (or NULL for nullptr), step to the end, finalise; returns
+    // the rows' first columns when asked.
+    void run(const char* sql, std::initializer_list<const char*> params, std::vector<std::string>* first_column,
+             int columns_to_read = 1) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+        int i = 1;
+        for (const char* p : params) {
+            if (p) sqlite3_bind_text(stmt, i, p, -1, SQLITE_TRANSIENT);
+            else sqlite3_bind_null(stmt, i);
+            ++i;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!first_column) continue;
+            first_column->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            for (int c = 1; c < columns_to_read; ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3* handle() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+cmd::CommandResult call(const cmd::DbState& db, cmd::CommandFn fn, const char* name, const std::string& args) {
+    static NoApp app;
+    auto parsed = cmd::ArgsObject::parse(name, args);
+    return fn(cmd::CommandEnv{db, app}, *parsed);
+}
+
+void BM_OutboxPath_Commands(benchmark::State& state) {
+    Pool pool = fresh_database("outbox-commands.sqlite", pending_sales);
+    const cmd::DbState db = cmd::DbState::ready(pool);
+    long n = 0;
+    for (auto _ : state) {
+        const std::string id = fmt::format("bench-{}", n++);
+        auto saved = call(db, cmd::pos_save_sale, "pos_save_sale",
+                          fmt::format(R"({{"sale":{{"localId":"{}","shiftId":"sh","createdAt":"2026-02-01T00:00:00+00:00",)"
+                                      R"("cartJson":"{{\"lines\":[]}}","totalsJson":"{{\"total\":1000}}",)"
+                                      R"("paymentMethod":"cash","sellerName":"Ana"}}}})",
+                                      id));
+        auto synced = call(db, cmd::pos_mark_synced, "pos_mark_synced",
+                           fmt::format(R"({{"localId":"{}","serverInvoiceId":"inv","serverInvoiceNumber":"F-1","sellerName":null}})", id));
+        if (!saved || !synced) state.SkipWithError("command failed");
+    }
+    pool.close();
+}
+
+void BM_OutboxPath_Bare(benchmark::State& state) {
+    fresh_database("outbox-bare.sqlite", pending_sales).close();
+    Bare bare(bench_dir() / "outbox-bare.sqlite");
+    long n = 0;
+    for (auto _ : state) {
+        const std::string id = fmt::format("bench-{}", n++);
+        bare.run("INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, payment_method, "
+                 "customer_id, notes, status, attempts, customer_snapshot_json, payment_json, seller_name) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', 0, ?, ?, ?)",
+                 {id.c_str(), "sh", "2026-02-01T00:00:00+00:00", "{\"lines\":[]}", "{\"total\":1000}", "cash", nullptr,
+                  nullptr, nullptr, nullptr, "Ana"},
+                 nullptr);
+        bare.run("UPDATE offline_sale SET status='synced', server_invoice_id=?, "
+                 "server_invoice_number = COALESCE(?, server_invoice_number), seller_name = COALESCE(?, seller_name) "
+                 "WHERE local_id=?",
+                 {"inv", "F-1", nullptr, id.c_str()}, nullptr);
+    }
+}
+
+constexpr const char* reset_locks = "UPDATE offline_sale SET status='pending' WHERE status='syncing'";
+
+void BM_LockPending_Commands(benchmark::State& state) {
+    Pool pool = fresh_database("lock-commands.sqlite", pending_sales);
+    const cmd::DbState db = cmd::DbState::ready(pool);
+    for (auto _ : state) {
+        auto locked = call(db, cmd::pos_lock_pending, "pos_lock_pending", R"({"limit":5})");
+        if (!locked || locked->size() < 10) state.SkipWithError("lock failed");
+        state.PauseTiming();
+        (void)pool.execute(reset_locks);
+        state.ResumeTiming();
+    }
+    pool.close();
+}
+
+void BM_LockPending_Bare(benchmark::State& state) {
+    fresh_database("lock-bare.sqlite", pending_sales).close();
+    Bare bare(bench_dir() / "lock-bare.sqlite");
+    for (auto _ : state) {
+        bare.exec("BEGIN IMMEDIATE");
+        std::vector<std::string> ids;
+        bare.run("SELECT local_id FROM offline_sale WHERE status='pending' AND attempts < 10 "
+                 "ORDER BY created_at ASC LIMIT ?",
+                 {"5"}, &ids);
+        const std::string time = cmd::utc_now_text();
+        for (const auto& id : ids)
+            bare.run("UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND status='pending'",
+                     {time.c_str(), id.c_str()}, nullptr);
+        std::vector<std::string> rows;
+        bare.run("SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, notes, "
+                 "status, attempts, last_error, server_invoice_id, customer_snapshot_json, payment_json, "
+                 "server_invoice_number, seller_name FROM offline_sale WHERE local_id IN (?,?,?,?,?) "
+                 "ORDER BY created_at ASC",
+                 {ids[0].c_str(), ids[1].c_str(), ids[2].c_str(), ids[3].c_str(), ids[4].c_str()}, &rows, 16);
+        bare.exec("COMMIT");
+        state.PauseTiming();
+        bare.exec(reset_locks);
+        state.ResumeTiming();
+    }
+}
+
+std::string catalog_args() {
+    std::string args = R"({"products":[)";
+    for (int i = 0; i < catalog_products; ++i) {
+        if (i) args += ',';
+        args += fmt::format(R"({{"productId":"p{:05}","productJson":"{{\"id\":\"p{:05}\",\"name\":\"Producto {}\",)"
+                            R"(\"price\":\"{}\"}}","cachedAt":"2026-01-01T00:00:00+00:00"}})",
+                            i, i, i, 1000 + i);
+    }
+    return args + R"(],"etag":"W/\"42\""})";
+}
+
+void BM_CatalogReplace20000_Commands(benchmark::State& state) {
+    Pool pool = fresh_database("catalog-commands.sqlite", 0);
+    const cmd::DbState db = cmd::DbState::ready(pool);
+    static NoApp app;
+    auto args = cmd::ArgsObject::parse("pos_catalog_replace", catalog_args());
+    for (auto _ : state) {
+        auto done = cmd::pos_catalog_replace(cmd::CommandEnv{db, app}, *args);
+        if (!done) state.SkipWithError(done.error().c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * catalog_products);
+    pool.close();
+}
+
+void BM_CatalogReplace20000_Bare(benchmark::State& state) {
+    fresh_database("catalog-bare.sqlite", 0).close();
+    Bare bare(bench_dir() / "catalog-bare.sqlite");
+    std::vector<std::array<std::string, 2>> products;
+    for (int i = 0; i < catalog_products; ++i)
+        products.push_back({fmt::format("p{:05}", i),
+                            fmt::format(R"({{"id":"p{:05}","name":"Producto {}","price":"{}"}})", i, i, 1000 + i)});
+    for (auto _ : state) {
+        bare.exec("BEGIN IMMEDIATE");
+        bare.exec("DELETE FROM catalog_cache");
+        for (const auto& p : products)
+            bare.run("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
+                     {p[0].c_str(), p[1].c_str(), "2026-01-01T00:00:00+00:00"}, nullptr);
+        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {"W/\"42\""}, nullptr);
+        const std::string now = cmd::utc_now_text();
+        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now.c_str()}, nullptr);
+        bare.exec("COMMIT");
+    }
+    state.SetItemsProcessed(state.iterations() * catalog_products);
+}
+
+BENCHMARK(BM_OutboxPath_Commands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutboxPath_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockPending_Commands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockPending_Bare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CatalogReplace20000_Commands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogReplace20000_Bare)->Unit(benchmark::kMillisecond);
+
+// RatioReporter: the console table, plus the real time per iteration of every run kept
+// for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratios() const {
+        std::printf("\nratio to bare SQLite (commands / bare, real time per iteration):\n");
+        for (const char* name : {"BM_OutboxPath", "BM_LockPending", "BM_CatalogReplace20000"}) {
+            auto commands = seconds_.find(std::string(name) + "_Commands");
+            auto bare = seconds_.find(std::string(name) + "_Bare");
+            if (commands == seconds_.end() || bare == seconds_.end() || bare->second <= 0) continue;
+            std::printf("  %-24s %8.3f us vs %8.3f us  ratio %.2f\n", name, commands->second * 1e6,
+                        bare->second * 1e6, commands->second / bare->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(bench_dir(), ec);
+    return 0;
+}

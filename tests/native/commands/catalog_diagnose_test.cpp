@@ -1,0 +1,179 @@
+// The catalogue cache (whole replace, ETag, tenant change) and the diagnosis and safe reset.
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+#include "commands_fixture.hpp"
+
+namespace commands_test {
+
+using Catalog = CommandsTest;
+
+namespace {
+
+const std::string first_catalog =
+    R"({"products":[{"productId":"b","productJson":"{\"n\":2}","cachedAt":"t1"},["a","{}","t1"]],"etag":"W/\"1\""})";
+const std::string first_listed =
+    R"([{"productId":"a","productJson":"{}","cachedAt":"t1"},{"productId":"b","productJson":"{\"n\":2}","cachedAt":"t1"}])";
+
+}  // namespace
+
+TEST_F(Catalog, ReplaceIsWholeOrNothing) {
+    EXPECT_EQ(ok("pos_catalog_meta"), R"({"etag":null,"cachedAt":null,"count":0})");
+    EXPECT_EQ(ok("pos_catalog_all"), "[]");
+    ok("pos_catalog_replace", first_catalog);
+    ASSERT_EQ(ok("pos_catalog_all"), first_listed);
+    const std::string meta = ok("pos_catalog_meta");
+
+    // A repeated product id fails on the key after the old rows were deleted and some new
+    // ones inserted; a failing last write (the fill time) fails after every product is in.
+    // Either way the previous catalogue, ETag and time stay.
+    EXPECT_EQ(err("pos_catalog_replace",
+                  R"({"products":[["x","{}","t2"],["y","{}","t2"],["x","{}","t2"]],"etag":"2"})"),
+              "error returned from database: (code: 1555) UNIQUE constraint failed: catalog_cache.product_id");
+    EXPECT_EQ(ok("pos_catalog_all"), first_listed);
+    EXPECT_EQ(ok("pos_catalog_meta"), meta);
+
+    sql("CREATE TRIGGER no_fill_time BEFORE INSERT ON kv_store WHEN NEW.key = 'catalog_cached_at' "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const std::string failed = err("pos_catalog_replace", R"({"products":[["z","{}","t3"]],"etag":"3"})");
+    EXPECT_NE(failed.find("disco lleno"), std::string::npos) << failed;
+    EXPECT_EQ(ok("pos_catalog_all"), first_listed);
+    EXPECT_EQ(ok("pos_catalog_meta"), meta);
+    sql("DROP TRIGGER no_fill_time");
+
+    // A product without its JSON is an argument error: nothing runs.
+    EXPECT_EQ(err("pos_catalog_replace", R"({"products":[{"productId":"q","cachedAt":"t"}]})"),
+              "invalid args `products` for command `pos_catalog_replace`: missing field `productJson`");
+    EXPECT_EQ(ok("pos_catalog_all"), first_listed);
+}
+
+TEST_F(Catalog, EtagTouchOrderAndEmptyReplace) {
+    ok("pos_catalog_replace", first_catalog);
+    ok("pos_catalog_replace", R"({"products":[["9","{}","t"],["10","{}","t"],["B","{}","t"],["a","{}","t"]]})");
+    auto parsed = common::json::parse(ok("pos_catalog_all"));
+    std::string order;
+    for (const auto& p : parsed->items()) order += p.find("productId")->as_text() + ",";
+    EXPECT_EQ(order, "10,9,B,a,");
+    EXPECT_EQ(value("SELECT value FROM kv_store WHERE key='catalog_etag'"), "W/\"1\"");  // absent etag keeps it
+
+    sql("UPDATE kv_store SET value='old' WHERE key='catalog_cached_at'");
+    ok("pos_catalog_touch");
+    const std::string touched = value("SELECT value FROM kv_store WHERE key='catalog_cached_at'");
+    EXPECT_NE(touched, "old");
+    EXPECT_EQ(ok("pos_catalog_meta"), R"({"etag":"W/\"1\"","cachedAt":")" + touched + R"(","count":4})");
+
+    ok("pos_catalog_replace", R"({"products":[],"etag":""})");
+    const std::string meta = ok("pos_catalog_meta");
+    EXPECT_TRUE(meta.starts_with(R"({"etag":"","cachedAt":"20)")) << meta;
+    EXPECT_TRUE(meta.ends_with(R"(+00:00","count":0})")) << meta;
+}
+
+TEST_F(Catalog, TenantChangeClearsTheCacheSameTenantKeepsIt) {
+    ok("pos_catalog_replace", first_catalog);
+    ok("pos_catalog_invalidate_for_tenant", R"({"tenantId":"shop-1"})");  // no tenant stored yet
+    EXPECT_EQ(ok("pos_catalog_meta"), R"({"etag":null,"cachedAt":null,"count":0})");
+
+    ok("pos_catalog_replace", first_catalog);
+    const std::string meta = ok("pos_catalog_meta");
+    ok("pos_catalog_invalidate_for_tenant", R"({"tenantId":"shop-1"})");
+    EXPECT_EQ(ok("pos_catalog_meta"), meta);
+
+    ok("pos_catalog_invalidate_for_tenant", R"({"tenantId":"SHOP-1"})");
+    EXPECT_EQ(ok("pos_catalog_meta"), R"({"etag":null,"cachedAt":null,"count":0})");
+    EXPECT_EQ(value("SELECT value FROM kv_store WHERE key='last_tenant_id'"), "SHOP-1");
+
+    // A failure inside the transaction keeps the cache and the previous tenant.
+    ok("pos_catalog_replace", first_catalog);
+    sql("CREATE TRIGGER no_tenant BEFORE INSERT ON kv_store WHEN NEW.key = 'last_tenant_id' "
+        "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END");
+    err("pos_catalog_invalidate_for_tenant", R"({"tenantId":"shop-2"})");
+    EXPECT_EQ(ok("pos_catalog_all"), first_listed);
+    EXPECT_EQ(value("SELECT value FROM kv_store WHERE key='last_tenant_id'"), "SHOP-1");
+}
+
+class Diagnose : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_) setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        CommandsTest::TearDown();
+    }
+    std::string expected_path() const { return (dir_.path() / "app.velmora.pos" / "pos.sqlite").string(); }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(Diagnose, UnavailableDatabaseIsADiagnosisNotAnError) {
+    db_ = std::make_shared<const DbState>(DbState::failed("disco dañado"));
+    EXPECT_EQ(ok("pos_diagnose"),
+              R"({"dbOk":false,"dbError":"Base de datos no disponible: disco dañado","dbPath":")" + expected_path() +
+                  R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
+                  R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"","appDataVersion":0,"lastMigrationError":null})");
+    EXPECT_EQ(err("pos_factory_reset_safe"), "Base de datos no disponible: disco dañado");
+}
+
+TEST_F(Diagnose, CountsOpenShiftAndDataVersion) {
+    EXPECT_EQ(ok("pos_diagnose"),
+              R"({"dbOk":true,"dbError":null,"dbPath":")" + expected_path() +
+                  R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
+                  R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"1.0.62","appDataVersion":1,"lastMigrationError":null})");
+
+    // A blank closing time counts as open here (not for pos_get_active_shift).
+    sql("INSERT INTO shift_local (id, opened_at, closed_at, cashier_user_id, tenant_id) VALUES "
+        "('old', 'a', NULL, 'u', 't'), ('blank', 'c', '  ', 'u', 't'), ('closed', 'z', 'x', 'u', 't')");
+    save_sale("p", "old", "1");
+    save_sale("y", "old", "2");
+    save_sale("f", "old", "3");
+    save_sale("s", "old", "4");
+    sql("UPDATE offline_sale SET status='syncing' WHERE local_id='y'");
+    sql("UPDATE offline_sale SET status='failed' WHERE local_id='f'");
+    sql("UPDATE offline_sale SET status='synced' WHERE local_id='s'");
+    ok("pos_catalog_replace", first_catalog);
+    sql("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_migration_error', 'falló')");
+    const std::string answer = ok("pos_diagnose");
+    EXPECT_THAT(answer, ::testing::HasSubstr(R"("catalogProductCount":2,"hasActiveShift":true,"activeShiftId":"blank",)"
+                                             R"("offlineSalesPending":1,"offlineSalesSyncing":1,"offlineSalesFailed":1,)"));
+    auto d = common::json::parse(answer);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->find("lastMigrationError")->as_text(), "falló");
+
+    struct Case {
+        const char* stored;
+        const char* version;
+    } versions[] = {{"1", "1"},   {"+7", "7"}, {"-3", "-3"}, {"1.0", "0"}, {" 1", "0"},
+                    {"1a", "0"},  {"-", "0"},  {"", "0"},    {"9223372036854775808", "0"},
+                    {"-9223372036854775808", "-9223372036854775808"}};
+    for (const auto& c : versions) {
+        sql("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('app_data_version', ?)", {c.stored});
+        auto diag = common::json::parse(ok("pos_diagnose"));
+        EXPECT_EQ(diag->find("appDataVersion")->as_text(), c.version) << c.stored;
+    }
+    sql("DELETE FROM kv_store WHERE key='app_data_version'");
+    EXPECT_EQ(common::json::parse(ok("pos_diagnose"))->find("appDataVersion")->as_text(), "0");
+}
+
+TEST_F(Diagnose, SafeResetClearsOnlyWhatCanBeFetchedAgain) {
+    save_shift("sh");
+    save_sale("a", "sh", "1");
+    sql("UPDATE offline_sale SET status='failed'");
+    ok("pos_catalog_replace", first_catalog);
+    ok("pos_catalog_invalidate_for_tenant", R"({"tenantId":"shop"})");
+    ok("pos_catalog_replace", first_catalog);
+    ok("pos_parked_upsert", R"({"parked":["p","sh","L","{}",null,null,"t","t"]})");
+    sql("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_migration_error', 'x')");
+
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ok("pos_factory_reset_safe"), "null");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM catalog_cache") + value("SELECT COUNT(*) FROM parked_sale"), "00");
+    EXPECT_EQ(value("SELECT group_concat(key) FROM (SELECT key FROM kv_store ORDER BY key)"),
+              "app_data_version,app_installed_version,last_app_version,last_tenant_id");
+    EXPECT_EQ(value("SELECT local_id || status FROM offline_sale"), "afailed");
+    EXPECT_EQ(value("SELECT id FROM shift_local"), "sh");
+}
+
+}  // namespace commands_test
