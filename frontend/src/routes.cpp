@@ -1,6 +1,7 @@
 // routes: the route table and the root component.
 #include "routes.hpp"
 
+#include "state/app_state.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/pages/not_found_page.hpp"
 #include "ui/pages/stand_ins.hpp"
@@ -59,6 +60,8 @@ std::vector<toolkit::router::Route> route_table() {
 }
 
 Node App() {
+    // Provided before the gate is built, so the gate and every page find it.
+    state::app_state::provide_pos_context();
     return UpdateGate([] {
         return div(cls("font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50"),
                    toolkit::router::routes(route_table(), NotFoundPage));

@@ -80,7 +80,12 @@ NodeId MemoryDom::create_text(std::string_view text) {
     return add(std::move(n));
 }
 
-void MemoryDom::set_text(NodeId node, std::string_view text) { nodes_[node].tag = std::string(text); }
+
+
+void MemoryDom::set_text(NodeId node, std::string_view text) {
+    touch(node);
+    nodes_[node].tag = std::string(text);
+}
 
 std::string* MemoryDom::attr_slot(NodeId node, std::string_view name) {
     for (auto& a : nodes_[node].attributes)
@@ -89,6 +94,7 @@ std::string* MemoryDom::attr_slot(NodeId node, std::string_view name) {
 }
 
 void MemoryDom::set_attribute(NodeId node, std::string_view name, std::string_view value) {
+    touch(node);
     if (std::string* slot = attr_slot(node, name))
         *slot = std::string(value);
     else
@@ -102,10 +108,12 @@ void MemoryDom::remove_attribute(NodeId node, std::string_view name) {
 }
 
 void MemoryDom::set_property(NodeId node, std::string_view name, const PropValue& value) {
+    touch(node);
     nodes_[node].properties[std::string(name)] = value;
 }
 
 void MemoryDom::toggle_class(NodeId node, std::string_view name, bool on) {
+    touch(node);
     std::string* slot = attr_slot(node, "class");
     auto words = slot ? split_classes(*slot) : std::vector<std::string>{};
     auto it = std::find(words.begin(), words.end(), name);
@@ -117,6 +125,7 @@ void MemoryDom::toggle_class(NodeId node, std::string_view name, bool on) {
 }
 
 void MemoryDom::set_style(NodeId node, std::string_view name, std::string_view value) {
+    touch(node);
     auto& styles = nodes_[node].styles;
     if (value.empty()) {
         auto it = styles.find(name);
@@ -148,6 +157,8 @@ void MemoryDom::detach(NodeId node) {
 }
 
 void MemoryDom::insert_before(NodeId parent, NodeId child, NodeId ref) {
+    touch(parent);
+    touch(child);
     if (nodes_[child].parent) {
         ++moves_;
         detach(child);
@@ -158,7 +169,8 @@ void MemoryDom::insert_before(NodeId parent, NodeId child, NodeId ref) {
     nodes_[child].parent = parent;
 }
 
-void MemoryDom::remove(NodeId node) { detach(node); }
+void MemoryDom::remove(NodeId node) {
+    touch(node); detach(node); }
 
 NodeId MemoryDom::parent_of(NodeId node) const { return nodes_[node].parent; }
 
@@ -179,6 +191,7 @@ ListenerId MemoryDom::add_listener(NodeId node, std::string_view type, std::shar
 void MemoryDom::remove_listener(ListenerId id) { listeners_.erase(id); }
 
 void MemoryDom::focus(NodeId node) {
+    touch(node);
     if (contains(body_, node)) focused_ = node;
 }
 
@@ -261,10 +274,6 @@ NodeId MemoryDom::find_by_text(NodeId root, std::string_view tag, std::string_vi
     for (NodeId n : find_all(root, tag))
         if (text_content(n) == text) return n;
     return 0;
-}
-
-bool MemoryDom::is_released(NodeId node) const {
-    return std::find(released_.begin(), released_.end(), node) != released_.end();
 }
 
 }  // namespace toolkit::dom

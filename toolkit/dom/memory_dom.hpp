@@ -41,9 +41,7 @@ public:
     void focus(NodeId node) override;
     void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
     NodeId body() override { return body_; }
-    // release: recorded, so tests see a node given up while something still shows it.
-    void release(NodeId node) override { released_.push_back(node); }
-    bool is_released(NodeId node) const;
+    void release(NodeId node) override { nodes_[node].released = true; }
 
     // Inspection.
     std::string html(NodeId node) const;       // outer markup, text escaped
@@ -60,6 +58,8 @@ public:
     NodeId focused() const { return focused_; }
     const std::vector<NodeId>& scrolled() const { return scrolled_; }
     std::size_t listener_count() const { return listeners_.size(); }
+    // stale_uses: operations on nodes already released by C++ (always a fault).
+    std::size_t stale_uses() const { return stale_uses_; }
     // moves: how many times an already placed node was moved by insert_before.
     std::size_t moves() const { return moves_; }
 
@@ -76,6 +76,7 @@ private:
         std::map<std::string, std::string, std::less<>> styles;
         std::vector<NodeId> children;
         NodeId parent = 0;
+        bool released = false;
     };
     struct ListenerEntry {
         NodeId node;
@@ -95,7 +96,10 @@ private:
     std::map<ListenerId, ListenerEntry> listeners_;
     ListenerId next_listener_ = 1;
     std::size_t moves_ = 0;
-    std::vector<NodeId> released_;
+    std::size_t stale_uses_ = 0;
+    void touch(NodeId node) {
+        if (nodes_[node].released) ++stale_uses_;
+    }
 };
 
 }  // namespace toolkit::dom

@@ -23,9 +23,8 @@ public:
     explicit operator bool() const { return id() != 0; }
 
 private:
-    // Not copyable: only the one handle made for a node may release it.
     struct Handle {
-        explicit Handle(NodeId node) : id(node) {}
+        explicit Handle(NodeId i) : id(i) {}
         Handle(const Handle&) = delete;
         Handle& operator=(const Handle&) = delete;
         ~Handle();

@@ -39,24 +39,38 @@ private:
     void unsubscribe_all();
     Kind kind_;
     std::function<void()> fn_;
-    std::vector<std::weak_ptr<Source>> sources_;
+    struct Subscription {
+        std::weak_ptr<Source> source;
+        Source* raw;
+        std::size_t slot;  // this computation's place in the source's list
+    };
+    std::vector<Subscription> sources_;
     bool queued_ = false;
+    friend class Source;
     friend void flush_effects();
     friend void queue_effect(const std::shared_ptr<Computation>& c);
 };
 
 // Source: the subscriber list of one cell.
+// Removal leaves a hole that later compaction closes, so that a re-run (unsubscribe, then
+// subscribe again) costs O(1) however many subscribers the source has.
 class Source : public std::enable_shared_from_this<Source> {
 public:
-    void track();                      // subscribes the current observer, if any
-    void notify();                     // notifies every subscriber, in subscription order
-    void unsubscribe(Computation* c);
-    std::size_t subscriber_count() const { return subscribers_.size(); }
+    void track();  // subscribes the current observer, if any
+    void notify(); // notifies every subscriber, in subscription order
+    std::size_t subscriber_count() const { return entries_.size() - holes_; }
 
 private:
     friend class Computation;
-    std::vector<std::weak_ptr<Computation>> subscribers_;
-    std::vector<Computation*> raw_;  // parallel to subscribers_, for removal
+    struct Entry {
+        std::weak_ptr<Computation> computation;
+        Computation* raw;  // null: a hole
+    };
+    std::size_t subscribe(Computation* c);
+    void unsubscribe(Computation* c, std::size_t slot);
+    void compact();
+    std::vector<Entry> entries_;
+    std::size_t holes_ = 0;
 };
 
 // Batch: while one is alive, queued effects wait; the outermost one flushes them.

@@ -130,15 +130,14 @@ void Computation::notify() {
 
 void Computation::track(const std::shared_ptr<Source>& source) {
     for (const auto& s : sources_)
-        if (!s.owner_before(source) && !source.owner_before(s)) return;
-    sources_.push_back(source);
-    source->subscribers_.push_back(std::static_pointer_cast<Computation>(shared_from_this()));
-    source->raw_.push_back(this);
+        if (s.raw == source.get()) return;
+    std::size_t slot = source->subscribe(this);
+    sources_.push_back({source, source.get(), slot});
 }
 
 void Computation::unsubscribe_all() {
-    for (auto& w : sources_)
-        if (auto s = w.lock()) s->unsubscribe(this);
+    for (auto& s : sources_)
+        if (auto src = s.source.lock()) src->unsubscribe(this, s.slot);
     sources_.clear();
 }
 
@@ -148,20 +147,41 @@ void Source::track() {
     observer->track(shared_from_this());
 }
 
-void Source::notify() {
-    auto subscribers = subscribers_;
-    for (auto& w : subscribers)
-        if (auto c = w.lock()) c->notify();
+std::size_t Source::subscribe(Computation* c) {
+    if (holes_ > 32 && holes_ * 2 > entries_.size()) compact();
+    entries_.push_back({std::static_pointer_cast<Computation>(c->shared_from_this()), c});
+    return entries_.size() - 1;
 }
 
-void Source::unsubscribe(Computation* c) {
-    for (std::size_t i = raw_.size(); i-- > 0;) {
-        if (raw_[i] == c) {
-            raw_.erase(raw_.begin() + static_cast<std::ptrdiff_t>(i));
-            subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+void Source::unsubscribe(Computation* c, std::size_t slot) {
+    if (slot < entries_.size() && entries_[slot].raw == c) {
+        entries_[slot] = {{}, nullptr};
+        ++holes_;
     }
+}
+
+void Source::compact() {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].raw) continue;
+        if (i != j) {
+            entries_[j] = std::move(entries_[i]);
+            for (auto& s : entries_[j].raw->sources_)
+                if (s.raw == this) s.slot = j;
+        }
+        ++j;
+    }
+    entries_.resize(j);
+    holes_ = 0;
+}
+
+void Source::notify() {
+    std::vector<std::weak_ptr<Computation>> subscribers;
+    subscribers.reserve(entries_.size() - holes_);
+    for (const auto& e : entries_)
+        if (e.raw) subscribers.push_back(e.computation);
+    for (auto& w : subscribers)
+        if (auto c = w.lock()) c->notify();
 }
 
 // --- batches and effects ----------------------------------------------------------

@@ -156,6 +156,19 @@ TEST_F(AsyncTest, ScopedTaskDroppedBeforeItStartsNeverRuns) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(AsyncTest, DroppingATaskInTheMiddleOfARaceCancelsBothSides) {
+    auto body = [&]() -> Task<> {
+        auto got = co_await with_time_limit(slow(log, 100ms, 1), 60ms);
+        log.push_back(got ? "value" : "limit");
+    };
+    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body()); });
+    loop->advance(10ms);
+    root.dispose();
+    loop->advance(1000ms);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
 TEST_F(AsyncTest, OwnedTimersStopWithTheirOwner) {
     int ticks = 0, once = 0;
     auto root = toolkit::reactive::create_root([&] {

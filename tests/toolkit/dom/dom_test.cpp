@@ -21,7 +21,10 @@ protected:
         doc = std::make_shared<MemoryDom>();
         set_backend(doc);
     }
-    void TearDown() override { set_backend(nullptr); }
+    void TearDown() override {
+        EXPECT_EQ(doc->stale_uses(), 0u);  // no node is used after C++ let it go
+        set_backend(nullptr);
+    }
     std::string body() const { return doc->inner_html(doc->body()); }
     std::shared_ptr<MemoryDom> doc;
 };
@@ -40,20 +43,6 @@ TEST_F(DomTest, ElementsMirrorTheirMarkupAndTextIsNeverMarkup) {
     EXPECT_EQ(body(),
               "<div class=\"card\" id=\"x\"><span>&lt;b&gt;&amp;&lt;/b&gt;</span>"
               "<svg viewBox=\"0 0 1 1\"><path></path></svg></div>");
-}
-
-TEST_F(DomTest, NodesOnScreenAreNeverReleasedAndGoneOnesAre) {
-    auto shown = create_signal(true);
-    auto root = mount([&] {
-        return div(attr("id", "outer"), show([shown] { return shown.get(); }, [] { return span("a"); }));
-    });
-    NodeId outer = doc->find_all(doc->body(), "div").at(0);
-    NodeId inner = doc->find_all(doc->body(), "span").at(0);
-    EXPECT_FALSE(doc->is_released(outer));
-    EXPECT_FALSE(doc->is_released(inner));
-    shown.set(false);
-    EXPECT_TRUE(doc->is_released(inner));
-    EXPECT_FALSE(doc->is_released(outer));
 }
 
 TEST_F(DomTest, BindingsFollowTheirCells) {

@@ -1,0 +1,284 @@
+// PosContext: the active-tab reads and every change operation, around the edges: no
+// active tab, an active id that matches no tab, the payment-method rule of the drafts,
+// customer changes, override expiry and permission names.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "state/app_state.hpp"
+#include "toolkit/reactive/reactive.hpp"
+
+using namespace quillmark_ui::state::app_state;
+using quillmark_ui::domain::payment::PaymentMethodKind;
+
+namespace {
+
+Uuid id(int n) {
+    char text[37];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+    return *Uuid::parse(text);
+}
+
+const DateTime t0 = DateTime::from_unix(1'700'000'000);
+
+ParkedSale tab(int n, std::string label = "Venta") {
+    ParkedSale t;
+    t.id = id(n);
+    t.label = std::move(label);
+    t.payment_method = PaymentMethodKind::Cash;
+    t.created_at = t0;
+    t.updated_at = t0;
+    return t;
+}
+
+PaymentDraft draft(int n, PaymentMethodKind kind) {
+    PaymentDraft d;
+    d.id = id(n);
+    d.method_kind = kind;
+    return d;
+}
+
+class PosContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx = make_pos_context();
+        ctx.clock = [this] { return now; };
+        root = toolkit::reactive::create_root([this] {
+            toolkit::reactive::create_render_effect([this] {
+                (void)ctx.tabs.with([](const auto&) { return 0; });
+                ++tab_notifications;
+            });
+        });
+        tab_notifications = 0;
+    }
+    void with_tabs(std::vector<ParkedSale> tabs, std::optional<int> active) {
+        ctx.tabs.set(std::move(tabs));
+        ctx.active_tab_id.set(active ? std::optional<Uuid>(id(*active)) : std::nullopt);
+        tab_notifications = 0;
+    }
+    ParkedSale stored(int n) const {
+        for (const auto& t : ctx.tabs.get_untracked())
+            if (t.id == id(n)) return t;
+        ADD_FAILURE() << "no tab " << n;
+        return {};
+    }
+    PosContext ctx;
+    DateTime now = t0.plus_seconds(60);
+    toolkit::reactive::Root root;
+    int tab_notifications = 0;
+};
+
+// Every active-tab operation, as one callable each.
+std::vector<std::pair<const char*, std::function<std::optional<ParkedSale>(const PosContext&)>>> operations() {
+    return {
+        {"mutate_active", [](const PosContext& c) { return c.mutate_active([](ParkedSale&) {}); }},
+        {"update_active_cart", [](const PosContext& c) { return c.update_active_cart([](PosCart&) {}); }},
+        {"update_draft", [](const PosContext& c) { return c.update_draft(id(9), [](PaymentDraft&) {}); }},
+        {"add_draft", [](const PosContext& c) { return c.add_draft(draft(9, PaymentMethodKind::Card)); }},
+        {"remove_draft", [](const PosContext& c) { return c.remove_draft(id(9)); }},
+        {"replace_drafts", [](const PosContext& c) { return c.replace_drafts({}); }},
+        {"set_checkout_deferred", [](const PosContext& c) { return c.set_checkout_deferred(true); }},
+        {"set_payment_modal_open", [](const PosContext& c) { return c.set_payment_modal_open(true); }},
+        {"set_supervisor_override", [](const PosContext& c) { return c.set_supervisor_override(id(7), t0); }},
+        {"set_active_invoice_term", [](const PosContext& c) { return c.set_active_invoice_term(id(5), "30 días"); }},
+        {"set_active_cost_center", [](const PosContext& c) { return c.set_active_cost_center(id(5)); }},
+        {"set_active_customer", [](const PosContext& c) { return c.set_active_customer(CustomerDraft{id(3), "Ana", {}}); }},
+    };
+}
+
+}  // namespace
+
+TEST_F(PosContextTest, StartsWithTheInitialValues) {
+    EXPECT_FALSE(ctx.session.get_untracked());
+    EXPECT_EQ(ctx.shift_state.get_untracked(), ShiftState::NoOpenShift);
+    EXPECT_FALSE(ctx.shift_resolved.get_untracked());
+    EXPECT_EQ(ctx.sync_status.get_untracked(), SyncStatus{});
+    EXPECT_EQ(ctx.auth_status.get_untracked(), AuthStatus::Active);
+    EXPECT_TRUE(ctx.tabs.get_untracked().empty());
+    EXPECT_FALSE(ctx.active_tab_id.get_untracked());
+    EXPECT_TRUE(ctx.sale_store && ctx.shift_store && ctx.catalog_store && ctx.parked_store && ctx.customer_cache);
+}
+
+TEST_F(PosContextTest, WithoutAnActiveTabNothingChangesAndTabsIsNotNotified) {
+    with_tabs({tab(1)}, std::nullopt);
+    ctx.customer_draft.set(CustomerDraft{std::nullopt, "Mostrador", {}});
+    EXPECT_TRUE(ctx.active_cart().lines.empty());
+    EXPECT_EQ(ctx.current_customer().label, "Mostrador");
+    EXPECT_FALSE(ctx.has_selected_customer_untracked());
+    EXPECT_FALSE(ctx.has_active_override());
+    for (const auto& [name, op] : operations()) {
+        EXPECT_FALSE(op(ctx)) << name;
+        EXPECT_EQ(tab_notifications, 0) << name;
+    }
+    EXPECT_EQ(ctx.customer_draft.get_untracked().label, "Mostrador");  // set_active_customer left it
+}
+
+TEST_F(PosContextTest, AnActiveIdWithoutItsTabNotifiesButChangesNothing) {
+    with_tabs({tab(1)}, 2);
+    for (const auto& [name, op] : operations()) {
+        int before = tab_notifications;
+        EXPECT_FALSE(op(ctx)) << name;
+        EXPECT_EQ(tab_notifications, before + 1) << name;
+    }
+    EXPECT_EQ(stored(1).updated_at, t0);
+    EXPECT_EQ(ctx.customer_draft.get_untracked().label, "Ana");  // set_active_customer still sets it
+}
+
+TEST_F(PosContextTest, DraftOperationsKeepPaymentMethodOnTheFirstDraft) {
+    auto t = tab(1);
+    t.payment_drafts = {draft(10, PaymentMethodKind::Cash)};
+    t.checkout_deferred = true;
+    with_tabs({t}, 1);
+
+    auto added = ctx.add_draft(draft(11, PaymentMethodKind::Card));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->payment_method, PaymentMethodKind::Card);  // the new draft's kind
+    EXPECT_FALSE(added->checkout_deferred);
+
+    EXPECT_EQ(ctx.remove_draft(id(11))->payment_method, PaymentMethodKind::Cash);
+
+    auto updated = ctx.update_draft(id(99), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::Other; });
+    ASSERT_TRUE(updated);  // no such draft: still recomputed, stamped and answered
+    EXPECT_EQ(updated->payment_method, PaymentMethodKind::Cash);
+    EXPECT_EQ(updated->updated_at, now);
+
+    ctx.update_draft(id(10), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::OnlineTransfer; });
+    EXPECT_EQ(stored(1).payment_method, PaymentMethodKind::OnlineTransfer);
+
+    ctx.set_checkout_deferred(true);
+    auto emptied = ctx.replace_drafts({});
+    EXPECT_TRUE(emptied->payment_drafts.empty());
+    EXPECT_FALSE(emptied->payment_method);
+    EXPECT_TRUE(emptied->checkout_deferred);  // an empty list leaves it
+
+    auto replaced = ctx.replace_drafts({draft(12, PaymentMethodKind::Card), draft(13, PaymentMethodKind::Cash)});
+    EXPECT_EQ(replaced->payment_method, PaymentMethodKind::Card);
+    EXPECT_FALSE(replaced->checkout_deferred);
+}
+
+TEST_F(PosContextTest, ChoosingAnotherCustomerClearsTheDrafts) {
+    struct Case {
+        const char* name;
+        std::optional<CustomerDraft> before;
+        std::optional<CustomerDraft> after;
+        bool drafts_kept;
+    };
+    const Case cases[] = {
+        {"other id", CustomerDraft{id(3), "Ana", {}}, CustomerDraft{id(4), "Luis", {}}, false},
+        {"same id", CustomerDraft{id(3), "Ana", {}}, CustomerDraft{id(3), "Ana María", {}}, true},
+        {"both without id", CustomerDraft{std::nullopt, "Ana", {}}, CustomerDraft{std::nullopt, "Luis", {}}, true},
+        {"none to no id", std::nullopt, CustomerDraft{std::nullopt, "Luis", {}}, true},
+        {"id to none", CustomerDraft{id(3), "Ana", {}}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        auto t = tab(1);
+        t.customer = c.before;
+        t.payment_drafts = {draft(10, PaymentMethodKind::Card)};
+        t.payment_method = PaymentMethodKind::Card;
+        t.checkout_deferred = true;
+        with_tabs({t}, 1);
+        auto changed = ctx.set_active_customer(c.after);
+        ASSERT_TRUE(changed) << c.name;
+        EXPECT_EQ(changed->payment_drafts.size(), c.drafts_kept ? 1u : 0u) << c.name;
+        EXPECT_EQ(changed->checkout_deferred, c.drafts_kept) << c.name;
+        EXPECT_EQ(changed->payment_method.has_value(), c.drafts_kept) << c.name;
+        EXPECT_EQ(changed->customer_label, c.after ? std::optional<std::string>(c.after->label) : std::nullopt) << c.name;
+        EXPECT_EQ(ctx.customer_draft.get_untracked().label, c.after ? c.after->label : "") << c.name;
+    }
+}
+
+TEST_F(PosContextTest, CurrentCustomerAndSelection) {
+    struct Case {
+        const char* name;
+        std::optional<CustomerDraft> customer;
+        std::optional<std::string> label;
+        std::string expected_label;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"customer", CustomerDraft{id(3), "Ana", {}}, "otro", "Ana", true},
+        {"blank customer, label", CustomerDraft{id(3), "  ", {}}, " Luis ", "  ", true},
+        {"label only, kept untrimmed", std::nullopt, " Luis ", " Luis ", true},
+        {"blank label", std::nullopt, "   ", "", false},
+        {"nothing", std::nullopt, std::nullopt, "", false},
+    };
+    for (const auto& c : cases) {
+        auto t = tab(1);
+        t.customer = c.customer;
+        t.customer_label = c.label;
+        with_tabs({t}, 1);
+        EXPECT_EQ(ctx.current_customer().label, c.expected_label) << c.name;
+        EXPECT_EQ(ctx.has_selected_customer_untracked(), c.selected) << c.name;
+    }
+}
+
+TEST_F(PosContextTest, OverrideIsActiveOnlyBeforeItsExpiry) {
+    struct Case {
+        const char* name;
+        std::optional<Uuid> user;
+        std::optional<DateTime> expires;
+        bool active;
+    };
+    const Case cases[] = {
+        {"later", id(7), now.plus_seconds(1), true},
+        {"equal to now", id(7), now, false},
+        {"past", id(7), now.plus_seconds(-1), false},
+        {"no user", std::nullopt, now.plus_seconds(600), false},
+        {"no expiry", id(7), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        auto t = tab(1);
+        t.override_user_id = c.user;
+        t.override_expires_at = c.expires;
+        with_tabs({t}, 1);
+        EXPECT_EQ(ctx.has_active_override(), c.active) << c.name;
+    }
+}
+
+TEST_F(PosContextTest, PermissionNamesIgnoreAsciiCase) {
+    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscountLimit"));
+    PosCashierIdentity cashier;
+    ctx.session.set(cashier);
+    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscountLimit"));
+    cashier.permissions = {"Pos.Sell", "Pos.OverrideDiscountLimit"};
+    ctx.session.set(cashier);
+    EXPECT_TRUE(ctx.session_has_permission("pos.overridediscountlimit"));
+    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscount"));
+}
+
+TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {
+    with_tabs({tab(1, "A"), tab(2, "B")}, 1);
+    auto renamed = ctx.rename_tab(id(2), "");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(stored(2).label, "");
+    EXPECT_EQ(stored(2).updated_at, now);
+    EXPECT_FALSE(ctx.rename_tab(id(9), "x"));
+
+    ctx.catalog_error.set("sin red");
+    int before = tab_notifications;
+    ctx.apply_catalog_products({});
+    EXPECT_EQ(tab_notifications, before + 1);
+    EXPECT_TRUE(ctx.catalog.get_untracked().empty());
+    EXPECT_FALSE(ctx.catalog_error.get_untracked());
+    EXPECT_EQ(stored(1).updated_at, t0);  // not stamped
+}
+
+TEST_F(PosContextTest, GiftPromptIsClearedWhenNothingNeedsIt) {
+    ctx.gift_iva_prompt_line.set(id(5));
+    ctx.maybe_prompt_gift_iva_after_discount(id(5));  // no active tab
+    EXPECT_FALSE(ctx.gift_iva_prompt_line.get_untracked());
+    with_tabs({tab(1)}, 1);
+    ctx.gift_iva_prompt_line.set(id(5));
+    ctx.maybe_prompt_gift_iva_after_discount(id(5));  // no such line
+    EXPECT_FALSE(ctx.gift_iva_prompt_line.get_untracked());
+}
+
+TEST(PosContextProvision, ComponentsBelowFindTheSameContext) {
+    auto root = toolkit::reactive::create_root([] {
+        auto provided = provide_pos_context();
+        toolkit::reactive::create_render_effect([provided] {
+            auto found = expect_pos_context();
+            EXPECT_TRUE(found.tabs.same_cell(provided.tabs));
+        });
+    });
+}
