@@ -36,8 +36,9 @@ std::string float_text(double d) {
 
 std::string describe_value(const common::json::Value& v) {
     if (v.is_number()) {
-        const std::string described = common::json::describe(v);
-        if (described.rfind("integer ", 0) == 0) return described;
+        // A number written without fraction or exponent is an integer whatever its size, so
+        // an out-of-range argument reads as an invalid value rather than as a wrong type.
+        if (v.number_is_integer()) return "integer `" + v.as_text() + "`";
         return "floating point `" + float_text(std::strtod(v.as_text().c_str(), nullptr)) + "`";
     }
     return common::json::describe(v);

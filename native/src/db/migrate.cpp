@@ -105,23 +105,26 @@ tl::expected<void, MigrateError> run_migrations(const Pool& pool, const std::vec
             continue;
         }
         const auto started = std::chrono::steady_clock::now();
+        // Only a failure of the migration's own text names the migration; the begin, the
+        // bookkeeping row and the commit are the runner's own statements.
         auto began = conn.execute("BEGIN IMMEDIATE");
-        if (!began) return migration_failure(m.version, began.error());
-        auto step = [&]() -> tl::expected<void, std::string> {
-            if (auto ran = conn.execute_script(m.sql); !ran) return ran;
-            auto recorded = conn.execute(
-                fmt::format("INSERT INTO {} (version, description, success, checksum, execution_time) "
-                            "VALUES (?, ?, TRUE, ?, -1)",
-                            table),
-                {m.version, m.description, m.checksum});
-            if (!recorded) return tl::make_unexpected(recorded.error());
-            auto committed = conn.execute("COMMIT");
-            if (!committed) return tl::make_unexpected(committed.error());
-            return {};
-        }();
-        if (!step) {
+        if (!began) return runner_failure(began.error());
+        if (auto ran = conn.execute_script(m.sql); !ran) {
             (void)conn.execute("ROLLBACK");
-            return migration_failure(m.version, step.error());
+            return migration_failure(m.version, ran.error());
+        }
+        auto recorded = conn.execute(
+            fmt::format("INSERT INTO {} (version, description, success, checksum, execution_time) "
+                        "VALUES (?, ?, TRUE, ?, -1)",
+                        table),
+            {m.version, m.description, m.checksum});
+        if (!recorded) {
+            (void)conn.execute("ROLLBACK");
+            return runner_failure(recorded.error());
+        }
+        if (auto committed = conn.execute("COMMIT"); !committed) {
+            (void)conn.execute("ROLLBACK");
+            return runner_failure(committed.error());
         }
         const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now() - started)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../support/test_support.hpp"
@@ -177,6 +178,47 @@ TEST(MigrationRunner, FailingSqlRollsThatMigrationBack) {
     EXPECT_TRUE(has_table(pool, "a"));
     EXPECT_FALSE(has_table(pool, "b"));
     EXPECT_EQ(scalar(pool, "SELECT COUNT(*) AS n FROM _schema_migrations"), 1);
+}
+
+// The begin, the bookkeeping row and the commit are the runner's own statements: their
+// failures do not name a migration, and nothing of the migration stays.
+TEST(MigrationRunner, FailuresOfTheRunnersOwnStatementsNameNoMigration) {
+    struct Case {
+        const char* name;
+        bool lock_held;            // another connection holds the write lock
+        const char* second_sql;    // the text of migration 2
+        std::string message;
+    } cases[] = {
+        {"begin refused by a held write lock", true, "CREATE TABLE b (x);",
+         "while executing migrations: error returned from database: (code: 5) database is locked"},
+        {"bookkeeping row cannot be written", false, "CREATE TABLE b (x);\nDROP TABLE _schema_migrations;",
+         "while executing migrations: error returned from database: (code: 1) no such table: _schema_migrations"},
+        {"the migration's own text fails", false, "CREATE TABLE b (x);\nINSERT INTO nowhere VALUES (1);",
+         "while executing migration 2: error returned from database: (code: 1) no such table: nowhere"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        PoolOptions options;
+        options.path = dir.file("m.sqlite").string();
+        options.connection.busy_timeout_ms = 20;
+        Pool pool = *Pool::create(options);
+        ASSERT_TRUE(run_migrations(pool, {make_migration(1, "one", "CREATE TABLE a (x);")})) << c.name;
+        Pool other = *Pool::create(options);
+        std::optional<Transaction> held;
+        if (c.lock_held) {
+            auto tx = other.begin();
+            ASSERT_TRUE(tx) << tx.error();
+            held.emplace(std::move(*tx));
+        }
+        auto r = run_migrations(pool, {make_migration(1, "one", "CREATE TABLE a (x);"),
+                                       make_migration(2, "two", c.second_sql)});
+        held.reset();
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().kind, MigrateError::Kind::Other) << c.name;
+        EXPECT_EQ(r.error().message, c.message) << c.name;
+        EXPECT_FALSE(has_table(pool, "b")) << c.name;
+        EXPECT_EQ(scalar(pool, "SELECT COUNT(*) AS n FROM _schema_migrations"), 1) << c.name;
+    }
 }
 
 TEST(Schema, SalesNeedAnExistingShift) {

@@ -36,6 +36,7 @@ TEST(RecordDecoding, ErrorsAndWalkOrder) {
         {"shift", R"(42.5)", "invalid type: floating point `42.5`, expected struct ShiftLocalDto"},
         // sale: wrong type beats missing; of two wrong types the smaller key wins
         {"sale", R"({"localId":1})", "invalid type: integer `1`, expected a string"},
+        {"sale", R"({"localId":123456789012345678901234})", "invalid type: integer `123456789012345678901234`, expected a string"},
         {"sale", R"({"totalsJson":false,"cartJson":2})", "invalid type: integer `2`, expected a string"},
         {"sale", R"({"LocalId":"a","shiftId":"s","createdAt":"t","cartJson":"{}","totalsJson":"{}","paymentMethod":"cash"})", "missing field `localId`"},
         {"sale", R"({"localId":"","shiftId":"","createdAt":"","cartJson":"","totalsJson":"","paymentMethod":""})", "ok"},
