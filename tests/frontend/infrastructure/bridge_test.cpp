@@ -145,6 +145,29 @@ TEST(Bridge, ArgumentsAndAnswers) {
     EXPECT_EQ(host->last().args_json, "{}");
 }
 
+TEST(Bridge, UpdateDownloadSendsEveryKeyAndNullWithoutADigest) {
+    struct Case {
+        std::optional<std::string> digest;
+        std::string args;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt,
+         R"({"bffUrl":"http://shop.test","apiKey":"k","versionId":"v1","fileName":"setup.exe","expectedSha256":null})"},
+        {"ab12",
+         R"({"bffUrl":"http://shop.test","apiKey":"k","versionId":"v1","fileName":"setup.exe","expectedSha256":"ab12"})"},
+    };
+    for (const auto& c : cases) {
+        auto host = std::make_shared<FakeDeskhost>();
+        host->answer("download_update", R"("/tmp/setup.exe")");
+        commands::DownloadUpdateArgs args{"http://shop.test", "k", "v1", "setup.exe", {}};
+        if (c.digest) args.expected_sha256 = *c.digest;
+        auto path = run_now(commands::invoke<std::string>(host, "download_update", args));
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, "/tmp/setup.exe");
+        EXPECT_EQ(host->last().args_json, c.args);
+    }
+}
+
 TEST(Bridge, DiagnoseIsDecodedAndNullIsNone) {
     auto host = std::make_shared<FakeDeskhost>();
     host->answer("pos_diagnose",

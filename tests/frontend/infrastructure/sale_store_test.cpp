@@ -114,13 +114,18 @@ TEST(MemSaleStore, FailExhaustedKeepsAServerMessage) {
     EXPECT_EQ(*run_now(store.fail_exhausted()), 0);
 }
 
-TEST(MemSaleStore, CashOfAShiftLeavesFailedSalesOutAsTheNativeCommandDoes) {
+// Unlike the native command, the memory store counts every sale of the shift: the cash of
+// a sale the server refused is still in the drawer.
+TEST(MemSaleStore, CashOfAShiftCountsEverySaleOfTheShiftFailedOnesIncluded) {
     MemSaleStore store;
     ASSERT_TRUE(run_now(store.save(sale(1, "Efectivo", "100"))));
     ASSERT_TRUE(run_now(store.save(sale(2, "Tarjeta", "50"))));
     ASSERT_TRUE(run_now(store.save(sale(3, "EFE", "30.50"))));
     ASSERT_TRUE(run_now(store.mark_failed(id(3), "x")));
-    EXPECT_EQ(*run_now(store.sum_cash_by_shift(kShift)), dec("100"));
+    auto other_shift = sale(4, "Efectivo", "7");
+    other_shift.shift_id = fixtures::uuid("99999999-2222-4222-8222-222222222222");
+    ASSERT_TRUE(run_now(store.save(other_shift)));
+    EXPECT_EQ(*run_now(store.sum_cash_by_shift(kShift)), dec("130.50"));
 }
 
 std::string row(const char* local_id, const char* created_at, const char* status = "pending") {

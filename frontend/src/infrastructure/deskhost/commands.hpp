@@ -126,14 +126,15 @@ struct DownloadUpdateArgs {
     std::string api_key;
     std::string version_id;
     std::string file_name;
-    std::string expected_sha256;
+    // none: the offer has no digest; sent as null and the installer is not checked.
+    std::optional<std::string> expected_sha256;
     static constexpr auto fields() {
         using namespace core::record;
         return std::tuple{required("bffUrl", &DownloadUpdateArgs::bff_url),
                           required("apiKey", &DownloadUpdateArgs::api_key),
                           required("versionId", &DownloadUpdateArgs::version_id),
                           required("fileName", &DownloadUpdateArgs::file_name),
-                          required("expectedSha256", &DownloadUpdateArgs::expected_sha256)};
+                          optional("expectedSha256", &DownloadUpdateArgs::expected_sha256)};
     }
 };
 

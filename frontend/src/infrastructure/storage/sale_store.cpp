@@ -316,11 +316,8 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::list_by_shift(Uuid shift_id
 
 Task<Result<Decimal>> MemSaleStore::sum_cash_by_shift(Uuid shift_id) {
     std::lock_guard guard(lock_);
-    // As the native command: failed sales never reached the server and are not counted.
-    std::vector<OfflineSale> counted;
-    for (auto& sale : by_shift_locked(shift_id))
-        if (sale.status != OfflineSaleStatus::Failed) counted.push_back(std::move(sale));
-    co_return sum_cash_from_offline_sales(counted);
+    // Every sale of the shift counts, failed ones too (the native command leaves those out).
+    co_return sum_cash_from_offline_sales(by_shift_locked(shift_id));
 }
 
 Task<Result<void>> MemSaleStore::requeue_failed(Uuid local_id) {
