@@ -119,9 +119,9 @@ std::optional<std::string> parse_error_body(std::string_view body) {
     std::string_view trimmed = core::text::trim(body);
     if (trimmed.empty()) return std::nullopt;
     if (auto parsed = common::json::parse(trimmed); parsed && parsed->is_object()) {
+        // The server's own "error" text is the message as it came, blank or not.
         const auto* error = parsed->find("error");
-        // A blank "error" says nothing; the body itself is shown instead.
-        if (error && error->is_string() && !core::text::trim(error->as_text()).empty()) return error->as_text();
+        if (error && error->is_string()) return error->as_text();
     }
     return std::string(core::text::take_chars(trimmed, error_body_chars));
 }
