@@ -16,11 +16,22 @@ Decimal vat_divisor(const Decimal& rate_percent) {
     return (Decimal(1) + (rate_percent / Decimal(100))).value();
 }
 
+// is_plain_number: an optional sign, digits, and optionally a point followed by digits.
+// Stricter than Decimal::parse, which also takes "5.", ".5" and exponents.
 bool is_plain_number(std::string_view s) {
-    for (char c : s) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
+    auto digits = [&s](std::size_t& i) {
+        std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > start;
+    };
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (!digits(i)) return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits(i)) return false;
     }
-    return true;
+    return i == s.size();
 }
 
 }  // namespace

@@ -180,4 +180,23 @@ TEST(FormatVariantAttributes, TallaThenColorThenTheRestByLowerCaseName) {
     for (const auto& c : cases) EXPECT_EQ(format_variant_attributes(c.attributes), c.expected);
 }
 
+// Names outside the Latin-1, Greek and basic Cyrillic letters still sort by their lower-case
+// forms: an upper-case letter never jumps ahead of the small letters that come before it.
+TEST(FormatVariantAttributes, NamesOfAnyScriptSortByTheirLowerCaseForms) {
+    struct Case {
+        std::map<std::string, std::string> attributes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"Ơb", "1"}, {"ơa", "2"}}, "ơa: 2 · Ơb: 1"},          // Vietnamese horn letters
+        {{{"Ӑb", "1"}, {"ӑa", "2"}}, "ӑa: 2 · Ӑb: 1"},          // Cyrillic with breve
+        {{{"Բ", "1"}, {"ա", "2"}}, "ա: 2 · Բ: 1"},              // Armenian
+        {{{"Ⅱ", "1"}, {"ⅰ", "2"}}, "ⅰ: 2 · Ⅱ: 1"},              // Roman numerals
+        {{{"Ⓑ", "1"}, {"ⓐ", "2"}}, "ⓐ: 2 · Ⓑ: 1"},              // circled letters
+        {{{"Ǆb", "1"}, {"ǆa", "2"}}, "ǆa: 2 · Ǆb: 1"},          // digraphs
+        {{{"İb", "1"}, {"ia", "2"}}, "ia: 2 · İb: 1"},          // İ lower-cases to i and a dot
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_variant_attributes(c.attributes), c.expected);
+}
+
 }  // namespace

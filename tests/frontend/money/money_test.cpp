@@ -111,6 +111,7 @@ TEST(ParseInitialCash, ColombianSeparators) {
         {"1.2345", "1.2345"},
         {"-5", "-5"},
         {"-1.500", "-1500"},
+        {"+5", "5"},
         {"1,2,3", nullptr},
         {"$100", nullptr},
         {"abc", nullptr},
@@ -120,6 +121,13 @@ TEST(ParseInitialCash, ColombianSeparators) {
         {"--5", nullptr},
         {",", nullptr},
         {".", nullptr},
+        // Digits must stand on both sides of the decimal point.
+        {".5", nullptr},
+        {"5.", nullptr},
+        {"-.5", nullptr},
+        {",50", nullptr},
+        {"140000,", nullptr},
+        {"+", nullptr},
         {"99999999999999999999999999999999", nullptr},
     };
     for (const auto& c : cases) {
