@@ -3,22 +3,17 @@
 
 #include <string_view>
 
+#include "core/text.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::config {
 
 namespace {
+using core::text::trim;  // Unicode white space, as the page itself would trim
 using toolkit::web::JsValue;
 
 std::string_view strip_trailing_slashes(std::string_view s) {
     while (!s.empty() && s.back() == '/') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
     return s;
 }
 

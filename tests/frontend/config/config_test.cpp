@@ -11,6 +11,10 @@ using namespace quillmark_ui;
 using toolkit::web::FakePage;
 using toolkit::web::JsValue;
 
+// White space outside ASCII, as UTF-8.
+#define NBSP "\xC2\xA0"
+#define IDEOGRAPHIC_SPACE "\xE3\x80\x80"
+
 namespace {
 class PageTest : public ::testing::Test {
 protected:
@@ -59,6 +63,7 @@ TEST_F(PageTest, AppVersionApiKey) {
     };
     const Case cases[] = {
         {JsValue::of("  key-1 \t"), "key-1"}, {JsValue::of(12.0), ""}, {std::nullopt, ""}, {JsValue::null(), ""},
+        {JsValue::of(NBSP "key-2" IDEOGRAPHIC_SPACE), "key-2"},  // white space beyond ASCII
     };
     for (const auto& c : cases) {
         page->globals.clear();
@@ -81,6 +86,8 @@ TEST_F(PageTest, ShouldSendPosAccessToken) {
         {"text true spaced", JsValue::of(" true "), false, false, true},
         {"text 1", JsValue::of("1"), false, false, true},
         {"text yes", JsValue::of("yes\n"), false, false, true},
+        {"text true in no-break spaces", JsValue::of(NBSP "true" NBSP), false, false, true},
+        {"only an ideographic space", JsValue::of(IDEOGRAPHIC_SPACE), true, false, false},
         {"TRUE", JsValue::of("TRUE"), true, false, false},
         {"Yes", JsValue::of("Yes"), true, false, false},
         {"text 0", JsValue::of("0"), true, false, false},
