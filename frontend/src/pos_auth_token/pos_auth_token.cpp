@@ -1,8 +1,7 @@
 // pos_auth_token: the token in sessionStorage.
 #include "pos_auth_token/pos_auth_token.hpp"
 
-#include <algorithm>
-
+#include "core/text.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::pos_auth_token {
@@ -10,11 +9,8 @@ namespace quillmark_ui::pos_auth_token {
 namespace {
 using toolkit::web::StorageKind;
 
-bool blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    });
-}
+// Any Unicode white space counts, so a token of no-break spaces is never sent.
+bool blank(std::string_view s) { return core::text::trim(s).empty(); }
 }  // namespace
 
 std::optional<std::string> read_pos_access_token() {

@@ -120,6 +120,10 @@ TEST_F(PageTest, AccessTokenRoundTripsThroughSessionStorage) {
     EXPECT_TRUE(page->local.items.empty());
     persist_pos_access_token("   ");
     EXPECT_FALSE(read_pos_access_token());
+    persist_pos_access_token(NBSP IDEOGRAPHIC_SPACE);
+    EXPECT_FALSE(read_pos_access_token());
+    persist_pos_access_token(NBSP "tok" NBSP);
+    EXPECT_EQ(read_pos_access_token(), NBSP "tok" NBSP);
     persist_pos_access_token("t2");
     clear_pos_access_token();
     EXPECT_FALSE(read_pos_access_token());
