@@ -1,6 +1,7 @@
 // app_state: PosContext's creation and its operations on the active tab.
 #include "state/app_state.hpp"
 
+#include "core/text.hpp"
 #include "infrastructure/wire_time.hpp"
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -12,7 +13,8 @@ using toolkit::reactive::create_signal;
 
 namespace {
 
-bool blank(std::string_view s) { return infrastructure::wire_time::trim(s).empty(); }
+// Labels come from people: no-break and other Unicode spaces count as blank too.
+bool blank(std::string_view s) { return core::text::trim(s).empty(); }
 
 std::optional<ParkedSale> find_tab(const std::vector<ParkedSale>& tabs, const std::optional<Uuid>& id) {
     if (!id) return std::nullopt;

@@ -200,6 +200,8 @@ TEST_F(PosContextTest, CurrentCustomerAndSelection) {
         {"blank customer, label", CustomerDraft{id(3), "  ", {}}, " Luis ", "  ", true},
         {"label only, kept untrimmed", std::nullopt, " Luis ", " Luis ", true},
         {"blank label", std::nullopt, "   ", "", false},
+        {"label of no-break spaces", std::nullopt, "\xC2\xA0\xE3\x80\x80", "", false},
+        {"customer of no-break spaces", CustomerDraft{id(3), "\xC2\xA0", {}}, std::nullopt, "\xC2\xA0", false},
         {"nothing", std::nullopt, std::nullopt, "", false},
     };
     for (const auto& c : cases) {
