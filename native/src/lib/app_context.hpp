@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/version.hpp"
+
 namespace deskhost {
 class AssetTable;
 }
@@ -22,7 +24,8 @@ namespace quillmark_lib {
 
 inline constexpr std::string_view app_identifier = "app.velmora.pos";
 inline constexpr std::string_view product_name = "Velmora POS";
-inline constexpr std::string_view app_version = "1.0.62";
+// The version is lib/version.hpp's app_version, the one text that get_app_version and
+// the database start-up use too.
 
 struct AppIdentity {
     std::string product_name;

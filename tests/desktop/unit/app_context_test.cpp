@@ -6,6 +6,8 @@
 
 #include "deskhost/bridge_scripts.hpp"
 #include "lib/app_context.hpp"
+#include "lib/command_table.hpp"
+#include "lib/version.hpp"
 
 namespace {
 
@@ -27,6 +29,18 @@ TEST(AppContext, OneWindowMainAsBuiltIn) {
     EXPECT_EQ(ctx.package.version.major, 1u);
     EXPECT_EQ(ctx.package.version.patch, 62u);
     EXPECT_FALSE(ctx.security.csp);
+}
+
+// The context, get_app_version and the database start-up read the one built-in version.
+TEST(AppContext, VersionIsTheProgramsOneVersion) {
+    auto ctx = build_app_context(nullptr, {});
+    EXPECT_EQ(ctx.identity.version, quillmark_lib::app_version);
+    const auto& v = ctx.package.version;
+    EXPECT_EQ(std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch),
+              quillmark_lib::app_version);
+    const auto* command = quillmark_lib::find_command("get_app_version");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->inline_json, "\"" + std::string(quillmark_lib::app_version) + "\"");
 }
 
 TEST(AppContext, GrantResolvesToTheDefaultSets) {
