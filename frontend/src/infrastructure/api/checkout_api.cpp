@@ -17,7 +17,7 @@ Result<sale_wire::CheckoutRequestWire> build_checkout_body(const CheckoutInput& 
     body.warehouse_id = input.warehouse_id;
     body.client_created_at = wire_time::rfc3339_utc(input.created_at);
     body.customer_id = input.customer.id;
-    if (input.new_customer) body.customer_inline = sale_wire::build_customer(*input.new_customer);
+    if (input.new_customer) body.customer_inline = *input.new_customer;
     body.lines = QM_TRY(sale_wire::build_lines(input.lines));
     for (const auto& draft : input.payments) body.payments.push_back(sale_wire::build_payment(draft));
     body.notes = input.notes;

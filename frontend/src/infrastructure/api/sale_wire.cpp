@@ -80,9 +80,4 @@ CheckoutPaymentWire build_payment(const domain::payment::PaymentDraft& draft) {
     return wire;
 }
 
-CustomerInlineWire build_customer(const domain::customer::NewCustomer& c) {
-    return CustomerInlineWire{c.name,  c.identification_type, c.identification, c.verification_digit,
-                              c.phone, c.email,               c.address,        c.city};
-}
-
 }  // namespace quillmark_ui::infrastructure::api::sale_wire

@@ -23,28 +23,8 @@ using core::Decimal;
 using core::Result;
 using core::Uuid;
 
-struct CustomerInlineWire {
-    std::string name;
-    std::optional<std::string> identification_type;
-    std::optional<std::string> identification;
-    std::optional<std::string> verification_digit;
-    std::optional<std::string> phone;
-    std::optional<std::string> email;
-    std::optional<std::string> address;
-    std::optional<std::string> city;
-    static constexpr auto fields() {
-        using namespace core::record;
-        using W = CustomerInlineWire;
-        return std::tuple{required("name", &W::name),
-                          optional("identificationType", &W::identification_type).omit_none(),
-                          optional("identification", &W::identification).omit_none(),
-                          optional("verificationDigit", &W::verification_digit).omit_none(),
-                          optional("phone", &W::phone).omit_none(),
-                          optional("email", &W::email).omit_none(),
-                          optional("address", &W::address).omit_none(),
-                          optional("city", &W::city).omit_none()};
-    }
-};
+// The inline customer of a sale is the domain's NewCustomer, written as it is.
+using CustomerInlineWire = domain::customer::NewCustomer;
 
 struct CheckoutLineWire {
     Uuid product_variant_id;
@@ -136,6 +116,5 @@ struct CheckoutRequestWire {
 Result<CheckoutLineWire> build_line(const domain::cart::CartLine& line);
 Result<std::vector<CheckoutLineWire>> build_lines(const std::vector<domain::cart::CartLine>& lines);
 CheckoutPaymentWire build_payment(const domain::payment::PaymentDraft& draft);
-CustomerInlineWire build_customer(const domain::customer::NewCustomer& customer);
 
 }  // namespace quillmark_ui::infrastructure::api::sale_wire

@@ -47,7 +47,7 @@ Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_sto
     body.customer_id = sale.customer_id;
     if (sale.customer_snapshot_json && !sale.customer_snapshot_json->empty()) {
         auto customer = core::record::from_json<domain::customer::NewCustomer>(*sale.customer_snapshot_json);
-        if (customer && !wire_time::is_blank(customer->name)) body.customer_inline = sale_wire::build_customer(*customer);
+        if (customer && !wire_time::is_blank(customer->name)) body.customer_inline = *customer;
     }
     body.lines = QM_TRY(sale_wire::build_lines(cart->lines));
     for (const auto& draft : stored_payments(sale, totals->total, random))
