@@ -120,9 +120,11 @@ int run_embed(std::map<std::string, std::string> opts) {
     std::size_t index = 0;
     auto incbin = [&](const std::string& symbol, const fs::path& file, std::string_view note) {
         src << "// " << note << "\n"
-            << "asm(\".section .rodata\\n.balign 16\\n.global " << symbol << "\\n" << symbol
-            << ":\\n.incbin " << c_string(c_string(file.string())).substr(1, c_string(c_string(file.string())).size() - 2)
-            << "\\n.global " << symbol << "_end\\n" << symbol << "_end:\\n.previous\");\n"
+            << "asm(\".section .rodata\\n.balign 16\\n.global " << symbol << "\\n"
+            << symbol << ":\\n.incbin "
+            << c_string(c_string(file.string())).substr(1, c_string(c_string(file.string())).size() - 2)
+            << "\\n.global " << symbol << "_end\\n"
+            << symbol << "_end:\\n.previous\");\n"
             << "extern \"C\" const std::uint8_t " << symbol << "[];\n"
             << "extern \"C\" const std::uint8_t " << symbol << "_end[];\n";
     };
@@ -143,13 +145,14 @@ int run_embed(std::map<std::string, std::string> opts) {
         const std::string symbol = "velmora_asset_" + std::to_string(index);
         // The digest in the note makes this source change whenever a stream does.
         incbin(symbol, br, key + " " + velmora_dist::sha256_hex(packed));
-        table << "    {" << c_string(key) << ", {" << symbol << ", static_cast<std::size_t>(" << symbol << "_end - "
-              << symbol << ")}},\n";
+        table << "    {" << c_string(key) << ", {" << symbol << ", static_cast<std::size_t>(" << symbol
+              << "_end - " << symbol << ")}},\n";
         ++index;
     }
     Bytes icon;
     if (!read_file(opts["--icon"], icon)) return fail("cannot read " + opts["--icon"]);
-    incbin("velmora_window_icon", fs::absolute(opts["--icon"]), "window icon " + velmora_dist::sha256_hex(icon));
+    incbin("velmora_window_icon", fs::absolute(opts["--icon"]),
+           "window icon " + velmora_dist::sha256_hex(icon));
 
     src << "\nnamespace deskhost {\n"
         << "std::span<const EmbeddedAsset> embedded_assets() {\n"
@@ -158,11 +161,13 @@ int run_embed(std::map<std::string, std::string> opts) {
         << "std::vector<std::string> embedded_global_script_hashes() { return {" << c_string(loader_hash)
         << "}; }\n"
         << "std::span<const std::uint8_t> embedded_window_icon_png() {\n"
-        << "    return {velmora_window_icon, static_cast<std::size_t>(velmora_window_icon_end - velmora_window_icon)};\n"
+        << "    return {velmora_window_icon, static_cast<std::size_t>(velmora_window_icon_end - "
+           "velmora_window_icon)};\n"
         << "}\n}  // namespace deskhost\n";
     // Always rewritten: its time stamp tells the build that the streams are up to date.
     const std::string text = src.str();
-    if (!write_file(out / "embedded_assets.cpp", Bytes(text.begin(), text.end()))) return fail("cannot write the source");
+    if (!write_file(out / "embedded_assets.cpp", Bytes(text.begin(), text.end())))
+        return fail("cannot write the source");
     return 0;
 }
 

@@ -16,7 +16,9 @@ Bytes digest(const EVP_MD* md, std::span<const std::uint8_t> data) {
     return out;
 }
 
-Bytes to_bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes to_bytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     std::size_t pos = 0;
@@ -51,7 +53,9 @@ std::string sri_sha384(std::span<const std::uint8_t> data) {
     return "sha384-" + base64(digest(EVP_sha384(), data));
 }
 
-std::string content_tag(std::span<const std::uint8_t> data) { return sha256_hex(data).substr(0, 16); }
+std::string content_tag(std::span<const std::uint8_t> data) {
+    return sha256_hex(data).substr(0, 16);
+}
 
 std::string script_hash(std::span<const std::uint8_t> data) {
     return "'sha256-" + base64(digest(EVP_sha256(), data)) + "'";
@@ -62,11 +66,21 @@ std::string js_string_literal(std::string_view text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '<': out += "\\u003c"; break;  // never closes the inline script
-            case '>': out += "\\u003e"; break;
-            case '&': out += "\\u0026"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '<':
+                out += "\\u003c";
+                break;  // never closes the inline script
+            case '>':
+                out += "\\u003e";
+                break;
+            case '&':
+                out += "\\u0026";
+                break;
             default:
                 if (u < 0x20) {
                     char buf[8];

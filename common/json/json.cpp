@@ -1,9 +1,9 @@
 #include "common/json/json.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -89,8 +89,8 @@ private:
         }
         error_.line = line;
         error_.column = column;
-        error_.message = std::string(what) + " at line " + std::to_string(line) + " column " +
-                         std::to_string(column);
+        error_.message =
+            std::string(what) + " at line " + std::to_string(line) + " column " + std::to_string(column);
         return false;
     }
 
@@ -132,8 +132,10 @@ private:
                 out = Value::string(std::move(s));
                 return true;
             }
-            case '[': return parse_array(out, depth + 1);
-            case '{': return parse_object(out, depth + 1);
+            case '[':
+                return parse_array(out, depth + 1);
+            case '{':
+                return parse_object(out, depth + 1);
             default:
                 if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number(out);
                 return set_error("expected value");
@@ -193,10 +195,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             char c = text_[pos_++];
             out <<= 4;
-            if (c >= '0' && c <= '9') out |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') out |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') out |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else return set_error("invalid escape");
+            if (c >= '0' && c <= '9')
+                out |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return set_error("invalid escape");
         }
         return true;
     }
@@ -208,10 +214,14 @@ private:
         std::size_t len = 0;
         std::uint32_t min = 0;
         std::uint32_t cp = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, min = 0x80, cp = b0 & 0x1F;
-        else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, min = 0x800, cp = b0 & 0x0F;
-        else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, min = 0x10000, cp = b0 & 0x07;
-        else return 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            len = 2, min = 0x80, cp = b0 & 0x1F;
+        else if (b0 >= 0xE0 && b0 <= 0xEF)
+            len = 3, min = 0x800, cp = b0 & 0x0F;
+        else if (b0 >= 0xF0 && b0 <= 0xF4)
+            len = 4, min = 0x10000, cp = b0 & 0x07;
+        else
+            return 0;
         if (pos_ + len > text_.size()) return 0;
         for (std::size_t i = 1; i < len; ++i) {
             unsigned char b = byte(i);
@@ -236,35 +246,57 @@ private:
                 if (at_end()) return set_error("EOF while parsing a string");
                 char e = text_[pos_++];
                 switch (e) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '/':
+                        out += '/';
+                        break;
+                    case 'b':
+                        out += '\b';
+                        break;
+                    case 'f':
+                        out += '\f';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
                     case 'u': {
                         std::uint32_t cp = 0;
                         if (!hex4(cp)) return false;
-                        if (cp >= 0xDC00 && cp <= 0xDFFF) return set_error("lone trailing surrogate in hex escape");
+                        if (cp >= 0xDC00 && cp <= 0xDFFF)
+                            return set_error("lone trailing surrogate in hex escape");
                         if (cp >= 0xD800 && cp <= 0xDBFF) {
-                            if (text_.substr(pos_, 2) != "\\u") return set_error("lone leading surrogate in hex escape");
+                            if (text_.substr(pos_, 2) != "\\u")
+                                return set_error("lone leading surrogate in hex escape");
                             pos_ += 2;
                             std::uint32_t lo = 0;
                             if (!hex4(lo)) return false;
-                            if (lo < 0xDC00 || lo > 0xDFFF) return set_error("lone leading surrogate in hex escape");
+                            if (lo < 0xDC00 || lo > 0xDFFF)
+                                return set_error("lone leading surrogate in hex escape");
                             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                         }
                         append_utf8(out, cp);
                         break;
                     }
-                    default: --pos_; return set_error("invalid escape");
+                    default:
+                        --pos_;
+                        return set_error("invalid escape");
                 }
                 continue;
             }
             auto uc = static_cast<unsigned char>(c);
-            if (uc < 0x20) return set_error("control character (\\u0000-\\u001F) found while parsing a string");
+            if (uc < 0x20)
+                return set_error("control character (\\u0000-\\u001F) found while parsing a string");
             if (uc < 0x80) {
                 out += c;
                 ++pos_;
@@ -353,20 +385,36 @@ private:
 
 }  // namespace
 
-tl::expected<Value, ParseError> parse(std::string_view text) { return Parser(text).run(); }
+tl::expected<Value, ParseError> parse(std::string_view text) {
+    return Parser(text).run();
+}
 
 void write_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     out += "\\u00";
@@ -382,10 +430,18 @@ void write_string(std::string& out, std::string_view s) {
 
 void write_to(std::string& out, const Value& value) {
     switch (value.kind()) {
-        case Kind::Null: out += "null"; break;
-        case Kind::Bool: out += value.as_bool() ? "true" : "false"; break;
-        case Kind::Number: out += value.as_text(); break;
-        case Kind::String: write_string(out, value.as_text()); break;
+        case Kind::Null:
+            out += "null";
+            break;
+        case Kind::Bool:
+            out += value.as_bool() ? "true" : "false";
+            break;
+        case Kind::Number:
+            out += value.as_text();
+            break;
+        case Kind::String:
+            write_string(out, value.as_text());
+            break;
         case Kind::Array: {
             out += '[';
             bool first = true;
@@ -446,7 +502,8 @@ std::string plain_double(double d) {
     } else if (static_cast<std::size_t>(point) >= digits.size()) {
         out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
     } else {
-        out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+        out = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+              digits.substr(static_cast<std::size_t>(point));
     }
     return negative ? "-" + out : out;
 }
@@ -455,15 +512,19 @@ std::string plain_double(double d) {
 
 std::string describe(const Value& value) {
     switch (value.kind()) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return value.as_bool() ? "boolean `true`" : "boolean `false`";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return value.as_bool() ? "boolean `true`" : "boolean `false`";
         case Kind::String: {
             std::string out = "string ";
             write_string(out, value.as_text());
             return out;
         }
-        case Kind::Array: return "sequence";
-        case Kind::Object: return "map";
+        case Kind::Array:
+            return "sequence";
+        case Kind::Object:
+            return "map";
         case Kind::Number: {
             const std::string& t = value.as_text();
             if (value.number_is_integer()) {

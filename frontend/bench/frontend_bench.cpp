@@ -55,8 +55,7 @@ BENCHMARK(BM_PlainDecimalSum)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_CatalogueRead(benchmark::State& state) {
     const auto& text = catalogue_text();
     for (auto _ : state) {
-        auto products =
-            quillmark_ui::core::record::from_json<std::vector<CatalogProduct>>(text);
+        auto products = quillmark_ui::core::record::from_json<std::vector<CatalogProduct>>(text);
         if (!products || products->size() != qb::catalogue_products) {
             state.SkipWithError("catalogue answer unreadable");
             break;
@@ -140,12 +139,9 @@ int main(int argc, char** argv) {
     std::printf("\n");
     print_ratio(reporter, "cart totals (200 lines) / plain sum of 200", "BM_CartTotals",
                 "BM_PlainDecimalSum");
-    print_ratio(reporter, "catalogue read / common::json::parse", "BM_CatalogueRead",
-                "BM_JsonParse");
-    print_ratio(reporter, "catalogue read / nlohmann::json::parse", "BM_CatalogueRead",
-                "BM_NlohmannParse");
-    print_ratio(reporter, "common::json::parse / nlohmann::json::parse", "BM_JsonParse",
-                "BM_NlohmannParse");
+    print_ratio(reporter, "catalogue read / common::json::parse", "BM_CatalogueRead", "BM_JsonParse");
+    print_ratio(reporter, "catalogue read / nlohmann::json::parse", "BM_CatalogueRead", "BM_NlohmannParse");
+    print_ratio(reporter, "common::json::parse / nlohmann::json::parse", "BM_JsonParse", "BM_NlohmannParse");
     std::fflush(stdout);
     return 0;
 }

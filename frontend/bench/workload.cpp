@@ -60,8 +60,11 @@ domain::cart::PosCart make_cart(std::size_t lines) {
                 line.discount_value = dec("350");
                 line.discount_kind = DiscountKind::Amount;
                 break;
-            case 3: line.override_price = dec("8990.90"); break;
-            default: break;
+            case 3:
+                line.override_price = dec("8990.90");
+                break;
+            default:
+                break;
         }
         if (i % 50 == 49) {  // a gift line: full discount, VAT borne by the shop
             line.discount_value = Decimal(100);

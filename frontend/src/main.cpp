@@ -12,7 +12,9 @@
 
 // A C++ abort (a failed check, a missing context) reaches JS as Module.onAbort.
 EM_JS(void, quillmark_install_abort_hook, (), {
-    Module['onAbort'] = function(what) { console.error('panicked: ' + what + '\n' + new Error().stack); };
+    Module['onAbort'] = function(what) {
+        console.error('panicked: ' + what + '\n' + new Error().stack);
+    };
 });
 
 namespace quillmark_ui {

@@ -20,7 +20,8 @@ namespace {
 // HeadlessApp: no window, so the icon step has nothing to do.
 class HeadlessApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
+    tl::expected<void, std::string> set_window_icon(std::string_view,
+                                                    std::span<const std::uint8_t>) override {
         return {};
     }
     void exit(int code) override { exit_code_ = code; }
@@ -37,8 +38,8 @@ private:
 std::string invoke(HeadlessApp& app, const std::string& name, const std::string& args) {
     std::promise<quillmark_lib::CommandReply> answered;
     auto answer = answered.get_future();
-    quillmark_lib::dispatch_command(app, name, args,
-                                    [&answered](quillmark_lib::CommandReply r) { answered.set_value(std::move(r)); });
+    quillmark_lib::dispatch_command(
+        app, name, args, [&answered](quillmark_lib::CommandReply r) { answered.set_value(std::move(r)); });
     auto reply = answer.get();
     if (reply.ok) return "ok " + reply.payload;
     std::string line = "err ";

@@ -28,7 +28,8 @@ constexpr int catalog_products = 20'000;
 
 class NoApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
+    tl::expected<void, std::string> set_window_icon(std::string_view,
+                                                    std::span<const std::uint8_t>) override {
         return {};
     }
     void exit(int) override {}
@@ -53,12 +54,14 @@ Pool fresh_database(const std::string& name, int pending) {
     std::filesystem::remove(file.string() + "-shm");
     auto pool = quillmark_lib::db::init_database_at(file);
     if (!pool) throw std::runtime_error(pool.error());
-    (void)pool->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) VALUES ('sh','t','u','x')");
+    (void)pool->execute(
+        "INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) VALUES ('sh','t','u','x')");
     auto tx = pool->begin();
     for (int i = 0; i < pending; ++i)
-        (void)tx->execute("INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
-                          "payment_method) VALUES (?, 'sh', ?, '{\"lines\":[]}', '{\"total\":1000}', 'cash')",
-                          {fmt::format("seed-{:05}", i), fmt::format("2026-01-01T00:00:00.{:06}+00:00", i)});
+        (void)tx->execute(
+            "INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
+            "payment_method) VALUES (?, 'sh', ?, '{\"lines\":[]}', '{\"total\":1000}', 'cash')",
+            {fmt::format("seed-{:05}", i), fmt::format("2026-01-01T00:00:00.{:06}+00:00", i)});
     (void)tx->commit();
     return *pool;
 }
@@ -80,14 +83,16 @@ public:
 
     // run: prepare, bind texts (or NULL for nullptr), step to the end, finalise; returns
     // the rows' first columns when asked.
-    void run(const char* sql, std::initializer_list<const char*> params, std::vector<std::string>* first_column,
-             int columns_to_read = 1) {
+    void run(const char* sql, std::initializer_list<const char*> params,
+             std::vector<std::string>* first_column, int columns_to_read = 1) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
         int i = 1;
         for (const char* p : params) {
-            if (p) sqlite3_bind_text(stmt, i, p, -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(stmt, i);
+            if (p)
+                sqlite3_bind_text(stmt, i, p, -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(stmt, i);
             ++i;
         }
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -103,7 +108,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-cmd::CommandResult call(const cmd::DbState& db, cmd::CommandFn fn, const char* name, const std::string& args) {
+cmd::CommandResult call(const cmd::DbState& db, cmd::CommandFn fn, const char* name,
+                        const std::string& args) {
     static NoApp app;
     auto parsed = cmd::ArgsObject::parse(name, args);
     return fn(cmd::CommandEnv{db, app}, *parsed);
@@ -115,13 +121,17 @@ void BM_OutboxPath_Commands(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         const std::string id = fmt::format("bench-{}", n++);
-        auto saved = call(db, cmd::pos_save_sale, "pos_save_sale",
-                          fmt::format(R"({{"sale":{{"localId":"{}","shiftId":"sh","createdAt":"2026-02-01T00:00:00+00:00",)"
-                                      R"("cartJson":"{{\"lines\":[]}}","totalsJson":"{{\"total\":1000}}",)"
-                                      R"("paymentMethod":"cash","sellerName":"Ana"}}}})",
-                                      id));
-        auto synced = call(db, cmd::pos_mark_synced, "pos_mark_synced",
-                           fmt::format(R"({{"localId":"{}","serverInvoiceId":"inv","serverInvoiceNumber":"F-1","sellerName":null}})", id));
+        auto saved = call(
+            db, cmd::pos_save_sale, "pos_save_sale",
+            fmt::format(R"({{"sale":{{"localId":"{}","shiftId":"sh","createdAt":"2026-02-01T00:00:00+00:00",)"
+                        R"("cartJson":"{{\"lines\":[]}}","totalsJson":"{{\"total\":1000}}",)"
+                        R"("paymentMethod":"cash","sellerName":"Ana"}}}})",
+                        id));
+        auto synced = call(
+            db, cmd::pos_mark_synced, "pos_mark_synced",
+            fmt::format(
+                R"({{"localId":"{}","serverInvoiceId":"inv","serverInvoiceNumber":"F-1","sellerName":null}})",
+                id));
         if (!saved || !synced) state.SkipWithError("command failed");
     }
     pool.close();
@@ -133,16 +143,20 @@ void BM_OutboxPath_Bare(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         const std::string id = fmt::format("bench-{}", n++);
-        bare.run("INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, payment_method, "
-                 "customer_id, notes, status, attempts, customer_snapshot_json, payment_json, seller_name) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', 0, ?, ?, ?)",
-                 {id.c_str(), "sh", "2026-02-01T00:00:00+00:00", "{\"lines\":[]}", "{\"total\":1000}", "cash", nullptr,
-                  nullptr, nullptr, nullptr, "Ana"},
-                 nullptr);
-        bare.run("UPDATE offline_sale SET status='synced', server_invoice_id=?, "
-                 "server_invoice_number = COALESCE(?, server_invoice_number), seller_name = COALESCE(?, seller_name) "
-                 "WHERE local_id=?",
-                 {"inv", "F-1", nullptr, id.c_str()}, nullptr);
+        bare.run(
+            "INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
+            "payment_method, "
+            "customer_id, notes, status, attempts, customer_snapshot_json, payment_json, seller_name) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', 0, ?, ?, ?)",
+            {id.c_str(), "sh", "2026-02-01T00:00:00+00:00", "{\"lines\":[]}", "{\"total\":1000}", "cash",
+             nullptr, nullptr, nullptr, nullptr, "Ana"},
+            nullptr);
+        bare.run(
+            "UPDATE offline_sale SET status='synced', server_invoice_id=?, "
+            "server_invoice_number = COALESCE(?, server_invoice_number), seller_name = COALESCE(?, "
+            "seller_name) "
+            "WHERE local_id=?",
+            {"inv", "F-1", nullptr, id.c_str()}, nullptr);
     }
 }
 
@@ -167,19 +181,24 @@ void BM_LockPending_Bare(benchmark::State& state) {
     for (auto _ : state) {
         bare.exec("BEGIN IMMEDIATE");
         std::vector<std::string> ids;
-        bare.run("SELECT local_id FROM offline_sale WHERE status='pending' AND attempts < 10 "
-                 "ORDER BY created_at ASC LIMIT ?",
-                 {"5"}, &ids);
+        bare.run(
+            "SELECT local_id FROM offline_sale WHERE status='pending' AND attempts < 10 "
+            "ORDER BY created_at ASC LIMIT ?",
+            {"5"}, &ids);
         const std::string time = cmd::utc_now_text();
         for (const auto& id : ids)
-            bare.run("UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND status='pending'",
-                     {time.c_str(), id.c_str()}, nullptr);
+            bare.run(
+                "UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND "
+                "status='pending'",
+                {time.c_str(), id.c_str()}, nullptr);
         std::vector<std::string> rows;
-        bare.run("SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, notes, "
-                 "status, attempts, last_error, server_invoice_id, customer_snapshot_json, payment_json, "
-                 "server_invoice_number, seller_name FROM offline_sale WHERE local_id IN (?,?,?,?,?) "
-                 "ORDER BY created_at ASC",
-                 {ids[0].c_str(), ids[1].c_str(), ids[2].c_str(), ids[3].c_str(), ids[4].c_str()}, &rows, 16);
+        bare.run(
+            "SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, "
+            "notes, "
+            "status, attempts, last_error, server_invoice_id, customer_snapshot_json, payment_json, "
+            "server_invoice_number, seller_name FROM offline_sale WHERE local_id IN (?,?,?,?,?) "
+            "ORDER BY created_at ASC",
+            {ids[0].c_str(), ids[1].c_str(), ids[2].c_str(), ids[3].c_str(), ids[4].c_str()}, &rows, 16);
         bare.exec("COMMIT");
         state.PauseTiming();
         bare.exec(reset_locks);
@@ -191,9 +210,10 @@ std::string catalog_args() {
     std::string args = R"({"products":[)";
     for (int i = 0; i < catalog_products; ++i) {
         if (i) args += ',';
-        args += fmt::format(R"({{"productId":"p{:05}","productJson":"{{\"id\":\"p{:05}\",\"name\":\"Producto {}\",)"
-                            R"(\"price\":\"{}\"}}","cachedAt":"2026-01-01T00:00:00+00:00"}})",
-                            i, i, i, 1000 + i);
+        args += fmt::format(
+            R"({{"productId":"p{:05}","productJson":"{{\"id\":\"p{:05}\",\"name\":\"Producto {}\",)"
+            R"(\"price\":\"{}\"}}","cachedAt":"2026-01-01T00:00:00+00:00"}})",
+            i, i, i, 1000 + i);
     }
     return args + R"(],"etag":"W/\"42\""})";
 }
@@ -216,17 +236,20 @@ void BM_CatalogReplace20000_Bare(benchmark::State& state) {
     Bare bare(bench_dir() / "catalog-bare.sqlite");
     std::vector<std::array<std::string, 2>> products;
     for (int i = 0; i < catalog_products; ++i)
-        products.push_back({fmt::format("p{:05}", i),
-                            fmt::format(R"({{"id":"p{:05}","name":"Producto {}","price":"{}"}})", i, i, 1000 + i)});
+        products.push_back(
+            {fmt::format("p{:05}", i),
+             fmt::format(R"({{"id":"p{:05}","name":"Producto {}","price":"{}"}})", i, i, 1000 + i)});
     for (auto _ : state) {
         bare.exec("BEGIN IMMEDIATE");
         bare.exec("DELETE FROM catalog_cache");
         for (const auto& p : products)
             bare.run("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
                      {p[0].c_str(), p[1].c_str(), "2026-01-01T00:00:00+00:00"}, nullptr);
-        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {"W/\"42\""}, nullptr);
+        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {"W/\"42\""},
+                 nullptr);
         const std::string now = cmd::utc_now_text();
-        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now.c_str()}, nullptr);
+        bare.run("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)",
+                 {now.c_str()}, nullptr);
         bare.exec("COMMIT");
     }
     state.SetItemsProcessed(state.iterations() * catalog_products);
@@ -246,7 +269,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                seconds_[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratios() const {

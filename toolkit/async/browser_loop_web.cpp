@@ -8,11 +8,11 @@
 
 #include "toolkit/async/event_loop.hpp"
 
-EM_JS(void, toolkit_loop_post_js, (double id), {
-    queueMicrotask(function() { Module['toolkit_loop_fire'](id); });
-});
+EM_JS(void, toolkit_loop_post_js, (double id),
+      { queueMicrotask(function() { Module['toolkit_loop_fire'](id); }); });
 EM_JS(double, toolkit_loop_timer_js, (double id, double ms), {
-    return setTimeout(function() { Module['toolkit_loop_fire'](id); }, ms);
+    return setTimeout(
+        function() { Module['toolkit_loop_fire'](id); }, ms);
 });
 EM_JS(void, toolkit_loop_clear_js, (double handle), { clearTimeout(handle); });
 
@@ -63,11 +63,15 @@ std::shared_ptr<BrowserLoop>& browser_loop() {
     return loop;
 }
 
-void toolkit_loop_fire(double id) { browser_loop()->fire(id); }
+void toolkit_loop_fire(double id) {
+    browser_loop()->fire(id);
+}
 
 }  // namespace
 
-std::shared_ptr<EventLoop> make_default_event_loop() { return browser_loop(); }
+std::shared_ptr<EventLoop> make_default_event_loop() {
+    return browser_loop();
+}
 
 }  // namespace toolkit::async
 

@@ -9,16 +9,16 @@
 #pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 namespace toolkit::async::coro {
 using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
-using std::experimental::noop_coroutine;
 }  // namespace toolkit::async::coro
 #else
 #include <coroutine>
 namespace toolkit::async::coro {
 using std::coroutine_handle;
+using std::noop_coroutine;
 using std::suspend_always;
 using std::suspend_never;
-using std::noop_coroutine;
 }  // namespace toolkit::async::coro
 #endif

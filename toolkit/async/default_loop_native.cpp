@@ -2,5 +2,7 @@
 #include "toolkit/async/manual_loop.hpp"
 
 namespace toolkit::async {
-std::shared_ptr<EventLoop> make_default_event_loop() { return std::make_shared<ManualLoop>(); }
+std::shared_ptr<EventLoop> make_default_event_loop() {
+    return std::make_shared<ManualLoop>();
+}
 }  // namespace toolkit::async

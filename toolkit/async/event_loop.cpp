@@ -16,6 +16,8 @@ EventLoop& event_loop() {
     return *loop;
 }
 
-void set_event_loop(std::shared_ptr<EventLoop> loop) { slot() = std::move(loop); }
+void set_event_loop(std::shared_ptr<EventLoop> loop) {
+    slot() = std::move(loop);
+}
 
 }  // namespace toolkit::async

@@ -41,7 +41,9 @@ private:
 };
 
 // await_promise: `auto r = co_await await_promise(p);` (any thenable or plain value).
-inline PromiseAwaiter await_promise(emscripten::val promise) { return PromiseAwaiter(std::move(promise)); }
+inline PromiseAwaiter await_promise(emscripten::val promise) {
+    return PromiseAwaiter(std::move(promise));
+}
 
 }  // namespace toolkit::async
 #endif

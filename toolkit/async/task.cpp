@@ -3,7 +3,9 @@
 
 namespace toolkit::async::detail {
 
-[[gnu::noinline]] void resume_out_of_line(coro::coroutine_handle<> h) { h.resume(); }
+[[gnu::noinline]] void resume_out_of_line(coro::coroutine_handle<> h) {
+    h.resume();
+}
 
 std::shared_ptr<SpawnState> spawn_state(Driver driver) {
     auto state = std::make_shared<SpawnState>();

@@ -20,7 +20,8 @@ void arm(const std::shared_ptr<TimerHandle::State>& s, std::chrono::milliseconds
     });
 }
 
-TimerHandle start(std::chrono::milliseconds delay, std::chrono::milliseconds period, std::function<void()> fn) {
+TimerHandle start(std::chrono::milliseconds delay, std::chrono::milliseconds period,
+                  std::function<void()> fn) {
     auto s = std::make_shared<TimerHandle::State>();
     s->active = true;
     s->period = period;
@@ -40,7 +41,9 @@ void TimerHandle::cancel() const {
     s_->fn = nullptr;
 }
 
-bool TimerHandle::active() const { return s_ && s_->active; }
+bool TimerHandle::active() const {
+    return s_ && s_->active;
+}
 
 TimerHandle set_timeout(std::chrono::milliseconds delay, std::function<void()> fn) {
     return start(delay, std::chrono::milliseconds(0), std::move(fn));

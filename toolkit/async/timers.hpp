@@ -43,7 +43,9 @@ private:
 };
 
 // sleep: `co_await sleep(250ms)` resumes the task after the delay.
-inline SleepAwaiter sleep(std::chrono::milliseconds delay) { return SleepAwaiter(delay); }
+inline SleepAwaiter sleep(std::chrono::milliseconds delay) {
+    return SleepAwaiter(delay);
+}
 
 namespace detail {
 

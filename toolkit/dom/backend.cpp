@@ -16,6 +16,8 @@ Backend& backend() {
     return *b;
 }
 
-void set_backend(std::shared_ptr<Backend> b) { slot() = std::move(b); }
+void set_backend(std::shared_ptr<Backend> b) {
+    slot() = std::move(b);
+}
 
 }  // namespace toolkit::dom

@@ -51,7 +51,8 @@ public:
     virtual void remove(NodeId node) = 0;
     virtual NodeId parent_of(NodeId node) const = 0;
     virtual NodeId next_sibling(NodeId node) const = 0;
-    virtual ListenerId add_listener(NodeId node, std::string_view type, std::shared_ptr<Listener> listener) = 0;
+    virtual ListenerId add_listener(NodeId node, std::string_view type,
+                                    std::shared_ptr<Listener> listener) = 0;
     virtual void remove_listener(ListenerId id) = 0;
     virtual void focus(NodeId node) = 0;
     virtual void scroll_into_view(NodeId node) = 0;

@@ -44,8 +44,10 @@ namespace detail {
 std::vector<bool> lis_keep(const std::vector<long>& old_pos);
 
 template <class K>
-using KeyIndex = std::conditional_t<requires(const K& k) { std::hash<K>{}(k); },
-                                    std::unordered_map<K, std::size_t>, std::map<K, std::size_t>>;
+using KeyIndex = std::conditional_t < requires(const K& k) {
+    std::hash<K>{}(k);
+}
+, std::unordered_map<K, std::size_t>, std::map < K, std::size_t >> ;
 
 template <class T, class K>
 struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
@@ -121,11 +123,11 @@ Node for_each(ItemsFn items, KeyFn key_of, RowFn render) {
     list->anchor = DomRef(backend().create_text(""));
     list->outer = reactive::current_owner();
     reactive::on_cleanup([list] { list->dispose_rows(); });
-    reactive::create_render_effect([list, items = std::move(items), key_of = std::move(key_of),
-                                    render = std::move(render)] {
-        Items current = items();
-        reactive::untrack([&] { list->reconcile(current, key_of, render); });
-    });
+    reactive::create_render_effect(
+        [list, items = std::move(items), key_of = std::move(key_of), render = std::move(render)] {
+            Items current = items();
+            reactive::untrack([&] { list->reconcile(current, key_of, render); });
+        });
     return Node(list);
 }
 

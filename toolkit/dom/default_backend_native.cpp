@@ -2,5 +2,7 @@
 #include "toolkit/dom/memory_dom.hpp"
 
 namespace toolkit::dom {
-std::shared_ptr<Backend> make_default_backend() { return std::make_shared<MemoryDom>(); }
+std::shared_ptr<Backend> make_default_backend() {
+    return std::make_shared<MemoryDom>();
+}
 }  // namespace toolkit::dom

@@ -29,7 +29,8 @@ void apply(Builder& b, ClassToggleArg a) {
 }
 
 void apply(Builder& b, PropArg a) {
-    create_render_effect([el = b.el, a = std::move(a)] { backend().set_property(el.id(), a.name, a.value()); });
+    create_render_effect(
+        [el = b.el, a = std::move(a)] { backend().set_property(el.id(), a.name, a.value()); });
 }
 
 void apply(Builder& b, StyleArg a) {
@@ -48,9 +49,13 @@ void bind_listener(const DomRef& el, std::string_view type, std::function<void(E
     reactive::on_cleanup([id, el] { backend().remove_listener(id); });
 }
 
-void apply(Builder& b, EventArg a) { bind_listener(b.el, a.type, std::move(a.fn)); }
+void apply(Builder& b, EventArg a) {
+    bind_listener(b.el, a.type, std::move(a.fn));
+}
 
-void apply(Builder& b, RefArg a) { a.ref.attach(b.el); }
+void apply(Builder& b, RefArg a) {
+    a.ref.attach(b.el);
+}
 
 void add_text_binding(Builder& b, std::function<std::string()> fn) {
     DomRef t(backend().create_text(""));

@@ -104,7 +104,9 @@ AttrArg attr(std::string name, V value) {
     return AttrArg{std::move(name), detail::attr_value(std::move(value))};
 }
 // cls: the static class attribute.
-inline AttrArg cls(std::string classes) { return attr("class", std::move(classes)); }
+inline AttrArg cls(std::string classes) {
+    return attr("class", std::move(classes));
+}
 // class_if: one class, present while `on` answers true.
 template <class F>
 ClassToggleArg class_if(std::string name, F on) {
@@ -138,7 +140,9 @@ EventArg on(std::string type, F fn) {
         return EventArg{std::move(type), [fn = std::move(fn)](Event&) mutable { fn(); }};
     }
 }
-inline RefArg ref(ElementRef r) { return RefArg{std::move(r)}; }
+inline RefArg ref(ElementRef r) {
+    return RefArg{std::move(r)};
+}
 
 namespace detail {
 void apply(Builder& b, AttrArg a);
@@ -147,10 +151,18 @@ void apply(Builder& b, PropArg a);
 void apply(Builder& b, StyleArg a);
 void apply(Builder& b, EventArg a);
 void apply(Builder& b, RefArg a);
-inline void apply(Builder& b, Node n) { b.children.push_back(std::move(n)); }
-inline void apply(Builder& b, std::string_view s) { b.children.push_back(text(s)); }
-inline void apply(Builder& b, const std::string& s) { b.children.push_back(text(s)); }
-inline void apply(Builder& b, const char* s) { b.children.push_back(text(s)); }
+inline void apply(Builder& b, Node n) {
+    b.children.push_back(std::move(n));
+}
+inline void apply(Builder& b, std::string_view s) {
+    b.children.push_back(text(s));
+}
+inline void apply(Builder& b, const std::string& s) {
+    b.children.push_back(text(s));
+}
+inline void apply(Builder& b, const char* s) {
+    b.children.push_back(text(s));
+}
 inline void apply(Builder& b, std::vector<Node> nodes) {
     for (auto& n : nodes) b.children.push_back(std::move(n));
 }

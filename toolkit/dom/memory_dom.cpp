@@ -27,16 +27,23 @@ private:
 void escape(std::string& out, std::string_view text, bool attribute) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '"':
                 if (attribute) {
                     out += "&quot;";
                     break;
                 }
                 [[fallthrough]];
-            default: out += c;
+            default:
+                out += c;
         }
     }
 }
@@ -79,8 +86,6 @@ NodeId MemoryDom::create_text(std::string_view text) {
     n.tag = std::string(text);
     return add(std::move(n));
 }
-
-
 
 void MemoryDom::set_text(NodeId node, std::string_view text) {
     touch(node);
@@ -170,9 +175,13 @@ void MemoryDom::insert_before(NodeId parent, NodeId child, NodeId ref) {
 }
 
 void MemoryDom::remove(NodeId node) {
-    touch(node); detach(node); }
+    touch(node);
+    detach(node);
+}
 
-NodeId MemoryDom::parent_of(NodeId node) const { return nodes_[node].parent; }
+NodeId MemoryDom::parent_of(NodeId node) const {
+    return nodes_[node].parent;
+}
 
 NodeId MemoryDom::next_sibling(NodeId node) const {
     NodeId parent = nodes_[node].parent;
@@ -188,7 +197,9 @@ ListenerId MemoryDom::add_listener(NodeId node, std::string_view type, std::shar
     return id;
 }
 
-void MemoryDom::remove_listener(ListenerId id) { listeners_.erase(id); }
+void MemoryDom::remove_listener(ListenerId id) {
+    listeners_.erase(id);
+}
 
 void MemoryDom::focus(NodeId node) {
     touch(node);
@@ -205,7 +216,9 @@ void MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
     }
 }
 
-std::string MemoryDom::tag(NodeId node) const { return nodes_[node].text ? std::string() : nodes_[node].tag; }
+std::string MemoryDom::tag(NodeId node) const {
+    return nodes_[node].text ? std::string() : nodes_[node].tag;
+}
 
 std::optional<std::string> MemoryDom::attribute(NodeId node, std::string_view name) const {
     for (const auto& a : nodes_[node].attributes)
@@ -219,7 +232,9 @@ std::optional<PropValue> MemoryDom::property(NodeId node, std::string_view name)
     return it->second;
 }
 
-std::vector<NodeId> MemoryDom::children(NodeId node) const { return nodes_[node].children; }
+std::vector<NodeId> MemoryDom::children(NodeId node) const {
+    return nodes_[node].children;
+}
 
 std::string MemoryDom::text_content(NodeId node) const {
     if (nodes_[node].text) return nodes_[node].tag;

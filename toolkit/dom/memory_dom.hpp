@@ -44,7 +44,7 @@ public:
     void release(NodeId node) override { nodes_[node].released = true; }
 
     // Inspection.
-    std::string html(NodeId node) const;       // outer markup, text escaped
+    std::string html(NodeId node) const;  // outer markup, text escaped
     std::string inner_html(NodeId node) const;
     std::string text_content(NodeId node) const;
     std::string tag(NodeId node) const;

@@ -38,7 +38,9 @@ NodeId Node::first() const {
     return all.empty() ? 0 : all.front();
 }
 
-Node text(std::string_view value) { return Node::of(DomRef(backend().create_text(value))); }
+Node text(std::string_view value) {
+    return Node::of(DomRef(backend().create_text(value)));
+}
 
 void insert_nodes(NodeId parent, const Node& node, NodeId ref) {
     for (NodeId n : node.nodes()) backend().insert_before(parent, n, ref);

@@ -56,8 +56,8 @@ private:
 // subscribe again) costs O(1) however many subscribers the source has.
 class Source : public std::enable_shared_from_this<Source> {
 public:
-    void track();  // subscribes the current observer, if any
-    void notify(); // notifies every subscriber, in subscription order
+    void track();   // subscribes the current observer, if any
+    void notify();  // notifies every subscriber, in subscription order
     std::size_t subscriber_count() const { return entries_.size() - holes_; }
 
 private:

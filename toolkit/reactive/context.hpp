@@ -19,7 +19,8 @@ namespace toolkit::reactive {
 // provide_context: places `value` on the current owner for its descendants (and itself).
 template <class T>
 void provide_context(T value) {
-    if (Owner* owner = current_owner()) owner->set_context(std::type_index(typeid(T)), std::any(std::move(value)));
+    if (Owner* owner = current_owner())
+        owner->set_context(std::type_index(typeid(T)), std::any(std::move(value)));
 }
 
 // use_context: the nearest provided T, or none.

@@ -28,10 +28,15 @@ void adopt(const std::shared_ptr<Computation>& c) {
 }
 }  // namespace
 
-Owner* current_owner() { return g_owner; }
-Computation* current_observer() { return g_observer; }
+Owner* current_owner() {
+    return g_owner;
+}
+Computation* current_observer() {
+    return g_observer;
+}
 
-OwnerScope::OwnerScope(Owner* owner, Computation* observer) : saved_owner_(g_owner), saved_observer_(g_observer) {
+OwnerScope::OwnerScope(Owner* owner, Computation* observer)
+    : saved_owner_(g_owner), saved_observer_(g_observer) {
     g_owner = owner;
     g_observer = observer;
 }
@@ -66,7 +71,8 @@ void Owner::dispose_contents() {
 }
 
 void Owner::remove_child(const Owner* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (it != children_.end()) children_.erase(it);
 }
 
@@ -106,7 +112,9 @@ void on_cleanup(std::function<void()> fn) {
 
 // --- computations -------------------------------------------------------------------
 
-Computation::~Computation() { unsubscribe_all(); }
+Computation::~Computation() {
+    unsubscribe_all();
+}
 
 void Computation::run() {
     if (disposed_) return;
@@ -186,7 +194,9 @@ void Source::notify() {
 
 // --- batches and effects ----------------------------------------------------------
 
-Batch::Batch() { ++g_batch_depth; }
+Batch::Batch() {
+    ++g_batch_depth;
+}
 Batch::~Batch() {
     if (--g_batch_depth == 0) flush_effects();
 }

@@ -42,7 +42,9 @@ void attach_to_page() {
     loc.path.set(web::page().location_pathname());
 }
 
-reactive::Signal<std::string> current_path() { return location().path; }
+reactive::Signal<std::string> current_path() {
+    return location().path;
+}
 
 void navigate(std::string_view path, NavigateOptions options) {
     Location& loc = location();

@@ -54,7 +54,9 @@ bool FakePage::storage_remove(StorageKind kind, std::string_view key) {
     return true;
 }
 
-bool FakePage::storage_available(StorageKind kind) const { return store(kind) != nullptr; }
+bool FakePage::storage_available(StorageKind kind) const {
+    return store(kind) != nullptr;
+}
 
 std::optional<std::string> FakePage::location_origin() const {
     if (!window) return std::nullopt;

@@ -36,9 +36,9 @@ public:
     std::vector<HistoryEntry> history;
     std::vector<std::string> assigned;  // full page loads asked for
     int prints = 0;
-    std::deque<bool> confirm_answers;   // answered in order; false once empty
+    std::deque<bool> confirm_answers;  // answered in order; false once empty
     std::vector<std::string> confirm_messages;
-    std::deque<std::string> uuids;      // answered in order; a counter-made one once empty
+    std::deque<std::string> uuids;  // answered in order; a counter-made one once empty
     std::vector<std::string> console_lines;
     std::vector<std::string> console_errors;
 

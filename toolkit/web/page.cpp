@@ -16,6 +16,8 @@ Page& page() {
     return *p;
 }
 
-void set_page(std::shared_ptr<Page> p) { slot() = std::move(p); }
+void set_page(std::shared_ptr<Page> p) {
+    slot() = std::move(p);
+}
 
 }  // namespace toolkit::web

@@ -67,18 +67,16 @@ DateTime DateTime::from_unix(std::int64_t seconds, std::uint32_t nanos) {
 
 std::optional<DateTime> DateTime::from_civil(int year, unsigned month, unsigned day, unsigned hour,
                                              unsigned minute, unsigned second, std::uint32_t nanos) {
-    if (!is_valid_date(year, month, day) || hour > 23 || minute > 59 || second > 59 ||
-        nanos > 999999999u)
+    if (!is_valid_date(year, month, day) || hour > 23 || minute > 59 || second > 59 || nanos > 999999999u)
         return std::nullopt;
-    std::int64_t s = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 +
-                     minute * 60 + second;
+    std::int64_t s = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
     return from_unix(s, nanos);
 }
 
 std::optional<DateTime> DateTime::parse_rfc3339(std::string_view s) {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!digits(s, 0, 4, year) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, month) ||
-        s[7] != '-' || !digits(s, 8, 2, day))
+    if (!digits(s, 0, 4, year) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, month) || s[7] != '-' ||
+        !digits(s, 8, 2, day))
         return std::nullopt;
     char sep = s[10];
     if (sep != 'T' && sep != 't' && sep != ' ') return std::nullopt;
@@ -122,7 +120,9 @@ std::optional<DateTime> DateTime::parse_rfc3339(std::string_view s) {
     return from_unix(t->seconds_ - offset, nanos + (leap ? 1000000000u : 0));
 }
 
-CivilDate DateTime::date() const { return civil_from_days(floor_div(seconds_, seconds_per_day)); }
+CivilDate DateTime::date() const {
+    return civil_from_days(floor_div(seconds_, seconds_per_day));
+}
 
 unsigned DateTime::hour() const {
     return static_cast<unsigned>((seconds_ - floor_div(seconds_, seconds_per_day) * seconds_per_day) / 3600);
@@ -137,22 +137,25 @@ unsigned DateTime::second() const {
 std::string DateTime::to_rfc3339_offset() const {
     CivilDate d = date();
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", d.year, d.month, d.day,
-                  hour(), minute(), second());
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02u:%02u:%02u+00:00", d.year, d.month, d.day, hour(),
+                  minute(), second());
     return buf;
 }
 
 std::string DateTime::to_rfc3339_z() const {
     CivilDate d = date();
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02u:%02u:%02u", d.year, d.month, d.day, hour(),
-                  minute(), second());
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02u:%02u:%02u", d.year, d.month, d.day, hour(), minute(),
+                  second());
     std::string out = buf;
     if (nanos_ != 0) {
         char frac[16];
-        if (nanos_ % 1000000 == 0) std::snprintf(frac, sizeof frac, ".%03u", nanos_ / 1000000);
-        else if (nanos_ % 1000 == 0) std::snprintf(frac, sizeof frac, ".%06u", nanos_ / 1000);
-        else std::snprintf(frac, sizeof frac, ".%09u", nanos_);
+        if (nanos_ % 1000000 == 0)
+            std::snprintf(frac, sizeof frac, ".%03u", nanos_ / 1000000);
+        else if (nanos_ % 1000 == 0)
+            std::snprintf(frac, sizeof frac, ".%06u", nanos_ / 1000);
+        else
+            std::snprintf(frac, sizeof frac, ".%09u", nanos_);
         out += frac;
     }
     return out + "Z";

@@ -24,8 +24,7 @@ public:
     static DateTime from_unix(std::int64_t seconds, std::uint32_t nanos = 0);
     // from_civil: nothing when the fields do not form a valid date and time.
     static std::optional<DateTime> from_civil(int year, unsigned month, unsigned day, unsigned hour,
-                                              unsigned minute, unsigned second,
-                                              std::uint32_t nanos = 0);
+                                              unsigned minute, unsigned second, std::uint32_t nanos = 0);
     static std::optional<DateTime> parse_rfc3339(std::string_view text);
 
     std::int64_t unix_seconds() const { return seconds_; }

@@ -227,7 +227,8 @@ DecimalResult Decimal::parse(std::string_view text) {
 
     std::int64_t scale = fraction_digits - exponent;
     if (digits.empty()) {  // zero keeps its scale, within range
-        return from_parts(false, 0, static_cast<std::uint32_t>(std::clamp<std::int64_t>(scale, 0, max_scale)));
+        return from_parts(false, 0,
+                          static_cast<std::uint32_t>(std::clamp<std::int64_t>(scale, 0, max_scale)));
     }
     if (scale < 0) {
         if (static_cast<std::int64_t>(digits.size()) - scale > 29)
@@ -253,8 +254,7 @@ DecimalResult Decimal::parse(std::string_view text) {
             sticky = digits[static_cast<std::size_t>(j)] != '0';
         bool odd = v.w[0] & 1;
         if (k > 0 && (first > 5 || (first == 5 && (sticky || odd)))) v.add(U256::from(1));
-        if (v.fits_96())
-            return from_parts(negative, v.low128(), static_cast<std::uint32_t>(scale - k));
+        if (v.fits_96()) return from_parts(negative, v.low128(), static_cast<std::uint32_t>(scale - k));
     }
     return tl::unexpected(parse_error(text, "value out of range"));
 }
@@ -301,8 +301,8 @@ DecimalResult Decimal::rescale(std::uint32_t scale) const {
     if (scale <= scale_) return round_dp(scale);
     U256 v = scaled(coefficient_, scale - scale_);
     if (!v.fits_96())
-        return tl::unexpected(DecimalError{"Overflow in rescale: " + to_string() + " to scale " +
-                                           std::to_string(scale)});
+        return tl::unexpected(
+            DecimalError{"Overflow in rescale: " + to_string() + " to scale " + std::to_string(scale)});
     return from_parts(negative_, v.low128(), scale);
 }
 
@@ -316,7 +316,9 @@ std::optional<std::int64_t> Decimal::to_i64() const {
     return static_cast<std::int64_t>(whole);
 }
 
-double Decimal::to_f64() const { return std::strtod(to_string().c_str(), nullptr); }
+double Decimal::to_f64() const {
+    return std::strtod(to_string().c_str(), nullptr);
+}
 
 namespace {
 
@@ -374,8 +376,8 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
     int significant = static_cast<int>(q == 0 ? 0 : u128_to_string(q).size());
     std::int64_t fraction = 0;
     // Digits left of the point are always produced; the 28-digit cap only limits the fraction.
-    while (rem != 0 && (base_scale + fraction < 0 ||
-                        (significant < 28 && base_scale + fraction < Decimal::max_scale))) {
+    while (rem != 0 &&
+           (base_scale + fraction < 0 || (significant < 28 && base_scale + fraction < Decimal::max_scale))) {
         if (q > max_coefficient) return tl::unexpected(op_error("Overflow in division", a, "/", b));
         rem *= 10;
         q = q * 10 + rem / divisor;
@@ -395,8 +397,7 @@ DecimalResult operator/(const Decimal& a, const Decimal& b) {
         scale = 0;
     }
     if (q > max_coefficient) return tl::unexpected(op_error("Overflow in division", a, "/", b));
-    return Decimal::from_parts(a.is_negative() != b.is_negative(), q,
-                               static_cast<std::uint32_t>(scale));
+    return Decimal::from_parts(a.is_negative() != b.is_negative(), q, static_cast<std::uint32_t>(scale));
 }
 
 DecimalResult operator%(const Decimal& a, const Decimal& b) {
@@ -425,15 +426,15 @@ DecimalResult chain(const DecimalResult& a, const DecimalResult& b, F f) {
 }
 }  // namespace
 
-#define QM_DECIMAL_CHAIN(OP)                                                            \
-    DecimalResult operator OP(const DecimalResult& a, const Decimal& b) {               \
+#define QM_DECIMAL_CHAIN(OP)                                                                          \
+    DecimalResult operator OP(const DecimalResult& a, const Decimal& b) {                             \
         return chain(a, DecimalResult(b), [](const Decimal& x, const Decimal& y) { return x OP y; }); \
-    }                                                                                   \
-    DecimalResult operator OP(const Decimal& a, const DecimalResult& b) {               \
+    }                                                                                                 \
+    DecimalResult operator OP(const Decimal& a, const DecimalResult& b) {                             \
         return chain(DecimalResult(a), b, [](const Decimal& x, const Decimal& y) { return x OP y; }); \
-    }                                                                                   \
-    DecimalResult operator OP(const DecimalResult& a, const DecimalResult& b) {         \
-        return chain(a, b, [](const Decimal& x, const Decimal& y) { return x OP y; });  \
+    }                                                                                                 \
+    DecimalResult operator OP(const DecimalResult& a, const DecimalResult& b) {                       \
+        return chain(a, b, [](const Decimal& x, const Decimal& y) { return x OP y; });                \
     }
 
 QM_DECIMAL_CHAIN(+)

@@ -36,12 +36,18 @@ std::optional<std::string> message_from_json(std::string_view body) {
 
 std::string PosError::display() const {
     switch (kind_) {
-        case Kind::Http: return "Velmora: " + text_;
-        case Kind::Network: return "Sin conexión o error de red: " + text_;
-        case Kind::InvalidResponse: return "Respuesta inválida del servidor (" + text_ + ").";
-        case Kind::LocalDb: return "No se pudo leer la base de datos local (" + text_ + ").";
-        case Kind::Unauthorized: return "Código de empresa, usuario o contraseña incorrectos.";
-        case Kind::Message: return text_;
+        case Kind::Http:
+            return "Velmora: " + text_;
+        case Kind::Network:
+            return "Sin conexión o error de red: " + text_;
+        case Kind::InvalidResponse:
+            return "Respuesta inválida del servidor (" + text_ + ").";
+        case Kind::LocalDb:
+            return "No se pudo leer la base de datos local (" + text_ + ").";
+        case Kind::Unauthorized:
+            return "Código de empresa, usuario o contraseña incorrectos.";
+        case Kind::Message:
+            return text_;
     }
     return text_;
 }
@@ -66,11 +72,17 @@ std::string pos_user_error_message(const PosError& error) {
         case PosError::Kind::Http:
             base = friendly_http_body(error.text(), "No se pudo completar la solicitud.");
             break;
-        case PosError::Kind::Unauthorized: base = "Sesión expirada. Vuelve a iniciar sesión."; break;
-        case PosError::Kind::Message: base = error.text(); break;
+        case PosError::Kind::Unauthorized:
+            base = "Sesión expirada. Vuelve a iniciar sesión.";
+            break;
+        case PosError::Kind::Message:
+            base = error.text();
+            break;
         case PosError::Kind::Network:
         case PosError::Kind::InvalidResponse:
-        case PosError::Kind::LocalDb: base = error.display(); break;
+        case PosError::Kind::LocalDb:
+            base = error.display();
+            break;
     }
     std::string_view rest = base;
     if (rest.starts_with(settings_global)) rest.remove_prefix(settings_global.size());

@@ -77,10 +77,14 @@ template <class E>
 struct EnumNames;
 
 template <class T>
-concept HasFields = requires { T::fields(); };
+concept HasFields = requires {
+    T::fields();
+};
 
 template <class T>
-concept HasEnumNames = requires { EnumNames<T>::values; };
+concept HasEnumNames = requires {
+    EnumNames<T>::values;
+};
 
 template <class T>
 concept HasCheck = requires(const T& t) {
@@ -263,8 +267,8 @@ ReadResult<R> read_array(const Value& v) {
                 if (!error.empty()) return;
                 if (i >= items.size()) {
                     if (f.presence == Presence::Required || f.needed_in_array)
-                        error = "invalid length " + std::to_string(items.size()) +
-                                ", expected " + std::to_string(count) + " elements";
+                        error = "invalid length " + std::to_string(items.size()) + ", expected " +
+                                std::to_string(count) + " elements";
                     return;
                 }
                 auto read = read_field_value(f, items[i]);
@@ -373,8 +377,7 @@ struct Codec<bool> {
 };
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct Codec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
     static ReadResult<I> read(const Value& v) {
         if (!v.is_number() || !v.number_is_integer())
             return tl::unexpected(invalid_type(v, std::is_signed_v<I> ? "i64" : "u64"));
@@ -406,9 +409,7 @@ struct Codec<Decimal> {
         if (!d) return tl::unexpected("invalid decimal `" + v.as_text() + "`: " + d.error().message);
         return *d;
     }
-    static void write(std::string& out, const Decimal& d) {
-        common::json::write_string(out, d.to_string());
-    }
+    static void write(std::string& out, const Decimal& d) { common::json::write_string(out, d.to_string()); }
 };
 
 template <>
@@ -505,8 +506,10 @@ struct Codec<std::optional<T>> {
         return std::optional<T>{std::move(*r)};
     }
     static void write(std::string& out, const std::optional<T>& o) {
-        if (!o) out += "null";
-        else Codec<T>::write(out, *o);
+        if (!o)
+            out += "null";
+        else
+            Codec<T>::write(out, *o);
     }
 };
 

@@ -17,8 +17,7 @@ struct TimeOfDay {
 TimeOfDay time_of_day(const LocalFields& f) {
     if (f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
         return {};
-    return {static_cast<unsigned>(f.hour), static_cast<unsigned>(f.minute),
-            static_cast<unsigned>(f.second)};
+    return {static_cast<unsigned>(f.hour), static_cast<unsigned>(f.minute), static_cast<unsigned>(f.second)};
 }
 
 datetime::CivilDate local_date(const LocalClock& clock, const LocalFields& f) {

@@ -12,9 +12,8 @@ class BrowserLocalClock final : public LocalClock {
 public:
     LocalFields local_fields() const override {
         emscripten::val date = emscripten::val::global("Date").new_();
-        return {date.call<int>("getFullYear"), date.call<int>("getMonth") + 1,
-                date.call<int>("getDate"),     date.call<int>("getHours"),
-                date.call<int>("getMinutes"),  date.call<int>("getSeconds")};
+        return {date.call<int>("getFullYear"), date.call<int>("getMonth") + 1, date.call<int>("getDate"),
+                date.call<int>("getHours"),    date.call<int>("getMinutes"),   date.call<int>("getSeconds")};
     }
     std::int64_t unix_seconds() const override {
         double ms = emscripten::val::global("Date").call<double>("now");

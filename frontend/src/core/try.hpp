@@ -7,18 +7,16 @@
 
 #include <tl/expected.hpp>
 
-#define QM_TRY(...)                                                   \
-    ({                                                                \
-        auto qm_try_result_ = (__VA_ARGS__);                          \
-        if (!qm_try_result_)                                          \
-            return ::tl::unexpected(std::move(qm_try_result_).error()); \
-        std::move(qm_try_result_).value();                            \
+#define QM_TRY(...)                                                                      \
+    ({                                                                                   \
+        auto qm_try_result_ = (__VA_ARGS__);                                             \
+        if (!qm_try_result_) return ::tl::unexpected(std::move(qm_try_result_).error()); \
+        std::move(qm_try_result_).value();                                               \
     })
 
-#define QM_CO_TRY(...)                                                   \
-    ({                                                                   \
-        auto qm_try_result_ = (__VA_ARGS__);                             \
-        if (!qm_try_result_)                                             \
-            co_return ::tl::unexpected(std::move(qm_try_result_).error()); \
-        std::move(qm_try_result_).value();                               \
+#define QM_CO_TRY(...)                                                                      \
+    ({                                                                                      \
+        auto qm_try_result_ = (__VA_ARGS__);                                                \
+        if (!qm_try_result_) co_return ::tl::unexpected(std::move(qm_try_result_).error()); \
+        std::move(qm_try_result_).value();                                                  \
     })

@@ -57,8 +57,8 @@ std::string Uuid::to_simple() const {
 
 std::string Uuid::to_string() const {
     std::string s = to_simple();
-    return s.substr(0, 8) + "-" + s.substr(8, 4) + "-" + s.substr(12, 4) + "-" + s.substr(16, 4) +
-           "-" + s.substr(20);
+    return s.substr(0, 8) + "-" + s.substr(8, 4) + "-" + s.substr(12, 4) + "-" + s.substr(16, 4) + "-" +
+           s.substr(20);
 }
 
 bool Uuid::is_nil() const {

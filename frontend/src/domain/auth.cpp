@@ -21,41 +21,55 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-tl::expected<PosPaymentMethodConfig, std::string> PosPaymentMethodConfig::from_json(
-    std::string_view text) {
+tl::expected<PosPaymentMethodConfig, std::string> PosPaymentMethodConfig::from_json(std::string_view text) {
     return record::from_json<PosPaymentMethodConfig>(text);
 }
-std::string PosPaymentMethodConfig::to_json() const { return record::to_json(*this); }
+std::string PosPaymentMethodConfig::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosWarehouseConfig, std::string> PosWarehouseConfig::from_json(std::string_view text) {
     return record::from_json<PosWarehouseConfig>(text);
 }
-std::string PosWarehouseConfig::to_json() const { return record::to_json(*this); }
+std::string PosWarehouseConfig::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<PosInvoiceTermConfig, std::string> PosInvoiceTermConfig::from_json(
-    std::string_view text) {
+tl::expected<PosInvoiceTermConfig, std::string> PosInvoiceTermConfig::from_json(std::string_view text) {
     return record::from_json<PosInvoiceTermConfig>(text);
 }
-std::string PosInvoiceTermConfig::to_json() const { return record::to_json(*this); }
+std::string PosInvoiceTermConfig::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<CostCenterConfig, std::string> CostCenterConfig::from_json(std::string_view text) {
     return record::from_json<CostCenterConfig>(text);
 }
-std::string CostCenterConfig::to_json() const { return record::to_json(*this); }
+std::string CostCenterConfig::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosCashierIdentity, std::string> PosCashierIdentity::from_json(std::string_view text) {
     return record::from_json<PosCashierIdentity>(text);
 }
-std::string PosCashierIdentity::to_json() const { return record::to_json(*this); }
+std::string PosCashierIdentity::to_json() const {
+    return record::to_json(*this);
+}
 
 bool PosCashierIdentity::has_role(std::string_view role) const {
     return std::any_of(roles.begin(), roles.end(),
                        [role](const std::string& r) { return ascii_iequals(r, role); });
 }
 
-bool PosCashierIdentity::is_admin_pos() const { return has_role("Admin POS"); }
-bool PosCashierIdentity::is_supervisor() const { return has_role("Supervisor POS"); }
-bool PosCashierIdentity::is_cajero_gasto() const { return has_role("Cajero Gasto"); }
+bool PosCashierIdentity::is_admin_pos() const {
+    return has_role("Admin POS");
+}
+bool PosCashierIdentity::is_supervisor() const {
+    return has_role("Supervisor POS");
+}
+bool PosCashierIdentity::is_cajero_gasto() const {
+    return has_role("Cajero Gasto");
+}
 
 bool PosCashierIdentity::can_adjust_inventory() const {
     return allows_inventory_adjustment && can_manage_expenses();
@@ -90,11 +104,14 @@ std::optional<std::string> PosCashierIdentity::warehouse_display_label(
     PosWarehouseConfig bare;
     if (!chosen) {
         bool selected_is_allowed =
-            selected && std::find(allowed_warehouse_ids.begin(), allowed_warehouse_ids.end(),
-                                  *selected) != allowed_warehouse_ids.end();
-        if (selected_is_allowed) bare.warehouse_id = *selected;
-        else if (!allowed_warehouse_ids.empty()) bare.warehouse_id = allowed_warehouse_ids.front();
-        else return std::nullopt;
+            selected && std::find(allowed_warehouse_ids.begin(), allowed_warehouse_ids.end(), *selected) !=
+                            allowed_warehouse_ids.end();
+        if (selected_is_allowed)
+            bare.warehouse_id = *selected;
+        else if (!allowed_warehouse_ids.empty())
+            bare.warehouse_id = allowed_warehouse_ids.front();
+        else
+            return std::nullopt;
         chosen = &bare;
     }
 

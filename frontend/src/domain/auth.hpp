@@ -92,10 +92,9 @@ struct CostCenterConfig {
     static constexpr auto fields() {
         using namespace core::record;
         using R = CostCenterConfig;
-        return std::tuple{required("costCenterId", &R::cost_center_id),
-                          optional("code", &R::code).array_required(),
-                          optional("name", &R::name).array_required(),
-                          defaulted("isDefault", &R::is_default)};
+        return std::tuple{
+            required("costCenterId", &R::cost_center_id), optional("code", &R::code).array_required(),
+            optional("name", &R::name).array_required(), defaulted("isDefault", &R::is_default)};
     }
     static tl::expected<CostCenterConfig, std::string> from_json(std::string_view text);
     std::string to_json() const;
@@ -156,9 +155,9 @@ struct PosCashierIdentity {
     std::string to_json() const;
     friend bool operator==(const PosCashierIdentity&, const PosCashierIdentity&) = default;
 
-    bool is_admin_pos() const;      // "Admin POS"
-    bool is_supervisor() const;     // "Supervisor POS"
-    bool is_cajero_gasto() const;   // "Cajero Gasto"
+    bool is_admin_pos() const;     // "Admin POS"
+    bool is_supervisor() const;    // "Supervisor POS"
+    bool is_cajero_gasto() const;  // "Cajero Gasto"
     // can_adjust_inventory: the register allows it and the cashier holds one of the three roles.
     bool can_adjust_inventory() const;
     // can_adjust_inventory_admin: the register allows it and the cashier is an administrator.

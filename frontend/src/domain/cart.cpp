@@ -14,22 +14,32 @@ DiscountKind DiscountKind::from_api(std::string_view text) {
     return (t == "$" || t == "Amount" || t == "amount") ? Amount : Percent;
 }
 
-std::string CartTotals::to_json() const { return record::to_json(*this); }
+std::string CartTotals::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<CartLine, std::string> CartLine::from_json(std::string_view text) {
     return record::from_json<CartLine>(text);
 }
-std::string CartLine::to_json() const { return record::to_json(*this); }
+std::string CartLine::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosCart, std::string> PosCart::from_json(std::string_view text) {
     return record::from_json<PosCart>(text);
 }
-std::string PosCart::to_json() const { return record::to_json(*this); }
+std::string PosCart::to_json() const {
+    return record::to_json(*this);
+}
 
 namespace {
 
-const Decimal& min_of(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
-const Decimal& max_of(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
+const Decimal& min_of(const Decimal& a, const Decimal& b) {
+    return b < a ? b : a;
+}
+const Decimal& max_of(const Decimal& a, const Decimal& b) {
+    return a < b ? b : a;
+}
 
 // The amounts of one line, computed once for the totals and the line queries alike.
 struct LineAmounts {
@@ -67,7 +77,9 @@ DecimalResult CartLine::discount_amount() const {
     return line_amounts(*this).map([](const LineAmounts& a) { return a.discount; });
 }
 
-DecimalResult line_discount(const CartLine& line) { return line.discount_amount(); }
+DecimalResult line_discount(const CartLine& line) {
+    return line.discount_amount();
+}
 
 DecimalResult CartLine::discounted_total() const {
     return line_amounts(*this).map([](const LineAmounts& a) { return a.discounted; });
@@ -124,8 +136,7 @@ CartLine* PosCart::first_line(const Uuid& product_id) {
     return it == lines.end() ? nullptr : &*it;
 }
 
-tl::expected<void, DecimalError> PosCart::add_or_increment(CatalogProduct product,
-                                                           const Decimal& quantity) {
+tl::expected<void, DecimalError> PosCart::add_or_increment(CatalogProduct product, const Decimal& quantity) {
     if (CartLine* line = first_line(product.id)) {
         auto sum = line->quantity + quantity;
         if (!sum) return tl::unexpected(sum.error());
@@ -172,8 +183,10 @@ void PosCart::set_discount(const Uuid& product_id, const Decimal& value, Discoun
 
 void PosCart::set_override_price(const Uuid& product_id, const std::optional<Decimal>& price) {
     if (CartLine* line = first_line(product_id)) {
-        if (price && !price->is_negative()) line->override_price = *price;
-        else line->override_price.reset();
+        if (price && !price->is_negative())
+            line->override_price = *price;
+        else
+            line->override_price.reset();
         line->clear_gift_payer_if_not_gift();
     }
 }
@@ -196,9 +209,8 @@ bool PosCart::is_full_gift_cart() const {
 }
 
 bool PosCart::is_gift_checkout_ready() const {
-    return is_full_gift_cart() && std::all_of(lines.begin(), lines.end(), [](const CartLine& l) {
-               return l.is_gift_iva_resolved();
-           });
+    return is_full_gift_cart() && std::all_of(lines.begin(), lines.end(),
+                                              [](const CartLine& l) { return l.is_gift_iva_resolved(); });
 }
 
 bool PosCart::can_checkout() const {

@@ -33,7 +33,7 @@ public:
     enum Value : std::uint8_t { Percent, Amount };
 
     constexpr DiscountKind() = default;
-    constexpr DiscountKind(Value v) : value_(v) {}  // NOLINT: implicit by design
+    constexpr DiscountKind(Value v) : value_(v) {}       // NOLINT: implicit by design
     constexpr operator Value() const { return value_; }  // NOLINT: implicit by design
 
     // as_api: "%" or "$".
@@ -51,7 +51,7 @@ public:
     enum Value : std::uint8_t { Customer, Company };
 
     constexpr GiftIvaPayer() = default;
-    constexpr GiftIvaPayer(Value v) : value_(v) {}  // NOLINT: implicit by design
+    constexpr GiftIvaPayer(Value v) : value_(v) {}       // NOLINT: implicit by design
     constexpr operator Value() const { return value_; }  // NOLINT: implicit by design
 
     std::string_view as_api_str() const { return value_ == Company ? "Company" : "Customer"; }
@@ -88,9 +88,8 @@ struct CartTotals {
     static constexpr auto fields() {
         using namespace core::record;
         using R = CartTotals;
-        return std::tuple{required("subtotal_base", &R::subtotal_base),
-                          required("total_iva", &R::total_iva), required("total", &R::total),
-                          required("total_discount", &R::total_discount)};
+        return std::tuple{required("subtotal_base", &R::subtotal_base), required("total_iva", &R::total_iva),
+                          required("total", &R::total), required("total_discount", &R::total_discount)};
     }
     std::string to_json() const;
     friend bool operator==(const CartTotals&, const CartTotals&) = default;

@@ -21,8 +21,7 @@ tl::expected<AdvanceSummary, std::string> AdvanceSummary::from_json(std::string_
 tl::expected<CreditMemoSummary, std::string> CreditMemoSummary::from_json(std::string_view text) {
     return record::from_json<CreditMemoSummary>(text);
 }
-tl::expected<CustomerCreditBalance, std::string> CustomerCreditBalance::from_json(
-    std::string_view text) {
+tl::expected<CustomerCreditBalance, std::string> CustomerCreditBalance::from_json(std::string_view text) {
     return record::from_json<CustomerCreditBalance>(text);
 }
 

@@ -70,8 +70,7 @@ struct CustomerCreditBalance {
         using R = CustomerCreditBalance;
         return std::tuple{defaulted("customerId", &R::customer_id),
                           defaulted("totalAvailable", &R::total_available).alias("TotalAvailable"),
-                          defaulted("advances", &R::advances),
-                          defaulted("memos", &R::memos)};
+                          defaulted("advances", &R::advances), defaulted("memos", &R::memos)};
     }
     static tl::expected<CustomerCreditBalance, std::string> from_json(std::string_view text);
 };

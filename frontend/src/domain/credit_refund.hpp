@@ -126,8 +126,7 @@ struct CreateCustomerCreditRefundRequest {
                           optional("notes", &R::notes).omit_none(),
                           optional("description", &R::description).omit_none()};
     }
-    static tl::expected<CreateCustomerCreditRefundRequest, std::string> from_json(
-        std::string_view text);
+    static tl::expected<CreateCustomerCreditRefundRequest, std::string> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -13,7 +13,9 @@ tl::expected<CustomerSummary, std::string> CustomerSummary::from_json(std::strin
 tl::expected<CustomerDraft, std::string> CustomerDraft::from_json(std::string_view text) {
     return record::from_json<CustomerDraft>(text);
 }
-std::string CustomerDraft::to_json() const { return record::to_json(*this); }
+std::string CustomerDraft::to_json() const {
+    return record::to_json(*this);
+}
 
 CustomerDraft CustomerDraft::consumidor_final() {
     return CustomerDraft{std::nullopt, "Consumidor Final", std::nullopt};
@@ -22,7 +24,9 @@ CustomerDraft CustomerDraft::consumidor_final() {
 tl::expected<NewCustomer, std::string> NewCustomer::from_json(std::string_view text) {
     return record::from_json<NewCustomer>(text);
 }
-std::string NewCustomer::to_json() const { return record::to_json(*this); }
+std::string NewCustomer::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<void, std::string> NewCustomer::validate() const {
     if (core::text::trim(name).empty()) return tl::unexpected(std::string("El nombre es obligatorio."));
@@ -30,8 +34,7 @@ tl::expected<void, std::string> NewCustomer::validate() const {
     bool needs_number = identification_type && !identification_type->empty() &&
                         *identification_type != "Sin documento" && *identification_type != "SIN_DOC";
     if (needs_number && (!identification || core::text::trim(*identification).empty()))
-        return tl::unexpected(
-            std::string("El número de identificación es obligatorio para este tipo."));
+        return tl::unexpected(std::string("El número de identificación es obligatorio para este tipo."));
     return {};
 }
 

@@ -47,8 +47,7 @@ struct CustomerDraft {
     static constexpr auto fields() {
         using namespace core::record;
         using R = CustomerDraft;
-        return std::tuple{optional("id", &R::id).array_required(),
-                          required("label", &R::label),
+        return std::tuple{optional("id", &R::id).array_required(), required("label", &R::label),
                           optional("identification", &R::identification).alias("taxId").alias("tax_id")};
     }
     static tl::expected<CustomerDraft, std::string> from_json(std::string_view text);

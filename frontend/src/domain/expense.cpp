@@ -15,38 +15,55 @@ using core::text::trim;
 tl::expected<PosExpense, std::string> PosExpense::from_json(std::string_view text) {
     return record::from_json<PosExpense>(text);
 }
-std::string PosExpense::to_json() const { return record::to_json(*this); }
+std::string PosExpense::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosSupplier, std::string> PosSupplier::from_json(std::string_view text) {
     return record::from_json<PosSupplier>(text);
 }
-std::string PosSupplier::to_json() const { return record::to_json(*this); }
+std::string PosSupplier::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PurchaseExpenseAccount, std::string> PurchaseExpenseAccount::from_json(std::string_view text) {
     return record::from_json<PurchaseExpenseAccount>(text);
 }
-std::string PurchaseExpenseAccount::to_json() const { return record::to_json(*this); }
+std::string PurchaseExpenseAccount::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<CreatePosExpenseRequest, std::string> CreatePosExpenseRequest::from_json(std::string_view text) {
     return record::from_json<CreatePosExpenseRequest>(text);
 }
-std::string CreatePosExpenseRequest::to_json() const { return record::to_json(*this); }
+std::string CreatePosExpenseRequest::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<CreatePosSupplierRequest, std::string> CreatePosSupplierRequest::from_json(std::string_view text) {
+tl::expected<CreatePosSupplierRequest, std::string> CreatePosSupplierRequest::from_json(
+    std::string_view text) {
     return record::from_json<CreatePosSupplierRequest>(text);
 }
-std::string CreatePosSupplierRequest::to_json() const { return record::to_json(*this); }
+std::string CreatePosSupplierRequest::to_json() const {
+    return record::to_json(*this);
+}
 
 std::string_view PosSupplier::partner_type_label() const {
     switch (partner_type) {
-        case 0: return "Cliente";
-        case 1: return "Proveedor";
-        case 2: return "Cliente y proveedor";
-        default: return "Tercero";
+        case 0:
+            return "Cliente";
+        case 1:
+            return "Proveedor";
+        case 2:
+            return "Cliente y proveedor";
+        default:
+            return "Tercero";
     }
 }
 
-bool PosSupplier::is_customer_side() const { return partner_type == 0 || partner_type == 2; }
+bool PosSupplier::is_customer_side() const {
+    return partner_type == 0 || partner_type == 2;
+}
 
 tl::expected<void, std::string> CreatePosSupplierRequest::validate() const {
     if (trim(name).empty()) return tl::unexpected(std::string("El nombre es obligatorio."));

@@ -119,8 +119,7 @@ struct PurchaseExpenseAccount {
         using namespace core::record;
         using R = PurchaseExpenseAccount;
         return std::tuple{required("purchaseExpenseAccountId", &R::purchase_expense_account_id),
-                          required("code", &R::code),
-                          required("name", &R::name),
+                          required("code", &R::code), required("name", &R::name),
                           defaulted("isDefault", &R::is_default)};
     }
     static tl::expected<PurchaseExpenseAccount, std::string> from_json(std::string_view text);

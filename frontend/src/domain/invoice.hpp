@@ -73,8 +73,7 @@ struct InvoiceLineReturnInfo {
         using namespace core::record;
         using R = InvoiceLineReturnInfo;
         return std::tuple{required("salesReturnOrderId", &R::sales_return_order_id),
-                          required("returnNumber", &R::return_number),
-                          required("quantity", &R::quantity),
+                          required("returnNumber", &R::return_number), required("quantity", &R::quantity),
                           required("returnDate", &R::return_date)};
     }
     static tl::expected<InvoiceLineReturnInfo, std::string> from_json(std::string_view text);
@@ -180,10 +179,8 @@ struct DailySellerBreakdown {
     static constexpr auto fields() {
         using namespace core::record;
         using R = DailySellerBreakdown;
-        return std::tuple{optional("sellerId", &R::seller_id),
-                          required("sellerName", &R::seller_name),
-                          required("invoiceCount", &R::invoice_count),
-                          required("total", &R::total)};
+        return std::tuple{optional("sellerId", &R::seller_id), required("sellerName", &R::seller_name),
+                          required("invoiceCount", &R::invoice_count), required("total", &R::total)};
     }
     static tl::expected<DailySellerBreakdown, std::string> from_json(std::string_view text);
     std::string to_json() const;
@@ -232,10 +229,8 @@ struct ShiftReturnLine {
         using namespace core::record;
         using R = ShiftReturnLine;
         return std::tuple{optional("productVariantId", &R::product_variant_id),
-                          defaulted("productName", &R::product_name),
-                          required("quantity", &R::quantity),
-                          required("unitPrice", &R::unit_price),
-                          defaulted("taxAmount", &R::tax_amount)};
+                          defaulted("productName", &R::product_name), required("quantity", &R::quantity),
+                          required("unitPrice", &R::unit_price), defaulted("taxAmount", &R::tax_amount)};
     }
     static tl::expected<ShiftReturnLine, std::string> from_json(std::string_view text);
     std::string to_json() const;

@@ -32,14 +32,15 @@ std::string receipt_number(const InvoiceSnapshot& s) {
 std::optional<std::string> receipt_barcode_value(const InvoiceSnapshot& s) {
     if (s.is_queued) return std::nullopt;
     std::optional<std::string> value = s.document_number;
-    if (s.is_return && s.return_number) value = s.return_number;
-    else if (s.is_cash_receipt && s.journal_entry_number) value = s.journal_entry_number;
+    if (s.is_return && s.return_number)
+        value = s.return_number;
+    else if (s.is_cash_receipt && s.journal_entry_number)
+        value = s.journal_entry_number;
     if (!value || core::text::trim(*value).empty()) return std::nullopt;
     return value;
 }
 
-std::string receipt_seller_name(const InvoiceSnapshot& s,
-                                const std::optional<std::string>& cashier_name) {
+std::string receipt_seller_name(const InvoiceSnapshot& s, const std::optional<std::string>& cashier_name) {
     if (s.seller_name) return *s.seller_name;
     if (cashier_name) return *cashier_name;
     return "—";

@@ -7,32 +7,47 @@ namespace record = core::record;
 tl::expected<SalesLayawayDetail, std::string> SalesLayawayDetail::from_json(std::string_view text) {
     return record::from_json<SalesLayawayDetail>(text);
 }
-std::string SalesLayawayDetail::to_json() const { return record::to_json(*this); }
+std::string SalesLayawayDetail::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<LayawayAdvanceSummary, std::string> LayawayAdvanceSummary::from_json(std::string_view text) {
     return record::from_json<LayawayAdvanceSummary>(text);
 }
-std::string LayawayAdvanceSummary::to_json() const { return record::to_json(*this); }
+std::string LayawayAdvanceSummary::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<SalesLayaway, std::string> SalesLayaway::from_json(std::string_view text) {
     return record::from_json<SalesLayaway>(text);
 }
-std::string SalesLayaway::to_json() const { return record::to_json(*this); }
+std::string SalesLayaway::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<SalesLayawayDepositRequest, std::string> SalesLayawayDepositRequest::from_json(std::string_view text) {
+tl::expected<SalesLayawayDepositRequest, std::string> SalesLayawayDepositRequest::from_json(
+    std::string_view text) {
     return record::from_json<SalesLayawayDepositRequest>(text);
 }
-std::string SalesLayawayDepositRequest::to_json() const { return record::to_json(*this); }
+std::string SalesLayawayDepositRequest::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<CreateSalesLayawayRequest, std::string> CreateSalesLayawayRequest::from_json(std::string_view text) {
+tl::expected<CreateSalesLayawayRequest, std::string> CreateSalesLayawayRequest::from_json(
+    std::string_view text) {
     return record::from_json<CreateSalesLayawayRequest>(text);
 }
-std::string CreateSalesLayawayRequest::to_json() const { return record::to_json(*this); }
+std::string CreateSalesLayawayRequest::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<CompleteSalesLayawayRequest, std::string> CompleteSalesLayawayRequest::from_json(std::string_view text) {
+tl::expected<CompleteSalesLayawayRequest, std::string> CompleteSalesLayawayRequest::from_json(
+    std::string_view text) {
     return record::from_json<CompleteSalesLayawayRequest>(text);
 }
-std::string CompleteSalesLayawayRequest::to_json() const { return record::to_json(*this); }
+std::string CompleteSalesLayawayRequest::to_json() const {
+    return record::to_json(*this);
+}
 
 Decimal SalesLayaway::remaining() const {
     if (amount_remaining.is_positive()) return amount_remaining;

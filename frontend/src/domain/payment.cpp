@@ -8,16 +8,23 @@ namespace quillmark_ui::domain::payment {
 
 namespace record = core::record;
 
-std::string_view PaymentMethodKind::as_api() const { return record::enum_text(*this); }
+std::string_view PaymentMethodKind::as_api() const {
+    return record::enum_text(*this);
+}
 
 std::string_view PaymentMethodKind::label_es() const {
     switch (value_) {
-        case Cash: return "Efectivo";
-        case Card: return "Tarjeta";
-        case OnlineTransfer: return "Transferencia";
+        case Cash:
+            return "Efectivo";
+        case Card:
+            return "Tarjeta";
+        case OnlineTransfer:
+            return "Transferencia";
         case CreditMemo:
-        case CustomerAdvance: return "Saldo a favor";
-        case Other: break;
+        case CustomerAdvance:
+            return "Saldo a favor";
+        case Other:
+            break;
     }
     return "Otro";
 }
@@ -69,7 +76,9 @@ tl::expected<PaymentDetails, std::string> PaymentDetails::from_json(std::string_
 tl::expected<PaymentDraft, std::string> PaymentDraft::from_json(std::string_view text) {
     return record::from_json<PaymentDraft>(text);
 }
-std::string PaymentDraft::to_json() const { return record::to_json(*this); }
+std::string PaymentDraft::to_json() const {
+    return record::to_json(*this);
+}
 
 PaymentDraft PaymentDraft::make(PaymentMethodKind kind, Decimal amount,
                                 const core::uuid::RandomSource& random) {

@@ -72,8 +72,7 @@ struct PaymentDetails {
     static constexpr auto fields() {
         using namespace core::record;
         using R = PaymentDetails;
-        return std::tuple{required("method", &R::method),
-                          optional("received", &R::received).array_required(),
+        return std::tuple{required("method", &R::method), optional("received", &R::received).array_required(),
                           optional("change", &R::change).array_required(),
                           optional("reference", &R::reference).array_required()};
     }
@@ -108,8 +107,7 @@ struct PaymentDraft {
     std::string to_json() const;
 
     // make: a draft with a fresh id and nothing else set (`new` is taken by the language).
-    static PaymentDraft make(PaymentMethodKind kind, Decimal amount,
-                             const core::uuid::RandomSource& random);
+    static PaymentDraft make(PaymentMethodKind kind, Decimal amount, const core::uuid::RandomSource& random);
     // from_legacy: the older record as one draft of `amount`; its change is recomputed,
     // never carried over.
     static PaymentDraft from_legacy(const PaymentDetails& details, Decimal amount,
@@ -122,4 +120,3 @@ struct PaymentDraft {
 };
 
 }  // namespace quillmark_ui::domain::payment
-

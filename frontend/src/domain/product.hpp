@@ -23,11 +23,9 @@ using core::Uuid;
 Decimal clamp_stock_value(const std::optional<Decimal>& stock);
 
 // deserialize_clamped_stock: null reads as 0, a negative figure as 0.
-core::record::ReadResult<std::optional<Decimal>> deserialize_clamped_stock(
-    const core::record::Value& v);
+core::record::ReadResult<std::optional<Decimal>> deserialize_clamped_stock(const core::record::Value& v);
 // default_empty_map: an object of texts; null reads as the empty map.
-core::record::ReadResult<std::map<std::string, std::string>> default_empty_map(
-    const core::record::Value& v);
+core::record::ReadResult<std::map<std::string, std::string>> default_empty_map(const core::record::Value& v);
 // default_empty_uuid_vec: an array of UUIDs; null reads as the empty list.
 core::record::ReadResult<std::vector<Uuid>> default_empty_uuid_vec(const core::record::Value& v);
 
@@ -73,7 +71,6 @@ struct CatalogProduct {
 };
 
 // format_variant_attributes: "talla: M · Color: Rojo · material: Algodón"; none when empty.
-std::optional<std::string> format_variant_attributes(
-    const std::map<std::string, std::string>& attributes);
+std::optional<std::string> format_variant_attributes(const std::map<std::string, std::string>& attributes);
 
 }  // namespace quillmark_ui::domain::product

@@ -10,7 +10,9 @@ namespace {
 
 using core::text::trim;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Equal with ASCII letters in any case; every other byte (accented letters too) as it is.
 bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
@@ -22,25 +24,34 @@ bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(std::string_view text) {
+tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(
+    std::string_view text) {
     return record::from_json<CashReceiptInvoiceApplication>(text);
 }
-std::string CashReceiptInvoiceApplication::to_json() const { return record::to_json(*this); }
+std::string CashReceiptInvoiceApplication::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosReceipt, std::string> PosReceipt::from_json(std::string_view text) {
     return record::from_json<PosReceipt>(text);
 }
-std::string PosReceipt::to_json() const { return record::to_json(*this); }
+std::string PosReceipt::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PendingInvoiceSummary, std::string> PendingInvoiceSummary::from_json(std::string_view text) {
     return record::from_json<PendingInvoiceSummary>(text);
 }
-std::string PendingInvoiceSummary::to_json() const { return record::to_json(*this); }
+std::string PendingInvoiceSummary::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<CreatePosReceiptRequest, std::string> CreatePosReceiptRequest::from_json(std::string_view text) {
     return record::from_json<CreatePosReceiptRequest>(text);
 }
-std::string CreatePosReceiptRequest::to_json() const { return record::to_json(*this); }
+std::string CreatePosReceiptRequest::to_json() const {
+    return record::to_json(*this);
+}
 
 std::string_view informational_label_from_method_name(const std::optional<std::string>& name) {
     if (!name) return fallback_informational_label;
@@ -63,9 +74,8 @@ std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMe
     return std::nullopt;
 }
 
-std::optional<Uuid> resolve_pos_payment_method_id(
-    std::span<const auth::PosPaymentMethodConfig> methods, std::string_view label,
-    const Uuid& account) {
+std::optional<Uuid> resolve_pos_payment_method_id(std::span<const auth::PosPaymentMethodConfig> methods,
+                                                  std::string_view label, const Uuid& account) {
     if (auto by_name = match_pos_method_by_label(methods, label)) return by_name;
     if (account.is_nil()) return std::nullopt;
     for (const auto& method : methods)

@@ -36,8 +36,7 @@ struct CashReceiptInvoiceApplication {
         using namespace core::record;
         using R = CashReceiptInvoiceApplication;
         return std::tuple{required("salesInvoiceId", &R::sales_invoice_id),
-                          required("invoiceNumber", &R::invoice_number),
-                          required("amount", &R::amount),
+                          required("invoiceNumber", &R::invoice_number), required("amount", &R::amount),
                           required("applicationDate", &R::application_date),
                           defaulted("amountPending", &R::amount_pending)};
     }
@@ -120,14 +119,11 @@ struct PendingInvoiceSummary {
     static constexpr auto fields() {
         using namespace core::record;
         using R = PendingInvoiceSummary;
-        return std::tuple{required("salesInvoiceId", &R::sales_invoice_id),
-                          required("invoiceNumber", &R::invoice_number),
-                          required("invoiceDate", &R::invoice_date),
-                          optional("dueDate", &R::due_date),
-                          required("totalAmount", &R::total_amount),
-                          required("amountPaid", &R::amount_paid),
-                          required("amountPending", &R::amount_pending),
-                          defaulted("status", &R::status)};
+        return std::tuple{
+            required("salesInvoiceId", &R::sales_invoice_id), required("invoiceNumber", &R::invoice_number),
+            required("invoiceDate", &R::invoice_date),        optional("dueDate", &R::due_date),
+            required("totalAmount", &R::total_amount),        required("amountPaid", &R::amount_paid),
+            required("amountPending", &R::amount_pending),    defaulted("status", &R::status)};
     }
     static tl::expected<PendingInvoiceSummary, std::string> from_json(std::string_view text);
     std::string to_json() const;
@@ -187,8 +183,7 @@ std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMe
 
 // resolve_pos_payment_method_id: the match by label, else the first enabled method whose
 // ledger account is `account` (never for the nil account).
-std::optional<Uuid> resolve_pos_payment_method_id(
-    std::span<const auth::PosPaymentMethodConfig> methods, std::string_view label,
-    const Uuid& account);
+std::optional<Uuid> resolve_pos_payment_method_id(std::span<const auth::PosPaymentMethodConfig> methods,
+                                                  std::string_view label, const Uuid& account);
 
 }  // namespace quillmark_ui::domain::receipt

@@ -7,23 +7,31 @@ namespace record = core::record;
 tl::expected<PosReturnLineSubmit, std::string> PosReturnLineSubmit::from_json(std::string_view text) {
     return record::from_json<PosReturnLineSubmit>(text);
 }
-std::string PosReturnLineSubmit::to_json() const { return record::to_json(*this); }
+std::string PosReturnLineSubmit::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosReturnRequest, std::string> PosReturnRequest::from_json(std::string_view text) {
     return record::from_json<PosReturnRequest>(text);
 }
-std::string PosReturnRequest::to_json() const { return record::to_json(*this); }
+std::string PosReturnRequest::to_json() const {
+    return record::to_json(*this);
+}
 
 tl::expected<PosReturnResponse, std::string> PosReturnResponse::from_json(std::string_view text) {
     return record::from_json<PosReturnResponse>(text);
 }
-std::string PosReturnResponse::to_json() const { return record::to_json(*this); }
+std::string PosReturnResponse::to_json() const {
+    return record::to_json(*this);
+}
 
 namespace {
 
 const Decimal zero{};
 
-Decimal at_least_zero(const Decimal& d) { return d.is_negative() ? zero : d; }
+Decimal at_least_zero(const Decimal& d) {
+    return d.is_negative() ? zero : d;
+}
 
 // The quantity to return: the typed one capped by what the line may still return and by
 // what it invoiced.
@@ -54,9 +62,8 @@ tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_
             if (!share) return tl::unexpected(std::move(share).error());
             tax = share->round_dp(2);
         }
-        lines.push_back(PosReturnLineSubmit{line.sales_detail_id, *line.product_variant_id,
-                                            line.product_name, quantity, line.unit_price, tax,
-                                            line.tax_id});
+        lines.push_back(PosReturnLineSubmit{line.sales_detail_id, *line.product_variant_id, line.product_name,
+                                            quantity, line.unit_price, tax, line.tax_id});
     }
     return lines;
 }

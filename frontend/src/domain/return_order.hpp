@@ -3,12 +3,12 @@
 // A returned quantity never exceeds what the line may still return nor what it invoiced.
 #pragma once
 
-#include <unordered_map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -57,8 +57,7 @@ struct PosReturnRequest {
         using namespace core::record;
         using R = PosReturnRequest;
         return std::tuple{required("salesInvoiceId", &R::sales_invoice_id),
-                          required("customerId", &R::customer_id),
-                          optional("notes", &R::notes).omit_none(),
+                          required("customerId", &R::customer_id), optional("notes", &R::notes).omit_none(),
                           required("lines", &R::lines)};
     }
     static tl::expected<PosReturnRequest, std::string> from_json(std::string_view text);
@@ -75,8 +74,7 @@ struct PosReturnResponse {
     static constexpr auto fields() {
         using namespace core::record;
         using R = PosReturnResponse;
-        return std::tuple{required("returnId", &R::return_id),
-                          required("returnNumber", &R::return_number),
+        return std::tuple{required("returnId", &R::return_id), required("returnNumber", &R::return_number),
                           required("totalAmount", &R::total_amount),
                           optional("creditMemoNumber", &R::credit_memo_number).array_required()};
     }

@@ -7,11 +7,16 @@ namespace record = core::record;
 tl::expected<PosShiftCloseVoucher, std::string> PosShiftCloseVoucher::from_json(std::string_view text) {
     return record::from_json<PosShiftCloseVoucher>(text);
 }
-std::string PosShiftCloseVoucher::to_json() const { return record::to_json(*this); }
+std::string PosShiftCloseVoucher::to_json() const {
+    return record::to_json(*this);
+}
 
-tl::expected<CloseShiftWithVoucherRequest, std::string> CloseShiftWithVoucherRequest::from_json(std::string_view text) {
+tl::expected<CloseShiftWithVoucherRequest, std::string> CloseShiftWithVoucherRequest::from_json(
+    std::string_view text) {
     return record::from_json<CloseShiftWithVoucherRequest>(text);
 }
-std::string CloseShiftWithVoucherRequest::to_json() const { return record::to_json(*this); }
+std::string CloseShiftWithVoucherRequest::to_json() const {
+    return record::to_json(*this);
+}
 
 }  // namespace quillmark_ui::domain::voucher

@@ -90,8 +90,7 @@ struct CloseShiftWithVoucherRequest {
     static constexpr auto fields() {
         using namespace core::record;
         using R = CloseShiftWithVoucherRequest;
-        return std::tuple{required("shiftId", &R::shift_id),
-                          required("actualCash", &R::actual_cash),
+        return std::tuple{required("shiftId", &R::shift_id), required("actualCash", &R::actual_cash),
                           optional("notes", &R::notes).omit_none(),
                           required("createJournalEntry", &R::create_journal_entry)};
     }

@@ -28,7 +28,9 @@ tl::expected<core::DateTime, std::string> parse_rfc3339(std::string_view text);
 
 // trim: without ASCII white space at either end.
 std::string_view trim(std::string_view text);
-inline bool is_blank(std::string_view text) { return trim(text).empty(); }
+inline bool is_blank(std::string_view text) {
+    return trim(text).empty();
+}
 
 // quoted: the text between double quotes with special characters escaped.
 std::string quoted(std::string_view text);

@@ -10,7 +10,9 @@ namespace {
 using toolkit::web::StorageKind;
 
 // Any Unicode white space counts, so a token of no-break spaces is never sent.
-bool blank(std::string_view s) { return core::text::trim(s).empty(); }
+bool blank(std::string_view s) {
+    return core::text::trim(s).empty();
+}
 }  // namespace
 
 std::optional<std::string> read_pos_access_token() {

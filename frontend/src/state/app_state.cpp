@@ -14,7 +14,9 @@ using toolkit::reactive::create_signal;
 namespace {
 
 // Labels come from people: no-break and other Unicode spaces count as blank too.
-bool blank(std::string_view s) { return core::text::trim(s).empty(); }
+bool blank(std::string_view s) {
+    return core::text::trim(s).empty();
+}
 
 std::optional<ParkedSale> find_tab(const std::vector<ParkedSale>& tabs, const std::optional<Uuid>& id) {
     if (!id) return std::nullopt;
@@ -59,7 +61,11 @@ PosContext make_pos_context() {
         create_signal(std::optional<PendingDiscountRequest>{}),
         create_signal(std::optional<Uuid>{}),
         create_signal(std::optional<Uuid>{}),
-        nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
         [] { return infrastructure::wire_time::utc_now(); },
     };
     ctx.sale_store = storage::sale_store::build_default_store();
@@ -76,7 +82,9 @@ PosContext provide_pos_context() {
     return ctx;
 }
 
-PosContext expect_pos_context() { return toolkit::reactive::expect_context<PosContext>(); }
+PosContext expect_pos_context() {
+    return toolkit::reactive::expect_context<PosContext>();
+}
 
 // --- reading -------------------------------------------------------------------------
 
@@ -195,7 +203,8 @@ std::optional<ParkedSale> PosContext::set_payment_modal_open(bool value) const {
     return mutate_active([&](ParkedSale& tab) { tab.payment_modal_open = value; });
 }
 
-std::optional<ParkedSale> PosContext::set_supervisor_override(const Uuid& user_id, const DateTime& expires_at) const {
+std::optional<ParkedSale> PosContext::set_supervisor_override(const Uuid& user_id,
+                                                              const DateTime& expires_at) const {
     return mutate_active([&](ParkedSale& tab) {
         tab.override_user_id = user_id;
         tab.override_expires_at = expires_at;

@@ -110,16 +110,19 @@ struct PosContext {
     // Changing the active tab; each answers the changed tab, or none.
     std::optional<ParkedSale> mutate_active(const std::function<void(ParkedSale&)>& change) const;
     std::optional<ParkedSale> update_active_cart(const std::function<void(PosCart&)>& change) const;
-    std::optional<ParkedSale> update_draft(const Uuid& draft_id, const std::function<void(PaymentDraft&)>& change) const;
+    std::optional<ParkedSale> update_draft(const Uuid& draft_id,
+                                           const std::function<void(PaymentDraft&)>& change) const;
     std::optional<ParkedSale> add_draft(PaymentDraft draft) const;
     std::optional<ParkedSale> remove_draft(const Uuid& draft_id) const;
     std::optional<ParkedSale> replace_drafts(std::vector<PaymentDraft> drafts) const;
     std::optional<ParkedSale> set_checkout_deferred(bool value) const;
     std::optional<ParkedSale> set_payment_modal_open(bool value) const;
     std::optional<ParkedSale> set_supervisor_override(const Uuid& user_id, const DateTime& expires_at) const;
-    std::optional<ParkedSale> set_active_invoice_term(std::optional<Uuid> term_id, std::optional<std::string> term_text) const;
+    std::optional<ParkedSale> set_active_invoice_term(std::optional<Uuid> term_id,
+                                                      std::optional<std::string> term_text) const;
     std::optional<ParkedSale> set_active_cost_center(std::optional<Uuid> cost_center_id) const;
-    std::optional<ParkedSale> set_line_discount(const Uuid& line_id, const Decimal& value, DiscountKind kind) const;
+    std::optional<ParkedSale> set_line_discount(const Uuid& line_id, const Decimal& value,
+                                                DiscountKind kind) const;
     std::optional<ParkedSale> set_line_gift_iva_payer(const Uuid& line_id, GiftIvaPayer payer) const;
     std::optional<ParkedSale> set_active_customer(std::optional<CustomerDraft> customer) const;
     std::optional<ParkedSale> rename_tab(const Uuid& tab_id, std::string label) const;

@@ -11,15 +11,18 @@ namespace quillmark_lib::commands {
 
 namespace json = common::json;
 
-tl::expected<ArgsObject, std::string> ArgsObject::parse(std::string_view command, std::string_view json_text) {
+tl::expected<ArgsObject, std::string> ArgsObject::parse(std::string_view command,
+                                                        std::string_view json_text) {
     if (json_text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return ArgsObject(std::string(command), json::Value::object());
     auto value = json::parse(json_text);
     if (!value)
-        return tl::make_unexpected(fmt::format("invalid args for command `{}`: {}", command, value.error().message));
+        return tl::make_unexpected(
+            fmt::format("invalid args for command `{}`: {}", command, value.error().message));
     if (!value->is_object())
-        return tl::make_unexpected(fmt::format("invalid args for command `{}`: invalid type: {}, expected a map",
-                                               command, describe_value(*value)));
+        return tl::make_unexpected(
+            fmt::format("invalid args for command `{}`: invalid type: {}, expected a map", command,
+                        describe_value(*value)));
     return ArgsObject(std::string(command), std::move(*value));
 }
 
@@ -43,7 +46,8 @@ std::string missing(const ArgsObject& args, std::string_view key) {
     return invalid_args(args, key, fmt::format("command {} missing required key {}", args.command(), key));
 }
 
-std::string wrong_type(const ArgsObject& args, std::string_view key, const json::Value& v, std::string_view expected) {
+std::string wrong_type(const ArgsObject& args, std::string_view key, const json::Value& v,
+                       std::string_view expected) {
     return invalid_args(args, key, fmt::format("invalid type: {}, expected {}", describe_value(v), expected));
 }
 
@@ -56,7 +60,8 @@ tl::expected<std::string, std::string> read_text(const ArgsObject& args, std::st
     return v->as_text();
 }
 
-tl::expected<std::optional<std::string>, std::string> read_opt_text(const ArgsObject& args, std::string_view key) {
+tl::expected<std::optional<std::string>, std::string> read_opt_text(const ArgsObject& args,
+                                                                    std::string_view key) {
     const json::Value* v = args.find(key);
     if (!v || v->is_null()) return std::optional<std::string>();
     if (!v->is_string()) return tl::make_unexpected(wrong_type(args, key, *v, "a string"));
@@ -76,7 +81,8 @@ tl::expected<std::int64_t, std::string> read_i64(const ArgsObject& args, std::st
     // anything else (fractions, exponents, huge magnitudes read as floating point) a wrong type.
     const std::string found = describe_value(*v);
     if (found.rfind("integer ", 0) == 0)
-        return tl::make_unexpected(invalid_args(args, key, fmt::format("invalid value: {}, expected i64", found)));
+        return tl::make_unexpected(
+            invalid_args(args, key, fmt::format("invalid value: {}, expected i64", found)));
     return tl::make_unexpected(wrong_type(args, key, *v, "i64"));
 }
 

@@ -47,8 +47,8 @@ auto read_with(const ArgsObject& args, std::string_view key, Decode decode)
                     std::string> {
     const common::json::Value* value = args.find(key);
     if (!value)
-        return tl::make_unexpected(
-            invalid_args(args, key, "command " + args.command() + " missing required key " + std::string(key)));
+        return tl::make_unexpected(invalid_args(
+            args, key, "command " + args.command() + " missing required key " + std::string(key)));
     auto decoded = decode(*value);
     if (!decoded) return tl::make_unexpected(invalid_args(args, key, decoded.error()));
     return std::move(*decoded);

@@ -21,7 +21,8 @@ constexpr int max_nesting = 127;
 // double's range is infinity, one below it zero.
 double decimal_value(std::string_view unsigned_text, bool negative) {
     double value = 0;
-    auto [end, ec] = std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
+    auto [end, ec] =
+        std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Estimate the decimal exponent to know which way the range was left.
         const auto e = unsigned_text.find_first_of("eE");
@@ -85,7 +86,8 @@ std::optional<double> json_number(const json::Value& v) {
 // well_formed: the nesting limit and the double range of every number, anywhere.
 bool well_formed(const json::Value& v, int depth) {
     switch (v.kind()) {
-        case json::Kind::Number: return json_number(v).has_value();
+        case json::Kind::Number:
+            return json_number(v).has_value();
         case json::Kind::Array:
             if (depth + 1 > max_nesting) return false;
             for (const auto& item : v.items())
@@ -96,7 +98,8 @@ bool well_formed(const json::Value& v, int depth) {
             for (const auto& member : v.members())
                 if (!well_formed(member.second, depth + 1)) return false;
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -167,7 +170,9 @@ std::optional<PaymentDraftWire> payment_draft(const json::Value& v) {
     return PaymentDraftWire{text_of((*values)[0]), std::move((*values)[1])};
 }
 
-bool blank(std::string_view text) { return trim_unicode(text).empty(); }
+bool blank(std::string_view text) {
+    return trim_unicode(text).empty();
+}
 
 }  // namespace
 
@@ -250,7 +255,8 @@ double sale_cash_amount(const std::optional<std::string>& totals_json,
         if (auto list = read_payment_list(*payment_json)) {
             double sum = 0;
             for (const auto& draft : *list)
-                if (draft.method_kind && is_cash_method(*draft.method_kind)) sum += amount_value(draft.amount);
+                if (draft.method_kind && is_cash_method(*draft.method_kind))
+                    sum += amount_value(draft.amount);
             if (sum > 0) return sum;
         }
         if (auto legacy = read_legacy_payment(*payment_json)) {
@@ -279,7 +285,8 @@ CommandResult pos_sum_cash_by_shift(const CommandEnv& env, const ArgsObject& arg
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
     auto rows = pool->fetch_all(
-        "SELECT totals_json, payment_method, payment_json FROM offline_sale WHERE shift_id = ? AND status != 'failed'",
+        "SELECT totals_json, payment_method, payment_json FROM offline_sale WHERE shift_id = ? AND status != "
+        "'failed'",
         {*shift_id});
     if (!rows) return tl::make_unexpected(rows.error());
     double total = 0;

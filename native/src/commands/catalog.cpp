@@ -22,7 +22,8 @@ tl::expected<OptText, std::string> kv_value(const db::Pool& pool, std::string_vi
 CommandResult pos_catalog_all(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
-    auto rows = pool->fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
+    auto rows =
+        pool->fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
     if (!rows) return tl::make_unexpected(rows.error());
     std::vector<CatalogProductDto> products;
     products.reserve(rows->size());
@@ -45,16 +46,19 @@ CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args)
     if (!tx) return tl::make_unexpected(tx.error());
     if (auto done = tx->execute("DELETE FROM catalog_cache"); !done) return tl::make_unexpected(done.error());
     for (const auto& p : *products) {
-        auto done = tx->execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
-                                {p.product_id, p.product_json, p.cached_at});
+        auto done =
+            tx->execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
+                        {p.product_id, p.product_json, p.cached_at});
         if (!done) return tl::make_unexpected(done.error());
     }
     if (*etag) {
-        auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {**etag});
+        auto done =
+            tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {**etag});
         if (!done) return tl::make_unexpected(done.error());
     }
     const std::string now = utc_now_text();
-    if (auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+    if (auto done = tx->execute(
+            "INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
         !done)
         return tl::make_unexpected(done.error());
     if (auto done = tx->commit(); !done) return tl::make_unexpected(done.error());
@@ -65,7 +69,8 @@ CommandResult pos_catalog_touch(const CommandEnv& env, const ArgsObject& /*args*
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
     const std::string now = utc_now_text();
-    auto done = pool->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+    auto done =
+        pool->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
@@ -99,8 +104,11 @@ CommandResult pos_catalog_invalidate_for_tenant(const CommandEnv& env, const Arg
     auto tx = pool->begin();
     if (!tx) return tl::make_unexpected(tx.error());
     if (changed) {
-        if (auto done = tx->execute("DELETE FROM catalog_cache"); !done) return tl::make_unexpected(done.error());
-        if (auto done = tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')"); !done)
+        if (auto done = tx->execute("DELETE FROM catalog_cache"); !done)
+            return tl::make_unexpected(done.error());
+        if (auto done =
+                tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')");
+            !done)
             return tl::make_unexpected(done.error());
     }
     if (auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)",

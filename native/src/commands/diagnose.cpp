@@ -22,7 +22,8 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
     if (auto row = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache"))
         d.catalog_product_count = row->int64("c").value_or(0);
     auto shift = pool->fetch_optional(
-        "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC LIMIT 1");
+        "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC "
+        "LIMIT 1");
     if (!shift) return tl::make_unexpected(shift.error());
     auto counts = pool->fetch_one(
         "SELECT SUM(CASE WHEN status='pending' THEN 1 ELSE 0 END) AS pending, "
@@ -50,7 +51,8 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
 CommandResult pos_factory_reset_safe(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
-    if (auto done = data_migration::safe_factory_reset(*pool); !done) return tl::make_unexpected(done.error());
+    if (auto done = data_migration::safe_factory_reset(*pool); !done)
+        return tl::make_unexpected(done.error());
     return null_json();
 }
 

@@ -32,8 +32,8 @@ std::string format_rfc3339(std::chrono::sys_time<std::chrono::nanoseconds> t) {
         fraction = fmt::format(".{:09}", nanos);
     }
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}{}+00:00", static_cast<int>(ymd.year()),
-                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), hms.hours().count(),
-                       hms.minutes().count(), hms.seconds().count(), fraction);
+                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                       hms.hours().count(), hms.minutes().count(), hms.seconds().count(), fraction);
 }
 
 std::chrono::sys_time<std::chrono::nanoseconds> utc_now() {
@@ -46,6 +46,8 @@ std::string placeholders(std::size_t n) {
     return out;
 }
 
-std::string utc_now_text() { return format_rfc3339(utc_now()); }
+std::string utc_now_text() {
+    return format_rfc3339(utc_now());
+}
 
 }  // namespace quillmark_lib::commands

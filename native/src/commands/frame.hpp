@@ -71,7 +71,9 @@ using CommandFn = CommandResult (*)(const CommandEnv&, const ArgsObject&);
 [[nodiscard]] std::chrono::sys_time<std::chrono::nanoseconds> utc_now();
 [[nodiscard]] std::string utc_now_text();
 
-inline std::string null_json() { return "null"; }
+inline std::string null_json() {
+    return "null";
+}
 
 // placeholders: "?,?,?" for n values, the only statement text built at run time.
 [[nodiscard]] std::string placeholders(std::size_t n);

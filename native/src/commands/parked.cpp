@@ -34,14 +34,15 @@ CommandResult pos_parked_upsert(const CommandEnv& env, const ArgsObject& args) {
     if (!pool) return tl::make_unexpected(pool.error());
     const ParkedSaleDto& p = *parked;
     auto done = pool->execute(
-        "INSERT INTO parked_sale (id, shift_id, label, cart_json, customer_label, payment_method, created_at, "
+        "INSERT INTO parked_sale (id, shift_id, label, cart_json, customer_label, payment_method, "
+        "created_at, "
         "updated_at, customer_json, payment_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT(id) DO UPDATE SET label = excluded.label, cart_json = excluded.cart_json, "
         "customer_label = excluded.customer_label, payment_method = excluded.payment_method, "
         "updated_at = excluded.updated_at, customer_json = excluded.customer_json, "
         "payment_json = excluded.payment_json",
-        {p.id, p.shift_id, p.label, p.cart_json, p.customer_label, p.payment_method, p.created_at, p.updated_at,
-         p.customer_json, p.payment_json});
+        {p.id, p.shift_id, p.label, p.cart_json, p.customer_label, p.payment_method, p.created_at,
+         p.updated_at, p.customer_json, p.payment_json});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }

@@ -48,7 +48,7 @@ OptText missing_default(const FieldSpec& field) {
 
 // decode_struct: the field values in table order (required ones always hold a text).
 tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value& v, std::string_view name,
-                                                             std::span<const FieldSpec> fields) {
+                                                              std::span<const FieldSpec> fields) {
     std::vector<OptText> values(fields.size());
     if (v.is_object()) {
         // Walk keys in ascending byte order, the last of equal keys winning.
@@ -62,7 +62,8 @@ tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value&
             const auto& [key, value] = *members[i];
             for (std::size_t f = 0; f < fields.size(); ++f) {
                 if (fields[f].key != key) continue;
-                if (auto ok = decode_field(fields[f], value, values[f]); !ok) return tl::make_unexpected(ok.error());
+                if (auto ok = decode_field(fields[f], value, values[f]); !ok)
+                    return tl::make_unexpected(ok.error());
                 given[f] = true;
             }
         }
@@ -79,12 +80,14 @@ tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value&
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f >= items.size()) {
                 if (!fields[f].omittable_in_array)
-                    return tl::make_unexpected(fmt::format("invalid length {}, expected struct {} with {} elements",
-                                                           items.size(), name, fields.size()));
+                    return tl::make_unexpected(
+                        fmt::format("invalid length {}, expected struct {} with {} elements", items.size(),
+                                    name, fields.size()));
                 values[f] = missing_default(fields[f]);
                 continue;
             }
-            if (auto ok = decode_field(fields[f], items[f], values[f]); !ok) return tl::make_unexpected(ok.error());
+            if (auto ok = decode_field(fields[f], items[f], values[f]); !ok)
+                return tl::make_unexpected(ok.error());
         }
         if (items.size() > fields.size())
             return tl::make_unexpected(
@@ -154,8 +157,10 @@ public:
     }
     ObjectWriter& opt(std::string_view key, const OptText& value) {
         this->key(key);
-        if (value) json::write_string(out_, *value);
-        else out_ += "null";
+        if (value)
+            json::write_string(out_, *value);
+        else
+            out_ += "null";
         return *this;
     }
     ObjectWriter& integer(std::string_view key, std::int64_t value) {
@@ -269,7 +274,11 @@ tl::expected<CatalogProductDto, std::string> CatalogProductDto::from_json(std::s
     return from_text<CatalogProductDto>(text);
 }
 std::string CatalogProductDto::to_json() const {
-    return ObjectWriter().text("productId", product_id).text("productJson", product_json).text("cachedAt", cached_at).done();
+    return ObjectWriter()
+        .text("productId", product_id)
+        .text("productJson", product_json)
+        .text("cachedAt", cached_at)
+        .done();
 }
 
 std::string CatalogMetaDto::to_json() const {
@@ -318,10 +327,10 @@ tl::expected<std::vector<CatalogProductDto>, std::string> decode_products(const 
 
 tl::expected<OfflineSaleDto, std::string> offline_sale_from_row(const db::Row& row) {
     OfflineSaleDto s;
-    for (auto [column, field] : {std::pair{"local_id", &s.local_id}, std::pair{"shift_id", &s.shift_id},
-                                 std::pair{"created_at", &s.created_at}, std::pair{"cart_json", &s.cart_json},
-                                 std::pair{"totals_json", &s.totals_json},
-                                 std::pair{"payment_method", &s.payment_method}}) {
+    for (auto [column, field] :
+         {std::pair{"local_id", &s.local_id}, std::pair{"shift_id", &s.shift_id},
+          std::pair{"created_at", &s.created_at}, std::pair{"cart_json", &s.cart_json},
+          std::pair{"totals_json", &s.totals_json}, std::pair{"payment_method", &s.payment_method}}) {
         auto text = row.text(column);
         if (!text) return tl::make_unexpected(text.error());
         *field = std::move(*text);
@@ -353,7 +362,8 @@ tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row
     }
     p.customer_label = row.opt_text("customer_label");
     p.payment_method = row.opt_text("payment_method");
-    for (auto [column, field] : {std::pair{"created_at", &p.created_at}, std::pair{"updated_at", &p.updated_at}}) {
+    for (auto [column, field] :
+         {std::pair{"created_at", &p.created_at}, std::pair{"updated_at", &p.updated_at}}) {
         auto text = row.text(column);
         if (!text) return tl::make_unexpected(text.error());
         *field = std::move(*text);
@@ -365,8 +375,9 @@ tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row
 
 tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::Row& row) {
     CatalogProductDto c;
-    for (auto [column, field] : {std::pair{"product_id", &c.product_id}, std::pair{"product_json", &c.product_json},
-                                 std::pair{"cached_at", &c.cached_at}}) {
+    for (auto [column, field] :
+         {std::pair{"product_id", &c.product_id}, std::pair{"product_json", &c.product_json},
+          std::pair{"cached_at", &c.cached_at}}) {
         auto text = row.text(column);
         if (!text) return tl::make_unexpected(text.error());
         *field = std::move(*text);
@@ -374,6 +385,8 @@ tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::
     return c;
 }
 
-tl::expected<std::string, std::string> local_id_from_row(const db::Row& row) { return row.text("local_id"); }
+tl::expected<std::string, std::string> local_id_from_row(const db::Row& row) {
+    return row.text("local_id");
+}
 
 }  // namespace quillmark_lib::commands

@@ -26,7 +26,8 @@ struct NewOfflineSaleDto {
     std::string local_id, shift_id, created_at, cart_json, totals_json, payment_method;
     OptText customer_id, notes, customer_snapshot_json, payment_json, seller_name;
 
-    [[nodiscard]] static tl::expected<NewOfflineSaleDto, std::string> from_value(const common::json::Value& v);
+    [[nodiscard]] static tl::expected<NewOfflineSaleDto, std::string> from_value(
+        const common::json::Value& v);
     [[nodiscard]] static tl::expected<NewOfflineSaleDto, std::string> from_json(std::string_view text);
     friend bool operator==(const NewOfflineSaleDto&, const NewOfflineSaleDto&) = default;
 };
@@ -70,7 +71,8 @@ struct ParkedSaleDto {
 struct CatalogProductDto {
     std::string product_id, product_json, cached_at;
 
-    [[nodiscard]] static tl::expected<CatalogProductDto, std::string> from_value(const common::json::Value& v);
+    [[nodiscard]] static tl::expected<CatalogProductDto, std::string> from_value(
+        const common::json::Value& v);
     [[nodiscard]] static tl::expected<CatalogProductDto, std::string> from_json(std::string_view text);
     [[nodiscard]] std::string to_json() const;
     friend bool operator==(const CatalogProductDto&, const CatalogProductDto&) = default;

@@ -11,7 +11,8 @@
 namespace quillmark_lib::commands {
 
 inline constexpr std::string_view sale_select =
-    "SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, notes, status, "
+    "SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, notes, "
+    "status, "
     "attempts, last_error, server_invoice_id, customer_snapshot_json, payment_json, server_invoice_number, "
     "seller_name FROM offline_sale";
 

@@ -26,10 +26,11 @@ CommandResult pos_save_shift(const CommandEnv& env, const ArgsObject& args) {
     if (!pool) return tl::make_unexpected(pool.error());
     const ShiftLocalDto& s = *shift;
     auto done = pool->execute(
-        "INSERT OR REPLACE INTO shift_local (id, opened_at, closed_at, terminal_label, cashier_user_id, tenant_id, "
+        "INSERT OR REPLACE INTO shift_local (id, opened_at, closed_at, terminal_label, cashier_user_id, "
+        "tenant_id, "
         "initial_cash) VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {s.id, s.opened_at, trimmed_or_none(s.closed_at), trimmed_or_none(s.terminal_label), s.cashier_user_id,
-         s.tenant_id, s.initial_cash});
+        {s.id, s.opened_at, trimmed_or_none(s.closed_at), trimmed_or_none(s.terminal_label),
+         s.cashier_user_id, s.tenant_id, s.initial_cash});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
@@ -40,7 +41,8 @@ CommandResult pos_close_shift(const CommandEnv& env, const ArgsObject& args) {
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
     const std::string now = utc_now_text();
-    auto done = pool->execute("UPDATE shift_local SET closed_at=? WHERE id=? AND closed_at IS NULL", {now, *shift_id});
+    auto done = pool->execute("UPDATE shift_local SET closed_at=? WHERE id=? AND closed_at IS NULL",
+                              {now, *shift_id});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
@@ -49,16 +51,17 @@ CommandResult pos_get_active_shift(const CommandEnv& env, const ArgsObject& /*ar
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
     auto row = pool->fetch_optional(
-        "SELECT id, opened_at, closed_at, terminal_label, cashier_user_id, tenant_id, initial_cash FROM shift_local "
+        "SELECT id, opened_at, closed_at, terminal_label, cashier_user_id, tenant_id, initial_cash FROM "
+        "shift_local "
         "WHERE closed_at IS NULL ORDER BY opened_at DESC LIMIT 1");
     if (!row) return tl::make_unexpected(row.error());
     if (!*row) return null_json();
     const db::Row& r = **row;
     ShiftLocalDto shift;
     // A required column that is not text only comes from a damaged table: answered as an error.
-    for (auto [column, field] : {std::pair{"id", &shift.id}, std::pair{"opened_at", &shift.opened_at},
-                                 std::pair{"cashier_user_id", &shift.cashier_user_id},
-                                 std::pair{"tenant_id", &shift.tenant_id}}) {
+    for (auto [column, field] :
+         {std::pair{"id", &shift.id}, std::pair{"opened_at", &shift.opened_at},
+          std::pair{"cashier_user_id", &shift.cashier_user_id}, std::pair{"tenant_id", &shift.tenant_id}}) {
         auto text = r.text(column);
         if (!text) return tl::make_unexpected(text.error());
         *field = std::move(*text);

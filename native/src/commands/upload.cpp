@@ -17,7 +17,8 @@ CommandResult pos_lock_pending(const CommandEnv& env, const ArgsObject& args) {
     auto tx = pool->begin();
     if (!tx) return tl::make_unexpected(tx.error());
     auto picked = tx->fetch_all(
-        "SELECT local_id FROM offline_sale WHERE status='pending' AND attempts < 10 ORDER BY created_at ASC LIMIT ?",
+        "SELECT local_id FROM offline_sale WHERE status='pending' AND attempts < 10 ORDER BY created_at ASC "
+        "LIMIT ?",
         {*limit});
     if (!picked) return tl::make_unexpected(picked.error());
     db::Params ids;
@@ -34,13 +35,14 @@ CommandResult pos_lock_pending(const CommandEnv& env, const ArgsObject& args) {
     const std::string now = utc_now_text();
     for (const auto& id : ids) {
         auto marked = tx->execute(
-            "UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND status='pending'",
+            "UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND "
+            "status='pending'",
             {now, id});
         if (!marked) return tl::make_unexpected(marked.error());
     }
-    auto rows = tx->fetch_all(
-        std::string(sale_select) + " WHERE local_id IN (" + placeholders(ids.size()) + ") ORDER BY created_at ASC",
-        ids);
+    auto rows = tx->fetch_all(std::string(sale_select) + " WHERE local_id IN (" + placeholders(ids.size()) +
+                                  ") ORDER BY created_at ASC",
+                              ids);
     if (!rows) return tl::make_unexpected(rows.error());
     auto answer = sales_json(*rows);
     if (!answer) return answer;
@@ -57,7 +59,8 @@ CommandResult pos_lock_one(const CommandEnv& env, const ArgsObject& args) {
     if (!tx) return tl::make_unexpected(tx.error());
     const std::string now = utc_now_text();
     auto marked = tx->execute(
-        "UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND status='pending' AND "
+        "UPDATE offline_sale SET status='syncing', last_attempt_at=? WHERE local_id=? AND status='pending' "
+        "AND "
         "attempts < 10",
         {now, *local_id});
     if (!marked) return tl::make_unexpected(marked.error());
@@ -82,8 +85,8 @@ CommandResult pos_release_lock(const CommandEnv& env, const ArgsObject& args) {
     if (!local_id) return tl::make_unexpected(local_id.error());
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
-    auto done = pool->execute("UPDATE offline_sale SET status='pending' WHERE local_id=? AND status='syncing'",
-                              {*local_id});
+    auto done = pool->execute(
+        "UPDATE offline_sale SET status='pending' WHERE local_id=? AND status='syncing'", {*local_id});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
@@ -116,8 +119,9 @@ CommandResult pos_mark_failed(const CommandEnv& env, const ArgsObject& args) {
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
     const std::string now = utc_now_text();
-    auto done = pool->execute("UPDATE offline_sale SET status='failed', last_error=?, last_attempt_at=? WHERE local_id=?",
-                              {*reason, now, *local_id});
+    auto done = pool->execute(
+        "UPDATE offline_sale SET status='failed', last_error=?, last_attempt_at=? WHERE local_id=?",
+        {*reason, now, *local_id});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
@@ -143,7 +147,8 @@ CommandResult pos_fail_exhausted(const CommandEnv& env, const ArgsObject& /*args
     if (!pool) return tl::make_unexpected(pool.error());
     auto changed = pool->execute(
         "UPDATE offline_sale SET status='failed', "
-        "last_error = COALESCE(NULLIF(TRIM(last_error), ''), 'Máximo de intentos de sincronización alcanzado') "
+        "last_error = COALESCE(NULLIF(TRIM(last_error), ''), 'Máximo de intentos de sincronización "
+        "alcanzado') "
         "WHERE status='pending' AND attempts >= 10");
     if (!changed) return tl::make_unexpected(changed.error());
     return std::to_string(*changed);

@@ -8,7 +8,8 @@
 
 namespace quillmark_lib::data_migration {
 
-tl::expected<std::optional<std::string>, std::string> read_kv_value(const db::Pool& pool, std::string_view key) {
+tl::expected<std::optional<std::string>, std::string> read_kv_value(const db::Pool& pool,
+                                                                    std::string_view key) {
     auto row = pool.fetch_optional("SELECT value FROM kv_store WHERE key = ?", {key});
     if (!row) return tl::make_unexpected(row.error());
     if (!*row) return std::optional<std::string>();
@@ -86,8 +87,8 @@ tl::expected<void, std::string> safe_factory_reset(const db::Pool& pool) {
     if (!tx) return tl::make_unexpected(tx.error());
     if (auto s = tx->execute("DELETE FROM catalog_cache"); !s) return tl::make_unexpected(s.error());
     if (auto s = tx->execute("DELETE FROM parked_sale"); !s) return tl::make_unexpected(s.error());
-    if (auto s = tx->execute(
-            "DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at', 'last_migration_error')");
+    if (auto s = tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at', "
+                             "'last_migration_error')");
         !s)
         return tl::make_unexpected(s.error());
     return tx->commit();

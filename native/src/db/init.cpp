@@ -16,7 +16,8 @@ tl::expected<void, std::string> migrate_with_realign(const Pool& pool) {
     auto first = run_migrations(pool, migrations);
     if (first) return {};
     if (first.error().kind != MigrateError::Kind::Modified) return tl::make_unexpected(first.error().message);
-    if (auto realigned = migration_repair::realign_migration_checksums(pool, migrations, first.error().version);
+    if (auto realigned =
+            migration_repair::realign_migration_checksums(pool, migrations, first.error().version);
         !realigned)
         return realigned;
     auto second = run_migrations(pool, migrations);
@@ -75,7 +76,8 @@ tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& fi
     auto reset = pool.execute("UPDATE offline_sale SET status='pending' WHERE status='syncing'");
     if (!reset) return stop(reset.error());
     if (*reset != 0)
-        log::info(log::db_target, "Reset de ventas huérfanas en estado 'syncing' al arrancar: {} filas", *reset);
+        log::info(log::db_target, "Reset de ventas huérfanas en estado 'syncing' al arrancar: {} filas",
+                  *reset);
     return pool;
 }
 

@@ -13,7 +13,9 @@
 namespace quillmark_lib::db {
 namespace {
 
-MigrateError other(std::string message) { return {MigrateError::Kind::Other, 0, std::move(message)}; }
+MigrateError other(std::string message) {
+    return {MigrateError::Kind::Other, 0, std::move(message)};
+}
 
 tl::unexpected<MigrateError> runner_failure(const std::string& sql_error) {
     return tl::unexpected(other(fmt::format("while executing migrations: {}", sql_error)));
@@ -56,11 +58,11 @@ tl::expected<void, MigrateError> run_migrations(const Pool& pool, const std::vec
     Connection& conn = **lease;
 
     const std::string table(migrations_table);
-    auto created = conn.execute(fmt::format(
-        "CREATE TABLE IF NOT EXISTS {} (version BIGINT PRIMARY KEY, description TEXT NOT NULL, "
-        "installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, "
-        "checksum BLOB NOT NULL, execution_time BIGINT NOT NULL)",
-        table));
+    auto created = conn.execute(
+        fmt::format("CREATE TABLE IF NOT EXISTS {} (version BIGINT PRIMARY KEY, description TEXT NOT NULL, "
+                    "installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, "
+                    "checksum BLOB NOT NULL, execution_time BIGINT NOT NULL)",
+                    table));
     if (!created) return runner_failure(created.error());
 
     auto partial = conn.fetch_optional(
@@ -82,8 +84,10 @@ tl::expected<void, MigrateError> run_migrations(const Pool& pool, const std::vec
         if (!version) return runner_failure(version.error());
         const SqlValue* sum = row.get("checksum");
         Blob stored;
-        if (const auto* b = std::get_if<Blob>(sum)) stored = *b;
-        else if (const auto* t = std::get_if<std::string>(sum)) stored.bytes.assign(t->begin(), t->end());
+        if (const auto* b = std::get_if<Blob>(sum))
+            stored = *b;
+        else if (const auto* t = std::get_if<std::string>(sum))
+            stored.bytes.assign(t->begin(), t->end());
         applied.emplace(*version, std::move(stored));
     }
 
@@ -126,9 +130,9 @@ tl::expected<void, MigrateError> run_migrations(const Pool& pool, const std::vec
             (void)conn.execute("ROLLBACK");
             return runner_failure(committed.error());
         }
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - started)
-                                 .count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                .count();
         auto timed = conn.execute(fmt::format("UPDATE {} SET execution_time = ? WHERE version = ?", table),
                                   {static_cast<std::int64_t>(elapsed), m.version});
         if (!timed) return runner_failure(timed.error());

@@ -12,8 +12,8 @@ tl::expected<std::filesystem::path, std::string> app_data_dir() {
         return fs::path(xdg) / app_identifier;
     if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
         return fs::path(home) / ".local" / "share" / app_identifier;
-    return tl::make_unexpected(std::string(
-        "app_data_dir no disponible: no hay XDG_DATA_HOME ni HOME con una ruta absoluta"));
+    return tl::make_unexpected(
+        std::string("app_data_dir no disponible: no hay XDG_DATA_HOME ni HOME con una ruta absoluta"));
 }
 
 tl::expected<std::filesystem::path, std::string> pos_db_path() {

@@ -94,7 +94,9 @@ Lease& Lease::operator=(Lease&& other) noexcept {
     return *this;
 }
 
-Lease::~Lease() { give_back(); }
+Lease::~Lease() {
+    give_back();
+}
 
 void Lease::give_back() {
     if (!conn_ || !pool_) return;
@@ -118,7 +120,8 @@ Transaction::~Transaction() {
 tl::expected<std::int64_t, std::string> Transaction::execute(std::string_view sql, const Params& params) {
     return lease_->execute(sql, params);
 }
-tl::expected<std::vector<Row>, std::string> Transaction::fetch_all(std::string_view sql, const Params& params) {
+tl::expected<std::vector<Row>, std::string> Transaction::fetch_all(std::string_view sql,
+                                                                   const Params& params) {
     return lease_->fetch_all(sql, params);
 }
 tl::expected<Row, std::string> Transaction::fetch_one(std::string_view sql, const Params& params) {
@@ -128,7 +131,9 @@ tl::expected<std::optional<Row>, std::string> Transaction::fetch_optional(std::s
                                                                           const Params& params) {
     return lease_->fetch_optional(sql, params);
 }
-DbResult Transaction::execute_script(std::string_view sql) { return lease_->execute_script(sql); }
+DbResult Transaction::execute_script(std::string_view sql) {
+    return lease_->execute_script(sql);
+}
 
 DbResult Transaction::commit() {
     auto done = lease_->execute("COMMIT");
@@ -164,7 +169,8 @@ tl::expected<std::int64_t, std::string> Pool::execute(std::string_view sql, cons
     if (!lease) return tl::make_unexpected(lease.error());
     return (*lease)->execute(sql, params);
 }
-tl::expected<std::vector<Row>, std::string> Pool::fetch_all(std::string_view sql, const Params& params) const {
+tl::expected<std::vector<Row>, std::string> Pool::fetch_all(std::string_view sql,
+                                                            const Params& params) const {
     auto lease = acquire();
     if (!lease) return tl::make_unexpected(lease.error());
     return (*lease)->fetch_all(sql, params);
@@ -181,8 +187,14 @@ tl::expected<std::optional<Row>, std::string> Pool::fetch_optional(std::string_v
     return (*lease)->fetch_optional(sql, params);
 }
 
-void Pool::close() const { shared_->close(); }
-const std::string& Pool::path() const { return shared_->options().path; }
-std::size_t Pool::open_connections() const { return shared_->open_count(); }
+void Pool::close() const {
+    shared_->close();
+}
+const std::string& Pool::path() const {
+    return shared_->options().path;
+}
+std::size_t Pool::open_connections() const {
+    return shared_->open_count();
+}
 
 }  // namespace quillmark_lib::db

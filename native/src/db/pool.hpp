@@ -61,7 +61,8 @@ public:
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
 
-    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql, const Params& params = {});
+    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql,
+                                                                  const Params& params = {});
     [[nodiscard]] tl::expected<std::vector<Row>, std::string> fetch_all(std::string_view sql,
                                                                         const Params& params = {});
     [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql, const Params& params = {});
@@ -86,12 +87,14 @@ public:
     // writers queue on the busy time-out instead of failing on a lock upgrade.
     [[nodiscard]] tl::expected<Transaction, std::string> begin() const;
 
-    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql,
+                                                                  const Params& params = {}) const;
     [[nodiscard]] tl::expected<std::vector<Row>, std::string> fetch_all(std::string_view sql,
                                                                         const Params& params = {}) const;
-    [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql, const Params& params = {}) const;
-    [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(std::string_view sql,
-                                                                               const Params& params = {}) const;
+    [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql,
+                                                           const Params& params = {}) const;
+    [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(
+        std::string_view sql, const Params& params = {}) const;
 
     // close: idle connections are closed now, borrowed ones when they come back.
     void close() const;

@@ -42,8 +42,10 @@ int bind(sqlite3_stmt* stmt, int index, const SqlValue& value) {
 
 SqlValue column_value(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, i);
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(stmt, i);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, i);
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
@@ -53,7 +55,8 @@ SqlValue column_value(sqlite3_stmt* stmt, int i) {
             const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
             return Blob{std::vector<std::uint8_t>(p, p + n)};
         }
-        default: return std::monostate{};
+        default:
+            return std::monostate{};
     }
 }
 
@@ -131,14 +134,15 @@ tl::expected<std::int64_t, std::string> Row::int64(std::string_view name) const 
 }
 
 tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const std::string& path,
-                                                                         const ConnectionOptions& options) {
+                                                                        const ConnectionOptions& options) {
     sqlite3* raw = nullptr;
     // No SQLITE_OPEN_URI: the path is a file name, whatever characters it holds.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string text = raw ? database_error(raw)
-                               : fmt::format("error returned from database: (code: {}) {}", rc, sqlite3_errstr(rc));
+        std::string text =
+            raw ? database_error(raw)
+                : fmt::format("error returned from database: (code: {}) {}", rc, sqlite3_errstr(rc));
         sqlite3_close(raw);
         return tl::make_unexpected(std::move(text));
     }
@@ -146,18 +150,25 @@ tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const st
     sqlite3_extended_result_codes(raw, 1);
     // Writers that overlap wait for the lock instead of failing at once.
     sqlite3_busy_timeout(raw, options.busy_timeout_ms);
-    for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
+    for (const char* pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
         auto done = conn->fetch_all(pragma);
         if (!done) return tl::make_unexpected(done.error());
     }
     return conn;
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+    sqlite3_close_v2(db_);
+}
 
-std::string Connection::last_error() const { return database_error(db_); }
+std::string Connection::last_error() const {
+    return database_error(db_);
+}
 
-bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Connection::in_transaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 tl::expected<std::int64_t, std::string> Connection::run(std::string_view sql, const Params& params,
                                                         std::vector<Row>* rows, std::size_t max_rows) {
@@ -193,7 +204,8 @@ tl::expected<std::int64_t, std::string> Connection::execute(std::string_view sql
     return run(sql, params, nullptr, 0);
 }
 
-tl::expected<std::vector<Row>, std::string> Connection::fetch_all(std::string_view sql, const Params& params) {
+tl::expected<std::vector<Row>, std::string> Connection::fetch_all(std::string_view sql,
+                                                                  const Params& params) {
     std::vector<Row> rows;
     auto done = run(sql, params, &rows, SIZE_MAX);
     if (!done) return tl::make_unexpected(done.error());

@@ -79,7 +79,8 @@ struct PendingReply {
     }
 };
 
-std::shared_ptr<PendingReply> make_pending(WebKitScriptMessageReply* reply, JSCValue* message, std::string name) {
+std::shared_ptr<PendingReply> make_pending(WebKitScriptMessageReply* reply, JSCValue* message,
+                                           std::string name) {
     auto* p = new PendingReply{webkit_script_message_reply_ref(reply),
                                JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), std::move(name)};
     return std::shared_ptr<PendingReply>(p, [](PendingReply* q) { invoke_on_main([q] { delete q; }); });
@@ -109,13 +110,15 @@ private:
 class Host {
 public:
     Host(const quillmark_lib::AppContext& context, HostHooks hooks, HostOptions options)
-        : context_(context), hooks_(std::move(hooks)), options_(options), handle_(*this), token_(random_token()) {}
+        : context_(context),
+          hooks_(std::move(hooks)),
+          options_(options),
+          handle_(*this),
+          token_(random_token()) {}
 
     int run();
 
-    GtkWindow* window_for(std::string_view label) const {
-        return label == window_label_ ? window_ : nullptr;
-    }
+    GtkWindow* window_for(std::string_view label) const { return label == window_label_ ? window_ : nullptr; }
     void quit(int code) {
         exit_code_.store(code);
         invoke_on_main([this] {
@@ -161,7 +164,9 @@ tl::expected<void, std::string> HostHandle::set_window_icon(std::string_view lab
     return compat::set_window_icon_png(window, png_bytes);
 }
 
-void HostHandle::exit(int code) { host_.quit(code); }
+void HostHandle::exit(int code) {
+    host_.quit(code);
+}
 
 // --- the asset scheme --------------------------------------------------------------------
 
@@ -215,8 +220,8 @@ std::string string_property(JSCValue* object, const char* name) {
     return out;
 }
 
-gboolean Host::on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                 gpointer self_ptr) {
+gboolean Host::on_script_message(WebKitUserContentManager*, JSCValue* message,
+                                 WebKitScriptMessageReply* reply, gpointer self_ptr) {
     auto* self = static_cast<Host*>(self_ptr);
     std::string name, args, token;
     if (jsc_value_is_object(message)) {
@@ -269,7 +274,8 @@ void Host::handle_plugin(const std::string& name, const common::json::Value& arg
     if (name == "plugin:app|name") return reply({true, text(id.product_name)});
     if (name == "plugin:app|version") return reply({true, text(id.version)});
     if (name == "plugin:app|identifier") return reply({true, text(id.identifier)});
-    if (name == "plugin:window|title") return reply({true, text(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : "")});
+    if (name == "plugin:window|title")
+        return reply({true, text(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : "")});
     if (name == "plugin:window|inner_size") {
         const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
         const int w = gtk_widget_get_width(GTK_WIDGET(view_)) * scale;
@@ -278,11 +284,15 @@ void Host::handle_plugin(const std::string& name, const common::json::Value& arg
     }
     if (name == "plugin:window|scale_factor")
         return reply({true, std::to_string(gtk_widget_get_scale_factor(GTK_WIDGET(window_)))});
-    if (name == "plugin:window|is_visible") return reply({true, boolean(gtk_widget_get_visible(GTK_WIDGET(window_)))});
+    if (name == "plugin:window|is_visible")
+        return reply({true, boolean(gtk_widget_get_visible(GTK_WIDGET(window_)))});
     if (name == "plugin:window|is_maximized") return reply({true, boolean(gtk_window_is_maximized(window_))});
-    if (name == "plugin:window|is_fullscreen") return reply({true, boolean(gtk_window_is_fullscreen(window_))});
-    if (name == "plugin:window|is_resizable") return reply({true, boolean(gtk_window_get_resizable(window_))});
-    if (name == "plugin:window|is_decorated") return reply({true, boolean(gtk_window_get_decorated(window_))});
+    if (name == "plugin:window|is_fullscreen")
+        return reply({true, boolean(gtk_window_is_fullscreen(window_))});
+    if (name == "plugin:window|is_resizable")
+        return reply({true, boolean(gtk_window_get_resizable(window_))});
+    if (name == "plugin:window|is_decorated")
+        return reply({true, boolean(gtk_window_get_decorated(window_))});
     if (name == "plugin:window|is_focused") return reply({true, boolean(gtk_window_is_active(window_))});
     if (name == "plugin:opener|open_url") {
         auto done = open_url(args);
@@ -361,7 +371,8 @@ WebKitWebView* Host::create_web_view() {
     const auto& win = context_.windows.front();
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::deskhost", G_CALLBACK(on_script_message), this);
+    g_signal_connect(content, "script-message-with-reply-received::deskhost", G_CALLBACK(on_script_message),
+                     this);
 
     const std::string allow = std::string(origin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
@@ -382,21 +393,25 @@ WebKitWebView* Host::create_web_view() {
     webkit_settings_set_enable_javascript(settings, !win.javascript_disabled);
     webkit_settings_set_enable_developer_extras(settings, win.devtools.value_or(false));
 
-    std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context_.identity.identifier + "/webview";
-    std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context_.identity.identifier + "/webview";
-    WebKitNetworkSession* session = win.incognito ? webkit_network_session_new_ephemeral()
-                                                  : webkit_network_session_new(data_dir.c_str(), cache_dir.c_str());
+    std::string data_dir =
+        std::string(g_get_user_data_dir()) + "/" + context_.identity.identifier + "/webview";
+    std::string cache_dir =
+        std::string(g_get_user_cache_dir()) + "/" + context_.identity.identifier + "/webview";
+    WebKitNetworkSession* session = win.incognito
+                                        ? webkit_network_session_new_ephemeral()
+                                        : webkit_network_session_new(data_dir.c_str(), cache_dir.c_str());
     if (!win.incognito) {
         // Cookies are kept in memory unless told otherwise; the page's storage persists on its own.
         const std::string cookies = data_dir + "/cookies.sqlite";
         webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session),
-                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+                                                     cookies.c_str(),
+                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "network-session",
-                                              session, "user-content-manager", content, "settings", settings,
-                                              "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
-                                              nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                              "network-session", session, "user-content-manager", content,
+                                              "settings", settings, "is-controlled-by-automation",
+                                              options_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(session);
     g_object_unref(content);
     g_object_unref(settings);
@@ -426,7 +441,8 @@ void Host::create_main_window() {
     const std::string scheme_name(scheme);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme_name.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme_name.c_str());
-    webkit_web_context_register_uri_scheme(web_context_, scheme_name.c_str(), on_scheme_request, this, nullptr);
+    webkit_web_context_register_uri_scheme(web_context_, scheme_name.c_str(), on_scheme_request, this,
+                                           nullptr);
     if (options_.automation) {
         webkit_web_context_set_automation_allowed(web_context_, TRUE);
         g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
@@ -437,8 +453,7 @@ void Host::create_main_window() {
     g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
     // "index.html" is the origin's root: the page shell serves it there, and the front end's
     // router then starts on "/" (the sign-in page) rather than on an unknown path.
-    const std::string start =
-        std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
+    const std::string start = std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
     webkit_web_view_load_uri(view_, start.c_str());
     if (win.visible) gtk_window_present(window_);
     if (win.maximized) gtk_window_maximize(window_);
@@ -477,7 +492,8 @@ tl::expected<int, std::string> lock_instance(const std::string& identifier) {
 
 int Host::run() {
     if (context_.windows.empty() || !context_.assets) {
-        std::fprintf(stderr, "error while running deskhost application: the context has no window or assets\n");
+        std::fprintf(stderr,
+                     "error while running deskhost application: the context has no window or assets\n");
         return 101;
     }
     const std::string app_id = context_.identity.identifier;

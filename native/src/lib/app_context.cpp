@@ -21,27 +21,50 @@ struct PluginCommands {
 
 const std::vector<PluginCommands>& granted_plugin_commands() {
     static const std::vector<PluginCommands> table{
-        {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-                 "supports_multiple_windows", "deskhost_version", "version"}},
+        {"app",
+         {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
+          "supports_multiple_windows", "deskhost_version", "version"}},
         {"event", {"emit", "emit_to", "listen", "unlisten"}},
         {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-        {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-                  "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-                  "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
-                  "set_checked", "set_enabled", "set_icon", "set_text", "text"}},
-        {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-                  "resolve_directory"}},
+        {"menu",
+         {"append",
+          "create_default",
+          "get",
+          "insert",
+          "is_checked",
+          "is_enabled",
+          "items",
+          "new",
+          "popup",
+          "prepend",
+          "remove",
+          "remove_at",
+          "set_accelerator",
+          "set_as_app_menu",
+          "set_as_help_menu_for_nsapp",
+          "set_as_window_menu",
+          "set_as_windows_menu_for_nsapp",
+          "set_checked",
+          "set_enabled",
+          "set_icon",
+          "set_text",
+          "text"}},
+        {"path",
+         {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+          "resolve_directory"}},
         {"resources", {"close"}},
-        {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-                  "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
-                  "set_title", "set_tooltip", "set_visible"}},
+        {"tray",
+         {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
+          "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+          "set_visible"}},
         {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
-        {"window", {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-                    "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-                    "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-                    "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-                    "is_resizable", "is_visible", "monitor_from_point", "outer_position", "outer_size",
-                    "primary_monitor", "scale_factor", "scene_identifier", "theme", "title"}},
+        {"window", {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+                    "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                    "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+                    "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+                    "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+                    "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+                    "scale_factor",       "scene_identifier",   "theme",           "title"}},
         {"opener", {"open_url", "reveal_item_in_dir"}},
     };
     return table;
@@ -56,7 +79,8 @@ SemVer parse_semver(std::string_view text) {
         auto [next, ec] = std::from_chars(p, end, *parts[i]);
         if (ec != std::errc() || (i < 2 && (next == end || *next != '.')) || (i == 2 && next != end)) {
             // A fixed text that does not parse is a broken build, not a run-time condition.
-            std::fprintf(stderr, "invalid built-in version '%.*s'\n", static_cast<int>(text.size()), text.data());
+            std::fprintf(stderr, "invalid built-in version '%.*s'\n", static_cast<int>(text.size()),
+                         text.data());
             std::abort();
         }
         p = next + 1;
@@ -113,8 +137,8 @@ AppContext build_app_context(std::shared_ptr<const deskhost::AssetTable> assets,
 
     ctx.dev.dev_url = "http://localhost:1420";
     ctx.dev.frontend_dist = "../dist";
-    ctx.dev.bundle_icons = {"icons/app-icon.png", "icons/icon.ico", "icons/32x32.png",
-                            "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns"};
+    ctx.dev.bundle_icons = {"icons/app-icon.png", "icons/icon.ico",       "icons/32x32.png",
+                            "icons/128x128.png",  "icons/128x128@2x.png", "icons/icon.icns"};
 
     ctx.package.name = std::string(product_name);
     ctx.package.version = parse_semver(app_version);

@@ -74,8 +74,8 @@ struct PackageInfo {
 };
 
 struct DevSettings {
-    std::string dev_url;         // loopback development server, never used by a release build
-    std::string frontend_dist;   // relative to the configuration's folder
+    std::string dev_url;        // loopback development server, never used by a release build
+    std::string frontend_dist;  // relative to the configuration's folder
     std::vector<std::string> bundle_icons;
 };
 
@@ -92,7 +92,8 @@ struct Grant {
     std::vector<std::string> commands;
     std::vector<std::string> opener_url_scope;  // glob patterns with '*'
 
-    [[nodiscard]] bool allows(std::string_view window_label, bool local_origin, std::string_view command) const;
+    [[nodiscard]] bool allows(std::string_view window_label, bool local_origin,
+                              std::string_view command) const;
     [[nodiscard]] bool opener_allows_url(std::string_view url) const;
 };
 

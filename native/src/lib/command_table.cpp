@@ -52,6 +52,8 @@ const CommandEntry* find_command(std::string_view name) {
     return nullptr;
 }
 
-std::span<const CommandEntry> all_commands() { return table; }
+std::span<const CommandEntry> all_commands() {
+    return table;
+}
 
 }  // namespace quillmark_lib

@@ -19,8 +19,8 @@ namespace {
 std::mutex state_mutex;
 std::shared_ptr<const commands::DbState> state;
 
-commands::CommandResult run_body(const CommandEntry& entry, const commands::DbState& db, deskhost::AppHandle& app,
-                                 std::string_view args_json) {
+commands::CommandResult run_body(const CommandEntry& entry, const commands::DbState& db,
+                                 deskhost::AppHandle& app, std::string_view args_json) {
     auto args = commands::ArgsObject::parse(entry.name, args_json);
     if (!args) return tl::make_unexpected(args.error());
     return entry.body(commands::CommandEnv{db, app}, *args);
@@ -39,19 +39,20 @@ void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::
         reply({true, std::string(entry->inline_json)});
         return;
     }
-    runtime::spawn([entry, db = std::move(db), &app, args = std::string(args_json), reply = std::move(reply)] {
-        CommandReply answer = run_guarded(entry->name, [&]() -> commands::CommandResult {
-            if (!db)
-                return tl::make_unexpected(
-                    fmt::format("state not managed for field `db` on command `{}`", entry->name));
-            return run_body(*entry, *db, app, args);
+    runtime::spawn(
+        [entry, db = std::move(db), &app, args = std::string(args_json), reply = std::move(reply)] {
+            CommandReply answer = run_guarded(entry->name, [&]() -> commands::CommandResult {
+                if (!db)
+                    return tl::make_unexpected(
+                        fmt::format("state not managed for field `db` on command `{}`", entry->name));
+                return run_body(*entry, *db, app, args);
+            });
+            try {
+                reply(std::move(answer));
+            } catch (...) {
+                // The reply channel is the host's; nothing else can be told.
+            }
         });
-        try {
-            reply(std::move(answer));
-        } catch (...) {
-            // The reply channel is the host's; nothing else can be told.
-        }
-    });
 }
 
 CommandReply run_guarded(std::string_view name, const std::function<commands::CommandResult()>& body) {
@@ -66,7 +67,8 @@ CommandReply run_guarded(std::string_view name, const std::function<commands::Co
     }
 }
 
-void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json, ReplyFn reply) {
+void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json,
+                      ReplyFn reply) {
     dispatch_with_state(stored_db_state(), app, name, args_json, std::move(reply));
 }
 
@@ -77,7 +79,8 @@ commands::DbState start_database() {
         try {
             done.set_value(db::init_database());
         } catch (const std::exception& e) {
-            done.set_value(tl::make_unexpected(fmt::format("Error interno al iniciar la base de datos: {}", e.what())));
+            done.set_value(
+                tl::make_unexpected(fmt::format("Error interno al iniciar la base de datos: {}", e.what())));
         } catch (...) {
             done.set_value(tl::make_unexpected(std::string("Error interno al iniciar la base de datos")));
         }
@@ -89,8 +92,10 @@ commands::DbState start_database() {
 
 void setup_app(deskhost::AppHandle& app) {
     auto db = std::make_shared<const commands::DbState>(start_database());
-    if (db->ok()) log::info(log::lib_target, "POS DB inicializada correctamente");
-    else log::error(log::lib_target, "Error inicializando POS DB: {}", db->error());
+    if (db->ok())
+        log::info(log::lib_target, "POS DB inicializada correctamente");
+    else
+        log::error(log::lib_target, "Error inicializando POS DB: {}", db->error());
     {
         std::lock_guard lock(state_mutex);
         if (!state) state = std::move(db);

@@ -22,7 +22,8 @@ struct CommandReply {
 using ReplyFn = std::function<void(CommandReply)>;
 
 // dispatch_command: answers inline commands at once, starts the others as tasks.
-void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json, ReplyFn reply);
+void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json,
+                      ReplyFn reply);
 
 // setup_app: blocking database start-up, DbState stored, window icon set.
 void setup_app(deskhost::AppHandle& app);
@@ -33,7 +34,8 @@ void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::
 
 // run_guarded: the body's answer, or an error text when it escapes with an exception, so
 // that every task answers exactly once.
-[[nodiscard]] CommandReply run_guarded(std::string_view name, const std::function<commands::CommandResult()>& body);
+[[nodiscard]] CommandReply run_guarded(std::string_view name,
+                                       const std::function<commands::CommandResult()>& body);
 
 // start_database: the database start-up, run on the task runtime and waited for.
 [[nodiscard]] commands::DbState start_database();

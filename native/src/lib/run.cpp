@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t context_stack_size = 8u << 20;
 
 // A broken invariant: thread, place and message on standard error, then exit code 101.
-[[noreturn]] void fatal(std::string_view message, std::source_location where = std::source_location::current()) {
+[[noreturn]] void fatal(std::string_view message,
+                        std::source_location where = std::source_location::current()) {
     std::fprintf(stderr, "thread 'main' panicked at %s:%u:\n%.*s\n", where.file_name(), where.line(),
                  static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
@@ -75,8 +76,9 @@ void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
     hooks.setup = std::move(setup);
     hooks.dispatch = [dispatch = std::move(dispatch)](deskhost::AppHandle& app, std::string_view name,
                                                       std::string_view args_json, deskhost::ReplyFn reply) {
-        dispatch(app, name, args_json,
-                 [reply = std::move(reply)](bool ok, std::string payload) { reply({ok, std::move(payload)}); });
+        dispatch(app, name, args_json, [reply = std::move(reply)](bool ok, std::string payload) {
+            reply({ok, std::move(payload)});
+        });
     };
     int code = deskhost::run_host(context, std::move(hooks), options);
     // Nothing of the program's own runs at exit: work in flight is abandoned, the

@@ -16,8 +16,8 @@ namespace quillmark_lib {
 using SetupFn = std::function<void(deskhost::AppHandle&)>;
 // The shell's reply shape, (ok, payload); payload is compact JSON when ok, else the error.
 using ErasedReplyFn = std::function<void(bool ok, std::string payload)>;
-using DispatchFn =
-    std::function<void(deskhost::AppHandle&, std::string_view name, std::string_view args_json, ErasedReplyFn)>;
+using DispatchFn = std::function<void(deskhost::AppHandle&, std::string_view name, std::string_view args_json,
+                                      ErasedReplyFn)>;
 
 [[noreturn]] void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args);
 
@@ -30,8 +30,10 @@ template <class Reply>
                       int argc, char** argv) {
     run_erased(
         setup,
-        [dispatch](deskhost::AppHandle& app, std::string_view name, std::string_view args, ErasedReplyFn reply) {
-            dispatch(app, name, args, [reply = std::move(reply)](Reply r) { reply(r.ok, std::move(r.payload)); });
+        [dispatch](deskhost::AppHandle& app, std::string_view name, std::string_view args,
+                   ErasedReplyFn reply) {
+            dispatch(app, name, args,
+                     [reply = std::move(reply)](Reply r) { reply(r.ok, std::move(r.payload)); });
         },
         std::span<char*>(argv, static_cast<std::size_t>(argc)));
 }

@@ -10,7 +10,9 @@
 namespace quillmark_lib::runtime {
 namespace {
 
-std::size_t logical_processors() { return std::max<std::size_t>(1, std::thread::hardware_concurrency()); }
+std::size_t logical_processors() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
 
 asio::thread_pool& workers() {
     static auto* pool = new asio::thread_pool(logical_processors());
@@ -24,8 +26,14 @@ asio::thread_pool& blocking() {
 
 }  // namespace
 
-void spawn(std::function<void()> task) { asio::post(workers(), std::move(task)); }
-void spawn_blocking(std::function<void()> task) { asio::post(blocking(), std::move(task)); }
-std::size_t worker_count() { return logical_processors(); }
+void spawn(std::function<void()> task) {
+    asio::post(workers(), std::move(task));
+}
+void spawn_blocking(std::function<void()> task) {
+    asio::post(blocking(), std::move(task));
+}
+std::size_t worker_count() {
+    return logical_processors();
+}
 
 }  // namespace quillmark_lib::runtime

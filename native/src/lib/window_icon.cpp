@@ -21,6 +21,8 @@ const std::uint8_t icon_png[] = {
 
 }  // namespace
 
-std::span<const std::uint8_t> window_icon_png() { return icon_png; }
+std::span<const std::uint8_t> window_icon_png() {
+    return icon_png;
+}
 
 }  // namespace quillmark_lib

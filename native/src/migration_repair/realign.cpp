@@ -31,9 +31,9 @@ tl::expected<void, std::string> realign_migration_checksums(const db::Pool& pool
 
     for (const db::Migration& m : migrations) {
         if (!applied.count(m.version)) continue;
-        auto changed = pool.execute(
-            fmt::format("UPDATE {} SET checksum = ? WHERE version = ?", db::migrations_table),
-            {m.checksum, m.version});
+        auto changed =
+            pool.execute(fmt::format("UPDATE {} SET checksum = ? WHERE version = ?", db::migrations_table),
+                         {m.checksum, m.version});
         if (!changed) return tl::make_unexpected(changed.error());
         if (*changed != 0)
             log::info(log::migration_repair_target, "Suma de verificación de la migración {} actualizada",

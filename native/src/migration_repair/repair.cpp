@@ -33,15 +33,16 @@ struct ColumnItem {
 bool is_safe_identifier(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
 }
 
 tl::expected<bool, std::string> table_exists(const db::Pool& pool, std::string_view table) {
-    auto row = pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?",
-                              {table});
+    auto row =
+        pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {table});
     if (!row) return tl::make_unexpected(row.error());
     auto n = row->int64("n");
     if (!n) return tl::make_unexpected(n.error());

@@ -48,8 +48,8 @@ TEST(AppContext, GrantResolvesToTheDefaultSets) {
     EXPECT_EQ(grant.commands.size(), 94u);
     std::map<std::string, int> per_plugin;
     for (const auto& c : grant.commands) per_plugin[c.substr(7, c.find('|') - 7)]++;
-    const std::map<std::string, int> expected{{"app", 8},   {"event", 4},  {"image", 5},   {"menu", 22},
-                                              {"path", 8},  {"resources", 1}, {"tray", 12}, {"webview", 4},
+    const std::map<std::string, int> expected{{"app", 8},     {"event", 4},     {"image", 5}, {"menu", 22},
+                                              {"path", 8},    {"resources", 1}, {"tray", 12}, {"webview", 4},
                                               {"window", 28}, {"opener", 2}};
     EXPECT_EQ(per_plugin, expected);
 
@@ -62,16 +62,16 @@ TEST(AppContext, GrantResolvesToTheDefaultSets) {
     const Case cases[] = {
         {"main", true, "plugin:window|inner_size", true},
         {"main", true, "plugin:window|title", true},
-        {"main", true, "plugin:window|set_size", false},      // changing a window is not granted
+        {"main", true, "plugin:window|set_size", false},  // changing a window is not granted
         {"main", true, "plugin:window|close", false},
         {"main", true, "plugin:window|set_title", false},
         {"main", true, "plugin:webview|internal_toggle_devtools", true},
         {"main", true, "plugin:opener|open_url", true},
         {"main", true, "plugin:opener|open_path", false},
-        {"main", false, "plugin:window|inner_size", false},   // outside origin gets nothing
+        {"main", false, "plugin:window|inner_size", false},  // outside origin gets nothing
         {"other", true, "plugin:window|inner_size", false},
         {"main", true, "plugin:window|inner_size ", false},  // names match byte for byte
-        {"main", true, "get_app_version", false},           // own commands never pass the grant
+        {"main", true, "get_app_version", false},            // own commands never pass the grant
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -82,9 +82,15 @@ TEST(AppContext, GrantResolvesToTheDefaultSets) {
 TEST(AppContext, OpenerScope) {
     auto grant = build_app_context(nullptr, {}).grant;
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.com/x?y", true}, {"http://a", true},    {"mailto:ana@example.com", true},
-        {"tel:+573001234567", true},       {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"HTTPS://example.com", false},    {"ftp://x", false},      {"", false},
+        {"https://example.com/x?y", true},
+        {"http://a", true},
+        {"mailto:ana@example.com", true},
+        {"tel:+573001234567", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"HTTPS://example.com", false},
+        {"ftp://x", false},
+        {"", false},
     };
     for (const auto& [url, allowed] : cases) {
         SCOPED_TRACE(url);

@@ -63,8 +63,8 @@ TEST(AssetTable, RequestPathsMapToKeysWithFallbacks) {
         {"/", "/index.html", "text/html"},
         {"", "/index.html", "text/html"},
         {"/index.html", "/index.html", "text/html"},
-        {"/shift", "/index.html", "text/html"},                // client-side route
-        {"/shift/history", "/index.html", "text/html"},        // deeper route
+        {"/shift", "/index.html", "text/html"},          // client-side route
+        {"/shift/history", "/index.html", "text/html"},  // deeper route
         {"/shift/history/", "/index.html", "text/html"},
         {"/public/logo.png", "/public/logo.png", "image/png"},
         {"/public/logo.png/", "/public/logo.png", "image/png"},   // one trailing "/" dropped
@@ -73,15 +73,16 @@ TEST(AssetTable, RequestPathsMapToKeysWithFallbacks) {
         {"/./public/logo.png", "/public/logo.png", "image/png"},
         {"/style-0123456789abcdef.css", "/style-0123456789abcdef.css", "text/css"},
         {"/quillmark-ui-0123456789abcdef.js", "/quillmark-ui-0123456789abcdef.js", "text/javascript"},
-        {"/quillmark-ui-0123456789abcdef_bg.wasm", "/quillmark-ui-0123456789abcdef_bg.wasm", "application/wasm"},
+        {"/quillmark-ui-0123456789abcdef_bg.wasm", "/quillmark-ui-0123456789abcdef_bg.wasm",
+         "application/wasm"},
         {"/public/template.svg", "/public/template.svg", "image/svg+xml"},
-        {"/about", "/about.html", "text/html"},        // ".html" added
-        {"/docs", "/docs/index.html", "text/html"},    // "/index.html" added
+        {"/about", "/about.html", "text/html"},      // ".html" added
+        {"/docs", "/docs/index.html", "text/html"},  // "/index.html" added
         {"/docs/", "/docs/index.html", "text/html"},
         {"/data.json", "/data.json", "application/json"},
         {"/favicon.ico", "/favicon.ico", "image/vnd.microsoft.icon"},
         {"/LICENSE", "/LICENSE", "application/octet-stream"},  // no extension
-        {"/notes.txt", "/notes.txt", "text/html"},              // unknown extension
+        {"/notes.txt", "/notes.txt", "text/html"},             // unknown extension
         {"/caf%C3%A9.css", "/caf\xC3\xA9.css", "text/css"},
         {"/caf%E9.css", "/index.html", "text/html"},  // invalid UTF-8 never matches a real key
         {"/../index.html", "/index.html", "text/html"},
@@ -103,10 +104,10 @@ TEST(AssetTable, KeysDecodeEscapesAndReplaceInvalidUtf8) {
     };
     const Case cases[] = {
         {"/a%20b", "/a b"},
-        {"/a%2", "/a%2"},     // incomplete escape kept as written
+        {"/a%2", "/a%2"},  // incomplete escape kept as written
         {"/a%zz", "/a%zz"},
-        {"/caf%E9", "/caf\xEF\xBF\xBD"},                   // lone Latin-1 byte
-        {"/%F0%9F%98", "/\xEF\xBF\xBD"},                    // truncated 4-byte sequence: one U+FFFD
+        {"/caf%E9", "/caf\xEF\xBF\xBD"},                          // lone Latin-1 byte
+        {"/%F0%9F%98", "/\xEF\xBF\xBD"},                          // truncated 4-byte sequence: one U+FFFD
         {"/%ED%A0%80", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate code point
         {"/%F0%9F%98%80", "/\xF0\x9F\x98\x80"},
     };

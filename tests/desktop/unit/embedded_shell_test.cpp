@@ -25,7 +25,8 @@ std::string served_text(const deskhost::AssetTable& table, const std::string& pa
 TEST(EmbeddedShell, IntegrityDigestsMatchTheServedBytes) {
     auto table = real_table();
     const std::string shell = served_text(table, "/index.html");
-    std::regex link(R"re(<link rel="(stylesheet|modulepreload|preload)" href="([^"]+)"[^>]*integrity="([^"]+)")re");
+    std::regex link(
+        R"re(<link rel="(stylesheet|modulepreload|preload)" href="([^"]+)"[^>]*integrity="([^"]+)")re");
     std::map<std::string, std::string> seen;  // rel -> href
     for (std::sregex_iterator it(shell.begin(), shell.end(), link), end; it != end; ++it) {
         const std::string rel = (*it)[1], href = (*it)[2], integrity = (*it)[3];

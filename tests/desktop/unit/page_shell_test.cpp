@@ -9,7 +9,9 @@ namespace {
 
 using velmora_dist::Bytes;
 
-Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(PageShell, KnownDigests) {
     // Reference values of the empty input and of "abc" (FIPS 180-2 test vectors).
@@ -43,10 +45,10 @@ TEST(PageShell, FilesAreNamedAndDigestedByContent) {
     EXPECT_EQ((*files)[2].name, stem + ".js");
     EXPECT_EQ((*files)[3].name, stem + "_bg.wasm");
     EXPECT_EQ((*files)[3].bytes, in.module);
-    const std::string expected = std::string("\"https://shop.example\"|\"k\\\"\\u003c/script\\u003e\"|false|/") +
-                                 style + "|" + velmora_dist::sri_sha384(in.stylesheet) + "|/" + stem + ".js|" +
-                                 velmora_dist::sri_sha384(in.loader) + "|/" + stem + "_bg.wasm|" +
-                                 velmora_dist::sri_sha384(in.module) + "|application/wasm";
+    const std::string expected =
+        std::string("\"https://shop.example\"|\"k\\\"\\u003c/script\\u003e\"|false|/") + style + "|" +
+        velmora_dist::sri_sha384(in.stylesheet) + "|/" + stem + ".js|" + velmora_dist::sri_sha384(in.loader) +
+        "|/" + stem + "_bg.wasm|" + velmora_dist::sri_sha384(in.module) + "|application/wasm";
     EXPECT_EQ(std::string(shell.bytes.begin(), shell.bytes.end()), expected);
 }
 

@@ -72,8 +72,8 @@ protected:
 
         // The driver starts the program itself; this wrapper records how it ended.
         const fs::path wrapper = dir_ / "velmora-pos-wrapper";
-        std::ofstream(wrapper) << "#!/bin/sh\n\"" VELMORA_POS_BIN "\" \"$@\"\necho $? > \"" << (dir_ / "exit_code").string()
-                               << "\"\n";
+        std::ofstream(wrapper) << "#!/bin/sh\n\"" VELMORA_POS_BIN "\" \"$@\"\necho $? > \""
+                               << (dir_ / "exit_code").string() << "\"\n";
         fs::permissions(wrapper, fs::perms::owner_all);
 
         const int port = free_port();
@@ -91,18 +91,22 @@ protected:
         ASSERT_TRUE(up) << "WebKitWebDriver did not come up";
 
         const auto started = std::chrono::steady_clock::now();
-        json caps = {{"capabilities",
-                      {{"alwaysMatch",
-                        {{"webkitgtk:browserOptions", {{"binary", wrapper.string()}, {"args", {"--automation"}}}}}}}}};
+        json caps = {
+            {"capabilities",
+             {{"alwaysMatch",
+               {{"webkitgtk:browserOptions", {{"binary", wrapper.string()}, {"args", {"--automation"}}}}}}}}};
         auto r = http_->Post("/session", caps.dump(), "application/json");
         ASSERT_TRUE(r) << "no answer to new session";
         ASSERT_EQ(r->status, 200) << r->body;
         session_ = json::parse(r->body)["value"]["sessionId"];
-        bool mounted = wait_for("return !!document.body.firstElementChild && document.body.firstElementChild.tagName === 'DIV';");
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        bool mounted = wait_for(
+            "return !!document.body.firstElementChild && document.body.firstElementChild.tagName === 'DIV';");
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         ASSERT_TRUE(mounted) << "the root view never mounted";
         // For the record only; nothing is asserted about time.
-        std::printf("[ info ] process start to mounted root view: %lld ms\n", static_cast<long long>(ms.count()));
+        std::printf("[ info ] process start to mounted root view: %lld ms\n",
+                    static_cast<long long>(ms.count()));
     }
 
     static void TearDownTestSuite() {
@@ -119,7 +123,8 @@ protected:
 
     static json execute(const std::string& script, bool async = false) {
         json body = {{"script", script}, {"args", json::array()}};
-        auto r = http_->Post(path(async ? "/execute/async" : "/execute/sync"), body.dump(), "application/json");
+        auto r =
+            http_->Post(path(async ? "/execute/async" : "/execute/sync"), body.dump(), "application/json");
         if (!r) return json{{"error", "no answer"}};
         return json::parse(r->body)["value"];
     }
@@ -135,10 +140,13 @@ protected:
 
     // Calls the bridge from the page: {"ok": value} or {"err": text}.
     static json invoke(const std::string& name, const json& args) {
-        return execute("const done = arguments[arguments.length - 1];"
-                       "window.__DESKHOST__.core.invoke(" + json(name).dump() + ", " + args.dump() + ")"
-                       ".then(v => done({ok: v}), e => done({err: e}));",
-                       true);
+        return execute(
+            "const done = arguments[arguments.length - 1];"
+            "window.__DESKHOST__.core.invoke(" +
+                json(name).dump() + ", " + args.dump() +
+                ")"
+                ".then(v => done({ok: v}), e => done({err: e}));",
+            true);
     }
 };
 
@@ -149,17 +157,19 @@ TEST_F(DesktopWindow, OpensTheEmbeddedPageShell) {
     EXPECT_EQ(execute("return location.href;"), "velmora://app/");
     // The body holds only what the front end mounted.
     EXPECT_EQ(execute("return document.body.children.length;"), 1);
-    EXPECT_EQ(execute("return [window.__POS_BFF_BASE__, window.__POS_API_KEY__, window.__POS_USE_TOKEN_AUTH__];"),
-              json({"", "", true}));
+    EXPECT_EQ(
+        execute("return [window.__POS_BFF_BASE__, window.__POS_API_KEY__, window.__POS_USE_TOKEN_AUTH__];"),
+        json({"", "", true}));
     // The stylesheet passed its integrity check and applies.
     EXPECT_EQ(execute("return getComputedStyle(document.querySelector('.font-sans')).overflow;"), "hidden");
     EXPECT_EQ(execute("return typeof window.__DESKHOST__.opener.openUrl;"), "function");
 
     // What a person sees: once the logo has loaded and a frame has been painted.
     ASSERT_TRUE(wait_for("return document.body.innerText.trim().length > 0;"));
-    execute("const done = arguments[arguments.length - 1];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));",
-            true);
+    execute(
+        "const done = arguments[arguments.length - 1];"
+        "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));",
+        true);
     auto shot = http_->Get(path("/screenshot"));
     ASSERT_TRUE(shot);
     const std::string png = base64_decode(json::parse(shot->body)["value"].get<std::string>());
@@ -181,9 +191,14 @@ TEST_F(DesktopWindow, BridgeAnswersOwnCommandsAndGatesPluginCommands) {
 #endif
         {"no_such_command", json::object(), {{"err", "Command no_such_command not found"}}},
         {"plugin:window|title", json::object(), {{"ok", "Velmora POS"}}},
-        {"plugin:window|set_size", {{"width", 10}}, {{"err", "Command plugin:window|set_size not allowed by ACL"}}},
-        {"plugin:opener|open_path", {{"path", "/etc"}}, {{"err", "Command plugin:opener|open_path not allowed by ACL"}}},
-        {"plugin:opener|open_url", {{"url", "file:///etc/passwd"}},
+        {"plugin:window|set_size",
+         {{"width", 10}},
+         {{"err", "Command plugin:window|set_size not allowed by ACL"}}},
+        {"plugin:opener|open_path",
+         {{"path", "/etc"}},
+         {{"err", "Command plugin:opener|open_path not allowed by ACL"}}},
+        {"plugin:opener|open_url",
+         {{"url", "file:///etc/passwd"}},
          {{"err", "Not allowed to open url file:///etc/passwd"}}},
     };
     for (const auto& c : cases) {
@@ -199,10 +214,12 @@ TEST_F(DesktopWindow, CallsFromOutsideTheBridgeAreRefused) {
     // Straight to the message handler, without the bridge: refused.
     auto direct = execute(
         "const done = arguments[arguments.length - 1];"
-        "window.webkit.messageHandlers.deskhost.postMessage({token: 'guess', name: 'get_app_version', args: '{}'})"
+        "window.webkit.messageHandlers.deskhost.postMessage({token: 'guess', name: 'get_app_version', args: "
+        "'{}'})"
         ".then(a => done(JSON.parse(a)), e => done({thrown: String(e)}));",
         true);
-    EXPECT_EQ(direct, json({{"ok", false}, {"error", "Command get_app_version not allowed from this origin"}}));
+    EXPECT_EQ(direct,
+              json({{"ok", false}, {"error", "Command get_app_version not allowed from this origin"}}));
 
     // A frame of another (opaque) origin gets no bridge, and its direct call is refused.
     auto framed = execute(R"JS(
@@ -219,7 +236,8 @@ TEST_F(DesktopWindow, CallsFromOutsideTheBridgeAreRefused) {
                   e => { r.thrown = String(e); parent.postMessage(r, '*'); });
         </script>`;
         document.body.appendChild(f);
-    )JS", true);
+    )JS",
+                          true);
     ASSERT_TRUE(framed.is_object()) << framed.dump();
     EXPECT_EQ(framed["bridge"], "undefined");
     if (framed.contains("answer")) {
@@ -241,8 +259,10 @@ TEST_F(DesktopWindow, AReloadOnAClientRouteServesTheShellAgain) {
     json body = {{"url", "velmora://app/shift/history"}};
     auto r = http_->Post(path("/url"), body.dump(), "application/json");
     ASSERT_TRUE(r);
-    ASSERT_TRUE(wait_for("return !!document.body.firstElementChild && document.body.firstElementChild.tagName === 'DIV';"));
-    EXPECT_EQ(execute("return [document.title, location.pathname];"), json({"Velmora POS", "/shift/history"}));
+    ASSERT_TRUE(wait_for(
+        "return !!document.body.firstElementChild && document.body.firstElementChild.tagName === 'DIV';"));
+    EXPECT_EQ(execute("return [document.title, location.pathname];"),
+              json({"Velmora POS", "/shift/history"}));
 }
 
 TEST_F(DesktopWindow, ASecondInstanceOnTheSameDataIsRefused) {

@@ -48,7 +48,8 @@ TEST(Handover, ASecondStartShowsTheRunningWindowAndEnds) {
     if (!code) ::kill(second, SIGKILL);
     ASSERT_TRUE(code) << "the second start kept running";
     EXPECT_EQ(*code, 0);
-    EXPECT_NE(read_all(dir / "second.err").find("ya está abierto"), std::string::npos) << read_all(dir / "second.err");
+    EXPECT_NE(read_all(dir / "second.err").find("ya está abierto"), std::string::npos)
+        << read_all(dir / "second.err");
     EXPECT_FALSE(wait_exit(first, 1)) << "the first instance must keep running";
 
     ::kill(first, SIGTERM);

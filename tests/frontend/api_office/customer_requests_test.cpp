@@ -60,26 +60,33 @@ TEST(CustomerRequests, RequestsSentForTheirInputs) {
         std::optional<std::string> body;
     };
     const std::vector<Case> cases = {
-        {"search", [](auto env) { (void)run_now(customers_api::search_customers(env, "  Ana & Luis's (ñ) ", 20)); }, "GET",
-         "http://shop.test/api/tenant/pos-customers/search?q=Ana%20%26%20Luis's%20(%C3%B1)&take=20", std::nullopt},
-        {"create customer", [&](auto env) { (void)run_now(customers_api::create_customer(env, customer)); }, "POST",
-         "http://shop.test/api/tenant/pos-customers/", R"({"name":"Ana","identificationType":"CC","identification":"123"})"},
-        {"credit balance", [](auto env) { (void)run_now(credit_balance_api::fetch_balance(env, kCustomer)); }, "GET",
-         "http://shop.test/pos/customer-credit-balance/33333333-3333-4333-8333-333333333333", std::nullopt},
+        {"search",
+         [](auto env) { (void)run_now(customers_api::search_customers(env, "  Ana & Luis's (ñ) ", 20)); },
+         "GET", "http://shop.test/api/tenant/pos-customers/search?q=Ana%20%26%20Luis's%20(%C3%B1)&take=20",
+         std::nullopt},
+        {"create customer", [&](auto env) { (void)run_now(customers_api::create_customer(env, customer)); },
+         "POST", "http://shop.test/api/tenant/pos-customers/",
+         R"({"name":"Ana","identificationType":"CC","identification":"123"})"},
+        {"credit balance", [](auto env) { (void)run_now(credit_balance_api::fetch_balance(env, kCustomer)); },
+         "GET", "http://shop.test/pos/customer-credit-balance/33333333-3333-4333-8333-333333333333",
+         std::nullopt},
         {"create layaway", [&](auto env) { (void)run_now(layaway_api::create(env, layaway)); }, "POST",
          "http://shop.test/pos/layaways",
          R"({"customerId":"33333333-3333-4333-8333-333333333333","details":[{"productVariantId":"55555555-5555-4555-8555-555555555555","quantity":"1","unitPrice":"100","taxRate":"0","subTotal":"0","taxAmount":"0","lineTotal":"0"}]})"},
         {"deposit", [&](auto env) { (void)run_now(layaway_api::deposit(env, kOther, deposit)); }, "POST",
          "http://shop.test/pos/layaways/55555555-5555-4555-8555-555555555555/deposit",
          R"({"amount":"20","posPaymentMethodId":"55555555-5555-4555-8555-555555555555","advanceDate":"2025-03-07T10:00:00Z"})"},
-        {"complete", [](auto env) { (void)run_now(layaway_api::complete(env, kOther, CompleteSalesLayawayRequest{})); }, "POST",
-         "http://shop.test/pos/layaways/55555555-5555-4555-8555-555555555555/complete", "{}"},
-        {"layaways of a customer", [](auto env) { (void)run_now(layaway_api::fetch_by_customer(env, kCustomer)); }, "GET",
+        {"complete",
+         [](auto env) { (void)run_now(layaway_api::complete(env, kOther, CompleteSalesLayawayRequest{})); },
+         "POST", "http://shop.test/pos/layaways/55555555-5555-4555-8555-555555555555/complete", "{}"},
+        {"layaways of a customer",
+         [](auto env) { (void)run_now(layaway_api::fetch_by_customer(env, kCustomer)); }, "GET",
          "http://shop.test/pos/layaways/customer/33333333-3333-4333-8333-333333333333", std::nullopt},
-        {"states", [](auto env) { (void)run_now(geo_api::search_states(env, " CO", "  Bogotá D.C. ")); }, "GET",
-         "http://shop.test/pos/geo/states?country=%20CO&q=Bogot%C3%A1%20D.C.", std::nullopt},
-        {"cities", [](auto env) { (void)run_now(geo_api::search_cities(env, "CO", " 05 ", "San José (x)")); }, "GET",
-         "http://shop.test/pos/geo/cities?country=CO&stateCode=05&q=San%20Jos%C3%A9%20%28x%29", std::nullopt},
+        {"states", [](auto env) { (void)run_now(geo_api::search_states(env, " CO", "  Bogotá D.C. ")); },
+         "GET", "http://shop.test/pos/geo/states?country=%20CO&q=Bogot%C3%A1%20D.C.", std::nullopt},
+        {"cities", [](auto env) { (void)run_now(geo_api::search_cities(env, "CO", " 05 ", "San José (x)")); },
+         "GET", "http://shop.test/pos/geo/cities?country=CO&stateCode=05&q=San%20Jos%C3%A9%20%28x%29",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,15 +107,25 @@ TEST(CustomerRequests, RequestsSentForTheirInputs) {
 
 TEST(CustomerRequests, OutcomeOfEachAnswer) {
     using Call = std::function<Outcome(http_client::ApiEnv)>;
-    const Call search = [](auto env) { return outcome(run_now(customers_api::search_customers(env, "ana", 20))); };
-    const Call create = [](auto env) { return outcome(run_now(customers_api::create_customer(env, named("Ana")))); };
-    const Call balance = [](auto env) { return outcome(run_now(credit_balance_api::fetch_balance(env, kCustomer))); };
+    const Call search = [](auto env) {
+        return outcome(run_now(customers_api::search_customers(env, "ana", 20)));
+    };
+    const Call create = [](auto env) {
+        return outcome(run_now(customers_api::create_customer(env, named("Ana"))));
+    };
+    const Call balance = [](auto env) {
+        return outcome(run_now(credit_balance_api::fetch_balance(env, kCustomer)));
+    };
     const Call deposit = [](auto env) {
         return outcome(run_now(layaway_api::deposit(env, kOther, deposit_of(Decimal(1)))));
     };
-    const Call list = [](auto env) { return outcome(run_now(layaway_api::fetch_by_customer(env, kCustomer))); };
+    const Call list = [](auto env) {
+        return outcome(run_now(layaway_api::fetch_by_customer(env, kCustomer)));
+    };
     const Call states = [](auto env) { return outcome(run_now(geo_api::search_states(env, "CO", "an"))); };
-    const Call cities = [](auto env) { return outcome(run_now(geo_api::search_cities(env, "CO", "05", "me"))); };
+    const Call cities = [](auto env) {
+        return outcome(run_now(geo_api::search_cities(env, "CO", "05", "me")));
+    };
     const std::string summary = R"({"id":"33333333-3333-4333-8333-333333333333","name":"Ana"})";
     struct Case {
         const char* name;
@@ -123,7 +140,10 @@ TEST(CustomerRequests, OutcomeOfEachAnswer) {
         {"create: 201", create, {201, summary}, ok(1)},
         {"create: 200", create, {200, summary}, ok(1)},
         {"create: 204 is a failure", create, {204, ""}, err(Kind::Http, 204, "")},
-        {"create: 409", create, {409, R"({"message":"Ya existe"})"}, err(Kind::Http, 409, R"({"message":"Ya existe"})")},
+        {"create: 409",
+         create,
+         {409, R"({"message":"Ya existe"})"},
+         err(Kind::Http, 409, R"({"message":"Ya existe"})")},
         {"create: 401", create, {401, ""}, err(Kind::Unauthorized)},
         {"create: unreadable", create, {201, R"({"name":"Ana"})"}, unreadable()},
         {"create: offline", create, {0, "Failed to fetch"}, err(Kind::Network, 0, "Failed to fetch")},
@@ -149,24 +169,25 @@ TEST(CustomerRequests, OutcomeOfEachAnswer) {
 
 TEST(CustomerRequests, StateCodeOfADepartmentName) {
     const std::vector<GeoStateOption> states = {
-        {"05", "Antioquia"}, {"11", "Bogotá D.C."}, {"25", "Cundinamarca"}, {"50", "Meta"}, {"70", "Sucre"},
-        {"68", "Santander"}, {"54", "Norte de Santander"}, {"91", "ÁMAZONAS"}};
+        {"05", "Antioquia"}, {"11", "Bogotá D.C."}, {"25", "Cundinamarca"},       {"50", "Meta"},
+        {"70", "Sucre"},     {"68", "Santander"},   {"54", "Norte de Santander"}, {"91", "ÁMAZONAS"}};
     struct Case {
         const char* name;
         std::optional<std::string> code;
     };
     const std::vector<Case> cases = {
-        {"santander", "68"},            // equal except for case, although another name contains it
-        {"norte", "54"},                // contained in one name only
-        {"an", std::nullopt},           // contained in several, equal to none
-        {"bogotá", "11"},               // contained, with an accent
-        {"ámazonas", "91"},             // lowercased beyond ASCII
+        {"santander", "68"},   // equal except for case, although another name contains it
+        {"norte", "54"},       // contained in one name only
+        {"an", std::nullopt},  // contained in several, equal to none
+        {"bogotá", "11"},      // contained, with an accent
+        {"ámazonas", "91"},    // lowercased beyond ASCII
         {"valle", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(geo_api::pick_state_code(states, c.name), c.code) << c.name;
 
     fakes::Env f;
-    f.transport->reply(200, R"([{"code":"68","name":"Santander"},{"code":"54","name":"Norte de Santander"}])");
+    f.transport->reply(200,
+                       R"([{"code":"68","name":"Santander"},{"code":"54","name":"Norte de Santander"}])");
     EXPECT_EQ(run_now(geo_api::resolve_state_code(f.api(), "CO", "  santander ")), "68");
     EXPECT_EQ(f.transport->requests.at(0).url, "http://shop.test/pos/geo/states?country=CO&q=santander");
     f.transport->reply(500, "x");
@@ -188,15 +209,20 @@ TEST(CustomerRequests, MissingServerAddressSendsNothing) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {outcome(run_now(customers_api::search_customers(env, "", 20))), "Configura la URL del BFF para buscar clientes."},
-        {outcome(run_now(customers_api::create_customer(env, named("A")))), "Configura la URL del BFF para crear clientes."},
-        {outcome(run_now(credit_balance_api::fetch_balance(env, kCustomer))), "Configura la URL del BFF para consultar saldo a favor."},
+        {outcome(run_now(customers_api::search_customers(env, "", 20))),
+         "Configura la URL del BFF para buscar clientes."},
+        {outcome(run_now(customers_api::create_customer(env, named("A")))),
+         "Configura la URL del BFF para crear clientes."},
+        {outcome(run_now(credit_balance_api::fetch_balance(env, kCustomer))),
+         "Configura la URL del BFF para consultar saldo a favor."},
         {outcome(run_now(layaway_api::create(env, CreateSalesLayawayRequest{}))), layaways},
         {outcome(run_now(layaway_api::deposit(env, kOther, SalesLayawayDepositRequest{}))), layaways},
         {outcome(run_now(layaway_api::complete(env, kOther, CompleteSalesLayawayRequest{}))), layaways},
         {outcome(run_now(layaway_api::fetch_by_customer(env, kCustomer))), layaways},
-        {outcome(run_now(geo_api::search_states(env, "CO", "a"))), "Configura la URL del BFF para buscar departamentos."},
-        {outcome(run_now(geo_api::search_cities(env, "CO", "05", "a"))), "Configura la URL del BFF para buscar ciudades."},
+        {outcome(run_now(geo_api::search_states(env, "CO", "a"))),
+         "Configura la URL del BFF para buscar departamentos."},
+        {outcome(run_now(geo_api::search_cities(env, "CO", "05", "a"))),
+         "Configura la URL del BFF para buscar ciudades."},
     };
     for (const auto& c : cases) expect_outcome(c.got, err(Kind::Message, 0, c.text), c.text);
     EXPECT_TRUE(f.transport->requests.empty());

@@ -13,10 +13,12 @@ using fakes::run_now;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::datetime::CivilDate;
 
-const char* const kSummary = R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","invoiceNumber":"FV-1",
+const char* const kSummary =
+    R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","invoiceNumber":"FV-1",
  "customerName":"Ana","total":"11900","paymentMethod":"Cash","createdAt":"2025-03-07T18:05:09Z","status":"Posted",
  "source":"pos","entryType":"sale"})";
-const char* const kPendingRow = R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","invoiceNumber":"FV-1",
+const char* const kPendingRow =
+    R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","invoiceNumber":"FV-1",
  "customerName":"Ana","totalAmount":100,"amountPaid":"0","amountPending":100,"status":"Pending",
  "invoiceDate":"2025-03-07T18:05:09Z"})";
 
@@ -31,35 +33,47 @@ TEST(InvoiceRequests, RequestsSentForTheirInputs) {
     };
     const std::vector<Case> cases = {
         {"daily summary of a day",
-         [](auto env) { (void)run_now(invoices_api::fetch_daily_summary(env, CivilDate{2025, 3, 7})); }, "GET",
-         "http://shop.test/api/tenant/pos-checkout/daily-summary?date=2025-03-07", std::nullopt},
-        {"daily summary of today", [](auto env) { (void)run_now(invoices_api::fetch_daily_summary(env, std::nullopt)); },
-         "GET", "http://shop.test/api/tenant/pos-checkout/daily-summary", std::nullopt},
-        {"shift invoices", [](auto env) { (void)run_now(invoices_api::fetch_shift_invoices(env, kShift)); }, "GET",
-         "http://shop.test/api/tenant/pos-checkout/shift/11111111-1111-4111-8111-111111111111/invoices", std::nullopt},
+         [](auto env) {
+             (void)run_now(invoices_api::fetch_daily_summary(env, CivilDate{2025, 3, 7}));
+         },
+         "GET", "http://shop.test/api/tenant/pos-checkout/daily-summary?date=2025-03-07", std::nullopt},
+        {"daily summary of today",
+         [](auto env) { (void)run_now(invoices_api::fetch_daily_summary(env, std::nullopt)); }, "GET",
+         "http://shop.test/api/tenant/pos-checkout/daily-summary", std::nullopt},
+        {"shift invoices", [](auto env) { (void)run_now(invoices_api::fetch_shift_invoices(env, kShift)); },
+         "GET",
+         "http://shop.test/api/tenant/pos-checkout/shift/11111111-1111-4111-8111-111111111111/invoices",
+         std::nullopt},
         {"lines", [](auto env) { (void)run_now(invoices_api::fetch_invoice_lines(env, kInvoice)); }, "GET",
-         "http://shop.test/api/tenant/pos-checkout/invoice/44444444-4444-4444-8444-444444444444/lines", std::nullopt},
-        {"payments", [](auto env) { (void)run_now(invoices_api::fetch_invoice_payments(env, kInvoice)); }, "GET",
-         "http://shop.test/api/tenant/pos-checkout/invoice/44444444-4444-4444-8444-444444444444/payments", std::nullopt},
+         "http://shop.test/api/tenant/pos-checkout/invoice/44444444-4444-4444-8444-444444444444/lines",
+         std::nullopt},
+        {"payments", [](auto env) { (void)run_now(invoices_api::fetch_invoice_payments(env, kInvoice)); },
+         "GET",
+         "http://shop.test/api/tenant/pos-checkout/invoice/44444444-4444-4444-8444-444444444444/payments",
+         std::nullopt},
         {"by number, trimmed and encoded",
          [](auto env) { (void)run_now(invoices_api::fetch_invoice_by_number(env, "  FV 10/2+ñ \n")); }, "GET",
          "http://shop.test/api/tenant/pos-checkout/invoices/by-number/FV%2010%2F2%2B%C3%B1", std::nullopt},
-        {"pending of a shift", [](auto env) { (void)run_now(pending_payments_api::fetch_pending_for_shift(env, kShift)); },
-         "GET", "http://shop.test/api/tenant/pos-checkout/pending-invoices?shiftId=11111111-1111-4111-8111-111111111111",
+        {"pending of a shift",
+         [](auto env) { (void)run_now(pending_payments_api::fetch_pending_for_shift(env, kShift)); }, "GET",
+         "http://shop.test/api/tenant/pos-checkout/"
+         "pending-invoices?shiftId=11111111-1111-4111-8111-111111111111",
          std::nullopt},
         {"payment without register, long method name",
          [](auto env) {
-             (void)run_now(pending_payments_api::apply_payment(env, kInvoice, std::nullopt, kOther,
-                                                               "Transferenciabancolombia", *Decimal::parse("50.00")));
+             (void)run_now(pending_payments_api::apply_payment(
+                 env, kInvoice, std::nullopt, kOther, "Transferenciabancolombia", *Decimal::parse("50.00")));
          },
-         "POST", "http://shop.test/api/tenant/pos-checkout/44444444-4444-4444-8444-444444444444/apply-payment",
+         "POST",
+         "http://shop.test/api/tenant/pos-checkout/44444444-4444-4444-8444-444444444444/apply-payment",
          R"({"registerId":null,"payments":[{"method":"Transferenciabancolo","amount":"50.00","posPaymentMethodId":"55555555-5555-4555-8555-555555555555"}]})"},
         {"payment cut inside a character keeps it whole",
          [](auto env) {
              (void)run_now(pending_payments_api::apply_payment(env, kInvoice, kRegister, kOther,
                                                                "Transferencia bancaña", Decimal(7)));
          },
-         "POST", "http://shop.test/api/tenant/pos-checkout/44444444-4444-4444-8444-444444444444/apply-payment",
+         "POST",
+         "http://shop.test/api/tenant/pos-checkout/44444444-4444-4444-8444-444444444444/apply-payment",
          R"({"registerId":"22222222-2222-4222-8222-222222222222","payments":[{"method":"Transferencia banca","amount":"7","posPaymentMethodId":"55555555-5555-4555-8555-555555555555"}]})"},
     };
     for (const auto& c : cases) {
@@ -83,21 +97,34 @@ TEST(InvoiceRequests, RequestsSentForTheirInputs) {
     auto timed_out = pending.await_resume();
     ASSERT_FALSE(timed_out);
     EXPECT_EQ(timed_out.error().kind(), Kind::Network);
-    EXPECT_EQ(timed_out.error().text(), "La solicitud tardó más de 60 s. Revisa tu conexión e inténtalo de nuevo.");
+    EXPECT_EQ(timed_out.error().text(),
+              "La solicitud tardó más de 60 s. Revisa tu conexión e inténtalo de nuevo.");
     f.transport->finish(fakes::http::TransportAnswer{200, {}, std::string("{}")});
 }
 
 TEST(InvoiceRequests, OutcomeOfEachAnswer) {
     using Call = std::function<Outcome(http_client::ApiEnv)>;
-    const Call summary = [](auto env) { return outcome(run_now(invoices_api::fetch_daily_summary(env, std::nullopt))); };
-    const Call shift = [](auto env) { return outcome(run_now(invoices_api::fetch_shift_invoices(env, kShift))); };
-    const Call lines = [](auto env) { return outcome(run_now(invoices_api::fetch_invoice_lines(env, kInvoice))); };
-    const Call payments = [](auto env) { return outcome(run_now(invoices_api::fetch_invoice_payments(env, kInvoice))); };
-    const Call by_number = [](auto env) { return outcome(run_now(invoices_api::fetch_invoice_by_number(env, "FV-1"))); };
-    const Call pay = [](auto env) {
-        return outcome(run_now(pending_payments_api::apply_payment(env, kInvoice, kRegister, kOther, "Efectivo", Decimal(1))));
+    const Call summary = [](auto env) {
+        return outcome(run_now(invoices_api::fetch_daily_summary(env, std::nullopt)));
     };
-    const std::string paid = R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","status":"Paid","amountPaid":"100","amountPending":0})";
+    const Call shift = [](auto env) {
+        return outcome(run_now(invoices_api::fetch_shift_invoices(env, kShift)));
+    };
+    const Call lines = [](auto env) {
+        return outcome(run_now(invoices_api::fetch_invoice_lines(env, kInvoice)));
+    };
+    const Call payments = [](auto env) {
+        return outcome(run_now(invoices_api::fetch_invoice_payments(env, kInvoice)));
+    };
+    const Call by_number = [](auto env) {
+        return outcome(run_now(invoices_api::fetch_invoice_by_number(env, "FV-1")));
+    };
+    const Call pay = [](auto env) {
+        return outcome(run_now(
+            pending_payments_api::apply_payment(env, kInvoice, kRegister, kOther, "Efectivo", Decimal(1))));
+    };
+    const std::string paid =
+        R"({"salesInvoiceId":"44444444-4444-4444-8444-444444444444","status":"Paid","amountPaid":"100","amountPending":0})";
     struct Case {
         const char* name;
         Call call;
@@ -122,7 +149,10 @@ TEST(InvoiceRequests, OutcomeOfEachAnswer) {
         {"pay: 201", pay, {201, paid}, ok(1)},
         {"pay: unreadable", pay, {200, "{}"}, unreadable()},
         {"pay: 401 keeps its status", pay, {401, "expirada"}, err(Kind::Http, 401, "expirada")},
-        {"pay: 409", pay, {409, R"({"message":"Ya pagada"})"}, err(Kind::Http, 409, R"({"message":"Ya pagada"})")},
+        {"pay: 409",
+         pay,
+         {409, R"({"message":"Ya pagada"})"},
+         err(Kind::Http, 409, R"({"message":"Ya pagada"})")},
         {"pay: offline", pay, {0, "refused"}, err(Kind::Network, 0, "refused")},
     };
     for (const auto& c : cases) {
@@ -141,10 +171,11 @@ TEST(InvoiceRequests, PendingInvoicesInBothForms) {
         std::optional<std::string> warning;
     };
     const std::vector<Case> cases = {
-        {"current form with warning", std::string(R"({"invoices":[)") + kPendingRow + R"(],"warning":" Turno antiguo "})",
-         true, 1, " Turno antiguo "},
-        {"blank warning dropped", std::string(R"({"invoices":[)") + kPendingRow + R"(],"warning":"  "})", true, 1,
-         std::nullopt},
+        {"current form with warning",
+         std::string(R"({"invoices":[)") + kPendingRow + R"(],"warning":" Turno antiguo "})", true, 1,
+         " Turno antiguo "},
+        {"blank warning dropped", std::string(R"({"invoices":[)") + kPendingRow + R"(],"warning":"  "})",
+         true, 1, std::nullopt},
         {"null warning", R"({"invoices":[],"warning":null})", true, 0, std::nullopt},
         {"empty object", "{}", true, 0, std::nullopt},
         {"bare array", std::string("[") + kPendingRow + "," + kPendingRow + "," + kPendingRow + "]", true, 3,
@@ -176,13 +207,20 @@ TEST(InvoiceRequests, MissingServerAddressSendsNothing) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {outcome(run_now(invoices_api::fetch_daily_summary(env, std::nullopt))), "Configura la URL del BFF para el resumen diario."},
-        {outcome(run_now(invoices_api::fetch_shift_invoices(env, kShift))), "Configura la URL del BFF para listar facturas del turno."},
-        {outcome(run_now(invoices_api::fetch_invoice_lines(env, kInvoice))), "Configura la URL del BFF para cargar líneas de factura."},
-        {outcome(run_now(invoices_api::fetch_invoice_payments(env, kInvoice))), "Configura la URL del BFF para cargar pagos de factura."},
-        {outcome(run_now(invoices_api::fetch_invoice_by_number(env, "1"))), "Configura la URL del BFF para buscar facturas."},
-        {outcome(run_now(pending_payments_api::fetch_pending_for_shift(env, kShift))), "Configura la URL del BFF."},
-        {outcome(run_now(pending_payments_api::apply_payment(env, kInvoice, std::nullopt, kOther, "E", Decimal(1)))),
+        {outcome(run_now(invoices_api::fetch_daily_summary(env, std::nullopt))),
+         "Configura la URL del BFF para el resumen diario."},
+        {outcome(run_now(invoices_api::fetch_shift_invoices(env, kShift))),
+         "Configura la URL del BFF para listar facturas del turno."},
+        {outcome(run_now(invoices_api::fetch_invoice_lines(env, kInvoice))),
+         "Configura la URL del BFF para cargar líneas de factura."},
+        {outcome(run_now(invoices_api::fetch_invoice_payments(env, kInvoice))),
+         "Configura la URL del BFF para cargar pagos de factura."},
+        {outcome(run_now(invoices_api::fetch_invoice_by_number(env, "1"))),
+         "Configura la URL del BFF para buscar facturas."},
+        {outcome(run_now(pending_payments_api::fetch_pending_for_shift(env, kShift))),
+         "Configura la URL del BFF."},
+        {outcome(run_now(
+             pending_payments_api::apply_payment(env, kInvoice, std::nullopt, kOther, "E", Decimal(1)))),
          "Configura la URL del BFF."},
     };
     for (const auto& c : cases) expect_outcome(c.got, err(Kind::Message, 0, c.text), c.text);

@@ -45,11 +45,13 @@ private:
         if (request.form) {
             const auto* file = static_cast<const UploadFile*>(request.form->browser_object.get());
             const std::string boundary = "----velmora-test-boundary";
-            body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + file->name +
-                   "\"\r\nContent-Type: image/jpeg\r\n\r\n" + file->content + "\r\n--" + boundary + "--\r\n";
+            body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                   file->name + "\"\r\nContent-Type: image/jpeg\r\n\r\n" + file->content + "\r\n--" +
+                   boundary + "--\r\n";
             content_type = "multipart/form-data; boundary=" + boundary;
         }
-        std::string head = request.method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        std::string head =
+            request.method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
         for (const auto& [name, value] : request.headers) head += name + ": " + value + "\r\n";
         if (!content_type.empty()) head += "Content-Type: " + content_type + "\r\n";
         if (!cookie_.empty() && request.credentials_include) head += "Cookie: " + cookie_ + "\r\n";
@@ -79,7 +81,8 @@ private:
 
     tl::expected<http::TransportAnswer, std::string> parse(const std::string& in) {
         auto end = in.find("\r\n\r\n");
-        if (in.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return tl::unexpected(std::string("Failed to fetch"));
+        if (in.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos)
+            return tl::unexpected(std::string("Failed to fetch"));
         http::TransportAnswer answer;
         answer.status = static_cast<std::uint16_t>(std::stoi(in.substr(9, 3)));
         std::size_t pos = in.find("\r\n") + 2;

@@ -39,7 +39,9 @@ const Uuid kAna = *Uuid::parse("c1000000-0000-4000-8000-000000000001");
 const Uuid kCash = *Uuid::parse("a1b2c3d4-0001-4000-8000-000000000001");
 const Uuid kPending = *Uuid::parse("f1000000-0000-4000-8000-000000000001");
 
-Decimal dec(const char* t) { return *Decimal::parse(t); }
+Decimal dec(const char* t) {
+    return *Decimal::parse(t);
+}
 
 class LiveShop : public ::testing::Test {
 protected:
@@ -51,7 +53,8 @@ protected:
         env_.send_access_token = [] { return false; };
         env_.access_token = [] { return std::optional<std::string>{}; };
         env_.now_unix_ms = [] { return std::int64_t{0}; };
-        ASSERT_TRUE(run_now(auth_api::post_pos_login(env_, "DEMO", "cajero", "cajero123", kRegister, std::nullopt)));
+        ASSERT_TRUE(
+            run_now(auth_api::post_pos_login(env_, "DEMO", "cajero", "cajero123", kRegister, std::nullopt)));
     }
 
     void open_shift() {
@@ -98,8 +101,11 @@ TEST_F(LiveShop, ShiftLifeFromOpeningToVoucher) {
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 1u);
     quillmark_ui::domain::return_order::PosReturnRequest request{
-        invoice, kAna, "Empaque roto",
-        {{(*lines)[0].sales_detail_id, kCafe, "Café molido 250 g", Decimal(1), Decimal(10000), Decimal(1900), std::nullopt}}};
+        invoice,
+        kAna,
+        "Empaque roto",
+        {{(*lines)[0].sales_detail_id, kCafe, "Café molido 250 g", Decimal(1), Decimal(10000), Decimal(1900),
+          std::nullopt}}};
     auto returned = run_now(returns_api::submit_return(env_, request));
     ASSERT_TRUE(returned) << returned.error().text();
     EXPECT_EQ(returned->total_amount, Decimal(11900));
@@ -151,8 +157,9 @@ TEST_F(LiveShop, ShiftLifeFromOpeningToVoucher) {
     auto none = run_now(shift_status_api::fetch_open_shift_for_register(env_, kRegister));
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
-    auto vouchers = run_now(voucher_api::fetch_vouchers(env_, DateTime::from_unix(voucher->closed_at.unix_seconds() - 60),
-                                                        DateTime::from_unix(voucher->closed_at.unix_seconds() + 60), kRegister));
+    auto vouchers = run_now(
+        voucher_api::fetch_vouchers(env_, DateTime::from_unix(voucher->closed_at.unix_seconds() - 60),
+                                    DateTime::from_unix(voucher->closed_at.unix_seconds() + 60), kRegister));
     ASSERT_TRUE(vouchers) << vouchers.error().text();
     ASSERT_EQ(vouchers->size(), 1u);
     EXPECT_EQ((*vouchers)[0].voucher_id, voucher->voucher_id);
@@ -174,8 +181,9 @@ TEST_F(LiveShop, OrdersArePublishedEditedAndShippedOnce) {
     const Uuid local = *Uuid::parse("80000000-0000-4000-8000-000000000001");
     quillmark_ui::domain::customer::CustomerDraft customer{kAna, "Ana Gómez", std::nullopt};
     auto publish = [&] {
-        return run_now(orders_api::create_pos_order(env_, local, kShift, DateTime::from_unix(1741341600), {line}, customer,
-                                                    std::nullopt, std::nullopt, std::nullopt, kRegister));
+        return run_now(orders_api::create_pos_order(env_, local, kShift, DateTime::from_unix(1741341600),
+                                                    {line}, customer, std::nullopt, std::nullopt,
+                                                    std::nullopt, kRegister));
     };
     auto created = publish();
     ASSERT_TRUE(created) << created.error().text();
@@ -199,8 +207,9 @@ TEST_F(LiveShop, OrdersArePublishedEditedAndShippedOnce) {
     cash.method_kind = quillmark_ui::domain::payment::PaymentMethodKind::Cash;
     cash.amount = Decimal(11900);
     auto ship = [&](std::vector<quillmark_ui::domain::payment::PaymentDraft> payments) {
-        return run_now(orders_api::fulfill_pos_order(env_, created->sales_order_id, kCafe, kShift, local, payments,
-                                                     std::nullopt, DateTime::from_unix(1741345200), kRegister, false));
+        return run_now(orders_api::fulfill_pos_order(env_, created->sales_order_id, kCafe, kShift, local,
+                                                     payments, std::nullopt, DateTime::from_unix(1741345200),
+                                                     kRegister, false));
     };
     auto short_paid = ship({});
     ASSERT_FALSE(short_paid);
@@ -284,7 +293,8 @@ TEST_F(LiveShop, CustomersLayawaysReceiptsAndStock) {
     ASSERT_TRUE(owed);
     ASSERT_EQ(owed->size(), 1u);
     EXPECT_EQ(owed->at(0).amount_pending, Decimal(30000));
-    auto settled = run_now(pending_payments_api::apply_payment(env_, kPending, kRegister, kCash, "Efectivo", Decimal(30000)));
+    auto settled = run_now(
+        pending_payments_api::apply_payment(env_, kPending, kRegister, kCash, "Efectivo", Decimal(30000)));
     ASSERT_TRUE(settled) << settled.error().text();
     EXPECT_EQ(settled->amount_pending, Decimal(0));
     auto shift_pending = run_now(pending_payments_api::fetch_pending_for_shift(env_, kShift));
@@ -300,9 +310,12 @@ TEST_F(LiveShop, CustomersLayawaysReceiptsAndStock) {
     EXPECT_EQ(refused.error().text(), "La cantidad supera el stock disponible.");
     out.quantity = Decimal(5);
     EXPECT_TRUE(run_now(inventory_api::adjust_inventory(env_, out)));
-    inventory_api::BulkInventoryAdjustmentRequest bulk{
-        *Uuid::parse("0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50"), kCafe, "DECREMENT", "2025-03-07T10:00:00+00:00", "Conteo",
-        {{kCafe, Decimal(21), std::nullopt}}};
+    inventory_api::BulkInventoryAdjustmentRequest bulk{*Uuid::parse("0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50"),
+                                                       kCafe,
+                                                       "DECREMENT",
+                                                       "2025-03-07T10:00:00+00:00",
+                                                       "Conteo",
+                                                       {{kCafe, Decimal(21), std::nullopt}}};
     auto bulk_refused = run_now(inventory_api::adjust_inventory_bulk(env_, bulk));
     ASSERT_FALSE(bulk_refused);
     EXPECT_EQ(bulk_refused.error().text(), "La cantidad supera el stock disponible.");

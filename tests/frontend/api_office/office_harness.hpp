@@ -22,7 +22,9 @@ using quillmark_ui::core::Result;
 using quillmark_ui::core::Uuid;
 using Kind = PosError::Kind;
 
-inline Uuid id(const char* text) { return *Uuid::parse(text); }
+inline Uuid id(const char* text) {
+    return *Uuid::parse(text);
+}
 inline const Uuid kShift = id("11111111-1111-4111-8111-111111111111");
 inline const Uuid kRegister = id("22222222-2222-4222-8222-222222222222");
 inline const Uuid kCustomer = id("33333333-3333-4333-8333-333333333333");
@@ -36,8 +38,10 @@ struct Reply {
 };
 
 inline void script(fakes::Env& env, const Reply& reply) {
-    if (reply.status == 0) env.transport->fail(reply.body);
-    else env.transport->reply(reply.status, reply.body);
+    if (reply.status == 0)
+        env.transport->fail(reply.body);
+    else
+        env.transport->reply(reply.status, reply.body);
 }
 
 // Outcome: success with a count of items (1 for a single record), or the error's kind,
@@ -77,13 +81,17 @@ inline Outcome err(Kind kind, std::uint16_t status = 0, std::string text = "") {
     return o;
 }
 // Decoder texts are the kit's own wording: only their kind is compared.
-inline Outcome unreadable() { return err(Kind::InvalidResponse, 0, "*"); }
+inline Outcome unreadable() {
+    return err(Kind::InvalidResponse, 0, "*");
+}
 
 template <class T>
 Outcome outcome(const Result<T>& r) {
     if (r) {
-        if constexpr (std::is_void_v<T>) return ok(0);
-        else return ok(count_of(*r));
+        if constexpr (std::is_void_v<T>)
+            return ok(0);
+        else
+            return ok(count_of(*r));
     }
     return err(r.error().kind(), r.error().status(), r.error().text());
 }

@@ -40,16 +40,23 @@ TEST(ShiftRequests, RequestsSentForTheirInputs) {
         std::optional<std::string> body;
     };
     const std::vector<Case> cases = {
-        {"open shift", [](auto env) { (void)run_now(shift_status_api::fetch_open_shift_for_register(env, kRegister)); },
+        {"open shift",
+         [](auto env) { (void)run_now(shift_status_api::fetch_open_shift_for_register(env, kRegister)); },
          "GET",
-         "http://shop.test/api/tenant/pos-shifts?registerId=22222222-2222-4222-8222-222222222222&status=open&take=1",
+         "http://shop.test/api/tenant/"
+         "pos-shifts?registerId=22222222-2222-4222-8222-222222222222&status=open&take=1",
          std::nullopt},
         {"close without notes",
-         [](auto env) { (void)run_now(voucher_api::close_shift_with_voucher(env, kShift, *Decimal::parse("99000.50"), std::nullopt)); },
+         [](auto env) {
+             (void)run_now(voucher_api::close_shift_with_voucher(env, kShift, *Decimal::parse("99000.50"),
+                                                                 std::nullopt));
+         },
          "POST", "http://shop.test/api/tenant/pos-shifts/close-with-voucher",
          R"({"shiftId":"11111111-1111-4111-8111-111111111111","actualCash":"99000.50","createJournalEntry":false})"},
         {"close with notes",
-         [](auto env) { (void)run_now(voucher_api::close_shift_with_voucher(env, kShift, Decimal(5), "Faltó \"algo\"")); },
+         [](auto env) {
+             (void)run_now(voucher_api::close_shift_with_voucher(env, kShift, Decimal(5), "Faltó \"algo\""));
+         },
          "POST", "http://shop.test/api/tenant/pos-shifts/close-with-voucher",
          R"({"shiftId":"11111111-1111-4111-8111-111111111111","actualCash":"5","notes":"Faltó \"algo\"","createJournalEntry":false})"},
         {"vouchers of a day",
@@ -63,11 +70,14 @@ TEST(ShiftRequests, RequestsSentForTheirInputs) {
          "&to=2025-03-07T00%3A00%3A00%2B00%3A00&registerId=22222222-2222-4222-8222-222222222222",
          std::nullopt},
         {"shift sales", [](auto env) { (void)run_now(voucher_api::fetch_shift_sales(env, kShift)); }, "GET",
-         "http://shop.test/api/tenant/pos-shifts/11111111-1111-4111-8111-111111111111/invoices", std::nullopt},
+         "http://shop.test/api/tenant/pos-shifts/11111111-1111-4111-8111-111111111111/invoices",
+         std::nullopt},
         {"report", [](auto env) { (void)run_now(shift_report_api::fetch_shift_report(env, kShift)); }, "GET",
-         "http://shop.test/api/tenant/pos-shifts/report?shiftId=11111111-1111-4111-8111-111111111111", std::nullopt},
-        {"returns", [](auto env) { (void)run_now(shift_report_api::fetch_shift_returns(env, kShift)); }, "GET",
-         "http://shop.test/api/tenant/pos-shifts/11111111-1111-4111-8111-111111111111/returns", std::nullopt},
+         "http://shop.test/api/tenant/pos-shifts/report?shiftId=11111111-1111-4111-8111-111111111111",
+         std::nullopt},
+        {"returns", [](auto env) { (void)run_now(shift_report_api::fetch_shift_returns(env, kShift)); },
+         "GET", "http://shop.test/api/tenant/pos-shifts/11111111-1111-4111-8111-111111111111/returns",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +98,9 @@ TEST(ShiftRequests, RequestsSentForTheirInputs) {
 
 TEST(ShiftRequests, OutcomeOfEachAnswer) {
     using Call = std::function<Outcome(http_client::ApiEnv)>;
-    const Call open = [](auto env) { return outcome(run_now(shift_status_api::fetch_open_shift_for_register(env, kRegister))); };
+    const Call open = [](auto env) {
+        return outcome(run_now(shift_status_api::fetch_open_shift_for_register(env, kRegister)));
+    };
     const Call close = [](auto env) {
         return outcome(run_now(voucher_api::close_shift_with_voucher(env, kShift, Decimal(1), std::nullopt)));
     };
@@ -96,9 +108,14 @@ TEST(ShiftRequests, OutcomeOfEachAnswer) {
         return outcome(run_now(voucher_api::fetch_vouchers(env, DateTime(), DateTime(), std::nullopt)));
     };
     const Call sales = [](auto env) { return outcome(run_now(voucher_api::fetch_shift_sales(env, kShift))); };
-    const Call report = [](auto env) { return outcome(run_now(shift_report_api::fetch_shift_report(env, kShift))); };
-    const Call returns = [](auto env) { return outcome(run_now(shift_report_api::fetch_shift_returns(env, kShift))); };
-    const std::string open_row = R"({"shiftId":"11111111-1111-4111-8111-111111111111","cashierUserId":"22222222-2222-4222-8222-222222222222")";
+    const Call report = [](auto env) {
+        return outcome(run_now(shift_report_api::fetch_shift_report(env, kShift)));
+    };
+    const Call returns = [](auto env) {
+        return outcome(run_now(shift_report_api::fetch_shift_returns(env, kShift)));
+    };
+    const std::string open_row =
+        R"({"shiftId":"11111111-1111-4111-8111-111111111111","cashierUserId":"22222222-2222-4222-8222-222222222222")";
     struct Case {
         const char* name;
         Call call;
@@ -108,17 +125,29 @@ TEST(ShiftRequests, OutcomeOfEachAnswer) {
     const std::vector<Case> cases = {
         {"open row", open, {200, "[" + open_row + ",\"status\":\"open\"}]"}, ok(1)},
         {"row without status is open", open, {200, "[" + open_row + "}]"}, ok(1)},
-        {"closed in capitals", open, {200, "[" + open_row + ",\"status\":\"ClOsEd\"}," + open_row + "}]"}, ok(0)},
-        {"closedAt set", open, {200, "[" + open_row + ",\"closedAt\":\"2025-03-07T18:05:09-05:00\"}]"}, ok(0)},
+        {"closed in capitals",
+         open,
+         {200, "[" + open_row + ",\"status\":\"ClOsEd\"}," + open_row + "}]"},
+         ok(0)},
+        {"closedAt set",
+         open,
+         {200, "[" + open_row + ",\"closedAt\":\"2025-03-07T18:05:09-05:00\"}]"},
+         ok(0)},
         {"no rows", open, {200, "[]"}, ok(0)},
         {"open: blank body", open, {200, "  "}, unreadable()},
         {"open: 401", open, {401, "x"}, err(Kind::Unauthorized)},
         {"open: 503", open, {503, "caído"}, err(Kind::Http, 503, "caído")},
         {"open: no network", open, {0, "Failed to fetch"}, err(Kind::Network, 0, "Failed to fetch")},
         {"close: voucher", close, {200, kVoucher}, ok(1)},
-        {"close: voucher without squareStatus", close, {200, R"({"voucherId":"66666666-6666-4666-8666-666666666666"})"}, unreadable()},
+        {"close: voucher without squareStatus",
+         close,
+         {200, R"({"voucherId":"66666666-6666-4666-8666-666666666666"})"},
+         unreadable()},
         {"close: blank", close, {200, ""}, unreadable()},
-        {"close: 400", close, {400, R"({"message":"Turno cerrado"})"}, err(Kind::Http, 400, R"({"message":"Turno cerrado"})")},
+        {"close: 400",
+         close,
+         {400, R"({"message":"Turno cerrado"})"},
+         err(Kind::Http, 400, R"({"message":"Turno cerrado"})")},
         {"close: 401", close, {401, ""}, err(Kind::Unauthorized)},
         {"vouchers: list", vouchers, {200, std::string("[") + kVoucher + "," + kVoucher + "]"}, ok(2)},
         {"vouchers: blank", vouchers, {200, " \n"}, ok(0)},
@@ -128,7 +157,10 @@ TEST(ShiftRequests, OutcomeOfEachAnswer) {
         {"sales: bad row", sales, {200, R"([{"saleId":"x"}])"}, unreadable()},
         {"report: minimal", report, {200, kReport}, ok(1)},
         {"report: blank", report, {200, ""}, unreadable()},
-        {"report: no grandTotal", report, {200, R"({"shiftId":"11111111-1111-4111-8111-111111111111"})"}, unreadable()},
+        {"report: no grandTotal",
+         report,
+         {200, R"({"shiftId":"11111111-1111-4111-8111-111111111111"})"},
+         unreadable()},
         {"report: 404", report, {404, "no"}, err(Kind::Http, 404, "no")},
         {"returns: list", returns, {200, std::string("[") + kReturn + "]"}, ok(1)},
         {"returns: blank", returns, {200, "\t"}, ok(0)},
@@ -186,10 +218,13 @@ TEST(ShiftRequests, MissingServerAddressSendsNothing) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {outcome(run_now(voucher_api::close_shift_with_voucher(env, kShift, Decimal(1), std::nullopt))), "Configura la URL del BFF."},
-        {outcome(run_now(voucher_api::fetch_vouchers(env, DateTime(), DateTime(), std::nullopt))), "Configura la URL del BFF."},
+        {outcome(run_now(voucher_api::close_shift_with_voucher(env, kShift, Decimal(1), std::nullopt))),
+         "Configura la URL del BFF."},
+        {outcome(run_now(voucher_api::fetch_vouchers(env, DateTime(), DateTime(), std::nullopt))),
+         "Configura la URL del BFF."},
         {outcome(run_now(voucher_api::fetch_shift_sales(env, kShift))), "Configura la URL del BFF."},
-        {outcome(run_now(shift_report_api::fetch_shift_report(env, kShift))), "Configura la URL del BFF para consultar el reporte."},
+        {outcome(run_now(shift_report_api::fetch_shift_report(env, kShift))),
+         "Configura la URL del BFF para consultar el reporte."},
         {outcome(run_now(shift_report_api::fetch_shift_returns(env, kShift))),
          "Configura la URL del BFF para consultar devoluciones del turno."},
     };

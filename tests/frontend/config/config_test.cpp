@@ -35,11 +35,13 @@ TEST_F(PageTest, BffBaseUrl) {
         std::string expected;
     };
     const Case cases[] = {
-        {"global with slashes", JsValue::of("https://shop.example/api///"), "https://pos.example", "https://shop.example/api"},
+        {"global with slashes", JsValue::of("https://shop.example/api///"), "https://pos.example",
+         "https://shop.example/api"},
         {"global kept as is", JsValue::of(" http://x "), "https://pos.example", " http://x "},
         {"global only slashes", JsValue::of("/"), "https://pos.example/", "https://pos.example"},
         {"global not a text", JsValue::of(5.0), "https://pos.example", "https://pos.example"},
-        {"global on dev port kept", JsValue::of("http://localhost:1420/"), "https://pos.example", "http://localhost:1420"},
+        {"global on dev port kept", JsValue::of("http://localhost:1420/"), "https://pos.example",
+         "http://localhost:1420"},
         {"dev page by name", std::nullopt, "http://localhost:1420", config::dev_bff_base},
         {"dev page by loopback", std::nullopt, "http://127.0.0.1:1420", config::dev_bff_base},
         {"other origin", std::nullopt, "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
@@ -62,7 +64,10 @@ TEST_F(PageTest, AppVersionApiKey) {
         std::string expected;
     };
     const Case cases[] = {
-        {JsValue::of("  key-1 \t"), "key-1"}, {JsValue::of(12.0), ""}, {std::nullopt, ""}, {JsValue::null(), ""},
+        {JsValue::of("  key-1 \t"), "key-1"},
+        {JsValue::of(12.0), ""},
+        {std::nullopt, ""},
+        {JsValue::null(), ""},
         {JsValue::of(NBSP "key-2" IDEOGRAPHIC_SPACE), "key-2"},  // white space beyond ASCII
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@ Decimal dec(const std::string& text) {
 }
 
 // Either the plain text of the value or the error message.
-std::string show(const DecimalResult& r) { return r ? r->to_string() : "error: " + r.error().message; }
+std::string show(const DecimalResult& r) {
+    return r ? r->to_string() : "error: " + r.error().message;
+}
 
 struct ParseCase {
     const char* text;
@@ -112,11 +114,16 @@ struct OpCase {
 
 DecimalResult apply(const Decimal& a, char op, const Decimal& b) {
     switch (op) {
-        case '+': return a + b;
-        case '-': return a - b;
-        case '*': return a * b;
-        case '/': return a / b;
-        default: return a % b;
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        case '/':
+            return a / b;
+        default:
+            return a % b;
     }
 }
 
@@ -137,8 +144,7 @@ TEST(DecimalArithmetic, ExactResultsReducedIntoRange) {
         {kMax, '+', "0.4", max},
         {kMax, '+', "1", "error: Overflow in addition: " + max + " + 1"},
         {kMax, '+', "0.5", "error: Overflow in addition: " + max + " + 0.5"},
-        {"-79228162514264337593543950335", '-', "1",
-         "error: Overflow in subtraction: -" + max + " - 1"},
+        {"-79228162514264337593543950335", '-', "1", "error: Overflow in subtraction: -" + max + " - 1"},
         {kMax, '-', "-1", "error: Overflow in subtraction: " + max + " - -1"},
         {"1.5", '*', "2", "3.0"},
         {"-0.5", '*', "0.5", "-0.25"},
@@ -167,10 +173,10 @@ TEST(DecimalArithmetic, ExactResultsReducedIntoRange) {
         // A quotient whose integer part alone has 29 digits keeps all of them.
         {"58961.835421687216380490317392", '/', "-0.0000000000000000000000009",
          "-65513150468541351533878130436"},
-        {"2702731.8487920714266110274142", '/', "0.00000000000000000000005",
-         "54054636975841428532220548284"},
+        {"2702731.8487920714266110274142", '/', "0.00000000000000000000005", "54054636975841428532220548284"},
         {"1", '/', "0.0000000000000000000000000001", "10000000000000000000000000000"},
-        {"10", '/', "0.0000000000000000000000000001", "error: Overflow in division: 10 / 0.0000000000000000000000000001"},
+        {"10", '/', "0.0000000000000000000000000001",
+         "error: Overflow in division: 10 / 0.0000000000000000000000000001"},
         {"0.0000000000000000000000000001", '/', "2", "0.0000000000000000000000000000"},
         {"0.0000000000000000000000000003", '/', "2", "0.0000000000000000000000000002"},
         {kMax, '/', "0.1", "error: Overflow in division: " + max + " / 0.1"},
@@ -228,9 +234,18 @@ TEST(DecimalRounding, RoundDpHalfToEven) {
         const char* expected;
     };
     const Case cases[] = {
-        {"2.5", 0, "2"},     {"3.5", 0, "4"},       {"0.125", 2, "0.12"},  {"0.135", 2, "0.14"},
-        {"0.1251", 2, "0.13"}, {"-2.5", 0, "-2"},   {"-0.4", 0, "0"},      {"-0.005", 2, "0.00"},
-        {"999.5", 0, "1000"}, {"-1.005", 2, "-1.00"}, {"1.2", 5, "1.2"},   {"1500.00", 0, "1500"},
+        {"2.5", 0, "2"},
+        {"3.5", 0, "4"},
+        {"0.125", 2, "0.12"},
+        {"0.135", 2, "0.14"},
+        {"0.1251", 2, "0.13"},
+        {"-2.5", 0, "-2"},
+        {"-0.4", 0, "0"},
+        {"-0.005", 2, "0.00"},
+        {"999.5", 0, "1000"},
+        {"-1.005", 2, "-1.00"},
+        {"1.2", 5, "1.2"},
+        {"1500.00", 0, "1500"},
         {"7.9228162514264337593543950335", 0, "8"},
     };
     for (const auto& c : cases) {

@@ -13,13 +13,12 @@ using namespace office_test;
 using namespace quillmark_ui::domain::credit_refund;
 namespace record = quillmark_ui::core::record;
 
-const std::string minimal = R"({"customerCreditRefundId":")" + id_text(1) +
-                            R"(","customerId":")" + id_text(2) +
-                            R"(","voucherDate":"2025-03-07T19:30:00Z"})";
+const std::string minimal = R"({"customerCreditRefundId":")" + id_text(1) + R"(","customerId":")" +
+                            id_text(2) + R"(","voucherDate":"2025-03-07T19:30:00Z"})";
 
 // Every key, in field order, for the positional form.
-const std::string full = R"({"customerCreditRefundId":")" + id_text(1) + R"(","tenantId":")" +
-                         id_text(3) + R"(","customerId":")" + id_text(2) +
+const std::string full = R"({"customerCreditRefundId":")" + id_text(1) + R"(","tenantId":")" + id_text(3) +
+                         R"(","customerId":")" + id_text(2) +
                          R"(","customerName":"Ana","customerIdentification":"123",)"
                          R"("voucherDate":"2025-03-07T19:30:00Z","voucherNumber":"RS-1",)"
                          R"("balanceBefore":"200000.00","amountPaid":150000,"balanceAfter":"50000.00",)"
@@ -154,17 +153,17 @@ TEST(CustomerCreditRefundList, OneBadRefundFailsTheList) {
     auto good = record::from_json<std::vector<CustomerCreditRefund>>("[" + minimal + "," + minimal + "]");
     ASSERT_TRUE(good) << good.error();
     EXPECT_EQ(good->size(), 2u);
-    auto bad = record::from_json<std::vector<CustomerCreditRefund>>(
-        "[" + minimal + "," + without(minimal, "voucherDate") + "]");
+    auto bad = record::from_json<std::vector<CustomerCreditRefund>>("[" + minimal + "," +
+                                                                    without(minimal, "voucherDate") + "]");
     EXPECT_FALSE(bad);
 }
 
 TEST(CreateCustomerCreditRefundRequestWriter, Bodies) {
-    CreateCustomerCreditRefundRequest bare{id(2), dec("150000.00"), id(4), {}, {}, {}, at("2025-03-07T19:30:00Z"), {}, {}};
-    EXPECT_EQ(bare.to_json(),
-              R"({"customerId":")" + id_text(2) +
-                  R"(","amount":"150000.00","paymentSourceAccountId":")" + id_text(4) +
-                  R"(","voucherDate":"2025-03-07T19:30:00Z"})");
+    CreateCustomerCreditRefundRequest bare{id(2), dec("150000.00"),           id(4), {}, {},
+                                           {},    at("2025-03-07T19:30:00Z"), {},    {}};
+    EXPECT_EQ(bare.to_json(), R"({"customerId":")" + id_text(2) +
+                                  R"(","amount":"150000.00","paymentSourceAccountId":")" + id_text(4) +
+                                  R"(","voucherDate":"2025-03-07T19:30:00Z"})");
 
     CreateCustomerCreditRefundRequest full_request = bare;
     full_request.pos_payment_method_id = id(5);
@@ -173,12 +172,12 @@ TEST(CreateCustomerCreditRefundRequestWriter, Bodies) {
     full_request.voucher_date = at("2025-03-07T19:30:00.120-05:00");
     full_request.notes = "";
     full_request.description = "Devolución de saldo";
-    EXPECT_EQ(full_request.to_json(),
-              R"({"customerId":")" + id_text(2) +
-                  R"(","amount":"150000.00","paymentSourceAccountId":")" + id_text(4) +
-                  R"(","posPaymentMethodId":")" + id_text(5) + R"(","posShiftId":")" + id_text(6) +
-                  R"(","warehouseId":")" + id_text(7) +
-                  R"(","voucherDate":"2025-03-08T00:30:00.120Z","notes":"","description":"Devolución de saldo"})");
+    EXPECT_EQ(
+        full_request.to_json(),
+        R"({"customerId":")" + id_text(2) + R"(","amount":"150000.00","paymentSourceAccountId":")" +
+            id_text(4) + R"(","posPaymentMethodId":")" + id_text(5) + R"(","posShiftId":")" + id_text(6) +
+            R"(","warehouseId":")" + id_text(7) +
+            R"(","voucherDate":"2025-03-08T00:30:00.120Z","notes":"","description":"Devolución de saldo"})");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(PosSupplierPartnerType, LabelAndCustomerSide) {
         bool customer_side;
     };
     const std::vector<Case> cases = {
-        {nullptr, "Cliente", true},  {"0", "Cliente", true},   {"1", "Proveedor", false},
+        {nullptr, "Cliente", true},         {"0", "Cliente", true},  {"1", "Proveedor", false},
         {"2", "Cliente y proveedor", true}, {"3", "Tercero", false}, {"-1", "Tercero", false},
     };
     for (const auto& c : cases) {
@@ -82,9 +82,10 @@ TEST(CreatePosSupplierRequestValidate, Rules) {
 TEST(CreatePosSupplierRequestWriter, LeavesOutWhatIsNone) {
     EXPECT_EQ((CreatePosSupplierRequest{"Ana", {}, {}, {}, {}, {}, {}}.to_json()), R"({"name":"Ana"})");
     CreatePosSupplierRequest full{"Ana", "NIT", "900123456", "7", "", "ana@example.com", "Cali"};
-    EXPECT_EQ(full.to_json(),
-              R"({"name":"Ana","identificationType":"NIT","identification":"900123456","verificationDigit":"7",)"
-              R"("phone":"","email":"ana@example.com","city":"Cali"})");
+    EXPECT_EQ(
+        full.to_json(),
+        R"({"name":"Ana","identificationType":"NIT","identification":"900123456","verificationDigit":"7",)"
+        R"("phone":"","email":"ana@example.com","city":"Cali"})");
 }
 
 const std::string expense = R"({"expenseVoucherId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) +
@@ -113,20 +114,26 @@ TEST(PosExpenseReader, Cases) {
         {"empty text stays", with(expense, "description", R"("")"), true},
         {"text as number", with(expense, "description", "5"), false},
         {"repeated key", appended(expense, "status", "2"), false},
-        {"snake case key is not ours", with(without(expense, "createdAt"), "created_at", R"("2025-03-07T10:00:01Z")"), false},
+        {"snake case key is not ours",
+         with(without(expense, "createdAt"), "created_at", R"("2025-03-07T10:00:01Z")"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(PosExpense::from_json(c.json).has_value(), c.reads) << c.name;
-    EXPECT_EQ(PosExpense::from_json(with(expense, "description", R"("")"))->description, std::optional<std::string>(""));
+    EXPECT_EQ(PosExpense::from_json(with(expense, "description", R"("")"))->description,
+              std::optional<std::string>(""));
 }
 
 TEST(PosExpenseReader, ArrayFormNeedsTheFirstEighteen) {
     auto values = [](int count) {
         std::string out = "[\"" + id_text(1) + "\",\"" + id_text(2) + R"(","2025-03-07T10:00:00Z","1")";
         for (int i = 5; i <= count; ++i) {
-            if (i == 15) out += ",2";
-            else if (i == 18) out += R"(,"2025-03-07T10:00:01Z")";
-            else if (i == 19) out += ",3";
-            else out += ",null";
+            if (i == 15)
+                out += ",2";
+            else if (i == 18)
+                out += R"(,"2025-03-07T10:00:01Z")";
+            else if (i == 19)
+                out += ",3";
+            else
+                out += ",null";
         }
         return out + "]";
     };
@@ -138,7 +145,8 @@ TEST(PosExpenseReader, ArrayFormNeedsTheFirstEighteen) {
 }
 
 TEST(PurchaseExpenseAccountReader, DefaultFlag) {
-    const std::string account = R"({"purchaseExpenseAccountId":")" + id_text(1) + R"(","code":"5195","name":"Diversos"})";
+    const std::string account =
+        R"({"purchaseExpenseAccountId":")" + id_text(1) + R"(","code":"5195","name":"Diversos"})";
     auto a = PurchaseExpenseAccount::from_json(account);
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->is_default);
@@ -157,7 +165,8 @@ TEST(CreatePosExpenseRequestWriter, NullsAndLeftOutKeys) {
     request.payment_source_account_id = id(4);
     EXPECT_EQ(request.to_json(),
               R"({"voucherDate":"2025-03-07T10:00:00Z","amount":"1.50","description":null,"reference":null,)"
-              R"("notes":null,"expenseAccountId":")" + id_text(3) + R"(","paymentSourceAccountId":")" + id_text(4) +
+              R"("notes":null,"expenseAccountId":")" +
+                  id_text(3) + R"(","paymentSourceAccountId":")" + id_text(4) +
                   R"(","posShiftId":null,"businessPartnerId":null,"purchaseExpenseAccountId":null,)"
                   R"("createPostedJournalEntry":false})");
 
@@ -168,10 +177,11 @@ TEST(CreatePosExpenseRequestWriter, NullsAndLeftOutKeys) {
     request.create_posted_journal_entry = true;
     EXPECT_EQ(request.to_json(),
               R"({"voucherDate":"2025-03-07T10:00:00Z","amount":"1.50","description":"","reference":null,)"
-              R"("notes":null,"expenseAccountId":")" + id_text(3) + R"(","paymentSourceAccountId":")" + id_text(4) +
+              R"("notes":null,"expenseAccountId":")" +
+                  id_text(3) + R"(","paymentSourceAccountId":")" + id_text(4) +
                   R"(","posPaymentMethodId":")" + id_text(5) + R"(","posShiftId":")" + id_text(7) +
-                  R"(","businessPartnerId":null,"purchaseExpenseAccountId":null,"warehouseId":")" + id_text(6) +
-                  R"(","createPostedJournalEntry":true})");
+                  R"(","businessPartnerId":null,"purchaseExpenseAccountId":null,"warehouseId":")" +
+                  id_text(6) + R"(","createPostedJournalEntry":true})");
 }
 
 }  // namespace

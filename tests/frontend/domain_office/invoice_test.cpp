@@ -18,14 +18,16 @@ struct Case {
     std::string json;
 };
 
-const std::string summary = R"({"salesInvoiceId":")" + id_text(1) +
-                            R"(","invoiceNumber":"FE-100","total":"250.50","createdAt":"2025-03-07T10:15:00-05:00"})";
+const std::string summary =
+    R"({"salesInvoiceId":")" + id_text(1) +
+    R"(","invoiceNumber":"FE-100","total":"250.50","createdAt":"2025-03-07T10:15:00-05:00"})";
 
 const std::string summary_full =
     R"({"salesInvoiceId":")" + id_text(1) + R"(","invoiceNumber":"FE-100","customerId":")" + id_text(2) +
     R"(","customerName":"Ana","total":"250.50","paymentMethod":"Cash","sellerId":null,)"
     R"("sellerName":"Luis","createdAt":"2025-03-07T15:15:00Z","status":"Cancelled","source":"order",)"
-    R"("entryType":"void","relatedInvoiceNumber":"FE-99","relatedSalesInvoiceId":")" + id_text(3) + R"("})";
+    R"("entryType":"void","relatedInvoiceNumber":"FE-99","relatedSalesInvoiceId":")" +
+    id_text(3) + R"("})";
 
 TEST(ShiftInvoiceSummaryReader, AbsentTextsAreEmptyButNullIsUnreadable) {
     auto r = ShiftInvoiceSummary::from_json(summary);
@@ -40,8 +42,8 @@ TEST(ShiftInvoiceSummaryReader, AbsentTextsAreEmptyButNullIsUnreadable) {
 
     for (const char* key : {"customerName", "paymentMethod", "status", "source", "entryType"}) {
         EXPECT_FALSE(ShiftInvoiceSummary::from_json(with(summary, key, "null"))) << key;
-        auto list = record::from_json<std::vector<ShiftInvoiceSummary>>(
-            "[" + summary + "," + with(summary, key, "null") + "]");
+        auto list = record::from_json<std::vector<ShiftInvoiceSummary>>("[" + summary + "," +
+                                                                        with(summary, key, "null") + "]");
         EXPECT_FALSE(list) << key << " fails the whole list";
     }
     for (const char* key : {"sellerName", "relatedInvoiceNumber", "customerId"}) {
@@ -68,7 +70,8 @@ TEST(ShiftInvoiceSummaryReader, AmountsAndDates) {
 }
 
 TEST(ShiftInvoiceSummaryReader, ArrayFormStopsOnlyAfterTheLastRequiredField) {
-    for (auto [values, reads] : std::vector<std::pair<std::size_t, bool>>{{14, true}, {9, true}, {8, false}}) {
+    for (auto [values, reads] :
+         std::vector<std::pair<std::size_t, bool>>{{14, true}, {9, true}, {8, false}}) {
         auto r = ShiftInvoiceSummary::from_json(as_array(summary_full, values));
         EXPECT_EQ(r.has_value(), reads) << values;
     }
@@ -100,16 +103,19 @@ TEST(InvoiceLineDetailReader, DefaultsAndNestedReturns) {
     EXPECT_TRUE(r->returns.empty());
     EXPECT_FALSE(r->product_variant_id || r->sku || r->tax_id);
 
-    const std::string ret = R"({"salesReturnOrderId":")" + id_text(11) +
-                            R"(","returnNumber":"DV-1","quantity":"1","returnDate":"2025-03-08T09:00:00Z","more":{"x":[]}})";
+    const std::string ret =
+        R"({"salesReturnOrderId":")" + id_text(11) +
+        R"(","returnNumber":"DV-1","quantity":"1","returnDate":"2025-03-08T09:00:00Z","more":{"x":[]}})";
     auto with_returns = InvoiceLineDetail::from_json(with(line, "returns", "[" + ret + "]"));
     ASSERT_TRUE(with_returns) << with_returns.error();
     ASSERT_EQ(with_returns->returns.size(), 1u);
     EXPECT_EQ(with_returns->returns[0].return_number, "DV-1");
 
     for (const char* key : {"salesReturnOrderId", "returnNumber", "quantity", "returnDate"})
-        EXPECT_FALSE(InvoiceLineDetail::from_json(with(line, "returns", "[" + without(ret, key) + "]"))) << key;
-    for (const char* key : {"salesDetailId", "productName", "quantity", "unitPrice", "lineTotal", "subTotal", "taxAmount"})
+        EXPECT_FALSE(InvoiceLineDetail::from_json(with(line, "returns", "[" + without(ret, key) + "]")))
+            << key;
+    for (const char* key :
+         {"salesDetailId", "productName", "quantity", "unitPrice", "lineTotal", "subTotal", "taxAmount"})
         EXPECT_FALSE(InvoiceLineDetail::from_json(without(line, key))) << key;
     EXPECT_FALSE(InvoiceLineDetail::from_json(with(line, "returns", "null")));
     EXPECT_FALSE(InvoiceLineDetail::from_json(with(line, "taxRate", "null")));
@@ -123,7 +129,8 @@ TEST(InvoicePaymentLineReader, RequiredAndOptional) {
     EXPECT_FALSE(r->payment_date || r->reference || r->method_code);
     EXPECT_FALSE(InvoicePaymentLine::from_json(without(payment, "amount")));
     EXPECT_FALSE(InvoicePaymentLine::from_json(with(payment, "methodLabel", "null")));
-    auto dated = InvoicePaymentLine::from_json(with(payment, "paymentDate", R"("2025-03-07T10:00:00+02:00")"));
+    auto dated =
+        InvoicePaymentLine::from_json(with(payment, "paymentDate", R"("2025-03-07T10:00:00+02:00")"));
     ASSERT_TRUE(dated);
     EXPECT_EQ(dated->payment_date, at("2025-03-07T08:00:00Z"));
 }
@@ -142,22 +149,27 @@ TEST(CountFields, UnsignedThirtyTwoBitIntegersOnly) {
     };
     for (Count c : {Count{"0", true}, Count{"4294967295", true}, Count{"4294967296", false},
                     Count{"-1", false}, Count{"3.0", false}, Count{"3e0", false}, Count{"\"3\"", false}}) {
-        EXPECT_EQ(PaymentBreakdownItem::from_json(with(item, "paymentCount", c.text)).has_value(), c.reads) << c.text;
-        EXPECT_EQ(DailySellerBreakdown::from_json(with(seller, "invoiceCount", c.text)).has_value(), c.reads) << c.text;
+        EXPECT_EQ(PaymentBreakdownItem::from_json(with(item, "paymentCount", c.text)).has_value(), c.reads)
+            << c.text;
+        EXPECT_EQ(DailySellerBreakdown::from_json(with(seller, "invoiceCount", c.text)).has_value(), c.reads)
+            << c.text;
     }
 }
 
-const std::string daily = R"({"date":"2025-03-07T00:00:00Z","invoiceCount":2,"total":"300","cashTotal":"100",)"
-                          R"("cardTotal":"100","onlineTransferTotal":"50","otherTotal":"50"})";
+const std::string daily =
+    R"({"date":"2025-03-07T00:00:00Z","invoiceCount":2,"total":"300","cashTotal":"100",)"
+    R"("cardTotal":"100","onlineTransferTotal":"50","otherTotal":"50"})";
 
 TEST(DailySummaryReader, RequiredFiguresAndNestedLists) {
     auto r = DailySummary::from_json(daily);
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(r->by_payment_method.empty());
     EXPECT_TRUE(r->by_seller.empty());
-    for (const char* key : {"date", "invoiceCount", "total", "cashTotal", "cardTotal", "onlineTransferTotal", "otherTotal"})
+    for (const char* key :
+         {"date", "invoiceCount", "total", "cashTotal", "cardTotal", "onlineTransferTotal", "otherTotal"})
         EXPECT_FALSE(DailySummary::from_json(without(daily, key))) << key;
-    EXPECT_FALSE(DailySummary::from_json(with(daily, "byPaymentMethod", R"([{"amount":"1"},{"paymentMethodName":"x"}])")))
+    EXPECT_FALSE(DailySummary::from_json(
+        with(daily, "byPaymentMethod", R"([{"amount":"1"},{"paymentMethodName":"x"}])")))
         << "one bad breakdown item fails the summary";
     EXPECT_FALSE(DailySummary::from_json(with(daily, "bySeller", "null")));
 }
@@ -166,14 +178,16 @@ TEST(DailySummaryDefault, EpochNoInvoicesAllZero) {
     DailySummary d;
     EXPECT_EQ(d.date, at("1970-01-01T00:00:00Z"));
     EXPECT_EQ(d.invoice_count, 0u);
-    for (const Decimal* amount : {&d.total, &d.cash_total, &d.card_total, &d.online_transfer_total, &d.other_total})
+    for (const Decimal* amount :
+         {&d.total, &d.cash_total, &d.card_total, &d.online_transfer_total, &d.other_total})
         EXPECT_TRUE(amount->is_zero());
     EXPECT_TRUE(d.by_payment_method.empty() && d.by_seller.empty());
 }
 
 TEST(ShiftReturnSummaryReader, CustomerIsRequiredHereAndLinesDefault) {
     const std::string ret = R"({"returnId":")" + id_text(30) + R"(","returnNumber":"DV-7","customerId":")" +
-                            id_text(2) + R"(","amount":"119","createdAt":"2025-03-07T12:00:00Z",)"
+                            id_text(2) +
+                            R"(","amount":"119","createdAt":"2025-03-07T12:00:00Z",)"
                             R"("lines":[{"quantity":"1","unitPrice":"100"}]})";
     auto r = ShiftReturnSummary::from_json(ret);
     ASSERT_TRUE(r) << r.error();
@@ -184,7 +198,8 @@ TEST(ShiftReturnSummaryReader, CustomerIsRequiredHereAndLinesDefault) {
     EXPECT_FALSE(ShiftReturnSummary::from_json(without(ret, "customerId")));
     EXPECT_TRUE(ShiftReturnSummary::from_json(without(ret, "lines")));
     EXPECT_FALSE(ShiftReturnSummary::from_json(with(ret, "lines", R"([{"quantity":"1"}])")));
-    EXPECT_FALSE(ShiftReturnSummary::from_json(with(ret, "lines", R"([{"quantity":"1","unitPrice":"1","taxAmount":null}])")));
+    EXPECT_FALSE(ShiftReturnSummary::from_json(
+        with(ret, "lines", R"([{"quantity":"1","unitPrice":"1","taxAmount":null}])")));
 }
 
 }  // namespace

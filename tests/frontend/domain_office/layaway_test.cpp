@@ -13,9 +13,10 @@ using namespace office_test;
 using namespace quillmark_ui::domain::layaway;
 namespace record = quillmark_ui::core::record;
 
-const std::string layaway = R"({"salesLayawayId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) +
-                            R"(","customerId":")" + id_text(3) +
-                            R"(","layawayDate":"2025-03-07T10:00:00Z","status":1,"totalAmount":"100","amountPaid":"40"})";
+const std::string layaway =
+    R"({"salesLayawayId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) + R"(","customerId":")" +
+    id_text(3) +
+    R"(","layawayDate":"2025-03-07T10:00:00Z","status":1,"totalAmount":"100","amountPaid":"40"})";
 
 TEST(SalesLayawayRemaining, ServerFigureWinsWhenPositive) {
     struct Case {
@@ -34,8 +35,8 @@ TEST(SalesLayawayRemaining, ServerFigureWinsWhenPositive) {
         {"server figure kept with its scale", "12.50", "100", "0", "12.50"},
     };
     for (const auto& c : cases) {
-        std::string json = with(with(layaway, "totalAmount", std::string("\"") + c.total + "\""), "amountPaid",
-                                std::string("\"") + c.paid + "\"");
+        std::string json = with(with(layaway, "totalAmount", std::string("\"") + c.total + "\""),
+                                "amountPaid", std::string("\"") + c.paid + "\"");
         if (c.remaining) json = with(json, "amountRemaining", std::string("\"") + c.remaining + "\"");
         auto r = SalesLayaway::from_json(json);
         ASSERT_TRUE(r) << c.name << ": " << r.error();
@@ -80,12 +81,14 @@ TEST(SalesLayawayReader, DefaultsOptionalsAndFailures) {
         {"date with a space", with(layaway, "layawayDate", R"("2025-03-07 10:00:00+01:00")"), true},
         {"repeated key", appended(layaway, "amountPaid", "1"), false},
         {"case differs", with(without(layaway, "amountPaid"), "AmountPaid", "40"), false},
-        {"bad detail fails the layaway", with(layaway, "details", R"([{"quantity":"1","unitPrice":"1"}])"), false},
+        {"bad detail fails the layaway", with(layaway, "details", R"([{"quantity":"1","unitPrice":"1"}])"),
+         false},
         {"bad advance fails the layaway", with(layaway, "advances", R"([{"totalAmount":null}])"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(SalesLayaway::from_json(c.json).has_value(), c.reads) << c.name;
 
-    auto list = record::from_json<std::vector<SalesLayaway>>("[" + layaway + "," + without(layaway, "status") + "]");
+    auto list =
+        record::from_json<std::vector<SalesLayaway>>("[" + layaway + "," + without(layaway, "status") + "]");
     EXPECT_FALSE(list) << "one bad layaway fails the customer's list";
 }
 
@@ -97,11 +100,12 @@ TEST(SalesLayawayReader, DecimalTextReadsLikeNumber) {
 }
 
 TEST(SalesLayawayReader, ArrayForm) {
-    const std::string ordered = R"({"salesLayawayId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) +
-                                R"(","customerId":")" + id_text(3) +
-                                R"(","customerName":null,"customerIdentification":null,"layawayNumber":"AP-1",)"
-                                R"("layawayDate":"2025-03-07T10:00:00Z","status":1,"statusName":"Abierto",)"
-                                R"("totalAmount":"100","amountPaid":"40"})";
+    const std::string ordered =
+        R"({"salesLayawayId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) + R"(","customerId":")" +
+        id_text(3) +
+        R"(","customerName":null,"customerIdentification":null,"layawayNumber":"AP-1",)"
+        R"("layawayDate":"2025-03-07T10:00:00Z","status":1,"statusName":"Abierto",)"
+        R"("totalAmount":"100","amountPaid":"40"})";
     EXPECT_TRUE(SalesLayaway::from_json(as_array(ordered, 11)));
     EXPECT_FALSE(SalesLayaway::from_json(as_array(ordered, 10)));
     std::string too_many = "[";
@@ -121,10 +125,12 @@ TEST(LayawayAdvanceSummaryReader, EmptyObjectIsValid) {
 }
 
 TEST(SalesLayawayDetailReader, RequiredAndDefaulted) {
-    const std::string detail = R"({"productVariantId":")" + id_text(5) + R"(","quantity":"2","unitPrice":"84033.61"})";
+    const std::string detail =
+        R"({"productVariantId":")" + id_text(5) + R"(","quantity":"2","unitPrice":"84033.61"})";
     auto d = SalesLayawayDetail::from_json(detail);
     ASSERT_TRUE(d) << d.error();
-    EXPECT_TRUE(d->tax_rate.is_zero() && d->sub_total.is_zero() && d->tax_amount.is_zero() && d->line_total.is_zero());
+    EXPECT_TRUE(d->tax_rate.is_zero() && d->sub_total.is_zero() && d->tax_amount.is_zero() &&
+                d->line_total.is_zero());
     for (const char* key : {"productVariantId", "quantity", "unitPrice"})
         EXPECT_FALSE(SalesLayawayDetail::from_json(without(detail, key))) << key;
     EXPECT_FALSE(SalesLayawayDetail::from_json(with(detail, "taxRate", "null")));
@@ -154,9 +160,11 @@ TEST(LayawayWriters, Bodies) {
     request.initial_deposit = deposit;
     EXPECT_EQ(request.to_json(),
               R"({"customerId":")" + id_text(3) +
-                  R"(","expiresAt":"2025-04-07T10:00:00.500Z","notes":"","details":[{"productVariantId":")" + id_text(5) +
+                  R"(","expiresAt":"2025-04-07T10:00:00.500Z","notes":"","details":[{"productVariantId":")" +
+                  id_text(5) +
                   R"(","productName":"","quantity":"2","unitPrice":"84033.61","taxRate":"19","subTotal":"0",)"
-                  R"("taxAmount":"0","lineTotal":"0"}],"initialDeposit":)" + deposit_json + "}");
+                  R"("taxAmount":"0","lineTotal":"0"}],"initialDeposit":)" +
+                  deposit_json + "}");
 
     CompleteSalesLayawayRequest complete{deposit, {}, "Contado", {}};
     EXPECT_EQ(complete.to_json(), R"({"finalDeposit":)" + deposit_json + R"(,"invoiceTermText":"Contado"})");

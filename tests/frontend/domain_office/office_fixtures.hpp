@@ -30,7 +30,9 @@ inline Uuid id(int n) {
     std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
     return *Uuid::parse(text);
 }
-inline std::string id_text(int n) { return id(n).to_string(); }
+inline std::string id_text(int n) {
+    return id(n).to_string();
+}
 
 inline DateTime at(std::string_view rfc3339) {
     auto t = DateTime::parse_rfc3339(rfc3339);
@@ -77,8 +79,7 @@ inline std::string appended(std::string_view object, std::string_view key, std::
 inline std::string as_array(std::string_view object, std::size_t count) {
     auto v = parse(object);
     std::vector<common::json::Value> items;
-    for (std::size_t i = 0; i < count && i < v.members().size(); ++i)
-        items.push_back(v.members()[i].second);
+    for (std::size_t i = 0; i < count && i < v.members().size(); ++i) items.push_back(v.members()[i].second);
     return common::json::write(common::json::Value::array(std::move(items)));
 }
 

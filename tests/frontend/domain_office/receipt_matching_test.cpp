@@ -52,17 +52,18 @@ TEST(InformationalLabel, FromMethodName) {
 TEST(MatchPosMethodByLabel, FirstEnabledMethodWithTheName) {
     const std::vector<PosPaymentMethodConfig> methods = {
         method(1, "Efectivo", false), method(2, "efectivo"), method(3, "Efectivo"),
-        method(4, " Transferencia"), method(5, ""), method(6, std::nullopt), method(7, "Tarjeta"),
+        method(4, " Transferencia"),  method(5, ""),         method(6, std::nullopt),
+        method(7, "Tarjeta"),
     };
     struct Case {
         const char* label;
         std::optional<int> expected;
     };
     const std::vector<Case> cases = {
-        {"Efectivo", 2},            // 1 is disabled; 2 comes before 3
-        {"  EFECTIVO  ", 2},        // the label is trimmed and compared in any ASCII case
+        {"Efectivo", 2},                  // 1 is disabled; 2 comes before 3
+        {"  EFECTIVO  ", 2},              // the label is trimmed and compared in any ASCII case
         {"Transferencia", std::nullopt},  // the method's own name is not trimmed
-        {"", std::nullopt},         // a blank label never matches, not even a blank name
+        {"", std::nullopt},               // a blank label never matches, not even a blank name
         {"   ", std::nullopt},
         {"tarjeta", 7},
         {"Cheque", std::nullopt},
@@ -75,8 +76,11 @@ TEST(MatchPosMethodByLabel, FirstEnabledMethodWithTheName) {
 
 TEST(ResolvePosPaymentMethodId, NameFirstThenAccount) {
     std::vector<PosPaymentMethodConfig> methods = {
-        method(1, "Efectivo", true, 50), method(2, "Banco", false, 60), method(3, "Nequi", true, 60),
-        method(4, "Daviplata", true, 60), method(5, "Sin cuenta", true, std::nullopt),
+        method(1, "Efectivo", true, 50),
+        method(2, "Banco", false, 60),
+        method(3, "Nequi", true, 60),
+        method(4, "Daviplata", true, 60),
+        method(5, "Sin cuenta", true, std::nullopt),
         method(6, "Cuenta nula", true, std::nullopt),
     };
     methods.back().account_id = quillmark_ui::core::Uuid{};  // a method tied to the nil account

@@ -11,10 +11,12 @@ namespace {
 using namespace office_test;
 using namespace quillmark_ui::domain::receipt;
 
-const std::string applied = R"({"salesInvoiceId":")" + id_text(10) +
-                            R"(","invoiceNumber":"FE-1","amount":"5000","applicationDate":"2025-03-07T10:00:00Z"})";
+const std::string applied =
+    R"({"salesInvoiceId":")" + id_text(10) +
+    R"(","invoiceNumber":"FE-1","amount":"5000","applicationDate":"2025-03-07T10:00:00Z"})";
 
-const std::string receipt = R"({"customerReceiptVoucherId":")" + id_text(1) + R"(","tenantId":")" + id_text(2) +
+const std::string receipt = R"({"customerReceiptVoucherId":")" + id_text(1) + R"(","tenantId":")" +
+                            id_text(2) +
                             R"(","voucherDate":"2025-03-07T10:00:00Z","amount":"5000.00","status":1,)"
                             R"("createdAt":"2025-03-07T10:00:01Z"})";
 
@@ -34,7 +36,8 @@ TEST(PosReceiptReader, Cases) {
         {"null applied invoices", with(receipt, "appliedInvoices", "null"), false},
         {"null receipt type", with(receipt, "receiptType", "null"), false},
         {"applied invoice", with(receipt, "appliedInvoices", "[" + applied + "]"), true},
-        {"bad applied invoice fails the receipt", with(receipt, "appliedInvoices", "[" + without(applied, "amount") + "]"), false},
+        {"bad applied invoice fails the receipt",
+         with(receipt, "appliedInvoices", "[" + without(applied, "amount") + "]"), false},
         {"no status", without(receipt, "status"), false},
         {"no creation time", without(receipt, "createdAt"), false},
         {"optional UUID empty", with(receipt, "customerId", R"("")"), false},
@@ -45,7 +48,8 @@ TEST(PosReceiptReader, Cases) {
     };
     for (const auto& c : cases) EXPECT_EQ(PosReceipt::from_json(c.json).has_value(), c.reads) << c.name;
 
-    auto typed = PosReceipt::from_json(with(with(receipt, "receiptType", R"("ANTICIPO")"), "appliedInvoices", "[" + applied + "]"));
+    auto typed = PosReceipt::from_json(
+        with(with(receipt, "receiptType", R"("ANTICIPO")"), "appliedInvoices", "[" + applied + "]"));
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->receipt_type, "ANTICIPO");
     ASSERT_EQ(typed->applied_invoices.size(), 1u);
@@ -73,9 +77,10 @@ TEST(CashReceiptInvoiceApplicationReader, Cases) {
 }
 
 TEST(PendingInvoiceSummaryReader, Cases) {
-    const std::string pending = R"({"salesInvoiceId":")" + id_text(10) +
-                                R"(","invoiceNumber":"FE-1","invoiceDate":"2025-03-01T10:00:00Z","dueDate":null,)"
-                                R"("totalAmount":"100","amountPaid":"40","amountPending":"60"})";
+    const std::string pending =
+        R"({"salesInvoiceId":")" + id_text(10) +
+        R"(","invoiceNumber":"FE-1","invoiceDate":"2025-03-01T10:00:00Z","dueDate":null,)"
+        R"("totalAmount":"100","amountPaid":"40","amountPending":"60"})";
     auto p = PendingInvoiceSummary::from_json(pending);
     ASSERT_TRUE(p) << p.error();
     EXPECT_EQ(p->status, 0);
@@ -92,10 +97,12 @@ TEST(CreatePosReceiptRequestWriter, AdvanceWithoutCustomerOrShift) {
     request.amount = dec("-20.50");
     request.cash_account_id = id(3);
     request.receivable_account_id = id(4);
-    EXPECT_EQ(request.to_json(),
-              R"({"voucherDate":"2025-03-07T10:00:00Z","amount":"-20.50","description":null,"reference":null,)"
-              R"("cashAccountId":")" + id_text(3) + R"(","receivableAccountId":")" + id_text(4) +
-                  R"(","posShiftId":null,"createPostedJournalEntry":false})");
+    EXPECT_EQ(
+        request.to_json(),
+        R"({"voucherDate":"2025-03-07T10:00:00Z","amount":"-20.50","description":null,"reference":null,)"
+        R"("cashAccountId":")" +
+            id_text(3) + R"(","receivableAccountId":")" + id_text(4) +
+            R"(","posShiftId":null,"createPostedJournalEntry":false})");
 
     request.customer_id = id(5);
     request.pos_payment_method_id = id(6);
@@ -105,10 +112,11 @@ TEST(CreatePosReceiptRequestWriter, AdvanceWithoutCustomerOrShift) {
     request.reference = "";
     EXPECT_EQ(request.to_json(),
               R"({"voucherDate":"2025-03-07T10:00:00Z","amount":"-20.50","description":null,"reference":"",)"
-              R"("customerId":")" + id_text(5) + R"(","cashAccountId":")" + id_text(3) +
-                  R"(","receivableAccountId":")" + id_text(4) + R"(","posPaymentMethodId":")" + id_text(6) +
-                  R"(","posShiftId":")" + id_text(7) + R"(","warehouseId":")" + id_text(8) +
-                  R"(","salesInvoiceId":")" + id_text(9) + R"(","createPostedJournalEntry":false})");
+              R"("customerId":")" +
+                  id_text(5) + R"(","cashAccountId":")" + id_text(3) + R"(","receivableAccountId":")" +
+                  id_text(4) + R"(","posPaymentMethodId":")" + id_text(6) + R"(","posShiftId":")" +
+                  id_text(7) + R"(","warehouseId":")" + id_text(8) + R"(","salesInvoiceId":")" + id_text(9) +
+                  R"(","createPostedJournalEntry":false})");
 }
 
 }  // namespace

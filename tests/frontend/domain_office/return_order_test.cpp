@@ -74,7 +74,8 @@ TEST(BuildReturnLines, LinesKeepInvoiceOrderAndSkipWhatCannotBeReturned) {
                                          invoice_line(3, "4", "4", "76"), invoice_line(4, "1", "1", "19")};
     lines[2].tax_id = id(50);
     // Typed out of order; line 4 has nothing typed.
-    std::unordered_map<quillmark_ui::core::Uuid, Decimal> typed{{id(3), dec("1")}, {id(2), dec("1")}, {id(1), dec("1")}};
+    std::unordered_map<quillmark_ui::core::Uuid, Decimal> typed{
+        {id(3), dec("1")}, {id(2), dec("1")}, {id(1), dec("1")}};
     auto built = build_return_lines(lines, typed);
     ASSERT_TRUE(built);
     ASSERT_EQ(built->size(), 2u);
@@ -90,25 +91,28 @@ TEST(BuildReturnLines, LinesKeepInvoiceOrderAndSkipWhatCannotBeReturned) {
 TEST(PosReturnRequestWriter, KeysAndValueForms) {
     PosReturnLineSubmit line{id(1), id(101), "Camisa", dec("2"), dec("1250.50"), dec("3193.33"), {}};
     PosReturnRequest request{id(7), id(8), {}, {line}};
-    const std::string line_json = R"({"salesDetailId":")" + id_text(1) + R"(","productVariantId":")" +
-                                  id_text(101) +
-                                  R"(","productName":"Camisa","quantity":"2","unitPrice":"1250.50","taxAmount":"3193.33","taxId":null})";
+    const std::string line_json =
+        R"({"salesDetailId":")" + id_text(1) + R"(","productVariantId":")" + id_text(101) +
+        R"(","productName":"Camisa","quantity":"2","unitPrice":"1250.50","taxAmount":"3193.33","taxId":null})";
     EXPECT_EQ(request.to_json(), R"({"salesInvoiceId":")" + id_text(7) + R"(","customerId":")" + id_text(8) +
                                      R"(","lines":[)" + line_json + "]}");
 
     request.notes = "";
     request.lines.clear();
-    request.lines.push_back(PosReturnLineSubmit{id(1), id(101), "Camisa", dec("-1"), dec("1"), dec("0"), id(9)});
-    EXPECT_EQ(request.to_json(), R"({"salesInvoiceId":")" + id_text(7) + R"(","customerId":")" + id_text(8) +
-                                     R"(","notes":"","lines":[{"salesDetailId":")" + id_text(1) +
-                                     R"(","productVariantId":")" + id_text(101) +
-                                     R"(","productName":"Camisa","quantity":"-1","unitPrice":"1","taxAmount":"0","taxId":")" +
-                                     id_text(9) + R"("}]})");
+    request.lines.push_back(
+        PosReturnLineSubmit{id(1), id(101), "Camisa", dec("-1"), dec("1"), dec("0"), id(9)});
+    EXPECT_EQ(request.to_json(),
+              R"({"salesInvoiceId":")" + id_text(7) + R"(","customerId":")" + id_text(8) +
+                  R"(","notes":"","lines":[{"salesDetailId":")" + id_text(1) + R"(","productVariantId":")" +
+                  id_text(101) +
+                  R"(","productName":"Camisa","quantity":"-1","unitPrice":"1","taxAmount":"0","taxId":")" +
+                  id_text(9) + R"("}]})");
 }
 
 TEST(PosReturnResponseReader, Cases) {
-    const std::string answer = R"({"returnId":")" + id_text(1) +
-                               R"(","returnNumber":"DV-12","totalAmount":"119000.00","creditMemoNumber":"NC-3"})";
+    const std::string answer =
+        R"({"returnId":")" + id_text(1) +
+        R"(","returnNumber":"DV-12","totalAmount":"119000.00","creditMemoNumber":"NC-3"})";
     auto full = PosReturnResponse::from_json(answer);
     ASSERT_TRUE(full) << full.error();
     EXPECT_EQ(full->credit_memo_number, std::optional<std::string>("NC-3"));
@@ -132,7 +136,8 @@ TEST(PosReturnResponseReader, Cases) {
         {"array with all four", as_array(answer, 4), true},
         {"array without the credit memo", as_array(answer, 3), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PosReturnResponse::from_json(c.json).has_value(), c.reads) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PosReturnResponse::from_json(c.json).has_value(), c.reads) << c.name;
     EXPECT_FALSE(PosReturnResponse::from_json(without(answer, "creditMemoNumber"))->credit_memo_number);
 }
 

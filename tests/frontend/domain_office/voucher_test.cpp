@@ -13,8 +13,9 @@ using namespace office_test;
 using namespace quillmark_ui::domain::voucher;
 namespace record = quillmark_ui::core::record;
 
-const char* const amounts[] = {"initialCash",   "cashSales",    "cardSales",  "transferSales", "otherSales",
-                               "totalSales",    "expensesTotal", "expectedCash", "actualCash",  "discrepancy"};
+const char* const amounts[] = {"initialCash", "cashSales",  "cardSales",     "transferSales",
+                               "otherSales",  "totalSales", "expensesTotal", "expectedCash",
+                               "actualCash",  "discrepancy"};
 
 // Every key in field order; the figures deliberately do not add up, as the server may send.
 const std::string voucher =
@@ -22,7 +23,9 @@ const std::string voucher =
     R"(","voucherNumber":"CV-0001","initialCash":"100000.00","cashSales":"250000.50","cardSales":80000,)"
     R"("transferSales":"0","otherSales":"1e3","totalSales":"331000.50","expensesTotal":"20000",)"
     R"("expectedCash":"330000.50","actualCash":"329000","discrepancy":"-999.99","squareStatus":"shortage",)"
-    R"("closedByUserId":")" + id_text(4) + R"(","closedByName":"Ana","closedAt":"2025-03-07T23:00:00-05:00",)"
+    R"("closedByUserId":")" +
+    id_text(4) +
+    R"(","closedByName":"Ana","closedAt":"2025-03-07T23:00:00-05:00",)"
     R"("notes":"Faltante","isForcedClose":true,"registerName":"Caja 1","cashierName":"Ana",)"
     R"("shiftOpenedAt":"2025-03-07T13:00:00Z","paymentBreakdown":[{"paymentMethodName":"Efectivo","amount":"250000.50","paymentCount":12}]})";
 
@@ -30,8 +33,8 @@ TEST(PosShiftCloseVoucherReader, FiguresAreCarriedAsTheServerGivesThem) {
     auto v = PosShiftCloseVoucher::from_json(voucher);
     ASSERT_TRUE(v) << v.error();
     const std::vector<std::pair<const Decimal*, const char*>> figures = {
-        {&v->initial_cash, "100000.00"}, {&v->cash_sales, "250000.50"}, {&v->card_sales, "80000"},
-        {&v->transfer_sales, "0"},       {&v->other_sales, "1000"},     {&v->total_sales, "331000.50"},
+        {&v->initial_cash, "100000.00"}, {&v->cash_sales, "250000.50"},    {&v->card_sales, "80000"},
+        {&v->transfer_sales, "0"},       {&v->other_sales, "1000"},        {&v->total_sales, "331000.50"},
         {&v->expenses_total, "20000"},   {&v->expected_cash, "330000.50"}, {&v->actual_cash, "329000"},
         {&v->discrepancy, "-999.99"},
     };
@@ -80,14 +83,16 @@ TEST(PosShiftCloseVoucherReader, PresenceOfTheOtherFields) {
         {"unknown key", with(voucher, "summary", R"({"x":[1]})"), true},
         {"repeated key", appended(voucher, "actualCash", R"("1")"), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PosShiftCloseVoucher::from_json(c.json).has_value(), c.reads) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PosShiftCloseVoucher::from_json(c.json).has_value(), c.reads) << c.name;
 
     auto b = PosShiftCloseVoucher::from_json(bare);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->is_forced_close);
     EXPECT_TRUE(b->payment_breakdown.empty());
     EXPECT_FALSE(b->closed_by_name || b->notes || b->register_name || b->cashier_name || b->shift_opened_at);
-    EXPECT_EQ(PosShiftCloseVoucher::from_json(with(voucher, "squareStatus", R"("descuadre")"))->square_status, "descuadre");
+    EXPECT_EQ(PosShiftCloseVoucher::from_json(with(voucher, "squareStatus", R"("descuadre")"))->square_status,
+              "descuadre");
 }
 
 TEST(PosShiftCloseVoucherReader, ArrayFormNeedsEveryOptionalBeforeTheBreakdown) {
@@ -100,7 +105,8 @@ TEST(PosShiftCloseVoucherReader, ArrayFormNeedsEveryOptionalBeforeTheBreakdown) 
         auto v = PosShiftCloseVoucher::from_json(as_array(voucher, c.values));
         EXPECT_EQ(v.has_value(), c.reads) << c.values << " values";
     }
-    auto list = record::from_json<std::vector<PosShiftCloseVoucher>>("[" + voucher + "," + without(voucher, "tenantId") + "]");
+    auto list = record::from_json<std::vector<PosShiftCloseVoucher>>("[" + voucher + "," +
+                                                                     without(voucher, "tenantId") + "]");
     EXPECT_FALSE(list) << "one bad voucher fails the history";
 }
 
@@ -109,8 +115,8 @@ TEST(CloseShiftWithVoucherRequestWriter, Bodies) {
     EXPECT_EQ(request.to_json(),
               R"({"shiftId":")" + id_text(3) + R"(","actualCash":"329000.00","createJournalEntry":false})");
     request.notes = "";
-    EXPECT_EQ(request.to_json(),
-              R"({"shiftId":")" + id_text(3) + R"(","actualCash":"329000.00","notes":"","createJournalEntry":false})");
+    EXPECT_EQ(request.to_json(), R"({"shiftId":")" + id_text(3) +
+                                     R"(","actualCash":"329000.00","notes":"","createJournalEntry":false})");
 }
 
 }  // namespace

@@ -58,7 +58,11 @@ TEST(CartLineAmounts, DiscountIsCappedExactAndNeverMakesTheLineNegative) {
         {"amount below base", {"300", "2", "19", "500", DiscountKind::Amount}, "500", "100", false},
         {"negative value read from JSON", {"1000", "1", "19", "-5"}, "0", "1000", false},
         {"not rounded", {"999.99", "1", "19", "33.333"}, "333.3266667", "666.6633333", false},
-        {"override price replaces catalogue price", {"5000", "2", "19", "0", DiscountKind::Percent, "1200"}, "0", "2400", false},
+        {"override price replaces catalogue price",
+         {"5000", "2", "19", "0", DiscountKind::Percent, "1200"},
+         "0",
+         "2400",
+         false},
         {"override price 0", {"5000", "2", "19", "0", DiscountKind::Percent, "0"}, "0", "0", true},
         {"quantity 0", {"5000", "0"}, "0", "0", true},
         {"fractional quantity", {"333", "1.5", "0"}, "0", "499.5", false},
@@ -90,13 +94,31 @@ TEST(CartTotals, SumsExactlyThenRoundsEachFigureToWholePesosHalfToEven) {
         {"rate 0 goes to the subtotal, tie to even", {{"10.50", "1", "0"}}, "10", "0", "10", "0"},
         {"discount before the split", {{"1000", "3", "19", "10"}}, "2269", "431", "2700", "300"},
         // 3 x (1.00 + 0.19): the IVA sums to 0.57 before rounding, so it shows as 1, not 0.
-        {"lines are summed before rounding", {{"1.19", "1"}, {"1.19", "1"}, {"1.19", "1"}}, "3", "1", "4", "0"},
+        {"lines are summed before rounding",
+         {{"1.19", "1"}, {"1.19", "1"}, {"1.19", "1"}},
+         "3",
+         "1",
+         "4",
+         "0"},
         // net 102.50 and IVA 19.40: 102 + 19 but a total of 122.
         {"total rounds the sum, not the rounded parts",
-         {{"119", "1"}, {"2.50", "1"}, {"0.40", "1", "0"}}, "102", "19", "122", "0"},
+         {{"119", "1"}, {"2.50", "1"}, {"0.40", "1", "0"}},
+         "102",
+         "19",
+         "122",
+         "0"},
         {"gift line adds its discount only",
-         {{"10000", "1", "19", "150"}, {"500", "2"}}, "840", "160", "1000", "10000"},
-        {"capped amount counts as discount", {{"2000", "1", "19", "3000", DiscountKind::Amount}}, "0", "0", "0", "2000"},
+         {{"10000", "1", "19", "150"}, {"500", "2"}},
+         "840",
+         "160",
+         "1000",
+         "10000"},
+        {"capped amount counts as discount",
+         {{"2000", "1", "19", "3000", DiscountKind::Amount}},
+         "0",
+         "0",
+         "0",
+         "2000"},
         {"discount tie to even", {{"10", "1", "0", "0.5", DiscountKind::Amount}}, "10", "0", "10", "0"},
         {"discount tie to even upwards", {{"10", "1", "0", "1.5", DiscountKind::Amount}}, "8", "0", "8", "2"},
     };
@@ -235,12 +257,18 @@ TEST(GiftPayer, KeptWhileTheLineStaysAtZeroAndRemovedWhenItIsPaidAgain) {
     };
     const Case cases[] = {
         {"raise quantity of a line at price 0", {"0", "1"}, Edit::RaiseQuantity, true},
-        {"raise quantity of an amount gift", {"2000", "1", "19", "2000", DiscountKind::Amount}, Edit::RaiseQuantity, false},
+        {"raise quantity of an amount gift",
+         {"2000", "1", "19", "2000", DiscountKind::Amount},
+         Edit::RaiseQuantity,
+         false},
         {"raise quantity of a 100 % gift", {"2000", "1", "19", "100"}, Edit::RaiseQuantity, true},
         {"positive override on a line at price 0", {"0", "1"}, Edit::PositiveOverride, false},
         {"positive override on a 100 % gift", {"2000", "1", "19", "100"}, Edit::PositiveOverride, true},
         {"discount cleared", {"2000", "1", "19", "100"}, Edit::ClearDiscount, false},
-        {"add_or_increment never removes", {"2000", "1", "19", "2000", DiscountKind::Amount}, Edit::AddOrIncrement, true},
+        {"add_or_increment never removes",
+         {"2000", "1", "19", "2000", DiscountKind::Amount},
+         Edit::AddOrIncrement,
+         true},
         {"catalogue refresh applies no gift rule", {"0", "1"}, Edit::Sync, true},
     };
     for (const auto& c : cases) {
@@ -250,13 +278,21 @@ TEST(GiftPayer, KeptWhileTheLineStaysAtZeroAndRemovedWhenItIsPaidAgain) {
         cart.set_gift_iva_payer(uuid_n(1), GiftIvaPayer::Company);
         EXPECT_TRUE(cart.lines[0].is_gift_iva_resolved()) << c.name;
         switch (c.edit) {
-            case Edit::RaiseQuantity: cart.set_quantity(uuid_n(1), dec("2")); break;
-            case Edit::PositiveOverride: cart.set_override_price(uuid_n(1), dec("1000")); break;
-            case Edit::ClearDiscount: cart.set_discount(uuid_n(1), dec("0"), DiscountKind::Percent); break;
+            case Edit::RaiseQuantity:
+                cart.set_quantity(uuid_n(1), dec("2"));
+                break;
+            case Edit::PositiveOverride:
+                cart.set_override_price(uuid_n(1), dec("1000"));
+                break;
+            case Edit::ClearDiscount:
+                cart.set_discount(uuid_n(1), dec("0"), DiscountKind::Percent);
+                break;
             case Edit::AddOrIncrement:
                 ASSERT_TRUE(cart.add_or_increment(cart.lines[0].product, dec("1"))) << c.name;
                 break;
-            case Edit::Sync: cart.sync_products_from_catalog({product(1, "1000")}); break;
+            case Edit::Sync:
+                cart.sync_products_from_catalog({product(1, "1000")});
+                break;
         }
         EXPECT_EQ(cart.lines[0].gift_iva_payer.has_value(), c.payer_kept) << c.name;
     }
@@ -278,11 +314,20 @@ TEST(GiftIva, ValuedAtTheLinesOwnPriceOrTheCataloguePrice) {
     };
     const Case cases[] = {
         {"100 % discount: own price", {"5000", "2", "19", "100"}, "10000", "1596.64"},
-        {"override 0: catalogue price", {"5000", "2", "19", "0", DiscountKind::Percent, "0"}, "10000", "1596.64"},
-        {"override above 0 is the price", {"5000", "1", "19", "100", DiscountKind::Percent, "119"}, "119", "19"},
+        {"override 0: catalogue price",
+         {"5000", "2", "19", "0", DiscountKind::Percent, "0"},
+         "10000",
+         "1596.64"},
+        {"override above 0 is the price",
+         {"5000", "1", "19", "100", DiscountKind::Percent, "119"},
+         "119",
+         "19"},
         {"small gift rounds to cents", {"1", "1", "19", "100"}, "1", "0.16"},
         {"free product", {"0", "3"}, "0", "0"},
-        {"negative catalogue price counts as 0", {"-100", "1", "19", "0", DiscountKind::Percent, "0"}, "0", "0"},
+        {"negative catalogue price counts as 0",
+         {"-100", "1", "19", "0", DiscountKind::Percent, "0"},
+         "0",
+         "0"},
         {"rate 0", {"5000", "1", "0", "100"}, "5000", "0"},
     };
     for (const auto& c : cases) {
@@ -336,11 +381,11 @@ TEST(DiscountKindApi, DollarOrAmountIsAmountEverythingElsePercent) {
         DiscountKind expected;
     };
     const Case cases[] = {
-        {"$", DiscountKind::Amount},       {"  $ ", DiscountKind::Amount},
-        {"Amount", DiscountKind::Amount},  {"amount", DiscountKind::Amount},
+        {"$", DiscountKind::Amount},          {"  $ ", DiscountKind::Amount},
+        {"Amount", DiscountKind::Amount},     {"amount", DiscountKind::Amount},
         {"\tamount\n", DiscountKind::Amount}, {"AMOUNT", DiscountKind::Percent},
-        {"%", DiscountKind::Percent},      {"", DiscountKind::Percent},
-        {"Percent", DiscountKind::Percent}, {"$$", DiscountKind::Percent},
+        {"%", DiscountKind::Percent},         {"", DiscountKind::Percent},
+        {"Percent", DiscountKind::Percent},   {"$$", DiscountKind::Percent},
     };
     for (const auto& c : cases) EXPECT_EQ(DiscountKind::from_api(c.text), c.expected) << c.text;
     EXPECT_EQ(DiscountKind(DiscountKind::Percent).as_api(), "%");
@@ -363,8 +408,8 @@ TEST(CartLineJson, ReaderAppliesDefaultsAndRejectsWhatIsMalformed) {
     EXPECT_FALSE(minimal->override_price);
     EXPECT_FALSE(minimal->gift_iva_payer);
 
-    auto negative = CartLine::from_json(R"({"product":)" + kProduct +
-                                        R"(,"quantity":"1","discount_value":"-5"})");
+    auto negative =
+        CartLine::from_json(R"({"product":)" + kProduct + R"(,"quantity":"1","discount_value":"-5"})");
     ASSERT_TRUE(negative);
     EXPECT_EQ(negative->discount_value, dec("-5"));
     EXPECT_EQ(*negative->discount_amount(), Decimal(0));
@@ -413,7 +458,8 @@ TEST(PosCartJson, WriterKeepsKeyOrderAndWritesNothingAsNullAndReadsBack) {
               R"("selected_warehouse_id":null,"selected_cost_center_id":null})");
     EXPECT_FALSE(PosCart::from_json(R"({"selected_warehouse_id":null})"));
     EXPECT_FALSE(PosCart::from_json(R"({"lines":[{"quantity":1}]})"));  // one bad line spoils the cart
-    auto with_nulls = PosCart::from_json(R"({"lines":[],"selected_invoice_term_text":null,"extra":{"a":[1]}})");
+    auto with_nulls =
+        PosCart::from_json(R"({"lines":[],"selected_invoice_term_text":null,"extra":{"a":[1]}})");
     ASSERT_TRUE(with_nulls);
     EXPECT_FALSE(with_nulls->selected_invoice_term_text);
 }

@@ -133,7 +133,8 @@ TEST(CustomerSummaryReader, TwoRequiredFieldsAndListsFailAsAWhole) {
     EXPECT_TRUE(CustomerSummary::from_json(R"(["00000000000000000000000000000001","Ana"])"));
     EXPECT_FALSE(CustomerSummary::from_json(R"(["00000000000000000000000000000001"])"));
     EXPECT_FALSE(CustomerSummary::from_json(R"({"id":"00000000-0000-0000-0000-000000000001","name":null})"));
-    EXPECT_FALSE(CustomerSummary::from_json(R"({"id":"00000000-0000-0000-0000-000000000001","name":"A","phone":3})"));
+    EXPECT_FALSE(
+        CustomerSummary::from_json(R"({"id":"00000000-0000-0000-0000-000000000001","name":"A","phone":3})"));
     EXPECT_FALSE(record::from_json<std::vector<CustomerSummary>>(
         R"([{"id":"00000000-0000-0000-0000-000000000001","name":"A"},{"id":"x","name":"B"}])"));
 }

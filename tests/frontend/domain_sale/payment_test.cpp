@@ -45,12 +45,21 @@ TEST(PaymentMethodKindFromApi, ExactSpellingsOnlyAnythingElseIsOther) {
         K expected;
     };
     const Case cases[] = {
-        {"cash", K::Cash},          {"Efectivo", K::Cash},          {"CASH", K::Other},
-        {"efectivo", K::Other},     {" Efectivo", K::Other},        {"card", K::Card},
-        {"Tarjeta", K::Card},       {"Transfer", K::OnlineTransfer}, {"transfer", K::Other},
-        {"Transferencia", K::OnlineTransfer}, {"SaldoAFavor", K::CreditMemo},
-        {"Saldo a favor", K::CreditMemo}, {"Anticipo", K::CustomerAdvance},
-        {"Other", K::Other},        {"", K::Other},
+        {"cash", K::Cash},
+        {"Efectivo", K::Cash},
+        {"CASH", K::Other},
+        {"efectivo", K::Other},
+        {" Efectivo", K::Other},
+        {"card", K::Card},
+        {"Tarjeta", K::Card},
+        {"Transfer", K::OnlineTransfer},
+        {"transfer", K::Other},
+        {"Transferencia", K::OnlineTransfer},
+        {"SaldoAFavor", K::CreditMemo},
+        {"Saldo a favor", K::CreditMemo},
+        {"Anticipo", K::CustomerAdvance},
+        {"Other", K::Other},
+        {"", K::Other},
     };
     for (const auto& c : cases) EXPECT_EQ(K::from_api(c.text), c.expected) << "[" << c.text << "]";
 }
@@ -61,13 +70,25 @@ TEST(InferKindFromPosCode, CashBeforeCardBeforeTransfer) {
         K expected;
     };
     const Case cases[] = {
-        {std::nullopt, K::Other},   {"", K::Other},            {"   ", K::Other},
-        {"  efectivo ", K::Cash},   {"cash", K::Cash},         {"CASHBACK", K::Other},
-        {"TCREDITO", K::Card},      {"tarjeta débito", K::Card}, {"pse", K::OnlineTransfer},
-        {"Nequi", K::OnlineTransfer}, {"daviplata", K::OnlineTransfer},
-        {"BANCOLOMBIA-QR", K::OnlineTransfer}, {"TRANS-EFE", K::Cash},
-        {"TARJ-TRANS", K::Card},    {"CREDITO", K::Other},     {"tdeb", K::Card},
-        {"\xC2\xA0" "cash\xC2\xA0", K::Cash},  // no-break spaces are white space too
+        {std::nullopt, K::Other},
+        {"", K::Other},
+        {"   ", K::Other},
+        {"  efectivo ", K::Cash},
+        {"cash", K::Cash},
+        {"CASHBACK", K::Other},
+        {"TCREDITO", K::Card},
+        {"tarjeta débito", K::Card},
+        {"pse", K::OnlineTransfer},
+        {"Nequi", K::OnlineTransfer},
+        {"daviplata", K::OnlineTransfer},
+        {"BANCOLOMBIA-QR", K::OnlineTransfer},
+        {"TRANS-EFE", K::Cash},
+        {"TARJ-TRANS", K::Card},
+        {"CREDITO", K::Other},
+        {"tdeb", K::Card},
+        {"\xC2\xA0"
+         "cash\xC2\xA0",
+         K::Cash},  // no-break spaces are white space too
         {"ANTICIPO", K::Other},
     };
     for (const auto& c : cases)
@@ -122,7 +143,8 @@ TEST(PaymentDraftMake, FreshIdAndNothingElse) {
 }
 
 TEST(PaymentDraftFromLegacy, TakesTheKindReceivedAndReferenceNeverTheChange) {
-    auto details = PaymentDetails::from_json(R"({"method":"Card","received":200,"change":0,"reference":"V-9"})");
+    auto details =
+        PaymentDetails::from_json(R"({"method":"Card","received":200,"change":0,"reference":"V-9"})");
     ASSERT_TRUE(details) << details.error();
     auto random = sale_fixtures::counting_random();
     auto a = PaymentDraft::from_legacy(*details, dec("180"), random);
@@ -201,16 +223,15 @@ TEST(PaymentDraftReader, PresenceAndValueForms) {
 
     // One unreadable draft makes the whole list unreadable.
     namespace record = quillmark_ui::core::record;
-    EXPECT_FALSE(record::from_json<std::vector<PaymentDraft>>(
-        std::string(R"([{"id":")") + kId + R"(","amount":1},{"amount":2}])"));
+    EXPECT_FALSE(record::from_json<std::vector<PaymentDraft>>(std::string(R"([{"id":")") + kId +
+                                                              R"(","amount":1},{"amount":2}])"));
 }
 
 TEST(PaymentDraftWriter, SevenKeysWithNullsAndCreditIdsOnlyWhenPresent) {
     PaymentDraft d = draft(K::Cash, "435.00", std::nullopt);
-    EXPECT_EQ(d.to_json(),
-              std::string(R"({"id":")") + kId +
-                  R"(","posPaymentMethodId":null,"methodKind":"Cash","methodLabel":null,)"
-                  R"("amount":"435.00","receivedAmount":null,"reference":null})");
+    EXPECT_EQ(d.to_json(), std::string(R"({"id":")") + kId +
+                               R"(","posPaymentMethodId":null,"methodKind":"Cash","methodLabel":null,)"
+                               R"("amount":"435.00","receivedAmount":null,"reference":null})");
 
     PaymentDraft memo = draft(K::CreditMemo, "-10", "0.5");
     memo.credit_memo_id = uuid_n(0xCD);

@@ -59,9 +59,10 @@ TEST(CatalogProductReader, DefaultsAndNullsOfTheOptionalKeys) {
     EXPECT_FALSE(p->allow_sell_without_stock);
     EXPECT_EQ(p->unit_price.to_string(), "12500.00");
 
-    auto q = read_with(R"(,"attributes":{"talla":"M","talla":"L"},)"
-                       R"("groupIds":["{00000000-0000-0000-0000-000000000002}","00000000000000000000000000000002"],)"
-                       R"("allowSellWithoutStock":true)");
+    auto q = read_with(
+        R"(,"attributes":{"talla":"M","talla":"L"},)"
+        R"("groupIds":["{00000000-0000-0000-0000-000000000002}","00000000000000000000000000000002"],)"
+        R"("allowSellWithoutStock":true)");
     ASSERT_TRUE(q) << q.error();
     EXPECT_EQ(q->attributes, (std::map<std::string, std::string>{{"talla", "L"}}));
     EXPECT_EQ(q->group_ids, (std::vector<Uuid>{uuid_n(2), uuid_n(2)}));
@@ -74,17 +75,21 @@ TEST(CatalogProductReader, RejectsWhatTheRulesForbid) {
         std::string text;
     };
     const Case cases[] = {
-        {"missing sku", R"({"id":"00000000-0000-0000-0000-000000000001","name":"n","category":"c","unitPrice":1,"ivaPercent":0})"},
+        {"missing sku",
+         R"({"id":"00000000-0000-0000-0000-000000000001","name":"n","category":"c","unitPrice":1,"ivaPercent":0})"},
         {"null name", "{" + kHead + R"(,"name":null})"},
         {"name twice", "{" + kHead + R"(,"name":"otra"})"},
         {"null allowSellWithoutStock", "{" + kHead + R"(,"allowSellWithoutStock":null})"},
         {"attribute value not a text", "{" + kHead + R"(,"attributes":{"talla":38}})"},
         {"group id not a UUID", "{" + kHead + R"(,"groupIds":["x"]})"},
         {"empty id", R"({"id":"","sku":"A","name":"n","category":"c","unitPrice":1,"ivaPercent":0})"},
-        {"price not a decimal", R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","unitPrice":"12,5","ivaPercent":0})"},
-        {"price as boolean", R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","unitPrice":true,"ivaPercent":0})"},
+        {"price not a decimal",
+         R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","unitPrice":"12,5","ivaPercent":0})"},
+        {"price as boolean",
+         R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","unitPrice":true,"ivaPercent":0})"},
         {"stock as text", "{" + kHead + R"(,"stock":"muchos"})"},
-        {"UnitPrice is not unitPrice", R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","UnitPrice":1,"ivaPercent":0})"},
+        {"UnitPrice is not unitPrice",
+         R"({"id":"00000000-0000-0000-0000-000000000001","sku":"A","name":"n","category":"c","UnitPrice":1,"ivaPercent":0})"},
     };
     for (const auto& c : cases) EXPECT_FALSE(CatalogProduct::from_json(c.text)) << c.name;
 
@@ -103,7 +108,8 @@ TEST(CatalogProductReader, ArrayFormNeedsTheFirstEightValues) {
     EXPECT_TRUE(p->attributes.empty());
     EXPECT_TRUE(p->group_ids.empty());
 
-    auto twelve = CatalogProduct::from_json(eight + R"(,-1,true,null,["00000000-0000-0000-0000-000000000003"]])");
+    auto twelve =
+        CatalogProduct::from_json(eight + R"(,-1,true,null,["00000000-0000-0000-0000-000000000003"]])");
     ASSERT_TRUE(twelve) << twelve.error();
     EXPECT_EQ(twelve->stock, dec("0"));
     EXPECT_TRUE(twelve->allow_sell_without_stock);
@@ -115,7 +121,8 @@ TEST(CatalogProductReader, ArrayFormNeedsTheFirstEightValues) {
 }
 
 TEST(CatalogProductWriter, AllTwelveKeysInOrderAndStockNullOnlyUntilRead) {
-    auto p = read_with(R"(,"attributes":{"color":"Rojo"},"groupIds":["00000000-0000-0000-0000-0000000000FF"])");
+    auto p =
+        read_with(R"(,"attributes":{"color":"Rojo"},"groupIds":["00000000-0000-0000-0000-0000000000FF"])");
     ASSERT_TRUE(p);
     const std::string text = p->to_json();
     EXPECT_EQ(text,
@@ -188,13 +195,13 @@ TEST(FormatVariantAttributes, NamesOfAnyScriptSortByTheirLowerCaseForms) {
         std::string expected;
     };
     const Case cases[] = {
-        {{{"Ơb", "1"}, {"ơa", "2"}}, "ơa: 2 · Ơb: 1"},          // Vietnamese horn letters
-        {{{"Ӑb", "1"}, {"ӑa", "2"}}, "ӑa: 2 · Ӑb: 1"},          // Cyrillic with breve
-        {{{"Բ", "1"}, {"ա", "2"}}, "ա: 2 · Բ: 1"},              // Armenian
-        {{{"Ⅱ", "1"}, {"ⅰ", "2"}}, "ⅰ: 2 · Ⅱ: 1"},              // Roman numerals
-        {{{"Ⓑ", "1"}, {"ⓐ", "2"}}, "ⓐ: 2 · Ⓑ: 1"},              // circled letters
-        {{{"Ǆb", "1"}, {"ǆa", "2"}}, "ǆa: 2 · Ǆb: 1"},          // digraphs
-        {{{"İb", "1"}, {"ia", "2"}}, "ia: 2 · İb: 1"},          // İ lower-cases to i and a dot
+        {{{"Ơb", "1"}, {"ơa", "2"}}, "ơa: 2 · Ơb: 1"},  // Vietnamese horn letters
+        {{{"Ӑb", "1"}, {"ӑa", "2"}}, "ӑa: 2 · Ӑb: 1"},  // Cyrillic with breve
+        {{{"Բ", "1"}, {"ա", "2"}}, "ա: 2 · Բ: 1"},      // Armenian
+        {{{"Ⅱ", "1"}, {"ⅰ", "2"}}, "ⅰ: 2 · Ⅱ: 1"},      // Roman numerals
+        {{{"Ⓑ", "1"}, {"ⓐ", "2"}}, "ⓐ: 2 · Ⓑ: 1"},      // circled letters
+        {{{"Ǆb", "1"}, {"ǆa", "2"}}, "ǆa: 2 · Ǆb: 1"},  // digraphs
+        {{{"İb", "1"}, {"ia", "2"}}, "ia: 2 · İb: 1"},  // İ lower-cases to i and a dot
     };
     for (const auto& c : cases) EXPECT_EQ(format_variant_attributes(c.attributes), c.expected);
 }

@@ -25,16 +25,15 @@ struct Probe {
 
     static constexpr auto fields() {
         using namespace record;
-        return std::tuple{
-            optional("o", &Probe::optional_value).read_with(
-                +[](const Value& v) -> ReadResult<std::optional<int>> {
-                    if (v.is_null()) return std::optional<int>{0};
-                    auto r = read_value<int>(v);
-                    if (!r) return tl::unexpected(r.error());
-                    return std::optional<int>{*r};
-                }),
-            defaulted("d", &Probe::defaulted_value).read_with(&null_is_minus_one),
-            defaulted("m", &Probe::names)};
+        return std::tuple{optional("o", &Probe::optional_value)
+                              .read_with(+[](const Value& v) -> ReadResult<std::optional<int>> {
+                                  if (v.is_null()) return std::optional<int>{0};
+                                  auto r = read_value<int>(v);
+                                  if (!r) return tl::unexpected(r.error());
+                                  return std::optional<int>{*r};
+                              }),
+                          defaulted("d", &Probe::defaulted_value).read_with(&null_is_minus_one),
+                          defaulted("m", &Probe::names)};
     }
 };
 

@@ -30,7 +30,9 @@ inline Uuid uuid_n(std::uint8_t n) {
     return Uuid(bytes);
 }
 
-inline std::string uuid_text(std::uint8_t n) { return uuid_n(n).to_string(); }
+inline std::string uuid_text(std::uint8_t n) {
+    return uuid_n(n).to_string();
+}
 
 // counting_random: a random source that yields a different block of bytes at every call.
 inline quillmark_ui::core::uuid::RandomSource counting_random() {

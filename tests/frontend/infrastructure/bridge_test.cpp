@@ -66,19 +66,31 @@ TEST(Bridge, SendingFailuresCarryTheirTexts) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"empty __DESKHOST__ object", ScriptValue::text("__DESKHOST__.core no disponible"), {},
-         PosError::Kind::Message, "invoke no encontrado: JsValue(\"__DESKHOST__.core no disponible\")"},
-        {"invoke is not a function", ScriptValue::of(common::json::Value::number("42")), {},
-         PosError::Kind::Message, "invoke no encontrado: JsValue(42)"},
-        {"arguments unconvertible", std::nullopt,
+        {"empty __DESKHOST__ object",
+         ScriptValue::text("__DESKHOST__.core no disponible"),
+         {},
+         PosError::Kind::Message,
+         "invoke no encontrado: JsValue(\"__DESKHOST__.core no disponible\")"},
+        {"invoke is not a function",
+         ScriptValue::of(common::json::Value::number("42")),
+         {},
+         PosError::Kind::Message,
+         "invoke no encontrado: JsValue(42)"},
+        {"arguments unconvertible",
+         std::nullopt,
          {CallOutcome::Kind::ArgumentsUnconvertible, {}, "cyclic object"},
-         PosError::Kind::InvalidResponse, "cyclic object"},
-        {"invoke throws", std::nullopt,
+         PosError::Kind::InvalidResponse,
+         "cyclic object"},
+        {"invoke throws",
+         std::nullopt,
          {CallOutcome::Kind::Threw, ScriptValue::error("TypeError", "bad", "at x"), {}},
-         PosError::Kind::Message, "invoke('pos_delete_sale') sync error: JsValue(TypeError: bad\nat x)"},
-        {"invoke answers no promise", std::nullopt,
+         PosError::Kind::Message,
+         "invoke('pos_delete_sale') sync error: JsValue(TypeError: bad\nat x)"},
+        {"invoke answers no promise",
+         std::nullopt,
          {CallOutcome::Kind::NotPromise, ScriptValue::undefined(), {}},
-         PosError::Kind::Message, "invoke('pos_delete_sale') no devolvió Promise: JsValue(undefined)"},
+         PosError::Kind::Message,
+         "invoke('pos_delete_sale') no devolvió Promise: JsValue(undefined)"},
         {"back end rejects", std::nullopt,
          CallOutcome::rejected(ScriptValue::text("Solo se pueden descartar ventas fallidas.")),
          PosError::Kind::Message,
@@ -98,8 +110,7 @@ TEST(Bridge, SendingFailuresCarryTheirTexts) {
 
 TEST(Bridge, DebugFormOfValues) {
     auto parsed = [](const char* json) { return ScriptValue::of(*common::json::parse(json)); };
-    EXPECT_EQ(commands::debug_form(parsed(R"(["a", 1, null, true])")),
-              R"(JsValue(["a", 1, null, true]))");
+    EXPECT_EQ(commands::debug_form(parsed(R"(["a", 1, null, true])")), R"(JsValue(["a", 1, null, true]))");
     EXPECT_EQ(commands::debug_form(parsed(R"({"k":"v"})")), R"(JsValue(Object({"k":"v"})))");
     EXPECT_EQ(commands::debug_form(ScriptValue::text("dice \"no\"")), R"(JsValue("dice \"no\""))");
 }
@@ -109,8 +120,8 @@ TEST(Bridge, UnitAnswersAcceptedAndRefused) {
         const char* answer;  // nullptr: undefined
         bool accepted;
     };
-    const std::vector<Case> cases = {{nullptr, true}, {"null", true},     {"{}", true},
-                                     {"true", true},  {"false", false},   {"0", false},
+    const std::vector<Case> cases = {{nullptr, true},   {"null", true},   {"{}", true},
+                                     {"true", true},    {"false", false}, {"0", false},
                                      {"\"ok\"", false}, {"[]", false},    {R"({"a":1})", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : "undefined");

@@ -45,18 +45,25 @@ TEST(CheckoutBody, LineAmounts) {
     overridden.override_price = dec("59.50");
     auto own_payer = discounted(line("100", "0"), "100", cart::DiscountKind::Percent);
     own_payer.gift_iva_payer = cart::GiftIvaPayer::Customer;
-    const std::string head = R"({"productVariantId":"c0ffee00-0000-4000-8000-000000000001","description":"Café molido",)";
+    const std::string head =
+        R"({"productVariantId":"c0ffee00-0000-4000-8000-000000000001","description":"Café molido",)";
     const std::vector<Case> cases = {
         {"119 at 19 %", line("119", "19"),
-         head + R"("quantity":"1","unitPriceWithTax":"119","taxRate":"19","subTotal":"100","taxAmount":"19","lineTotal":"119","discountValue":"0","discountType":"%","discountAmount":"0"})"},
+         head +
+             R"("quantity":"1","unitPriceWithTax":"119","taxRate":"19","subTotal":"100","taxAmount":"19","lineTotal":"119","discountValue":"0","discountType":"%","discountAmount":"0"})"},
         {"100 at 19 %", line("100", "19"),
-         head + R"("quantity":"1","unitPriceWithTax":"100","taxRate":"19","subTotal":"84.03","taxAmount":"15.97","lineTotal":"100","discountValue":"0","discountType":"%","discountAmount":"0"})"},
+         head +
+             R"("quantity":"1","unitPriceWithTax":"100","taxRate":"19","subTotal":"84.03","taxAmount":"15.97","lineTotal":"100","discountValue":"0","discountType":"%","discountAmount":"0"})"},
         {"override price", overridden,
-         head + R"("quantity":"2","unitPriceWithTax":"59.50","taxRate":"19","subTotal":"100","taxAmount":"19","lineTotal":"119","discountValue":"0","discountType":"%","discountAmount":"0"})"},
-        {"discount beyond the gross, VAT of the gift", discounted(line("119", "19"), "500", cart::DiscountKind::Amount),
-         head + R"("quantity":"1","unitPriceWithTax":"119","taxRate":"19","subTotal":"0","taxAmount":"19","lineTotal":"0","discountValue":"500","discountType":"$","discountAmount":"119","giftIvaPayer":"Company"})"},
+         head +
+             R"("quantity":"2","unitPriceWithTax":"59.50","taxRate":"19","subTotal":"100","taxAmount":"19","lineTotal":"119","discountValue":"0","discountType":"%","discountAmount":"0"})"},
+        {"discount beyond the gross, VAT of the gift",
+         discounted(line("119", "19"), "500", cart::DiscountKind::Amount),
+         head +
+             R"("quantity":"1","unitPriceWithTax":"119","taxRate":"19","subTotal":"0","taxAmount":"19","lineTotal":"0","discountValue":"500","discountType":"$","discountAmount":"119","giftIvaPayer":"Company"})"},
         {"gift without VAT keeps its own payer", own_payer,
-         head + R"("quantity":"1","unitPriceWithTax":"100","taxRate":"0","subTotal":"0","taxAmount":"0","lineTotal":"0","discountValue":"100","discountType":"%","discountAmount":"100","giftIvaPayer":"Customer"})"},
+         head +
+             R"("quantity":"1","unitPriceWithTax":"100","taxRate":"0","subTotal":"0","taxAmount":"0","lineTotal":"0","discountValue":"100","discountType":"%","discountAmount":"100","giftIvaPayer":"Customer"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +108,9 @@ TEST(CheckoutBody, WholeBodyKeyOrderAndOmittedKeys) {
     const std::string expected =
         R"({"localId":"11111111-1111-4111-8111-111111111111","shiftId":"22222222-2222-4222-8222-222222222222",)"
         R"("warehouseId":"55555555-5555-4555-8555-555555555555","clientCreatedAt":"2025-03-07T18:05:09+00:00",)"
-        R"("customerId":"44444444-4444-4444-8444-444444444444","lines":[)" + line_json(line("119", "19")) + "],"
+        R"("customerId":"44444444-4444-4444-8444-444444444444","lines":[)" +
+        line_json(line("119", "19")) +
+        "],"
         R"("payments":[{"method":"Cash","amount":"119","receivedAmount":"200","changeAmount":"81"},)"
         R"({"method":"CreditMemo","amount":"0.50","reference":" R-1 ","creditMemoId":"33333333-3333-4333-8333-333333333333"}],)"
         R"("registerId":"66666666-6666-4666-8666-666666666666"})";
@@ -117,8 +126,10 @@ TEST(CheckoutBody, NewCustomerTravelsInline) {
     in.notes = "con bolsa";
     auto r = checkout_api::build_checkout_request("http://s", in);
     ASSERT_TRUE(r);
-    EXPECT_NE(r->body.find(R"("customerInline":{"name":"Ana Pérez","identification":"123"},"lines":[],"payments":[],"notes":"con bolsa"})"),
-              std::string::npos)
+    EXPECT_NE(
+        r->body.find(
+            R"("customerInline":{"name":"Ana Pérez","identification":"123"},"lines":[],"payments":[],"notes":"con bolsa"})"),
+        std::string::npos)
         << r->body;
     EXPECT_EQ(r->body.find("customerId"), std::string::npos);
 }
@@ -152,14 +163,16 @@ TEST(CheckoutOutcome, EveryAnswer) {
         std::string text;  // message/body, or the start of it
     };
     auto resp = [](std::uint16_t s, std::string b) {
-        return quillmark_ui::core::Result<http_client::HttpResponse>(http_client::HttpResponse{s, std::move(b), {}});
+        return quillmark_ui::core::Result<http_client::HttpResponse>(
+            http_client::HttpResponse{s, std::move(b), {}});
     };
     const std::vector<Case> cases = {
         {"201 accepted", resp(201, accepted("11900")), 0, 0, ""},
         {"200 total as text", resp(200, "  " + accepted("\"11900\"") + "\n"), 0, 0, ""},
         {"201 blank", resp(201, "   "), 3, 201, "Respuesta vacía del servidor (revisa proxy/BFF)."},
         {"200 without invoice id", resp(200, R"({"localId":"11111111-1111-4111-8111-111111111111"})"), 3, 200,
-         "No se pudo leer la factura en la respuesta (missing field `salesInvoiceId`). Fragmento: {\"localId\""},
+         "No se pudo leer la factura en la respuesta (missing field `salesInvoiceId`). Fragmento: "
+         "{\"localId\""},
         {"401", resp(401, "x"), 1, 0, ""},
         {"409", resp(409, " ya existe "), 2, 409, " ya existe "},
         {"422", resp(422, R"({"message":"Stock"})"), 2, 422, R"({"message":"Stock"})"},

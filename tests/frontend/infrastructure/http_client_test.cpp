@@ -16,7 +16,8 @@ TEST(HttpClient, AccessTokenHeaderOnlyInTokenModeWithAToken) {
         std::optional<std::string> token;
         bool sent;
     };
-    for (const Case& c : {Case{false, "tok", false}, Case{true, std::nullopt, false}, Case{true, "tok", true}}) {
+    for (const Case& c :
+         {Case{false, "tok", false}, Case{true, std::nullopt, false}, Case{true, "tok", true}}) {
         fakes::Env f;
         f.token_mode = c.mode;
         f.token = c.token;

@@ -36,8 +36,8 @@ TEST(ParkedStore, NativeFormAndWhatTheBackEndKeeps) {
         auto row = *args.find("parked");
         std::vector<common::json::Member> kept;
         for (auto& m : row.members())
-            for (auto key : {"id", "shiftId", "label", "cartJson", "customerLabel", "paymentMethod", "createdAt",
-                             "updatedAt", "customerJson", "paymentJson"})
+            for (auto key : {"id", "shiftId", "label", "cartJson", "customerLabel", "paymentMethod",
+                             "createdAt", "updatedAt", "customerJson", "paymentJson"})
                 if (m.first == key) kept.push_back(m);
         stored = common::json::Value::object(kept);
         return fakes::CallOutcome::resolved(fakes::ScriptValue::of(common::json::Value::null()));
@@ -72,10 +72,12 @@ TEST(ParkedStore, NativeFormAndWhatTheBackEndKeeps) {
 }
 
 std::string stored_row(const std::string& cart_json, const char* payment_json) {
-    std::string row = R"({"id":"aaaaaaaa-0000-4000-8000-000000000001","shiftId":"22222222-2222-4222-8222-222222222222",)"
-                      R"("label":"Venta","cartJson":)" + common::json::write(common::json::Value::string(cart_json)) +
-                      R"(,"customerLabel":null,"paymentMethod":"Cash","createdAt":"2025-03-07T12:00:00Z",)"
-                      R"("updatedAt":"2025-03-07T12:00:00Z","customerJson":null,"paymentJson":)";
+    std::string row =
+        R"({"id":"aaaaaaaa-0000-4000-8000-000000000001","shiftId":"22222222-2222-4222-8222-222222222222",)"
+        R"("label":"Venta","cartJson":)" +
+        common::json::write(common::json::Value::string(cart_json)) +
+        R"(,"customerLabel":null,"paymentMethod":"Cash","createdAt":"2025-03-07T12:00:00Z",)"
+        R"("updatedAt":"2025-03-07T12:00:00Z","customerJson":null,"paymentJson":)";
     row += payment_json ? common::json::write(common::json::Value::string(payment_json)) : "null";
     return row + "}";
 }
@@ -101,7 +103,8 @@ TEST(ParkedStore, OlderSinglePaymentBecomesOneDraftOfTheTotal) {
     host->answer("pos_parked_list", "[" + stored_row(gift.to_json(), legacy) + "]");
     EXPECT_TRUE(run_now(store.list(kShift))->at(0).payment_drafts.empty());
 
-    host->answer("pos_parked_list", "[" + stored_row(paid.to_json(), nullptr) + "," + stored_row("{not json", nullptr) + "]");
+    host->answer("pos_parked_list",
+                 "[" + stored_row(paid.to_json(), nullptr) + "," + stored_row("{not json", nullptr) + "]");
     auto broken = run_now(store.list(kShift));
     ASSERT_FALSE(broken);  // one bad row: no partial list
     EXPECT_EQ(broken.error().kind(), PosError::Kind::InvalidResponse);
@@ -139,7 +142,8 @@ TEST(CatalogMeta, Freshness) {
     };
     for (const auto& c : {Case{4, 4 * 3600 - 60, true}, Case{4, 4 * 3600, false}, Case{0, 3599, true},
                           Case{0, 3600, false}, Case{4, -600, true}})
-        EXPECT_EQ(meta.is_fresh(c.hours, kT0.plus_seconds(c.age_seconds)), c.fresh) << c.hours << " " << c.age_seconds;
+        EXPECT_EQ(meta.is_fresh(c.hours, kT0.plus_seconds(c.age_seconds)), c.fresh)
+            << c.hours << " " << c.age_seconds;
 }
 
 TEST(CatalogStore, MemoryCache) {
@@ -183,7 +187,8 @@ TEST(CatalogStore, NativeRowsAndArguments) {
     negative.id = uuid("c0ffee00-0000-4000-8000-000000000002");
     negative.stock = dec("-3");
     auto row = [](const std::string& id, const std::string& json) {
-        return R"({"productId":")" + id + R"(","productJson":)" + common::json::write(common::json::Value::string(json)) +
+        return R"({"productId":")" + id + R"(","productJson":)" +
+               common::json::write(common::json::Value::string(json)) +
                R"(,"cachedAt":"2025-03-07T12:00:00Z"})";
     };
     std::string negative_json = negative.to_json();

@@ -14,8 +14,12 @@ using quillmark_ui::core::Uuid;
 namespace cart = quillmark_ui::domain::cart;
 namespace payment = quillmark_ui::domain::payment;
 
-inline Decimal dec(const char* text) { return *Decimal::parse(text); }
-inline Uuid uuid(const char* text) { return *Uuid::parse(text); }
+inline Decimal dec(const char* text) {
+    return *Decimal::parse(text);
+}
+inline Uuid uuid(const char* text) {
+    return *Uuid::parse(text);
+}
 
 inline const Uuid kProduct = uuid("c0ffee00-0000-4000-8000-000000000001");
 

@@ -37,7 +37,8 @@ TEST(MemSaleStore, LocksTheOldestPendingUpToTheLimit) {
     MemSaleStore store;
     for (int n : {7, 3, 5, 1, 6, 2, 4}) ASSERT_TRUE(run_now(store.save(sale(n))));
     ASSERT_TRUE(run_now(store.save(sale(0))));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(run_now(store.bump_attempts(id(0), "x")));  // 10 attempts: never locked
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(run_now(store.bump_attempts(id(0), "x")));  // 10 attempts: never locked
     auto locked = run_now(store.lock_pending(5));
     ASSERT_TRUE(locked);
     std::vector<Uuid> ids;
@@ -129,17 +130,20 @@ TEST(MemSaleStore, CashOfAShiftCountsEverySaleOfTheShiftFailedOnesIncluded) {
 }
 
 std::string row(const char* local_id, const char* created_at, const char* status = "pending") {
-    return std::string(R"({"localId":")") + local_id + R"(","shiftId":"22222222-2222-4222-8222-222222222222","createdAt":")" +
-           created_at + R"(","cartJson":"{}","totalsJson":"{}","paymentMethod":"Cash","customerId":null,"notes":null,"status":")" +
-           status + R"(","attempts":3,"lastError":null,"serverInvoiceId":null,"customerSnapshotJson":null,"paymentJson":null,"serverInvoiceNumber":null,"sellerName":null})";
+    return std::string(R"({"localId":")") + local_id +
+           R"(","shiftId":"22222222-2222-4222-8222-222222222222","createdAt":")" + created_at +
+           R"(","cartJson":"{}","totalsJson":"{}","paymentMethod":"Cash","customerId":null,"notes":null,"status":")" +
+           status +
+           R"(","attempts":3,"lastError":null,"serverInvoiceId":null,"customerSnapshotJson":null,"paymentJson":null,"serverInvoiceNumber":null,"sellerName":null})";
 }
 
 TEST(DeskhostSaleStore, CorruptRowsAreSkippedWithAWarning) {
     auto host = std::make_shared<fakes::FakeDeskhost>();
-    host->answer("pos_list_by_shift", "[" + row("00000000-0000-4000-8000-000000000001", "2025-03-07T12:00:00Z") + "," +
-                                          row("00000000-0000-4000-8000-000000000002", "ayer") + "," +
-                                          row(" ", "2025-03-07T12:00:00Z") + "," +
-                                          row("00000000-0000-4000-8000-000000000003", "2025-03-07T13:00:00+01:00", "raro") + "]");
+    host->answer("pos_list_by_shift",
+                 "[" + row("00000000-0000-4000-8000-000000000001", "2025-03-07T12:00:00Z") + "," +
+                     row("00000000-0000-4000-8000-000000000002", "ayer") + "," +
+                     row(" ", "2025-03-07T12:00:00Z") + "," +
+                     row("00000000-0000-4000-8000-000000000003", "2025-03-07T13:00:00+01:00", "raro") + "]");
     std::vector<std::string> warnings;
     set_console_warn([&](const std::string& w) { warnings.push_back(w); });
     DeskhostSaleStore store(host);
@@ -152,7 +156,8 @@ TEST(DeskhostSaleStore, CorruptRowsAreSkippedWithAWarning) {
     EXPECT_EQ((*sales)[1].attempts, 3);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[1],
-              "Omitiendo venta local corrupta: No se pudo leer la base de datos local (Campo 'local_id' vacío en venta local.).");
+              "Omitiendo venta local corrupta: No se pudo leer la base de datos local (Campo 'local_id' "
+              "vacío en venta local.).");
     EXPECT_EQ(host->last().args_json, R"({"shiftId":"22222222-2222-4222-8222-222222222222"})");
 }
 
@@ -163,13 +168,15 @@ TEST(DeskhostSaleStore, CommandsAndArguments) {
     auto s = sale(1);
     s.seller_name = "Ana";
     ASSERT_TRUE(run_now(store.save(s)));
-    EXPECT_EQ(host->last().args_json,
-              R"({"sale":{"localId":"00000000-0000-4000-8000-000000000001","shiftId":"22222222-2222-4222-8222-222222222222",)"
-              R"("createdAt":"2023-11-14T22:13:21+00:00","cartJson":"{\"lines\":[]}","totalsJson":"{\"total\":\"100\"}",)"
-              R"("paymentMethod":"Efectivo","sellerName":"Ana"}})");
+    EXPECT_EQ(
+        host->last().args_json,
+        R"({"sale":{"localId":"00000000-0000-4000-8000-000000000001","shiftId":"22222222-2222-4222-8222-222222222222",)"
+        R"("createdAt":"2023-11-14T22:13:21+00:00","cartJson":"{\"lines\":[]}","totalsJson":"{\"total\":\"100\"}",)"
+        R"("paymentMethod":"Efectivo","sellerName":"Ana"}})");
     host->answer("pos_mark_synced", "{}");
     ASSERT_TRUE(run_now(store.mark_synced(id(1), "inv", std::nullopt, std::nullopt)));
-    EXPECT_EQ(host->last().args_json, R"({"localId":"00000000-0000-4000-8000-000000000001","serverInvoiceId":"inv"})");
+    EXPECT_EQ(host->last().args_json,
+              R"({"localId":"00000000-0000-4000-8000-000000000001","serverInvoiceId":"inv"})");
     host->answer("pos_lock_one", "null");
     EXPECT_FALSE(run_now(store.lock_one(id(1)))->has_value());
     host->answer("pos_lock_one", row("00000000-0000-4000-8000-000000000001", "nunca"));
@@ -199,9 +206,10 @@ TEST(SaleTexts, ClassifyPaymentCodes) {
         const char* code;
         Kind kind;
     };
-    for (const auto& c : {Case{"  efectivo ", Kind::Cash}, Case{"CASH", Kind::Cash}, Case{"Pago Nequi", Kind::OnlineTransfer},
-                          Case{"TARJETA VISA", Kind::Card}, Case{"CASHBACK", Kind::Other},
-                          Case{"Bancolombia", Kind::Other}, Case{"pse", Kind::OnlineTransfer}, Case{"", Kind::Other}})
+    for (const auto& c :
+         {Case{"  efectivo ", Kind::Cash}, Case{"CASH", Kind::Cash}, Case{"Pago Nequi", Kind::OnlineTransfer},
+          Case{"TARJETA VISA", Kind::Card}, Case{"CASHBACK", Kind::Other}, Case{"Bancolombia", Kind::Other},
+          Case{"pse", Kind::OnlineTransfer}, Case{"", Kind::Other}})
         EXPECT_EQ(classify_sale_payment(c.code), c.kind) << c.code;
 }
 

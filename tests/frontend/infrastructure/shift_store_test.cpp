@@ -34,15 +34,17 @@ TEST(ShiftStore, SavesTheBridgeFormInKeyOrder) {
     auto s = shift(kA);
     s.opened_at = *DateTime::from_civil(2025, 3, 7, 12, 0, 0, 120000000);
     ASSERT_TRUE(run_now(store.save(s)));
-    EXPECT_EQ(host->last().args_json,
-              R"({"shift":{"id":"aaaaaaaa-0000-4000-8000-000000000001","openedAt":"2025-03-07T12:00:00.120+00:00",)"
-              R"("cashierUserId":"3e8f1a2b-4c5d-4e6f-8a9b-0c1d2e3f4a5b","tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50",)"
-              R"("initialCash":"150000.50"}})");
+    EXPECT_EQ(
+        host->last().args_json,
+        R"({"shift":{"id":"aaaaaaaa-0000-4000-8000-000000000001","openedAt":"2025-03-07T12:00:00.120+00:00",)"
+        R"("cashierUserId":"3e8f1a2b-4c5d-4e6f-8a9b-0c1d2e3f4a5b","tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50",)"
+        R"("initialCash":"150000.50"}})");
     s.closed_at = kNoon.plus_seconds(3600);
     s.terminal_label = "Caja 1";
     ASSERT_TRUE(run_now(store.save(s)));
-    EXPECT_NE(host->last().args_json.find(R"("closedAt":"2025-03-07T13:00:00+00:00","terminalLabel":"Caja 1")"),
-              std::string::npos);
+    EXPECT_NE(
+        host->last().args_json.find(R"("closedAt":"2025-03-07T13:00:00+00:00","terminalLabel":"Caja 1")"),
+        std::string::npos);
 }
 
 TEST(ShiftStore, ReadingStoredShifts) {
@@ -56,10 +58,14 @@ TEST(ShiftStore, ReadingStoredShifts) {
         {"no open shift", "null", std::nullopt, "none"},
         {"blank opening", row(R"("   ")"), PosError::Kind::Message,
          "Turno corrupto: opened_at vacío. Cierra y reabre el turno."},
-        {"bad opening", row(R"(" 2025-13-01 ")"), PosError::Kind::InvalidResponse, "opened_at inválido (\"2025-13-01\")"},
-        {"blank closing is open", row(R"("2025-03-07T12:00:00Z")", R"(,"closedAt":"  ")"), std::nullopt, "open"},
-        {"cash not a number", row(R"("2025-03-07T07:00:00-05:00")", R"(,"initialCash":"mucho")"), std::nullopt, "cash 0"},
-        {"bad tenant", R"({"id":"aaaaaaaa-0000-4000-8000-000000000001","openedAt":"2025-03-07T12:00:00Z","cashierUserId":"3e8f1a2b-4c5d-4e6f-8a9b-0c1d2e3f4a5b","tenantId":"x"})",
+        {"bad opening", row(R"(" 2025-13-01 ")"), PosError::Kind::InvalidResponse,
+         "opened_at inválido (\"2025-13-01\")"},
+        {"blank closing is open", row(R"("2025-03-07T12:00:00Z")", R"(,"closedAt":"  ")"), std::nullopt,
+         "open"},
+        {"cash not a number", row(R"("2025-03-07T07:00:00-05:00")", R"(,"initialCash":"mucho")"),
+         std::nullopt, "cash 0"},
+        {"bad tenant",
+         R"({"id":"aaaaaaaa-0000-4000-8000-000000000001","openedAt":"2025-03-07T12:00:00Z","cashierUserId":"3e8f1a2b-4c5d-4e6f-8a9b-0c1d2e3f4a5b","tenantId":"x"})",
          PosError::Kind::InvalidResponse, "invalid UUID"},
     };
     for (const auto& c : cases) {

@@ -49,7 +49,8 @@ TEST(TenantLogoCache, OneShopsLogoAtATime) {
     auto storage = std::make_shared<MapStorage>();
     auto first = logo::merge_cached_logo(storage, info(kA, "  data:image/png;base64,AAA "));
     EXPECT_EQ(first.logo_base64, "  data:image/png;base64,AAA ");
-    EXPECT_EQ(logo::merge_cached_logo(storage, info(kA, std::nullopt)).logo_base64, "data:image/png;base64,AAA");
+    EXPECT_EQ(logo::merge_cached_logo(storage, info(kA, std::nullopt)).logo_base64,
+              "data:image/png;base64,AAA");
     EXPECT_EQ(logo::merge_cached_logo(storage, info(kB, "  ")).logo_base64, "  ");
     EXPECT_FALSE(logo::merge_cached_logo(storage, info(kB, std::nullopt)).logo_base64);
     EXPECT_TRUE(logo::load_for_tenant(storage, kA));  // A's entry stays until B saves its own
@@ -68,20 +69,24 @@ TEST(TenantRequest, ReadsAndMerges) {
     fakes::Env f;
     auto storage = std::make_shared<MapStorage>();
     logo::save_for_tenant(storage, kA, "data:cached");
-    f.transport->reply(200, R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50","companyName":"Tienda","nit":null,"x":1})");
+    f.transport->reply(
+        200,
+        R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50","companyName":"Tienda","nit":null,"x":1})");
     auto merged = run_now(tenant_api::fetch_tenant_info(f.api(), storage));
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->logo_base64, "data:cached");
     EXPECT_EQ(f.transport->requests[0].url, "http://shop.test/api/tenant/pos-info");
 
-    auto upper = tenant_api::read_tenant(
-        std::string(R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50","companyName":"T","LogoBase64":"data:u"})"));
+    auto upper = tenant_api::read_tenant(std::string(
+        R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50","companyName":"T","LogoBase64":"data:u"})"));
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->logo_base64, "data:u");
-    auto nameless = tenant_api::read_tenant(std::string(R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50"})"));
+    auto nameless =
+        tenant_api::read_tenant(std::string(R"({"tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50"})"));
     ASSERT_FALSE(nameless);
     EXPECT_EQ(nameless.error().kind(), PosError::Kind::InvalidResponse);
-    EXPECT_EQ(tenant_api::tenant_url("").error().text(), "Configura la URL del BFF para obtener datos del tenant.");
+    EXPECT_EQ(tenant_api::tenant_url("").error().text(),
+              "Configura la URL del BFF para obtener datos del tenant.");
 }
 
 TEST(CatalogRequest, ImageAddresses) {
@@ -108,7 +113,8 @@ TEST(CatalogRequest, ConditionalAndForcedRequests) {
     EXPECT_EQ(plain.header("If-None-Match"), "\"v1\"");
     EXPECT_FALSE(plain.header("Cache-Control"));
 
-    f.transport->reply(200, R"([{"id":"c0ffee00-0000-4000-8000-000000000001","sku":"A","name":"Café","category":"D",
+    f.transport->reply(
+        200, R"([{"id":"c0ffee00-0000-4000-8000-000000000001","sku":"A","name":"Café","category":"D",
         "unitPrice":"10","ivaPercent":"19","imageUrl":"/img/c.png","stock":"-2"},
         {"id":"c0ffee00-0000-4000-8000-000000000002","sku":"B","name":"Pan","category":"D","unitPrice":5000,"ivaPercent":0}])");
     auto forced = run_now(catalog_api::fetch_catalog_forced(f.api()));

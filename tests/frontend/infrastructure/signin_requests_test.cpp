@@ -43,7 +43,8 @@ TEST(SignInRequests, MissingBaseUrlSendsNothing) {
     auto login = run_now(auth_api::post_pos_login(env, "D", "u", "p", std::nullopt, std::nullopt));
     ASSERT_FALSE(login);
     EXPECT_EQ(login.error().kind(), PosError::Kind::Message);
-    EXPECT_EQ(login.error().text(), "Configura window.__POS_BFF_BASE__ con la URL del BFF (ej. http://127.0.0.1:5080).");
+    EXPECT_EQ(login.error().text(),
+              "Configura window.__POS_BFF_BASE__ con la URL del BFF (ej. http://127.0.0.1:5080).");
     auto reload = run_now(auth_api::post_pos_reload(env));
     EXPECT_EQ(reload.error().text(), "Configura la URL del BFF para sincronizar la sesión.");
     auto token = run_now(register_api::resolve_register_token(env, "T", std::nullopt));
@@ -79,7 +80,8 @@ TEST(SignInRequests, WrongCredentialsAreTheBadCredentialsError) {
 TEST(RegisterAnswer, Readings) {
     const std::string base =
         R"("registerId":"5f0e6d2c-8a41-4b3e-a2f7-9c1d0e4b6a11","registerName":"Caja 1","branchId":"7c2d9e4f-1a3b-4c5d-8e6f-0a1b2c3d4e5f","tenantId":"0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50","companyCode":"DEMO")";
-    auto ok = register_api::read_register_answer("{" + base + R"(,"branchName":"Centro","isActive":true,"extra":1})");
+    auto ok = register_api::read_register_answer("{" + base +
+                                                 R"(,"branchName":"Centro","isActive":true,"extra":1})");
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->is_active);
     EXPECT_FALSE(ok->allows_layaway);

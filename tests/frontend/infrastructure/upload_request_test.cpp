@@ -61,9 +61,11 @@ TEST(UploadBody, PaymentsFromWhatTheSaleStores) {
          R"([{"method":"Cash","amount":"119","receivedAmount":"119","changeAmount":"0"}])"},
         {"empty payment text, card code", "", "Tarjeta", R"([{"method":"Card","amount":"119"}])"},
         {"unreadable text, unknown code", "{oops", "Bitcoin", R"([{"method":"Other","amount":"119"}])"},
-        {"older single payment", R"({"method":"Cash","received":"150","change":"31","reference":"caja"})", "Cash",
+        {"older single payment", R"({"method":"Cash","received":"150","change":"31","reference":"caja"})",
+         "Cash",
          R"([{"method":"Cash","amount":"119","receivedAmount":"150","changeAmount":"31","reference":"caja"}])"},
-        {"stored drafts keep memo and advance ids", "[" + memo.to_json() + "," + advance.to_json() + "]", "CreditMemo",
+        {"stored drafts keep memo and advance ids", "[" + memo.to_json() + "," + advance.to_json() + "]",
+         "CreditMemo",
          R"([{"method":"CreditMemo","amount":"119","creditMemoId":"33333333-3333-4333-8333-333333333333"},)"
          R"({"method":"CustomerAdvance","amount":"19","customerAdvanceId":"88888888-8888-4888-8888-888888888888"}])"},
     };
@@ -87,8 +89,9 @@ TEST(UploadBody, CarriesTheStoredReferencesButNoRegister) {
     auto body = body_of(s);
     std::vector<std::string> keys;
     for (const auto& m : body.members()) keys.push_back(m.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"localId", "shiftId", "warehouseId", "clientCreatedAt", "customerId",
-                                              "lines", "payments", "notes", "invoiceTermId", "costCenterId"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"localId", "shiftId", "warehouseId", "clientCreatedAt", "customerId",
+                                        "lines", "payments", "notes", "invoiceTermId", "costCenterId"}));
     EXPECT_EQ(body.find("clientCreatedAt")->as_text(), "2025-03-07T18:05:09.005+00:00");
     EXPECT_EQ(body.find("warehouseId")->as_text(), "55555555-5555-4555-8555-555555555555");
     EXPECT_EQ(body.find("notes")->as_text(), "  nota  ");
@@ -104,7 +107,8 @@ TEST(UploadBody, LinesFollowTheOnlineRules) {
     auto s = stored(c);
     auto lines = body_of(s).find("lines")->items();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(common::json::write(lines[0]), quillmark_ui::core::record::to_json(*sale_wire::build_line(gift)));
+    EXPECT_EQ(common::json::write(lines[0]),
+              quillmark_ui::core::record::to_json(*sale_wire::build_line(gift)));
     EXPECT_EQ(lines[0].find("giftIvaPayer")->as_text(), "Company");
     EXPECT_EQ(lines[1].find("unitPriceWithTax")->as_text(), "119");
     EXPECT_EQ(*Decimal::parse(lines[1].find("subTotal")->as_text()), Decimal(100));
@@ -151,10 +155,15 @@ TEST(UploadOutcome, EveryAnswer) {
         std::string text;
     };
     auto resp = [](std::uint16_t s, std::string b) {
-        return quillmark_ui::core::Result<http_client::HttpResponse>(http_client::HttpResponse{s, std::move(b), {}});
+        return quillmark_ui::core::Result<http_client::HttpResponse>(
+            http_client::HttpResponse{s, std::move(b), {}});
     };
     const std::vector<Case> cases = {
-        {"201 with invoice", resp(201, R"({"salesInvoiceId":"77777777-7777-4777-8777-777777777777","invoiceNumber":"FV-9","sellerName":null})"), 0, 0, "77777777-7777-4777-8777-777777777777"},
+        {"201 with invoice",
+         resp(
+             201,
+             R"({"salesInvoiceId":"77777777-7777-4777-8777-777777777777","invoiceNumber":"FV-9","sellerName":null})"),
+         0, 0, "77777777-7777-4777-8777-777777777777"},
         {"201 empty", resp(201, ""), 0, 0, ""},
         {"200 {}", resp(200, "{}"), 0, 0, ""},
         {"409", resp(409, "ya existe"), 0, 0, ""},

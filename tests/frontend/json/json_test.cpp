@@ -64,10 +64,10 @@ TEST(JsonGrammar, AcceptsExactlyRfc8259) {
         {R"("\x")", false},
         {R"("\u12")", false},
         {R"("\u12G4")", false},
-        {R"("\ud83d")", false},           // lone leading surrogate
+        {R"("\ud83d")", false},  // lone leading surrogate
         {R"("\ud83dx")", false},
-        {R"("\ud83d\u0041")", false},     // leading surrogate + non-trailing
-        {R"("\ude00")", false},           // lone trailing surrogate
+        {R"("\ud83d\u0041")", false},             // leading surrogate + non-trailing
+        {R"("\ude00")", false},                   // lone trailing surrogate
         {std::string("\"a\x01") + "b\"", false},  // raw control characters
         {"\"tab\there\"", false},
         {"\"line\nbreak\"", false},
@@ -77,13 +77,12 @@ TEST(JsonGrammar, AcceptsExactlyRfc8259) {
         {"\"\xED\xA0\x80\"", false},      // encoded surrogate
         {"\"\xF4\x90\x80\x80\"", false},  // beyond U+10FFFF
         {"\"\xFF\"", false},
-        {"\xEF\xBB\xBFnull", false},      // byte-order mark
-        {"\f1", false},                   // form feed is no JSON white space
+        {"\xEF\xBB\xBFnull", false},  // byte-order mark
+        {"\f1", false},               // form feed is no JSON white space
     };
     for (const auto& c : cases) {
         auto v = json::parse(c.text);
-        EXPECT_EQ(v.has_value(), c.accepted) << '`' << c.text << '`'
-                                             << (v ? "" : " : " + v.error().message);
+        EXPECT_EQ(v.has_value(), c.accepted) << '`' << c.text << '`' << (v ? "" : " : " + v.error().message);
     }
 }
 
@@ -119,7 +118,12 @@ TEST(JsonGrammar, ErrorsNameLineAndColumn) {
 }
 
 TEST(JsonValue, NumbersKeepTheirLiteral) {
-    const char* literals[] = {"0", "-0", "12.50", "1E+2", "1e-7", "123456789012345678901234567890.000",
+    const char* literals[] = {"0",
+                              "-0",
+                              "12.50",
+                              "1E+2",
+                              "1e-7",
+                              "123456789012345678901234567890.000",
                               "0.1000000000000000055511151231257827"};
     for (const char* literal : literals) {
         auto v = json::parse(literal);
@@ -188,9 +192,15 @@ TEST(JsonDescribe, NamesKindAndContent) {
         const char* described;
     };
     const Case cases[] = {
-        {"null", "null"},          {"true", "boolean `true`"},    {R"("abc")", R"(string "abc")"},
-        {"5", "integer `5`"},      {"-5", "integer `-5`"},        {"1.5", "floating point `1.5`"},
-        {"2.0", "floating point `2.0`"}, {"[1]", "sequence"},     {"{}", "map"},
+        {"null", "null"},
+        {"true", "boolean `true`"},
+        {R"("abc")", R"(string "abc")"},
+        {"5", "integer `5`"},
+        {"-5", "integer `-5`"},
+        {"1.5", "floating point `1.5`"},
+        {"2.0", "floating point `2.0`"},
+        {"[1]", "sequence"},
+        {"{}", "map"},
     };
     for (const auto& c : cases) EXPECT_EQ(json::describe(*json::parse(c.text)), c.described) << c.text;
 }

@@ -38,8 +38,8 @@ TEST_F(LayoutTest, CompactUpTo768Pixels) {
         bool compact;
     };
     const Case cases[] = {
-        {JsValue::of(768.0), true},  {JsValue::of(769.0), false},     {JsValue::of(320.0), true},
-        {JsValue::of(767.5), true},  {JsValue::undefined(), false},   {JsValue::of("500"), false},
+        {JsValue::of(768.0), true}, {JsValue::of(769.0), false},   {JsValue::of(320.0), true},
+        {JsValue::of(767.5), true}, {JsValue::undefined(), false}, {JsValue::of("500"), false},
         {std::nullopt, false},
     };
     for (const auto& c : cases) {

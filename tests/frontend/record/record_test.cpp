@@ -13,8 +13,8 @@
 
 namespace fixture {
 
-using quillmark_ui::core::Decimal;
 using quillmark_ui::core::DateTime;
+using quillmark_ui::core::Decimal;
 using quillmark_ui::core::uuid::Uuid;
 
 enum class Method { Cash, Card };
@@ -87,7 +87,8 @@ void run(const std::vector<Case>& cases) {
 TEST(RecordObjectForm, PresenceRules) {
     run({
         // Missing optional and defaulted fields: none and the member's default.
-        {R"({"name":"a"})", R"({"name":"a","note":null,"count":7,"method":"cash","lines":[],"customer":null})"},
+        {R"({"name":"a"})",
+         R"({"name":"a","note":null,"count":7,"method":"cash","lines":[],"customer":null})"},
         // Optional null is none; defaulted null is unreadable.
         {R"({"name":"a","note":null,"tip":null})",
          R"({"name":"a","note":null,"count":7,"method":"cash","lines":[],"customer":null})"},
@@ -103,7 +104,8 @@ TEST(RecordObjectForm, PresenceRules) {
         {std::string(R"({"synced":true,"customer":")") + kCustomer +
              R"(","tip":"1.50","lines":[{"sku":"x","quantity":2.500}],"method":"card","count":3,)"
              R"("note":"n","name":"a"})",
-         std::string(R"({"name":"a","note":"n","count":3,"method":"card","lines":[{"sku":"x","quantity":"2.500"}],)") +
+         std::string(
+             R"({"name":"a","note":"n","count":3,"method":"card","lines":[{"sku":"x","quantity":"2.500"}],)") +
              R"("tip":"1.50","customer":")" + kCustomer + R"("})"},
         // Wrong types and unknown enum texts.
         {R"({"name":5})", "error: invalid type: integer `5`, expected a string"},

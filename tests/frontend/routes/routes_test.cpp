@@ -29,13 +29,25 @@ Node fake_page(const char* name) {
 }  // namespace
 
 namespace quillmark_ui::ui::pages {
-Node UpdateGate(Children c) { return fake_wrapper("UpdateGate", c); }
-Node AuthLayout(Children c) { return fake_wrapper("AuthLayout", c); }
-Node PosShell(Children c) { return fake_wrapper("PosShell", c); }
-Node ShiftGuard(Children c) { return fake_wrapper("ShiftGuard", c); }
-Node NotFoundPage() { return h("x-page", "No encontrado"); }
-#define FAKE_PAGE(name) \
-    Node name() { return fake_page(#name); }
+Node UpdateGate(Children c) {
+    return fake_wrapper("UpdateGate", c);
+}
+Node AuthLayout(Children c) {
+    return fake_wrapper("AuthLayout", c);
+}
+Node PosShell(Children c) {
+    return fake_wrapper("PosShell", c);
+}
+Node ShiftGuard(Children c) {
+    return fake_wrapper("ShiftGuard", c);
+}
+Node NotFoundPage() {
+    return h("x-page", "No encontrado");
+}
+#define FAKE_PAGE(name)          \
+    Node name() {                \
+        return fake_page(#name); \
+    }
 FAKE_PAGE(LoginPage)
 FAKE_PAGE(ShiftOpenPage)
 FAKE_PAGE(PosHomePage)
@@ -80,9 +92,15 @@ protected:
 std::string wrap(const char* name, const std::string& inner) {
     return std::string("<x-wrap name=\"") + name + "\">" + inner + "</x-wrap>";
 }
-std::string pg(const char* name) { return std::string("<x-page>") + name + "</x-page>"; }
-std::string shell(const char* p) { return wrap("PosShell", pg(p)); }
-std::string guarded(const char* p) { return wrap("PosShell", wrap("ShiftGuard", pg(p))); }
+std::string pg(const char* name) {
+    return std::string("<x-page>") + name + "</x-page>";
+}
+std::string shell(const char* p) {
+    return wrap("PosShell", pg(p));
+}
+std::string guarded(const char* p) {
+    return wrap("PosShell", wrap("ShiftGuard", pg(p)));
+}
 
 }  // namespace
 
@@ -116,7 +134,8 @@ TEST_F(AppTest, EveryPathBuildsItsRowsNesting) {
         NodeId gate = doc->find_all(doc->body(), "x-wrap").at(0);
         ASSERT_EQ(doc->attribute(gate, "name"), "UpdateGate");
         NodeId area = doc->children(gate).at(0);
-        EXPECT_EQ(doc->attribute(area, "class"), "font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50");
+        EXPECT_EQ(doc->attribute(area, "class"),
+                  "font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50");
         EXPECT_EQ(doc->inner_html(area), c.markup) << c.path;
     }
     EXPECT_EQ(g_built["UpdateGate"], 1);  // App and its gate are built once

@@ -69,7 +69,8 @@ protected:
 };
 
 // Every active-tab operation, as one callable each.
-std::vector<std::pair<const char*, std::function<std::optional<ParkedSale>(const PosContext&)>>> operations() {
+std::vector<std::pair<const char*, std::function<std::optional<ParkedSale>(const PosContext&)>>>
+operations() {
     return {
         {"mutate_active", [](const PosContext& c) { return c.mutate_active([](ParkedSale&) {}); }},
         {"update_active_cart", [](const PosContext& c) { return c.update_active_cart([](PosCart&) {}); }},
@@ -80,9 +81,13 @@ std::vector<std::pair<const char*, std::function<std::optional<ParkedSale>(const
         {"set_checkout_deferred", [](const PosContext& c) { return c.set_checkout_deferred(true); }},
         {"set_payment_modal_open", [](const PosContext& c) { return c.set_payment_modal_open(true); }},
         {"set_supervisor_override", [](const PosContext& c) { return c.set_supervisor_override(id(7), t0); }},
-        {"set_active_invoice_term", [](const PosContext& c) { return c.set_active_invoice_term(id(5), "30 días"); }},
+        {"set_active_invoice_term",
+         [](const PosContext& c) { return c.set_active_invoice_term(id(5), "30 días"); }},
         {"set_active_cost_center", [](const PosContext& c) { return c.set_active_cost_center(id(5)); }},
-        {"set_active_customer", [](const PosContext& c) { return c.set_active_customer(CustomerDraft{id(3), "Ana", {}}); }},
+        {"set_active_customer",
+         [](const PosContext& c) {
+             return c.set_active_customer(CustomerDraft{id(3), "Ana", {}});
+         }},
     };
 }
 
@@ -96,7 +101,8 @@ TEST_F(PosContextTest, StartsWithTheInitialValues) {
     EXPECT_EQ(ctx.auth_status.get_untracked(), AuthStatus::Active);
     EXPECT_TRUE(ctx.tabs.get_untracked().empty());
     EXPECT_FALSE(ctx.active_tab_id.get_untracked());
-    EXPECT_TRUE(ctx.sale_store && ctx.shift_store && ctx.catalog_store && ctx.parked_store && ctx.customer_cache);
+    EXPECT_TRUE(ctx.sale_store && ctx.shift_store && ctx.catalog_store && ctx.parked_store &&
+                ctx.customer_cache);
 }
 
 TEST_F(PosContextTest, WithoutAnActiveTabNothingChangesAndTabsIsNotNotified) {
@@ -137,7 +143,8 @@ TEST_F(PosContextTest, DraftOperationsKeepPaymentMethodOnTheFirstDraft) {
 
     EXPECT_EQ(ctx.remove_draft(id(11))->payment_method, PaymentMethodKind::Cash);
 
-    auto updated = ctx.update_draft(id(99), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::Other; });
+    auto updated =
+        ctx.update_draft(id(99), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::Other; });
     ASSERT_TRUE(updated);  // no such draft: still recomputed, stamped and answered
     EXPECT_EQ(updated->payment_method, PaymentMethodKind::Cash);
     EXPECT_EQ(updated->updated_at, now);
@@ -151,7 +158,8 @@ TEST_F(PosContextTest, DraftOperationsKeepPaymentMethodOnTheFirstDraft) {
     EXPECT_FALSE(emptied->payment_method);
     EXPECT_TRUE(emptied->checkout_deferred);  // an empty list leaves it
 
-    auto replaced = ctx.replace_drafts({draft(12, PaymentMethodKind::Card), draft(13, PaymentMethodKind::Cash)});
+    auto replaced =
+        ctx.replace_drafts({draft(12, PaymentMethodKind::Card), draft(13, PaymentMethodKind::Cash)});
     EXPECT_EQ(replaced->payment_method, PaymentMethodKind::Card);
     EXPECT_FALSE(replaced->checkout_deferred);
 }
@@ -166,7 +174,8 @@ TEST_F(PosContextTest, ChoosingAnotherCustomerClearsTheDrafts) {
     const Case cases[] = {
         {"other id", CustomerDraft{id(3), "Ana", {}}, CustomerDraft{id(4), "Luis", {}}, false},
         {"same id", CustomerDraft{id(3), "Ana", {}}, CustomerDraft{id(3), "Ana María", {}}, true},
-        {"both without id", CustomerDraft{std::nullopt, "Ana", {}}, CustomerDraft{std::nullopt, "Luis", {}}, true},
+        {"both without id", CustomerDraft{std::nullopt, "Ana", {}}, CustomerDraft{std::nullopt, "Luis", {}},
+         true},
         {"none to no id", std::nullopt, CustomerDraft{std::nullopt, "Luis", {}}, true},
         {"id to none", CustomerDraft{id(3), "Ana", {}}, std::nullopt, false},
     };
@@ -182,7 +191,9 @@ TEST_F(PosContextTest, ChoosingAnotherCustomerClearsTheDrafts) {
         EXPECT_EQ(changed->payment_drafts.size(), c.drafts_kept ? 1u : 0u) << c.name;
         EXPECT_EQ(changed->checkout_deferred, c.drafts_kept) << c.name;
         EXPECT_EQ(changed->payment_method.has_value(), c.drafts_kept) << c.name;
-        EXPECT_EQ(changed->customer_label, c.after ? std::optional<std::string>(c.after->label) : std::nullopt) << c.name;
+        EXPECT_EQ(changed->customer_label,
+                  c.after ? std::optional<std::string>(c.after->label) : std::nullopt)
+            << c.name;
         EXPECT_EQ(ctx.customer_draft.get_untracked().label, c.after ? c.after->label : "") << c.name;
     }
 }
@@ -201,7 +212,8 @@ TEST_F(PosContextTest, CurrentCustomerAndSelection) {
         {"label only, kept untrimmed", std::nullopt, " Luis ", " Luis ", true},
         {"blank label", std::nullopt, "   ", "", false},
         {"label of no-break spaces", std::nullopt, "\xC2\xA0\xE3\x80\x80", "", false},
-        {"customer of no-break spaces", CustomerDraft{id(3), "\xC2\xA0", {}}, std::nullopt, "\xC2\xA0", false},
+        {"customer of no-break spaces", CustomerDraft{id(3), "\xC2\xA0", {}}, std::nullopt, "\xC2\xA0",
+         false},
         {"nothing", std::nullopt, std::nullopt, "", false},
     };
     for (const auto& c : cases) {
@@ -222,10 +234,8 @@ TEST_F(PosContextTest, OverrideIsActiveOnlyBeforeItsExpiry) {
         bool active;
     };
     const Case cases[] = {
-        {"later", id(7), now.plus_seconds(1), true},
-        {"equal to now", id(7), now, false},
-        {"past", id(7), now.plus_seconds(-1), false},
-        {"no user", std::nullopt, now.plus_seconds(600), false},
+        {"later", id(7), now.plus_seconds(1), true},  {"equal to now", id(7), now, false},
+        {"past", id(7), now.plus_seconds(-1), false}, {"no user", std::nullopt, now.plus_seconds(600), false},
         {"no expiry", id(7), std::nullopt, false},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,9 @@ using namespace quillmark_ui::core::time;
 // 2025-03-07T23:30:00Z, well away from the local fields used below.
 constexpr std::int64_t kUtcInstant = 1741390200;
 
-std::string stamp(const std::optional<DateTime>& t) { return t ? t->to_rfc3339_offset() : "nothing"; }
+std::string stamp(const std::optional<DateTime>& t) {
+    return t ? t->to_rfc3339_offset() : "nothing";
+}
 
 TEST(LocalNow, WallClockFieldsHeldAsUtc) {
     struct Case {

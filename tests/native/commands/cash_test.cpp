@@ -14,11 +14,21 @@ TEST(CashMethod, TrimsUnicodeSpaceAndMatchesEfeOrWholeCash) {
         const char* method;
         bool cash;
     } cases[] = {
-        {"Cash", true},        {"  cash\t", true},     {"efectivo", true},   {"EFE01", true},
-        {"Referencia", true},  {"\u00a0CASH\u3000", true}, {"\u2003efe\u2029", true},
-        {"CashBack", false},   {"Card", false},        {"", false},          {"   ", false},
-        {"cas h", false},      {"\u00e9fe", false},  // an accented letter is not upper-cased to E
-        {"Transferencia", false}, {"ca\u00a0sh", false},
+        {"Cash", true},
+        {"  cash\t", true},
+        {"efectivo", true},
+        {"EFE01", true},
+        {"Referencia", true},
+        {"\u00a0CASH\u3000", true},
+        {"\u2003efe\u2029", true},
+        {"CashBack", false},
+        {"Card", false},
+        {"", false},
+        {"   ", false},
+        {"cas h", false},
+        {"\u00e9fe", false},  // an accented letter is not upper-cased to E
+        {"Transferencia", false},
+        {"ca\u00a0sh", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_cash_method(c.method), c.cash) << c.method;
 }
@@ -28,11 +38,27 @@ TEST(AmountGrammar, NumericTextsAndEverythingElse) {
         const char* text;
         std::optional<double> number;
     } cases[] = {
-        {"2500.50", 2500.5}, {".5", 0.5},  {"7.", 7.0},      {"-3e2", -300.0}, {"+4E-1", 0.4},
-        {"1e400", INFINITY}, {"1e-400", 0.0}, {"-inf", -INFINITY}, {"Infinity", INFINITY},
-        {"2.500,50", std::nullopt}, {"1 000", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt},
-        {"", std::nullopt}, {".", std::nullopt}, {"e5", std::nullopt}, {"1e", std::nullopt},
-        {"+", std::nullopt}, {"0x10", std::nullopt}, {"infinit", std::nullopt}, {"1,5", std::nullopt},
+        {"2500.50", 2500.5},
+        {".5", 0.5},
+        {"7.", 7.0},
+        {"-3e2", -300.0},
+        {"+4E-1", 0.4},
+        {"1e400", INFINITY},
+        {"1e-400", 0.0},
+        {"-inf", -INFINITY},
+        {"Infinity", INFINITY},
+        {"2.500,50", std::nullopt},
+        {"1 000", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"e5", std::nullopt},
+        {"1e", std::nullopt},
+        {"+", std::nullopt},
+        {"0x10", std::nullopt},
+        {"infinit", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const auto& c : cases) {
         auto got = numeric_text_value(c.text);
@@ -116,8 +142,15 @@ TEST(CashTotalText, WholeWithoutPointOthersShortest) {
         double total;
         const char* text;
     } cases[] = {
-        {0.0, "0"},          {12500.0, "12500"}, {-7.0, "-7"},   {12500.5, "12500.5"}, {0.1 + 0.2, "0.30000000000000004"},
-        {1e21, "1000000000000000000000"}, {1.5e-7, "0.00000015"}, {NAN, "NaN"}, {INFINITY, "inf"},
+        {0.0, "0"},
+        {12500.0, "12500"},
+        {-7.0, "-7"},
+        {12500.5, "12500.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e21, "1000000000000000000000"},
+        {1.5e-7, "0.00000015"},
+        {NAN, "NaN"},
+        {INFINITY, "inf"},
         {-INFINITY, "-inf"},
     };
     for (const auto& c : cases) EXPECT_EQ(cash_total_text(c.total), c.text) << c.total;
@@ -137,9 +170,12 @@ TEST(SaleCashAmount, SourcesDecideInOrder) {
         {"list: cash number + cash text, card ignored", totals, "card",
          R"([{"methodKind":"Cash","amount":10000},{"methodKind":"Efectivo","amount":"2500.50"},{"methodKind":"Card","amount":5000}])",
          12500.5},
-        {"list summing to 0 falls to the total", totals, "cash", R"([{"methodKind":"Cash","amount":0}])", 20000},
-        {"list without cash, method not cash", totals, "card", R"([{"methodKind":"Card","amount":20000}])", 0},
-        {"list without cash, method cash", totals, "Efectivo", R"([{"methodKind":"Card","amount":20000}])", 20000},
+        {"list summing to 0 falls to the total", totals, "cash", R"([{"methodKind":"Cash","amount":0}])",
+         20000},
+        {"list without cash, method not cash", totals, "card", R"([{"methodKind":"Card","amount":20000}])",
+         0},
+        {"list without cash, method cash", totals, "Efectivo", R"([{"methodKind":"Card","amount":20000}])",
+         20000},
         {"methodKind absent or null is never cash", totals, "card",
          R"([{"amount":500},{"methodKind":null,"amount":500}])", 0},
         {"decimal comma, separator and space count 0", totals, "card",
@@ -157,7 +193,8 @@ TEST(SaleCashAmount, SourcesDecideInOrder) {
         {"legacy array form", totals, "card", R"(["EFE",700])", 700},
         {"methodKind as a number: list unreadable, legacy unreadable, total", totals, "cash",
          R"([{"methodKind":1,"amount":5}])", 20000},
-        {"method as a number: legacy unreadable, total", totals, "cash", R"({"method":1,"received":5})", 20000},
+        {"method as a number: legacy unreadable, total", totals, "cash", R"({"method":1,"received":5})",
+         20000},
         {"duplicate own key makes the list unreadable", totals, "cash",
          R"([{"methodKind":"cash","methodKind":"cash","amount":5}])", 20000},
         {"byte-order mark makes the payment unreadable", totals, "card",
@@ -172,7 +209,8 @@ TEST(SaleCashAmount, SourcesDecideInOrder) {
         {"unreadable method column", totals, none, none, 0},
         {"infinite amount text", totals, "card", R"([{"methodKind":"cash","amount":"inf"}])", INFINITY},
     };
-    for (const auto& c : cases) EXPECT_EQ(sale_cash_amount(c.totals_json, c.method, c.payment_json), c.amount) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(sale_cash_amount(c.totals_json, c.method, c.payment_json), c.amount) << c.what;
 }
 
 using CashByShift = CommandsTest;
@@ -195,14 +233,16 @@ TEST_F(CashByShift, SumsEveryStatusButFailedAndAnswersText) {
     EXPECT_EQ(ok("pos_sum_cash_by_shift", R"({"shiftId":"sh"})"), R"("20000")");
 
     // A mixed payment and an unreadable one beside them.
-    save_sale("e", "sh", "t",
-              R"("paymentJson":"[{\"methodKind\":\"Cash\",\"amount\":0.1},{\"methodKind\":\"Card\",\"amount\":5}]")");
+    save_sale(
+        "e", "sh", "t",
+        R"("paymentJson":"[{\"methodKind\":\"Cash\",\"amount\":0.1},{\"methodKind\":\"Card\",\"amount\":5}]")");
     save_sale("f", "sh", "t", R"("paymentJson":"[{\"methodKind\":\"Cash\",\"amount\":5")");
     EXPECT_EQ(ok("pos_sum_cash_by_shift", R"({"shiftId":"sh"})"), R"("20000.1")");
 
     // A payment column that is not text counts as absent; a totals column that is not text as 0.
     save_sale("g", "sh", "t");
-    sql("UPDATE offline_sale SET payment_json=X'5B5D', totals_json=X'00', payment_method='cash' WHERE local_id='g'");
+    sql("UPDATE offline_sale SET payment_json=X'5B5D', totals_json=X'00', payment_method='cash' WHERE "
+        "local_id='g'");
     EXPECT_EQ(ok("pos_sum_cash_by_shift", R"({"shiftId":"sh"})"), R"("20000.1")");
 }
 

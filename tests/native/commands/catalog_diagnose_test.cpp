@@ -28,9 +28,10 @@ TEST_F(Catalog, ReplaceIsWholeOrNothing) {
     // A repeated product id fails on the key after the old rows were deleted and some new
     // ones inserted; a failing last write (the fill time) fails after every product is in.
     // Either way the previous catalogue, ETag and time stay.
-    EXPECT_EQ(err("pos_catalog_replace",
-                  R"({"products":[["x","{}","t2"],["y","{}","t2"],["x","{}","t2"]],"etag":"2"})"),
-              "error returned from database: (code: 1555) UNIQUE constraint failed: catalog_cache.product_id");
+    EXPECT_EQ(
+        err("pos_catalog_replace",
+            R"({"products":[["x","{}","t2"],["y","{}","t2"],["x","{}","t2"]],"etag":"2"})"),
+        "error returned from database: (code: 1555) UNIQUE constraint failed: catalog_cache.product_id");
     EXPECT_EQ(ok("pos_catalog_all"), first_listed);
     EXPECT_EQ(ok("pos_catalog_meta"), meta);
 
@@ -50,12 +51,14 @@ TEST_F(Catalog, ReplaceIsWholeOrNothing) {
 
 TEST_F(Catalog, EtagTouchOrderAndEmptyReplace) {
     ok("pos_catalog_replace", first_catalog);
-    ok("pos_catalog_replace", R"({"products":[["9","{}","t"],["10","{}","t"],["B","{}","t"],["a","{}","t"]]})");
+    ok("pos_catalog_replace",
+       R"({"products":[["9","{}","t"],["10","{}","t"],["B","{}","t"],["a","{}","t"]]})");
     auto parsed = common::json::parse(ok("pos_catalog_all"));
     std::string order;
     for (const auto& p : parsed->items()) order += p.find("productId")->as_text() + ",";
     EXPECT_EQ(order, "10,9,B,a,");
-    EXPECT_EQ(value("SELECT value FROM kv_store WHERE key='catalog_etag'"), "W/\"1\"");  // absent etag keeps it
+    EXPECT_EQ(value("SELECT value FROM kv_store WHERE key='catalog_etag'"),
+              "W/\"1\"");  // absent etag keeps it
 
     sql("UPDATE kv_store SET value='old' WHERE key='catalog_cached_at'");
     ok("pos_catalog_touch");
@@ -101,8 +104,10 @@ protected:
         setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
     }
     void TearDown() override {
-        if (saved_) setenv("XDG_DATA_HOME", saved_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (saved_)
+            setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         CommandsTest::TearDown();
     }
     std::string expected_path() const { return (dir_.path() / "app.velmora.pos" / "pos.sqlite").string(); }
@@ -111,18 +116,21 @@ protected:
 
 TEST_F(Diagnose, UnavailableDatabaseIsADiagnosisNotAnError) {
     db_ = std::make_shared<const DbState>(DbState::failed("disco dañado"));
-    EXPECT_EQ(ok("pos_diagnose"),
-              R"({"dbOk":false,"dbError":"Base de datos no disponible: disco dañado","dbPath":")" + expected_path() +
-                  R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
-                  R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"","appDataVersion":0,"lastMigrationError":null})");
+    EXPECT_EQ(
+        ok("pos_diagnose"),
+        R"({"dbOk":false,"dbError":"Base de datos no disponible: disco dañado","dbPath":")" +
+            expected_path() +
+            R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
+            R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"","appDataVersion":0,"lastMigrationError":null})");
     EXPECT_EQ(err("pos_factory_reset_safe"), "Base de datos no disponible: disco dañado");
 }
 
 TEST_F(Diagnose, CountsOpenShiftAndDataVersion) {
-    EXPECT_EQ(ok("pos_diagnose"),
-              R"({"dbOk":true,"dbError":null,"dbPath":")" + expected_path() +
-                  R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
-                  R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"1.0.62","appDataVersion":1,"lastMigrationError":null})");
+    EXPECT_EQ(
+        ok("pos_diagnose"),
+        R"({"dbOk":true,"dbError":null,"dbPath":")" + expected_path() +
+            R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
+            R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"1.0.62","appDataVersion":1,"lastMigrationError":null})");
 
     // A blank closing time counts as open here (not for pos_get_active_shift).
     sql("INSERT INTO shift_local (id, opened_at, closed_at, cashier_user_id, tenant_id) VALUES "
@@ -137,8 +145,9 @@ TEST_F(Diagnose, CountsOpenShiftAndDataVersion) {
     ok("pos_catalog_replace", first_catalog);
     sql("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_migration_error', 'falló')");
     const std::string answer = ok("pos_diagnose");
-    EXPECT_THAT(answer, ::testing::HasSubstr(R"("catalogProductCount":2,"hasActiveShift":true,"activeShiftId":"blank",)"
-                                             R"("offlineSalesPending":1,"offlineSalesSyncing":1,"offlineSalesFailed":1,)"));
+    EXPECT_THAT(answer, ::testing::HasSubstr(
+                            R"("catalogProductCount":2,"hasActiveShift":true,"activeShiftId":"blank",)"
+                            R"("offlineSalesPending":1,"offlineSalesSyncing":1,"offlineSalesFailed":1,)"));
     auto d = common::json::parse(answer);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->find("lastMigrationError")->as_text(), "falló");
@@ -146,8 +155,15 @@ TEST_F(Diagnose, CountsOpenShiftAndDataVersion) {
     struct Case {
         const char* stored;
         const char* version;
-    } versions[] = {{"1", "1"},   {"+7", "7"}, {"-3", "-3"}, {"1.0", "0"}, {" 1", "0"},
-                    {"1a", "0"},  {"-", "0"},  {"", "0"},    {"9223372036854775808", "0"},
+    } versions[] = {{"1", "1"},
+                    {"+7", "7"},
+                    {"-3", "-3"},
+                    {"1.0", "0"},
+                    {" 1", "0"},
+                    {"1a", "0"},
+                    {"-", "0"},
+                    {"", "0"},
+                    {"9223372036854775808", "0"},
                     {"-9223372036854775808", "-9223372036854775808"}};
     for (const auto& c : versions) {
         sql("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('app_data_version', ?)", {c.stored});

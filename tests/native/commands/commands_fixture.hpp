@@ -58,8 +58,9 @@ protected:
     }
 
     void save_shift(const std::string& id, const std::string& opened_at = "2026-01-01T08:00:00+00:00") {
-        ok("pos_save_shift", fmt::format(R"({{"shift":{{"id":"{}","openedAt":"{}","cashierUserId":"u1","tenantId":"t1"}}}})",
-                                         id, opened_at));
+        ok("pos_save_shift",
+           fmt::format(R"({{"shift":{{"id":"{}","openedAt":"{}","cashierUserId":"u1","tenantId":"t1"}}}})",
+                       id, opened_at));
     }
     // save_sale: a sale with default texts; `extra` adds members to the record.
     void save_sale(const std::string& local_id, const std::string& shift_id, const std::string& created_at,

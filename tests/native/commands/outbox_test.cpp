@@ -10,23 +10,27 @@ TEST_F(Outbox, SaveStoresTextsAsGivenAndReadsBackEveryKey) {
     ok("pos_save_sale",
        R"({"sale":{"localId":"a","shiftId":"sh","createdAt":" 10:00 ","cartJson":"{\"l\":[1]}","totalsJson":"no json",)"
        R"("paymentMethod":"Tarjeta","notes":"","customerId":"c\tñ\"","sellerName":"Ana","extra":1}})");
-    EXPECT_EQ(ok("pos_list_by_shift", R"({"shiftId":"sh"})"),
-              R"([{"localId":"a","shiftId":"sh","createdAt":" 10:00 ","cartJson":"{\"l\":[1]}","totalsJson":"no json",)"
-              R"("paymentMethod":"Tarjeta","customerId":"c\tñ\"","notes":"","status":"pending","attempts":0,"lastError":null,)"
-              R"("serverInvoiceId":null,"customerSnapshotJson":null,"paymentJson":null,"serverInvoiceNumber":null,"sellerName":"Ana"}])");
+    EXPECT_EQ(
+        ok("pos_list_by_shift", R"({"shiftId":"sh"})"),
+        R"([{"localId":"a","shiftId":"sh","createdAt":" 10:00 ","cartJson":"{\"l\":[1]}","totalsJson":"no json",)"
+        R"("paymentMethod":"Tarjeta","customerId":"c\tñ\"","notes":"","status":"pending","attempts":0,"lastError":null,)"
+        R"("serverInvoiceId":null,"customerSnapshotJson":null,"paymentJson":null,"serverInvoiceNumber":null,"sellerName":"Ana"}])");
     EXPECT_EQ(value("SELECT coalesce(last_attempt_at, 'NULL') FROM offline_sale"), "NULL");
 
     // The same id again is refused by the key and leaves the stored sale as it is.
     sql("UPDATE offline_sale SET status='synced'");
-    const std::string refused = err("pos_save_sale",
+    const std::string refused = err(
+        "pos_save_sale",
         R"({"sale":{"localId":"a","shiftId":"sh","createdAt":"x","cartJson":"{}","totalsJson":"{}","paymentMethod":"cash"}})");
-    EXPECT_EQ(refused, "error returned from database: (code: 1555) UNIQUE constraint failed: offline_sale.local_id");
+    EXPECT_EQ(refused,
+              "error returned from database: (code: 1555) UNIQUE constraint failed: offline_sale.local_id");
     EXPECT_EQ(value("SELECT status || created_at FROM offline_sale"), "synced 10:00 ");
 
     // A shift that was never stored is refused by the foreign key.
-    EXPECT_EQ(err("pos_save_sale",
-                  R"({"sale":{"localId":"b","shiftId":"ghost","createdAt":"x","cartJson":"{}","totalsJson":"{}","paymentMethod":"cash"}})"),
-              "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+    EXPECT_EQ(
+        err("pos_save_sale",
+            R"({"sale":{"localId":"b","shiftId":"ghost","createdAt":"x","cartJson":"{}","totalsJson":"{}","paymentMethod":"cash"}})"),
+        "error returned from database: (code: 787) FOREIGN KEY constraint failed");
     EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale"), "1");
 }
 

@@ -142,14 +142,16 @@ TEST_F(UploadStates, EveryStateAndCommand) {
             EXPECT_EQ(listed, "[]");
         } else {
             EXPECT_EQ(value("SELECT status FROM offline_sale WHERE local_id='s'"), t.to);
-            EXPECT_EQ(value("SELECT attempts FROM offline_sale WHERE local_id='s'"), std::to_string(t.attempts));
+            EXPECT_EQ(value("SELECT attempts FROM offline_sale WHERE local_id='s'"),
+                      std::to_string(t.attempts));
         }
     }
 }
 
 TEST_F(UploadStates, LockPendingTakesTheOldestWithOneTimeAndCountsNoAttempt) {
     save_shift("sh");
-    for (int i : {7, 3, 5, 1, 6, 2, 4}) save_sale(fmt::format("s{}", i), "sh", fmt::format("2026-01-01T0{}:00", i));
+    for (int i : {7, 3, 5, 1, 6, 2, 4})
+        save_sale(fmt::format("s{}", i), "sh", fmt::format("2026-01-01T0{}:00", i));
     sql("UPDATE offline_sale SET attempts=4 WHERE local_id='s2'");
 
     const std::string answer = ok("pos_lock_pending", R"({"limit":5})");
@@ -163,7 +165,8 @@ TEST_F(UploadStates, LockPendingTakesTheOldestWithOneTimeAndCountsNoAttempt) {
     EXPECT_EQ(ids, (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5"}));
     EXPECT_EQ(parsed->items()[1].find("attempts")->as_text(), "4");
     EXPECT_EQ(value("SELECT COUNT(DISTINCT last_attempt_at) FROM offline_sale WHERE status='syncing'"), "1");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='pending' AND last_attempt_at IS NULL"), "2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='pending' AND last_attempt_at IS NULL"),
+              "2");
 
     EXPECT_EQ(ok("pos_lock_pending", R"({"limit":0})"), "[]");
     // A negative limit sets no bound.
@@ -181,7 +184,8 @@ TEST_F(UploadStates, AFailingLockLeavesNoSaleSyncing) {
         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     const std::string failed = err("pos_lock_pending", R"({"limit":5})");
     EXPECT_NE(failed.find("disco lleno"), std::string::npos) << failed;
-    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='pending' AND last_attempt_at IS NULL"), "3");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale WHERE status='pending' AND last_attempt_at IS NULL"),
+              "3");
     err("pos_lock_one", R"({"localId":"s3"})");
     EXPECT_EQ(value("SELECT status FROM offline_sale WHERE local_id='s3'"), "pending");
 }
@@ -194,27 +198,33 @@ TEST_F(UploadStates, OutcomesKeepOrReplaceTheRightColumns) {
     // Null invoice data: id cleared, number and seller kept, attempts and error untouched.
     ok("pos_mark_synced", R"({"localId":"s","serverInvoiceId":null})");
     EXPECT_EQ(value("SELECT server_invoice_id FROM offline_sale"), "NULL");
-    EXPECT_EQ(value("SELECT server_invoice_number || '|' || seller_name || '|' || attempts || '|' || last_error "
-                    "FROM offline_sale"),
-              "F-1|Ana|3|e");
-    ok("pos_mark_synced", R"({"localId":"s","serverInvoiceId":"9","serverInvoiceNumber":"F-2","sellerName":"Luz"})");
-    EXPECT_EQ(value("SELECT server_invoice_id || '|' || server_invoice_number || '|' || seller_name FROM offline_sale"),
+    EXPECT_EQ(
+        value("SELECT server_invoice_number || '|' || seller_name || '|' || attempts || '|' || last_error "
+              "FROM offline_sale"),
+        "F-1|Ana|3|e");
+    ok("pos_mark_synced",
+       R"({"localId":"s","serverInvoiceId":"9","serverInvoiceNumber":"F-2","sellerName":"Luz"})");
+    EXPECT_EQ(value("SELECT server_invoice_id || '|' || server_invoice_number || '|' || seller_name FROM "
+                    "offline_sale"),
               "9|F-2|Luz");
 
     ok("pos_mark_failed", R"({"localId":"s","reason":""})");
     EXPECT_EQ(value("SELECT last_error FROM offline_sale"), "");
     EXPECT_NE(value("SELECT last_attempt_at FROM offline_sale"), "NULL");
     ok("pos_bump_attempts", R"({"localId":"s","error":"HTTP 500: x"})");
-    EXPECT_EQ(value("SELECT status || '|' || attempts || '|' || last_error FROM offline_sale"), "pending|4|HTTP 500: x");
+    EXPECT_EQ(value("SELECT status || '|' || attempts || '|' || last_error FROM offline_sale"),
+              "pending|4|HTTP 500: x");
 
     // Requeue resets attempts and error but keeps the time of the last attempt.
     sql("UPDATE offline_sale SET status='failed', last_attempt_at='then'");
     ok("pos_requeue_failed", R"({"localId":"s"})");
-    EXPECT_EQ(value("SELECT status || '|' || attempts || '|' || coalesce(last_error, 'NULL') || '|' || last_attempt_at "
+    EXPECT_EQ(value("SELECT status || '|' || attempts || '|' || coalesce(last_error, 'NULL') || '|' || "
+                    "last_attempt_at "
                     "FROM offline_sale"),
               "pending|0|NULL|then");
     // An unknown id is no error for the outcome commands.
-    for (const char* name : {"pos_release_lock", "pos_lock_one"}) EXPECT_EQ(ok(name, R"({"localId":"nope"})"), "null");
+    for (const char* name : {"pos_release_lock", "pos_lock_one"})
+        EXPECT_EQ(ok(name, R"({"localId":"nope"})"), "null");
 }
 
 TEST_F(UploadStates, ExhaustionTrimsOrFillsTheErrorAndCountsChanges) {
@@ -242,7 +252,8 @@ TEST_F(UploadStates, ExhaustionTrimsOrFillsTheErrorAndCountsChanges) {
     EXPECT_EQ(ok("pos_fail_exhausted"), "4");
     for (const auto& c : cases) {
         EXPECT_EQ(value("SELECT status FROM offline_sale WHERE local_id=?", {c.id}), c.status_after) << c.id;
-        EXPECT_EQ(value("SELECT last_error FROM offline_sale WHERE local_id=?", {c.id}), c.error_after) << c.id;
+        EXPECT_EQ(value("SELECT last_error FROM offline_sale WHERE local_id=?", {c.id}), c.error_after)
+            << c.id;
     }
     EXPECT_EQ(ok("pos_fail_exhausted"), "0");
 }

@@ -42,14 +42,16 @@ protected:
     }
 
     void fill_pending(int n) {
-        ASSERT_TRUE(pool_->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) "
-                                   "VALUES ('sh', 't', 'u', 'x')"));
+        ASSERT_TRUE(
+            pool_->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) "
+                           "VALUES ('sh', 't', 'u', 'x')"));
         auto tx = pool_->begin();
         ASSERT_TRUE(tx);
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(tx->execute("INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
-                                    "payment_method) VALUES (?, 'sh', ?, '{}', '{}', 'cash')",
-                                    {fmt::format("s{:04}", i), fmt::format("2026-01-01T{:06}", i)}));
+            ASSERT_TRUE(tx->execute(
+                "INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
+                "payment_method) VALUES (?, 'sh', ?, '{}', '{}', 'cash')",
+                {fmt::format("s{:04}", i), fmt::format("2026-01-01T{:06}", i)}));
         ASSERT_TRUE(tx->commit());
     }
 
@@ -68,12 +70,13 @@ protected:
         for (std::size_t t = 0; t < lockers; ++t) {
             threads.emplace_back([&, t] {
                 while (!done) {
-                    auto answer = run(*states[t], quillmark_lib::commands::pos_lock_pending, "pos_lock_pending",
-                                      R"({"limit":7})");
+                    auto answer = run(*states[t], quillmark_lib::commands::pos_lock_pending,
+                                      "pos_lock_pending", R"({"limit":7})");
                     EXPECT_TRUE(answer) << answer.error();
                     if (answer) {
                         auto parsed = common::json::parse(*answer);
-                        for (const auto& sale : parsed->items()) taken[t].push_back(sale.find("localId")->as_text());
+                        for (const auto& sale : parsed->items())
+                            taken[t].push_back(sale.find("localId")->as_text());
                         if (parsed->items().empty()) ++empty_rounds;
                     }
                     round.arrive_and_wait();
@@ -131,8 +134,9 @@ TEST_F(Concurrency, MoreCommandsInFlightThanConnectionsAllFinish) {
     auto small = Pool::create(options);
     ASSERT_TRUE(small);
     pool_ = *small;
-    ASSERT_TRUE(pool_->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) "
-                               "VALUES ('sh', 't', 'u', 'x')"));
+    ASSERT_TRUE(
+        pool_->execute("INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) "
+                       "VALUES ('sh', 't', 'u', 'x')"));
     auto db = std::make_shared<const DbState>(DbState::ready(*pool_));
 
     auto held_a = pool_->acquire();
@@ -151,9 +155,10 @@ TEST_F(Concurrency, MoreCommandsInFlightThanConnectionsAllFinish) {
         clients.emplace_back([&, i] {
             const std::string id = fmt::format("s{}", i);
             const std::string steps[][2] = {
-                {"pos_save_sale", fmt::format(R"({{"sale":{{"localId":"{}","shiftId":"sh","createdAt":"{}",)"
-                                              R"("cartJson":"{{}}","totalsJson":"{{}}","paymentMethod":"cash"}}}})",
-                                              id, i)},
+                {"pos_save_sale",
+                 fmt::format(R"({{"sale":{{"localId":"{}","shiftId":"sh","createdAt":"{}",)"
+                             R"("cartJson":"{{}}","totalsJson":"{{}}","paymentMethod":"cash"}}}})",
+                             id, i)},
                 {"pos_lock_one", fmt::format(R"({{"localId":"{}"}})", id)},
                 {"pos_count_status", "{}"},
                 {"pos_mark_synced", fmt::format(R"({{"localId":"{}","serverInvoiceId":"inv-{}"}})", id, i)},

@@ -35,7 +35,8 @@ std::int64_t column_count(const Pool& pool, const std::string& table) {
 }
 
 bool has_table(const Pool& pool, const std::string& table) {
-    return scalar(pool, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type='table' AND name='" + table + "'") > 0;
+    return scalar(pool,
+                  "SELECT COUNT(*) AS n FROM sqlite_master WHERE type='table' AND name='" + table + "'") > 0;
 }
 
 std::string read_file(const std::filesystem::path& p) {
@@ -51,7 +52,8 @@ TEST(EmbeddedMigrations, AreTheFilesByteForByteWithTheirChecksums) {
     const auto dir = std::filesystem::path(__FILE__).parent_path() / "../../../native/migrations";
     const char* names[] = {"0001_core.sql", "0002_shift_initial_cash.sql", "0003_parked_sales.sql",
                            "0004_pos_checkout.sql", "0005_shift_closed_at_cleanup.sql"};
-    const char* descriptions[] = {"core", "shift initial cash", "parked sales", "pos checkout", "shift closed at cleanup"};
+    const char* descriptions[] = {"core", "shift initial cash", "parked sales", "pos checkout",
+                                  "shift closed at cleanup"};
     const auto& all = embedded_migrations();
     ASSERT_EQ(all.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -67,7 +69,9 @@ TEST(MigrationRunner, FreshDatabaseGetsAllFiveAndASecondRunChangesNothing) {
     TempDir dir;
     Pool pool = open_pool(dir);
     ASSERT_TRUE(run_migrations(pool, embedded_migrations()));
-    auto rows = pool.fetch_all("SELECT version, success, checksum, execution_time, installed_on FROM _schema_migrations ORDER BY version");
+    auto rows = pool.fetch_all(
+        "SELECT version, success, checksum, execution_time, installed_on FROM _schema_migrations ORDER BY "
+        "version");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -84,7 +88,9 @@ TEST(MigrationRunner, FreshDatabaseGetsAllFiveAndASecondRunChangesNothing) {
     EXPECT_EQ(column_count(pool, "parked_sale"), 10);
 
     ASSERT_TRUE(run_migrations(pool, embedded_migrations()));
-    auto again = pool.fetch_all("SELECT version, success, checksum, execution_time, installed_on FROM _schema_migrations ORDER BY version");
+    auto again = pool.fetch_all(
+        "SELECT version, success, checksum, execution_time, installed_on FROM _schema_migrations ORDER BY "
+        "version");
     ASSERT_EQ(again->size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
         for (const char* col : {"execution_time", "installed_on"})
@@ -107,10 +113,12 @@ TEST(MigrationRunner, BlankClosingTimesAndLabelsBecomeNull) {
     TempDir dir;
     Pool pool = open_pool(dir);
     ASSERT_TRUE(run_migrations(pool, first(4)));
-    ASSERT_TRUE(pool.execute(
-        "INSERT INTO shift_local (id, opened_at, closed_at, terminal_label, cashier_user_id, tenant_id) VALUES "
-        "('a', 't', '', '  ', 'u', 'x'), ('b', 't', '   ', 'Caja 1', 'u', 'x'), ('c', 't', 'x', '', 'u', 'x'), "
-        "('d', 't', NULL, NULL, 'u', 'x')"));
+    ASSERT_TRUE(
+        pool.execute("INSERT INTO shift_local (id, opened_at, closed_at, terminal_label, cashier_user_id, "
+                     "tenant_id) VALUES "
+                     "('a', 't', '', '  ', 'u', 'x'), ('b', 't', '   ', 'Caja 1', 'u', 'x'), ('c', 't', 'x', "
+                     "'', 'u', 'x'), "
+                     "('d', 't', NULL, NULL, 'u', 'x')"));
     ASSERT_TRUE(run_migrations(pool, embedded_migrations()));
     auto rows = pool.fetch_all("SELECT id, closed_at, terminal_label FROM shift_local ORDER BY id");
     using O = std::optional<std::string>;
@@ -131,12 +139,16 @@ TEST(MigrationRunner, RefusalsApplyNothing) {
         std::string message;
     } cases[] = {
         {"version from a newer build",
-         "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (6, 'x', TRUE, x'00', 1)",
-         MigrateError::Kind::Other, 0, "migration 6 was previously applied but is missing in the resolved migrations"},
-        {"partially applied row",
-         "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES (2, 'x', FALSE, x'00', 1)",
+         "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES "
+         "(6, 'x', TRUE, x'00', 1)",
          MigrateError::Kind::Other, 0,
-         "migration 2 is partially applied; fix its effects and remove its row from the _schema_migrations table"},
+         "migration 6 was previously applied but is missing in the resolved migrations"},
+        {"partially applied row",
+         "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) VALUES "
+         "(2, 'x', FALSE, x'00', 1)",
+         MigrateError::Kind::Other, 0,
+         "migration 2 is partially applied; fix its effects and remove its row from the _schema_migrations "
+         "table"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -170,11 +182,13 @@ TEST(MigrationRunner, ModifiedTextIsReportedWithItsVersionAfterEarlierMissingOne
 TEST(MigrationRunner, FailingSqlRollsThatMigrationBack) {
     TempDir dir;
     Pool pool = open_pool(dir);
-    std::vector<Migration> list = {make_migration(1, "one", "CREATE TABLE a (x);"),
-                                   make_migration(2, "two", "CREATE TABLE b (x);\nINSERT INTO nowhere VALUES (1);")};
+    std::vector<Migration> list = {
+        make_migration(1, "one", "CREATE TABLE a (x);"),
+        make_migration(2, "two", "CREATE TABLE b (x);\nINSERT INTO nowhere VALUES (1);")};
     auto r = run_migrations(pool, list);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, "while executing migration 2: error returned from database: (code: 1) no such table: nowhere");
+    EXPECT_EQ(r.error().message,
+              "while executing migration 2: error returned from database: (code: 1) no such table: nowhere");
     EXPECT_TRUE(has_table(pool, "a"));
     EXPECT_FALSE(has_table(pool, "b"));
     EXPECT_EQ(scalar(pool, "SELECT COUNT(*) AS n FROM _schema_migrations"), 1);
@@ -185,14 +199,15 @@ TEST(MigrationRunner, FailingSqlRollsThatMigrationBack) {
 TEST(MigrationRunner, FailuresOfTheRunnersOwnStatementsNameNoMigration) {
     struct Case {
         const char* name;
-        bool lock_held;            // another connection holds the write lock
-        const char* second_sql;    // the text of migration 2
+        bool lock_held;          // another connection holds the write lock
+        const char* second_sql;  // the text of migration 2
         std::string message;
     } cases[] = {
         {"begin refused by a held write lock", true, "CREATE TABLE b (x);",
          "while executing migrations: error returned from database: (code: 5) database is locked"},
         {"bookkeeping row cannot be written", false, "CREATE TABLE b (x);\nDROP TABLE _schema_migrations;",
-         "while executing migrations: error returned from database: (code: 1) no such table: _schema_migrations"},
+         "while executing migrations: error returned from database: (code: 1) no such table: "
+         "_schema_migrations"},
         {"the migration's own text fails", false, "CREATE TABLE b (x);\nINSERT INTO nowhere VALUES (1);",
          "while executing migration 2: error returned from database: (code: 1) no such table: nowhere"},
     };
@@ -210,8 +225,8 @@ TEST(MigrationRunner, FailuresOfTheRunnersOwnStatementsNameNoMigration) {
             ASSERT_TRUE(tx) << tx.error();
             held.emplace(std::move(*tx));
         }
-        auto r = run_migrations(pool, {make_migration(1, "one", "CREATE TABLE a (x);"),
-                                       make_migration(2, "two", c.second_sql)});
+        auto r = run_migrations(
+            pool, {make_migration(1, "one", "CREATE TABLE a (x);"), make_migration(2, "two", c.second_sql)});
         held.reset();
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().kind, MigrateError::Kind::Other) << c.name;

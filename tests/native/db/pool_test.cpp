@@ -13,7 +13,8 @@ using test_support::TempDir;
 
 namespace {
 
-Pool make_pool(const TempDir& dir, std::size_t max = 5, std::chrono::milliseconds acquire = std::chrono::seconds(30)) {
+Pool make_pool(const TempDir& dir, std::size_t max = 5,
+               std::chrono::milliseconds acquire = std::chrono::seconds(30)) {
     PoolOptions options;
     options.path = dir.file("t.sqlite").string();
     options.max_connections = max;
@@ -23,7 +24,9 @@ Pool make_pool(const TempDir& dir, std::size_t max = 5, std::chrono::millisecond
     return *pool;
 }
 
-void must(const tl::expected<std::int64_t, std::string>& r) { ASSERT_TRUE(r) << r.error(); }
+void must(const tl::expected<std::int64_t, std::string>& r) {
+    ASSERT_TRUE(r) << r.error();
+}
 
 }  // namespace
 
@@ -37,9 +40,12 @@ TEST(SqliteErrors, TextsCarryTheExtendedResultCode) {
         const char* sql;
         const char* text;
     } cases[] = {
-        {"INSERT INTO t (id, v) VALUES ('a', 'y')", "error returned from database: (code: 1555) UNIQUE constraint failed: t.id"},
-        {"INSERT INTO t (id, v) VALUES ('b', NULL)", "error returned from database: (code: 1299) NOT NULL constraint failed: t.v"},
-        {"INSERT INTO t (id, v, p) VALUES ('c', 'x', 'nope')", "error returned from database: (code: 787) FOREIGN KEY constraint failed"},
+        {"INSERT INTO t (id, v) VALUES ('a', 'y')",
+         "error returned from database: (code: 1555) UNIQUE constraint failed: t.id"},
+        {"INSERT INTO t (id, v) VALUES ('b', NULL)",
+         "error returned from database: (code: 1299) NOT NULL constraint failed: t.v"},
+        {"INSERT INTO t (id, v, p) VALUES ('c', 'x', 'nope')",
+         "error returned from database: (code: 787) FOREIGN KEY constraint failed"},
         {"SELEC 1", "error returned from database: (code: 1) near \"SELEC\": syntax error"},
         {"SELECT * FROM missing", "error returned from database: (code: 1) no such table: missing"},
     };
@@ -65,8 +71,10 @@ TEST(PoolSettings, EveryConnectionHasTheSameSettings) {
     EXPECT_EQ(pool.open_connections(), 5u);
     for (auto& lease : leases) {
         auto row = lease->fetch_one(
-            "SELECT (SELECT journal_mode FROM pragma_journal_mode) AS jm, (SELECT synchronous FROM pragma_synchronous) AS sy, "
-            "(SELECT foreign_keys FROM pragma_foreign_keys) AS fk, (SELECT timeout FROM pragma_busy_timeout) AS bt");
+            "SELECT (SELECT journal_mode FROM pragma_journal_mode) AS jm, (SELECT synchronous FROM "
+            "pragma_synchronous) AS sy, "
+            "(SELECT foreign_keys FROM pragma_foreign_keys) AS fk, (SELECT timeout FROM pragma_busy_timeout) "
+            "AS bt");
         ASSERT_TRUE(row) << row.error();
         EXPECT_EQ(row->text("jm").value_or(""), "wal");
         EXPECT_EQ(row->int64("sy").value_or(-1), 1);  // NORMAL
@@ -143,12 +151,27 @@ TEST(PoolTransactions, OverlappingWritersWaitInsteadOfFailing) {
             for (int i = 0; i < rounds; ++i) {
                 // Read then write in one transaction: a deferred BEGIN would fail the lock upgrade.
                 auto tx = pool.begin();
-                if (!tx) { ++failures; errors[t] = tx.error(); continue; }
+                if (!tx) {
+                    ++failures;
+                    errors[t] = tx.error();
+                    continue;
+                }
                 auto row = tx->fetch_one("SELECT n FROM counter");
-                if (!row) { ++failures; errors[t] = row.error(); continue; }
+                if (!row) {
+                    ++failures;
+                    errors[t] = row.error();
+                    continue;
+                }
                 auto upd = tx->execute("UPDATE counter SET n = ?", {*row->int64("n") + 1});
-                if (!upd) { ++failures; errors[t] = upd.error(); continue; }
-                if (auto c = tx->commit(); !c) { ++failures; errors[t] = c.error(); }
+                if (!upd) {
+                    ++failures;
+                    errors[t] = upd.error();
+                    continue;
+                }
+                if (auto c = tx->commit(); !c) {
+                    ++failures;
+                    errors[t] = c.error();
+                }
             }
         });
     }
@@ -162,14 +185,15 @@ TEST(RowReading, TextThatCannotBeReadIsAbsentWhenOptionalAndAnErrorWhenRequired)
     TempDir dir;
     Pool pool = make_pool(dir);
     must(pool.execute("CREATE TABLE t (k TEXT, v)"));
-    must(pool.execute("INSERT INTO t VALUES ('null', NULL), ('empty', ''), ('text', 'ñandú'), "
-                      "('bad', CAST(x'66ff6f' AS TEXT)), ('blob', x'0102'), ('int', 7)"));
+    must(
+        pool.execute("INSERT INTO t VALUES ('null', NULL), ('empty', ''), ('text', 'ñandú'), "
+                     "('bad', CAST(x'66ff6f' AS TEXT)), ('blob', x'0102'), ('int', 7)"));
     struct Case {
         const char* key;
         std::optional<std::string> optional;
         bool required_ok;
     } cases[] = {
-        {"null", std::nullopt, false}, {"empty", "", true},          {"text", "ñandú", true},
+        {"null", std::nullopt, false}, {"empty", "", true},           {"text", "ñandú", true},
         {"bad", std::nullopt, false},  {"blob", std::nullopt, false}, {"int", std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -178,7 +202,9 @@ TEST(RowReading, TextThatCannotBeReadIsAbsentWhenOptionalAndAnErrorWhenRequired)
         EXPECT_EQ(row->opt_text("v"), c.optional) << c.key;
         auto required = row->text("v");
         EXPECT_EQ(static_cast<bool>(required), c.required_ok) << c.key;
-        if (!required) { EXPECT_EQ(required.error().rfind("error occurred while decoding column \"v\": ", 0), 0u); }
+        if (!required) {
+            EXPECT_EQ(required.error().rfind("error occurred while decoding column \"v\": ", 0), 0u);
+        }
     }
     auto bad = pool.fetch_one("SELECT v FROM t WHERE k = 'bad'");
     EXPECT_EQ(bad->text("v").error(), "error occurred while decoding column \"v\": invalid utf-8 sequence");
@@ -189,8 +215,16 @@ TEST(Utf8, Validation) {
         std::string bytes;
         bool valid;
     } cases[] = {
-        {"", true}, {"abc", true}, {"ñ", true}, {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
-        {"\xff", false}, {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+        {"", true},
+        {"abc", true},
+        {"ñ", true},
+        {"\xe2\x82\xac", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"\xff", false},
+        {"\xc3", false},
+        {"\xc0\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"\xf4\x90\x80\x80", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }

@@ -21,7 +21,8 @@ TEST(Rfc3339, FractionHasNoneThreeSixOrNineDigits) {
         {hours(23) + minutes(59) + seconds(59) + nanoseconds(1), "2026-12-05T23:59:59.000000001+00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_rfc3339(day + c.since_midnight), c.text);
-    EXPECT_EQ(format_rfc3339(sys_days(year(1969) / 1 / 2) + milliseconds(5)), "1969-01-02T00:00:00.005+00:00");
+    EXPECT_EQ(format_rfc3339(sys_days(year(1969) / 1 / 2) + milliseconds(5)),
+              "1969-01-02T00:00:00.005+00:00");
     const std::string now = utc_now_text();
     EXPECT_EQ(now.substr(now.size() - 6), "+00:00");
     EXPECT_EQ(now[10], 'T');
@@ -43,7 +44,13 @@ TEST(FloatText, PositionalShortestWithAFraction) {
     struct Case {
         double d;
         const char* text;
-    } cases[] = {{5.0, "5.0"}, {100.0, "100.0"}, {0.5, "0.5"}, {-1.25, "-1.25"}, {1e20, "100000000000000000000.0"},
-                 {1.5e-7, "0.00000015"}, {0.1, "0.1"}, {123456.789, "123456.789"}};
+    } cases[] = {{5.0, "5.0"},
+                 {100.0, "100.0"},
+                 {0.5, "0.5"},
+                 {-1.25, "-1.25"},
+                 {1e20, "100000000000000000000.0"},
+                 {1.5e-7, "0.00000015"},
+                 {0.1, "0.1"},
+                 {123456.789, "123456.789"}};
     for (const auto& c : cases) EXPECT_EQ(float_text(c.d), c.text) << c.d;
 }

@@ -16,13 +16,17 @@ public:
     void set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -31,7 +35,8 @@ private:
 };
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
 
 }  // namespace
@@ -48,7 +53,8 @@ TEST(DatabasePath, FollowsTheXdgDataDirectory) {
         {"XDG_DATA_HOME", xdg, home, std::filesystem::path(xdg) / "app.velmora.pos" / "pos.sqlite"},
         {"relative XDG_DATA_HOME is ignored", std::string("rel/data"), home,
          std::filesystem::path(home) / ".local/share/app.velmora.pos/pos.sqlite"},
-        {"empty XDG_DATA_HOME", std::string(""), home, std::filesystem::path(home) / ".local/share/app.velmora.pos/pos.sqlite"},
+        {"empty XDG_DATA_HOME", std::string(""), home,
+         std::filesystem::path(home) / ".local/share/app.velmora.pos/pos.sqlite"},
         {"neither", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -99,7 +105,8 @@ TEST(SetupApp, StoresTheStateSetsTheIconAndLogsBothOutcomes) {
 
     // The global dispatcher now serves from the stored state.
     std::promise<quillmark_lib::CommandReply> p;
-    quillmark_lib::dispatch_command(app, "pos_count_status", "{}", [&p](quillmark_lib::CommandReply r) { p.set_value(r); });
+    quillmark_lib::dispatch_command(app, "pos_count_status", "{}",
+                                    [&p](quillmark_lib::CommandReply r) { p.set_value(r); });
     EXPECT_EQ(p.get_future().get().payload, R"({"pending":0,"syncing":0,"synced":0,"failed":0})");
 
     // A second run (the host never does this) keeps the first state, and shows the other log lines.
@@ -112,7 +119,8 @@ TEST(SetupApp, StoresTheStateSetsTheIconAndLogsBothOutcomes) {
     const auto lines = logs.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("error quillmark_lib: Error inicializando POS DB: ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "warning quillmark_lib: No se pudo aplicar icono a la ventana principal: sin ventana");
+    EXPECT_EQ(lines[1],
+              "warning quillmark_lib: No se pudo aplicar icono a la ventana principal: sin ventana");
     EXPECT_EQ(quillmark_lib::stored_db_state(), stored);
 }
 

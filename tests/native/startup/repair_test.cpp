@@ -11,9 +11,9 @@ TEST(SafeIdentifier, OnlyAsciiLettersDigitsAndUnderscore) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"offline_sale", true}, {"___", true},   {"9lives", true},  {"A_b9", true},      {"", false},
-        {"a b", false},         {"a;b", false},  {"a.b", false},    {"año", false},      {"a-b", false},
-        {"a\"b", false},        {"[a]", false},  {"é", false},
+        {"offline_sale", true}, {"___", true},  {"9lives", true}, {"A_b9", true}, {"", false},
+        {"a b", false},         {"a;b", false}, {"a.b", false},   {"año", false}, {"a-b", false},
+        {"a\"b", false},        {"[a]", false}, {"é", false},
     };
     for (const auto& c : cases) EXPECT_EQ(migration_repair::is_safe_identifier(c.name), c.safe) << c.name;
 }
@@ -26,7 +26,8 @@ TEST(EnsureColumn, GuardsNamesOnlyForExistingTablesAndAddsMissingColumns) {
     ASSERT_TRUE(pool.execute("CREATE TABLE t (a TEXT)"));
     ASSERT_TRUE(pool.execute("INSERT INTO t VALUES ('x')"));
 
-    EXPECT_TRUE(migration_repair::ensure_column(pool, "no table", "c; DROP", "TEXT"));  // no table: nothing to do
+    EXPECT_TRUE(
+        migration_repair::ensure_column(pool, "no table", "c; DROP", "TEXT"));  // no table: nothing to do
     auto unsafe = migration_repair::ensure_column(pool, "t", "b; DROP TABLE t", "TEXT");
     ASSERT_FALSE(unsafe);
     EXPECT_EQ(unsafe.error(), "identificador de esquema no seguro: t.b; DROP TABLE t");

@@ -62,6 +62,8 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string path_line(const StartupFile& f) { return "info quillmark_lib::db: POS DB path: " + f.path().string(); }
+inline std::string path_line(const StartupFile& f) {
+    return "info quillmark_lib::db: POS DB path: " + f.path().string();
+}
 
 }  // namespace startup_test

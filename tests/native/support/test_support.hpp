@@ -22,7 +22,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("velmora-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -77,7 +78,8 @@ public:
     std::vector<std::string> lines() {
         std::vector<std::string> out;
         for (const auto& r : records())
-            out.push_back(std::string(spdlog::level::to_string_view(r.level).data()) + " " + r.target + ": " + r.message);
+            out.push_back(std::string(spdlog::level::to_string_view(r.level).data()) + " " + r.target + ": " +
+                          r.message);
         return out;
     }
 
@@ -92,7 +94,8 @@ private:
 // FakeApp: records what the back end asks of the application.
 class FakeApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view label, std::span<const std::uint8_t> png) override {
+    tl::expected<void, std::string> set_window_icon(std::string_view label,
+                                                    std::span<const std::uint8_t> png) override {
         icon_label = std::string(label);
         icon_bytes.assign(png.begin(), png.end());
         if (icon_error) return tl::make_unexpected(*icon_error);
@@ -109,11 +112,13 @@ public:
 
 // call: one dispatch over the given state, waited for.
 inline quillmark_lib::CommandReply call(std::shared_ptr<const quillmark_lib::commands::DbState> db,
-                                        deskhost::AppHandle& app, std::string_view name, std::string_view args) {
+                                        deskhost::AppHandle& app, std::string_view name,
+                                        std::string_view args) {
     std::promise<quillmark_lib::CommandReply> answered;
     auto answer = answered.get_future();
-    quillmark_lib::dispatch_with_state(std::move(db), app, name, args,
-                                       [&answered](quillmark_lib::CommandReply r) { answered.set_value(std::move(r)); });
+    quillmark_lib::dispatch_with_state(
+        std::move(db), app, name, args,
+        [&answered](quillmark_lib::CommandReply r) { answered.set_value(std::move(r)); });
     return answer.get();
 }
 

@@ -1,10 +1,10 @@
 // pos-invoke end to end: one call, a batch from standard input, and the data directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 #include "../support/test_support.hpp"
 
@@ -29,8 +29,8 @@ Run run(const std::filesystem::path& data, const std::string& args, const std::s
     test_support::TempDir io;
     const auto in = io.file("in.txt");
     std::ofstream(in) << input;
-    const std::string cmd = "env XDG_DATA_HOME=" + quote(data.string()) + " " + quote(tool().string()) + " " + args +
-                            " < " + quote(in.string()) + " 2>/dev/null";
+    const std::string cmd = "env XDG_DATA_HOME=" + quote(data.string()) + " " + quote(tool().string()) + " " +
+                            args + " < " + quote(in.string()) + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -51,7 +51,8 @@ TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsZero) {
         {"can_install_update_in_app '{}'", "ok true\n"},
         {"Get_App_Version", "err \"Command Get_App_Version not found\"\n"},
         {"pos_list_failed '{\"limit\":\"5\"}'",
-         "err \"invalid args `limit` for command `pos_list_failed`: invalid type: string \\\"5\\\", expected i64\"\n"},
+         "err \"invalid args `limit` for command `pos_list_failed`: invalid type: string \\\"5\\\", expected "
+         "i64\"\n"},
     };
     for (const auto& c : cases) {
         auto r = run(data.path(), c.args);
@@ -73,7 +74,8 @@ TEST(PosInvoke, ReadsCallsFromStandardInputInOrder) {
               "ok \"1.0.62\"\n"
               "ok \"windows-x64\"\n"
               "err \"Command nope not found\"\n"
-              "err \"invalid args `sellerName` for command `pos_mark_synced`: invalid type: integer `5`, expected a string\"\n");
+              "err \"invalid args `sellerName` for command `pos_mark_synced`: invalid type: integer `5`, "
+              "expected a string\"\n");
 }
 
 TEST(PosInvoke, AnUnusableDataDirectoryStillAnswers) {

@@ -38,7 +38,8 @@ struct Item {
 
 TEST_F(DomTest, ElementsMirrorTheirMarkupAndTextIsNeverMarkup) {
     auto root = mount([] {
-        return div(cls("card"), attr("id", "x"), span("<b>&</b>"), svg(attr("viewBox", "0 0 1 1"), svg_path()));
+        return div(cls("card"), attr("id", "x"), span("<b>&</b>"),
+                   svg(attr("viewBox", "0 0 1 1"), svg_path()));
     });
     EXPECT_EQ(body(),
               "<div class=\"card\" id=\"x\"><span>&lt;b&gt;&amp;&lt;/b&gt;</span>"
@@ -111,8 +112,9 @@ TEST_F(DomTest, NestedBlocksLeaveTogether) {
     auto outer = create_signal(true);
     auto inner = create_signal(false);
     auto root = mount([&] {
-        return div(show([outer] { return outer.get(); },
-                        [inner] { return show([inner] { return inner.get(); }, [] { return span("deep"); }); }));
+        return div(
+            show([outer] { return outer.get(); },
+                 [inner] { return show([inner] { return inner.get(); }, [] { return span("deep"); }); }));
     });
     inner.set(true);  // the inner block's nodes change after the outer was placed
     EXPECT_EQ(doc->text_content(doc->body()), "deep");
@@ -189,9 +191,8 @@ TEST_F(DomTest, KeyedListMovesOnlyWhatItMust) {
 TEST_F(DomTest, PortalMountsAtTheBodyEndUntilItsOwnerGoes) {
     auto open = create_signal(true);
     auto root = mount([&] {
-        return div(cls("page"), show([open] { return open.get(); }, [] {
-                       return portal([] { return div(cls("overlay"), "Cargando…"); });
-                   }));
+        return div(cls("page"), show([open] { return open.get(); },
+                                     [] { return portal([] { return div(cls("overlay"), "Cargando…"); }); }));
     });
     EXPECT_EQ(body(), "<div class=\"page\"></div><div class=\"overlay\">Cargando…</div>");
     open.set(false);

@@ -83,10 +83,16 @@ TEST(Derived, EqualityGateDecidesWhetherReadersRun) {
             };
             if (c.gated) {
                 auto parity = create_memo(compute);
-                create_effect([&, parity] { (void)parity.get(); ++reader_runs; });
+                create_effect([&, parity] {
+                    (void)parity.get();
+                    ++reader_runs;
+                });
             } else {
                 auto parity = create_derived(compute);
-                create_effect([&, parity] { (void)parity.get(); ++reader_runs; });
+                create_effect([&, parity] {
+                    (void)parity.get();
+                    ++reader_runs;
+                });
             }
         });
         n.set(3);
@@ -142,9 +148,7 @@ TEST(Owner, DisposalRunsChildrenFirstAndNewestFirst) {
     std::vector<std::string> log;
     auto root = create_root([&] {
         on_cleanup([&] { log.push_back("root cleanup"); });
-        create_render_effect([&] {
-            on_cleanup([&] { log.push_back("first child"); });
-        });
+        create_render_effect([&] { on_cleanup([&] { log.push_back("first child"); }); });
         create_render_effect([&] {
             create_render_effect([&] { on_cleanup([&] { log.push_back("grandchild"); }); });
             on_cleanup([&] { log.push_back("second child"); });
@@ -158,7 +162,12 @@ TEST(Owner, DisposedEffectsNeverRunAgain) {
     auto cell = create_signal(0);
     int runs = 0;
     {
-        auto root = create_root([&] { create_effect([&, cell] { (void)cell.get(); ++runs; }); });
+        auto root = create_root([&] {
+            create_effect([&, cell] {
+                (void)cell.get();
+                ++runs;
+            });
+        });
         EXPECT_EQ(cell.subscriber_count(), 1u);
     }
     cell.set(1);

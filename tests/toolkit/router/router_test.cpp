@@ -20,7 +20,8 @@ namespace {
 std::vector<Route> table(int& shift_builds) {
     return {
         {"/", [] { return span("login"); }},
-        {"/shift", [&shift_builds] {
+        {"/shift",
+         [&shift_builds] {
              ++shift_builds;
              return span("shift");
          }},
@@ -39,9 +40,9 @@ TEST(Router, MatchesWholePathsInDeclarationOrder) {
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
-        {"/", 0},           {"/shift", 1},         {"/shift/sales", 2}, {"/shift/", 1},
-        {"/shift?x=1", 1},  {"/shift/sales/x", {}}, {"/shif", {}},       {"/pos", {}},
-        {"", {}},
+        {"/", 0},       {"/shift", 1},     {"/shift/sales", 2},
+        {"/shift/", 1}, {"/shift?x=1", 1}, {"/shift/sales/x", {}},
+        {"/shif", {}},  {"/pos", {}},      {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(router::match_route(t, c.path), c.expected) << c.path;
 }
@@ -55,7 +56,8 @@ TEST(Router, NavigationRebuildsTheViewOnlyWhenTheRouteChanges) {
     router::attach_to_page();
 
     int shift_builds = 0;
-    auto root = mount([&] { return div(router::routes(table(shift_builds), [] { return span("No encontrado"); })); });
+    auto root =
+        mount([&] { return div(router::routes(table(shift_builds), [] { return span("No encontrado"); })); });
     EXPECT_EQ(doc->text_content(doc->body()), "shift");
     EXPECT_EQ(shift_builds, 1);
 
@@ -88,7 +90,8 @@ TEST(Router, NavigateFromAnEffectOfTheCurrentPage) {
     router::attach_to_page();
 
     std::vector<Route> t = {
-        {"/", [] {
+        {"/",
+         [] {
              reactive::create_effect([] { router::navigate("/shift"); });
              return span("login");
          }},

@@ -19,7 +19,10 @@ int main() {
     auto items = create_signal(std::vector<int>{});
     static Root root = mount([&] {
         return ul(for_each([items] { return items.get(); }, [](int i) { return i; },
-                           [](int i) { return li(cls("row"), input(attr("name", std::to_string(i))), "Fila " + std::to_string(i)); }));
+                           [](int i) {
+                               return li(cls("row"), input(attr("name", std::to_string(i))),
+                                         "Fila " + std::to_string(i));
+                           }));
     });
     auto step = [&](const char* name, std::vector<int> next) {
         double t0 = emscripten_get_now();

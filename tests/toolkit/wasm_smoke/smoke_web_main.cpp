@@ -21,10 +21,12 @@ Task<> run() {
     std::printf("resolved %d\n", ok ? ok->as<int>() : -1);
     auto bad = co_await await_promise(val::global("Promise").call<val>("reject", val(std::string("no"))));
     std::printf("rejected %s\n", bad ? "?" : bad.error().as<std::string>().c_str());
-    auto limited = co_await with_time_limit([]() -> Task<int> {
-        co_await sleep(std::chrono::milliseconds(50));
-        co_return 1;
-    }(), std::chrono::milliseconds(5));
+    auto limited = co_await with_time_limit(
+        []() -> Task<int> {
+            co_await sleep(std::chrono::milliseconds(50));
+            co_return 1;
+        }(),
+        std::chrono::milliseconds(5));
     std::printf("time limit %s\n", limited ? "missed" : "hit");
     std::printf("window %s\n", toolkit::web::page().has_window() ? "yes" : "no");
     std::puts("smoke ok");

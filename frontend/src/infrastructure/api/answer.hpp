@@ -21,7 +21,8 @@ using core::Result;
 
 // need_base: the URL of `path` on the server, or the plain-message error `missing` when
 // the server address is not configured (then nothing is sent).
-inline Result<std::string> need_base(std::string_view base_url, std::string_view path, std::string_view missing) {
+inline Result<std::string> need_base(std::string_view base_url, std::string_view path,
+                                     std::string_view missing) {
     if (base_url.empty()) return tl::unexpected(PosError::message(std::string(missing)));
     return join_url(base_url, path);
 }
@@ -72,7 +73,8 @@ Task<Result<T>> get_then(http_client::ApiEnv env, Result<std::string> url, Reade
 template <class T>
 Task<Result<T>> post_then(http_client::ApiEnv env, Result<JsonRequest> request, Reader<T> read) {
     if (!request) co_return tl::unexpected(std::move(request).error());
-    co_return read(co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body)));
+    co_return read(
+        co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body)));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::answer

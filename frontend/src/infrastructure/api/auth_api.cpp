@@ -23,7 +23,8 @@ std::optional<JsonRequest> build_logout_request(std::string_view base_url) {
 
 Task<Result<std::string>> post_pos_login(http_client::ApiEnv env, std::string company_code,
                                          std::string username, std::string password,
-                                         std::optional<Uuid> register_id, std::optional<std::string> device_id) {
+                                         std::optional<Uuid> register_id,
+                                         std::optional<std::string> device_id) {
     auto request = build_login_request(
         env.base_url(), PosLoginBody{std::move(company_code), std::move(username), std::move(password),
                                      register_id, std::move(device_id)});
@@ -41,7 +42,8 @@ Task<Result<std::string>> post_pos_reload(http_client::ApiEnv env) {
 
 Task<Result<void>> post_pos_logout(http_client::ApiEnv env) {
     if (auto request = build_logout_request(env.base_url())) {
-        auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+        auto posting =
+            http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
         (void)co_await std::move(posting);
     }
     co_return Result<void>{};

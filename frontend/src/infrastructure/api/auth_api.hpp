@@ -43,7 +43,8 @@ std::optional<JsonRequest> build_logout_request(std::string_view base_url);
 
 Task<Result<std::string>> post_pos_login(http_client::ApiEnv env, std::string company_code,
                                          std::string username, std::string password,
-                                         std::optional<Uuid> register_id, std::optional<std::string> device_id);
+                                         std::optional<Uuid> register_id,
+                                         std::optional<std::string> device_id);
 Task<Result<std::string>> post_pos_reload(http_client::ApiEnv env);
 Task<Result<void>> post_pos_logout(http_client::ApiEnv env);
 

@@ -39,11 +39,13 @@ Result<CatalogFetch> read_catalog(std::string_view base_url, Result<http_client:
     return CatalogFetch{Fetched{std::move(*products), answer->header("etag")}};
 }
 
-Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::optional<std::string> etag, bool forced) {
+Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::optional<std::string> etag,
+                                               bool forced) {
     std::string base = env.base_url();
     auto request = build_catalog_request(base, std::move(etag), forced, env.now_unix_ms());
     if (!request) co_return tl::unexpected(std::move(request).error());
-    auto getting = http_client::get_conditional(env, std::move(request->url), std::move(request->etag), request->no_cache);
+    auto getting = http_client::get_conditional(env, std::move(request->url), std::move(request->etag),
+                                                request->no_cache);
     co_return read_catalog(base, co_await std::move(getting));
 }
 

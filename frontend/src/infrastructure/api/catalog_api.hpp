@@ -35,7 +35,8 @@ Result<CatalogRequest> build_catalog_request(std::string_view base_url, std::opt
 Result<CatalogFetch> read_catalog(std::string_view base_url, Result<http_client::HttpResponse> answer);
 std::string absolutize_image_url(std::string_view base_url, std::string_view image_url);
 
-Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::optional<std::string> etag, bool forced);
+Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::optional<std::string> etag,
+                                               bool forced);
 Task<Result<CatalogFetch>> fetch_catalog(http_client::ApiEnv env, std::optional<std::string> etag);
 Task<Result<CatalogFetch>> fetch_catalog_forced(http_client::ApiEnv env);
 

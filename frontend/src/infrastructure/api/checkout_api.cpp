@@ -28,7 +28,8 @@ Result<sale_wire::CheckoutRequestWire> build_checkout_body(const CheckoutInput& 
 }
 
 Result<JsonRequest> build_checkout_request(std::string_view base_url, const CheckoutInput& input) {
-    if (base_url.empty()) return tl::unexpected(PosError::message("Configura la URL del BFF para cobrar online."));
+    if (base_url.empty())
+        return tl::unexpected(PosError::message("Configura la URL del BFF para cobrar online."));
     auto body = QM_TRY(build_checkout_body(input));
     return JsonRequest{join_url(base_url, checkout_path), core::record::to_json(body)};
 }
@@ -43,16 +44,18 @@ Result<CheckoutOutcome> classify_checkout(Result<http_client::HttpResponse> answ
     if (status == 200 || status == 201) {
         auto trimmed = wire_time::trim(answer->body);
         if (trimmed.empty())
-            return CheckoutOutcome{outcome::Failed{status, "Respuesta vacía del servidor (revisa proxy/BFF)."}};
+            return CheckoutOutcome{
+                outcome::Failed{status, "Respuesta vacía del servidor (revisa proxy/BFF)."}};
         auto response = core::record::from_json<CheckoutResponse>(trimmed);
         if (!response)
             return CheckoutOutcome{outcome::Failed{
-                status, fmt::format("No se pudo leer la factura en la respuesta ({}). Fragmento: {}", response.error(),
-                                    wire_time::first_chars(trimmed, 120))}};
+                status, fmt::format("No se pudo leer la factura en la respuesta ({}). Fragmento: {}",
+                                    response.error(), wire_time::first_chars(trimmed, 120))}};
         return CheckoutOutcome{outcome::Accepted{std::move(*response)}};
     }
     if (status == 401) return CheckoutOutcome{outcome::Unauthorized{}};
-    if (status >= 400 && status <= 499) return CheckoutOutcome{outcome::Rejected{status, std::move(answer->body)}};
+    if (status >= 400 && status <= 499)
+        return CheckoutOutcome{outcome::Rejected{status, std::move(answer->body)}};
     return CheckoutOutcome{outcome::Failed{status, std::move(answer->body)}};
 }
 

@@ -74,7 +74,8 @@ struct Failed {
 };
 }  // namespace outcome
 
-using CheckoutOutcome = std::variant<outcome::Accepted, outcome::Unauthorized, outcome::Rejected, outcome::Failed>;
+using CheckoutOutcome =
+    std::variant<outcome::Accepted, outcome::Unauthorized, outcome::Rejected, outcome::Failed>;
 
 // CheckoutInput: everything the online body is made of.
 struct CheckoutInput {

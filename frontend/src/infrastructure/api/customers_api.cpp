@@ -8,12 +8,15 @@ namespace quillmark_ui::infrastructure::api::customers_api {
 
 using core::PosError;
 
-Result<std::optional<std::string>> search_url(std::string_view base_url, std::string_view query, std::uint32_t take) {
-    if (base_url.empty()) return tl::unexpected(PosError::message("Configura la URL del BFF para buscar clientes."));
+Result<std::optional<std::string>> search_url(std::string_view base_url, std::string_view query,
+                                              std::uint32_t take) {
+    if (base_url.empty())
+        return tl::unexpected(PosError::message("Configura la URL del BFF para buscar clientes."));
     std::string_view q = core::text::trim(query);
     if (q.empty()) return std::optional<std::string>{};
-    return std::optional<std::string>{join_url(base_url, "/api/tenant/pos-customers/search?q=" +
-                                                             query::uri_component(q) + "&take=" + std::to_string(take))};
+    return std::optional<std::string>{join_url(
+        base_url,
+        "/api/tenant/pos-customers/search?q=" + query::uri_component(q) + "&take=" + std::to_string(take))};
 }
 
 Result<std::vector<CustomerSummary>> read_search(const Result<std::string>& answer) {
@@ -21,7 +24,8 @@ Result<std::vector<CustomerSummary>> read_search(const Result<std::string>& answ
 }
 
 Result<JsonRequest> create_request(std::string_view base_url, const NewCustomer& customer) {
-    auto url = answer::need_base(base_url, "/api/tenant/pos-customers/", "Configura la URL del BFF para crear clientes.");
+    auto url = answer::need_base(base_url, "/api/tenant/pos-customers/",
+                                 "Configura la URL del BFF para crear clientes.");
     if (!url) return tl::unexpected(std::move(url).error());
     return JsonRequest{std::move(*url), core::record::to_json(customer)};
 }
@@ -45,7 +49,8 @@ Task<Result<CustomerSummary>> create_customer(http_client::ApiEnv env, const New
     auto request = create_request(env.base_url(), customer);
     return [](http_client::ApiEnv e, Result<JsonRequest> r) -> Task<Result<CustomerSummary>> {
         if (!r) co_return tl::unexpected(std::move(r).error());
-        co_return read_create_answer(co_await http_client::post_json_raw(e, std::move(r->url), std::move(r->body)));
+        co_return read_create_answer(
+            co_await http_client::post_json_raw(e, std::move(r->url), std::move(r->body)));
     }(env, std::move(request));
 }
 

@@ -19,7 +19,8 @@ using domain::customer::NewCustomer;
 
 // search_url: none (no request, no results) when the trimmed query is empty; the query
 // travels URI-component encoded.
-Result<std::optional<std::string>> search_url(std::string_view base_url, std::string_view query, std::uint32_t take);
+Result<std::optional<std::string>> search_url(std::string_view base_url, std::string_view query,
+                                              std::uint32_t take);
 Result<std::vector<CustomerSummary>> read_search(const Result<std::string>& answer);
 Result<JsonRequest> create_request(std::string_view base_url, const NewCustomer& customer);
 Result<CustomerSummary> read_create_answer(const Result<http_client::HttpResponse>& answer);

@@ -9,12 +9,15 @@ namespace quillmark_ui::infrastructure::api::expense_api {
 using core::PosError;
 
 Result<JsonRequest> create_request(std::string_view base_url, const CreatePosExpenseRequest& request) {
-    auto url = answer::need_base(base_url, "/pos/expenses", "Configura la URL del BFF para registrar gastos.");
+    auto url =
+        answer::need_base(base_url, "/pos/expenses", "Configura la URL del BFF para registrar gastos.");
     if (!url) return tl::unexpected(std::move(url).error());
     return JsonRequest{std::move(*url), core::record::to_json(request)};
 }
 
-Result<PosExpense> read_expense(const Result<std::string>& answer) { return answer::decode_answer<PosExpense>(answer); }
+Result<PosExpense> read_expense(const Result<std::string>& answer) {
+    return answer::decode_answer<PosExpense>(answer);
+}
 
 Result<JsonRequest> void_request(std::string_view base_url, const Uuid& expense_id) {
     auto url = answer::need_base(base_url, "/pos/expenses/" + expense_id.to_string() + "/void",
@@ -33,9 +36,9 @@ Result<std::vector<PosExpense>> read_expenses(const Result<std::string>& answer)
 }
 
 Result<std::string> by_number_url(std::string_view base_url, std::string_view voucher_number) {
-    return answer::need_base(base_url,
-                             "/pos/expenses/by-number/" + query::percent_encode(core::text::trim(voucher_number)),
-                             "Configura la URL del BFF para buscar gastos.");
+    return answer::need_base(
+        base_url, "/pos/expenses/by-number/" + query::percent_encode(core::text::trim(voucher_number)),
+        "Configura la URL del BFF para buscar gastos.");
 }
 
 Result<std::string> expense_accounts_url(std::string_view base_url) {
@@ -53,10 +56,12 @@ Result<std::string> attachment_url(std::string_view base_url, const Uuid& expens
 }
 
 Result<http_client::FormData> attachment_form(const FormBuilder& build, const AttachmentFile& file) {
-    auto form = build ? build(file) : tl::expected<http_client::FormData, FormFailure>(tl::unexpected(FormFailure::Create));
+    auto form = build ? build(file)
+                      : tl::expected<http_client::FormData, FormFailure>(tl::unexpected(FormFailure::Create));
     if (form) return std::move(*form);
-    return tl::unexpected(PosError::message(form.error() == FormFailure::Create ? "No se pudo preparar el adjunto."
-                                                                                 : "No se pudo adjuntar el archivo."));
+    return tl::unexpected(PosError::message(form.error() == FormFailure::Create
+                                                ? "No se pudo preparar el adjunto."
+                                                : "No se pudo adjuntar el archivo."));
 }
 
 Result<void> read_upload_answer(const Result<http_client::HttpResponse>& answer) {
@@ -80,7 +85,8 @@ Task<Result<std::vector<PosExpense>>> fetch_shift_expenses(http_client::ApiEnv e
     return answer::get_then(env, shift_expenses_url(env.base_url(), shift_id), read_expenses);
 }
 
-Task<Result<PosExpense>> fetch_expense_by_voucher_number(http_client::ApiEnv env, std::string voucher_number) {
+Task<Result<PosExpense>> fetch_expense_by_voucher_number(http_client::ApiEnv env,
+                                                         std::string voucher_number) {
     return answer::get_then(env, by_number_url(env.base_url(), voucher_number), read_expense);
 }
 
@@ -94,7 +100,8 @@ Task<Result<void>> upload_expense_attachment(http_client::ApiEnv env, Uuid expen
     if (!url) co_return tl::unexpected(std::move(url).error());
     auto form = attachment_form(build_form, file);
     if (!form) co_return tl::unexpected(std::move(form).error());
-    co_return read_upload_answer(co_await http_client::post_form_credentials(env, std::move(*url), std::move(*form)));
+    co_return read_upload_answer(
+        co_await http_client::post_form_credentials(env, std::move(*url), std::move(*form)));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::expense_api

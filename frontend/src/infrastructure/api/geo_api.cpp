@@ -85,8 +85,8 @@ Result<std::vector<GeoStateOption>> read_states(const Result<std::string>& answe
     return answer::decode_list_or_empty<GeoStateOption>(answer);
 }
 
-Result<std::string> cities_url(std::string_view base_url, std::string_view country, std::string_view state_code,
-                               std::string_view query) {
+Result<std::string> cities_url(std::string_view base_url, std::string_view country,
+                               std::string_view state_code, std::string_view query) {
     return answer::need_base(base_url,
                              "/pos/geo/cities?country=" + query::percent_encode(country) +
                                  "&stateCode=" + query::percent_encode(core::text::trim(state_code)) +

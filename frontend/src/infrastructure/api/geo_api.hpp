@@ -18,8 +18,8 @@ using domain::geo::GeoStateOption;
 // states_url / cities_url: the query and state code trimmed, the country code as given.
 Result<std::string> states_url(std::string_view base_url, std::string_view country, std::string_view query);
 Result<std::vector<GeoStateOption>> read_states(const Result<std::string>& answer);
-Result<std::string> cities_url(std::string_view base_url, std::string_view country, std::string_view state_code,
-                               std::string_view query);
+Result<std::string> cities_url(std::string_view base_url, std::string_view country,
+                               std::string_view state_code, std::string_view query);
 Result<std::vector<GeoCityOption>> read_cities(const Result<std::string>& answer);
 // pick_state_code: the state whose name equals `name` ignoring ASCII case, else the only
 // one whose lowercased name contains the lowercased name; none otherwise.

@@ -74,7 +74,8 @@ Result<BulkInventoryAdjustmentResult> read_bulk_answer(const Result<http_client:
     if (!answer) return tl::unexpected(answer.error());
     if (answer->status >= 200 && answer->status <= 299)
         return answer::decode<BulkInventoryAdjustmentResult>(answer->body);
-    return tl::unexpected(map_http_error(answer->status, answer->body, "No se pudo registrar el ajuste multi-línea."));
+    return tl::unexpected(
+        map_http_error(answer->status, answer->body, "No se pudo registrar el ajuste multi-línea."));
 }
 
 Task<Result<void>> adjust_inventory(http_client::ApiEnv env, const InventoryAdjustRequest& request) {
@@ -85,8 +86,8 @@ Task<Result<void>> adjust_inventory(http_client::ApiEnv env, const InventoryAdju
     }(env, std::move(built));
 }
 
-Task<Result<BulkInventoryAdjustmentResult>> adjust_inventory_bulk(http_client::ApiEnv env,
-                                                                  const BulkInventoryAdjustmentRequest& request) {
+Task<Result<BulkInventoryAdjustmentResult>> adjust_inventory_bulk(
+    http_client::ApiEnv env, const BulkInventoryAdjustmentRequest& request) {
     auto built = bulk_request(env.base_url(), request);
     return [](http_client::ApiEnv e, Result<JsonRequest> r) -> Task<Result<BulkInventoryAdjustmentResult>> {
         if (!r) co_return tl::unexpected(std::move(r).error());

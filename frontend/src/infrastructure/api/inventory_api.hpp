@@ -51,7 +51,8 @@ struct BulkInventoryAdjustmentLine {
     static constexpr auto fields() {
         using namespace core::record;
         using R = BulkInventoryAdjustmentLine;
-        return std::tuple{required("productVariantId", &R::product_variant_id), required("quantity", &R::quantity),
+        return std::tuple{required("productVariantId", &R::product_variant_id),
+                          required("quantity", &R::quantity),
                           optional("newAverageCost", &R::new_average_cost).omit_none()};
     }
 };
@@ -85,9 +86,9 @@ struct BulkInventoryAdjustmentResult {
     static constexpr auto fields() {
         using namespace core::record;
         using R = BulkInventoryAdjustmentResult;
-        return std::tuple{defaulted("referenceNumber", &R::reference_number), defaulted("lineCount", &R::line_count),
-                          optional("journalEntryId", &R::journal_entry_id),
-                          optional("documentId", &R::document_id)};
+        return std::tuple{
+            defaulted("referenceNumber", &R::reference_number), defaulted("lineCount", &R::line_count),
+            optional("journalEntryId", &R::journal_entry_id), optional("documentId", &R::document_id)};
     }
 };
 
@@ -102,7 +103,7 @@ Result<JsonRequest> bulk_request(std::string_view base_url, const BulkInventoryA
 Result<BulkInventoryAdjustmentResult> read_bulk_answer(const Result<http_client::HttpResponse>& answer);
 
 Task<Result<void>> adjust_inventory(http_client::ApiEnv env, const InventoryAdjustRequest& request);
-Task<Result<BulkInventoryAdjustmentResult>> adjust_inventory_bulk(http_client::ApiEnv env,
-                                                                  const BulkInventoryAdjustmentRequest& request);
+Task<Result<BulkInventoryAdjustmentResult>> adjust_inventory_bulk(
+    http_client::ApiEnv env, const BulkInventoryAdjustmentRequest& request);
 
 }  // namespace quillmark_ui::infrastructure::api::inventory_api

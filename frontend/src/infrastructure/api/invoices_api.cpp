@@ -28,7 +28,8 @@ Result<std::vector<ShiftInvoiceSummary>> read_shift_invoices(const Result<std::s
 }
 
 Result<std::string> invoice_lines_url(std::string_view base_url, const Uuid& invoice_id) {
-    return answer::need_base(base_url, "/api/tenant/pos-checkout/invoice/" + invoice_id.to_string() + "/lines",
+    return answer::need_base(base_url,
+                             "/api/tenant/pos-checkout/invoice/" + invoice_id.to_string() + "/lines",
                              "Configura la URL del BFF para cargar líneas de factura.");
 }
 
@@ -37,7 +38,8 @@ Result<std::vector<InvoiceLineDetail>> read_invoice_lines(const Result<std::stri
 }
 
 Result<std::string> invoice_payments_url(std::string_view base_url, const Uuid& invoice_id) {
-    return answer::need_base(base_url, "/api/tenant/pos-checkout/invoice/" + invoice_id.to_string() + "/payments",
+    return answer::need_base(base_url,
+                             "/api/tenant/pos-checkout/invoice/" + invoice_id.to_string() + "/payments",
                              "Configura la URL del BFF para cargar pagos de factura.");
 }
 
@@ -68,11 +70,13 @@ Task<Result<std::vector<InvoiceLineDetail>>> fetch_invoice_lines(http_client::Ap
     return answer::get_then(env, invoice_lines_url(env.base_url(), invoice_id), read_invoice_lines);
 }
 
-Task<Result<std::vector<InvoicePaymentLine>>> fetch_invoice_payments(http_client::ApiEnv env, Uuid invoice_id) {
+Task<Result<std::vector<InvoicePaymentLine>>> fetch_invoice_payments(http_client::ApiEnv env,
+                                                                     Uuid invoice_id) {
     return answer::get_then(env, invoice_payments_url(env.base_url(), invoice_id), read_invoice_payments);
 }
 
-Task<Result<ShiftInvoiceSummary>> fetch_invoice_by_number(http_client::ApiEnv env, std::string invoice_number) {
+Task<Result<ShiftInvoiceSummary>> fetch_invoice_by_number(http_client::ApiEnv env,
+                                                          std::string invoice_number) {
     return answer::get_then(env, by_number_url(env.base_url(), invoice_number), read_by_number);
 }
 

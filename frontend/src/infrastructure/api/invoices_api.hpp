@@ -37,7 +37,9 @@ Result<ShiftInvoiceSummary> read_by_number(const Result<std::string>& answer);
 Task<Result<DailySummary>> fetch_daily_summary(http_client::ApiEnv env, std::optional<CivilDate> day);
 Task<Result<std::vector<ShiftInvoiceSummary>>> fetch_shift_invoices(http_client::ApiEnv env, Uuid shift_id);
 Task<Result<std::vector<InvoiceLineDetail>>> fetch_invoice_lines(http_client::ApiEnv env, Uuid invoice_id);
-Task<Result<std::vector<InvoicePaymentLine>>> fetch_invoice_payments(http_client::ApiEnv env, Uuid invoice_id);
-Task<Result<ShiftInvoiceSummary>> fetch_invoice_by_number(http_client::ApiEnv env, std::string invoice_number);
+Task<Result<std::vector<InvoicePaymentLine>>> fetch_invoice_payments(http_client::ApiEnv env,
+                                                                     Uuid invoice_id);
+Task<Result<ShiftInvoiceSummary>> fetch_invoice_by_number(http_client::ApiEnv env,
+                                                          std::string invoice_number);
 
 }  // namespace quillmark_ui::infrastructure::api::invoices_api

@@ -50,7 +50,8 @@ Task<Result<SalesLayaway>> create(http_client::ApiEnv env, const CreateSalesLaya
     return answer::post_then(env, create_request(env.base_url(), request), read_layaway);
 }
 
-Task<Result<SalesLayaway>> deposit(http_client::ApiEnv env, Uuid layaway_id, const SalesLayawayDepositRequest& request) {
+Task<Result<SalesLayaway>> deposit(http_client::ApiEnv env, Uuid layaway_id,
+                                   const SalesLayawayDepositRequest& request) {
     return answer::post_then(env, deposit_request(env.base_url(), layaway_id, request), read_layaway);
 }
 

@@ -32,7 +32,8 @@ Result<std::string> by_customer_url(std::string_view base_url, const Uuid& custo
 Result<std::vector<SalesLayaway>> read_layaways(const Result<std::string>& answer);
 
 Task<Result<SalesLayaway>> create(http_client::ApiEnv env, const CreateSalesLayawayRequest& request);
-Task<Result<SalesLayaway>> deposit(http_client::ApiEnv env, Uuid layaway_id, const SalesLayawayDepositRequest& request);
+Task<Result<SalesLayaway>> deposit(http_client::ApiEnv env, Uuid layaway_id,
+                                   const SalesLayawayDepositRequest& request);
 Task<Result<SalesLayaway>> complete(http_client::ApiEnv env, Uuid layaway_id,
                                     const CompleteSalesLayawayRequest& request);
 Task<Result<std::vector<SalesLayaway>>> fetch_by_customer(http_client::ApiEnv env, Uuid customer_id);

@@ -41,7 +41,8 @@ PosError write_failure(const HttpResponse& response, std::string_view conflict_t
     if (response.status == 401) return PosError::unauthorized();
     auto message = parse_error_body(response.body);
     if (message) return PosError::message(std::move(*message));
-    if (response.status == 409 && !conflict_text.empty()) return PosError::message(std::string(conflict_text));
+    if (response.status == 409 && !conflict_text.empty())
+        return PosError::message(std::string(conflict_text));
     return PosError::message(fmt::format("Error HTTP {}", response.status));
 }
 
@@ -52,7 +53,8 @@ Result<T> read_write_answer(const Result<HttpResponse>& answer, bool accepts_201
     const auto status = answer->status;
     if (status == 200 || (accepts_201 && status == 201)) {
         std::string_view body = core::text::trim(answer->body);
-        if (body.empty() && empty_is_message) return tl::unexpected(PosError::message(std::string(empty_answer_text)));
+        if (body.empty() && empty_is_message)
+            return tl::unexpected(PosError::message(std::string(empty_answer_text)));
         return answer::decode<T>(body);
     }
     return tl::unexpected(write_failure(*answer, conflict_text));
@@ -65,8 +67,10 @@ Task<Result<T>> send_write(http_client::ApiEnv env, Result<JsonRequest> request,
                            Result<T> (*read)(const Result<HttpResponse>&)) {
     if (!request) co_return tl::unexpected(std::move(request).error());
     if (verb == Verb::Post)
-        co_return read(co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));
-    co_return read(co_await http_client::put_json_raw(env, std::move(request->url), std::move(request->body)));
+        co_return read(
+            co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));
+    co_return read(
+        co_await http_client::put_json_raw(env, std::move(request->url), std::move(request->body)));
 }
 
 }  // namespace
@@ -135,16 +139,19 @@ std::int32_t utc_offset_minutes() {
 
 Result<JsonRequest> create_request(std::string_view base_url, const Uuid& local_id, const Uuid& shift_id,
                                    const DateTime& created_at, const std::vector<CartLine>& lines,
-                                   const CustomerDraft& customer, const std::optional<NewCustomer>& new_customer,
-                                   const std::optional<std::string>& notes, const std::optional<Uuid>& warehouse_id,
+                                   const CustomerDraft& customer,
+                                   const std::optional<NewCustomer>& new_customer,
+                                   const std::optional<std::string>& notes,
+                                   const std::optional<Uuid>& warehouse_id,
                                    const std::optional<Uuid>& register_id) {
     auto url = answer::need_base(base_url, "/pos/orders", "Configura la URL del BFF para publicar órdenes.");
     if (!url) return tl::unexpected(std::move(url).error());
     auto wire_lines = lines_to_wire(lines);
     if (!wire_lines) return tl::unexpected(std::move(wire_lines).error());
-    CreateOrderRequestWire body{local_id,    shift_id,     warehouse_id,          wire_time::rfc3339_utc(created_at),
-                                customer.id, new_customer, std::move(*wire_lines), notes,
-                                register_id};
+    CreateOrderRequestWire body{
+        local_id,    shift_id,     warehouse_id,           wire_time::rfc3339_utc(created_at),
+        customer.id, new_customer, std::move(*wire_lines), notes,
+        register_id};
     return JsonRequest{std::move(*url), core::record::to_json(body)};
 }
 
@@ -153,13 +160,15 @@ Result<CreateOrderResponse> read_create_answer(const Result<HttpResponse>& answe
 }
 
 Result<JsonRequest> update_request(std::string_view base_url, const Uuid& order_id,
-                                   const std::vector<CartLine>& lines, const std::optional<std::string>& notes) {
+                                   const std::vector<CartLine>& lines,
+                                   const std::optional<std::string>& notes) {
     auto url = answer::need_base(base_url, "/pos/orders/" + order_id.to_string(),
                                  "Configura la URL del BFF para editar órdenes.");
     if (!url) return tl::unexpected(std::move(url).error());
     auto wire_lines = lines_to_wire(lines);
     if (!wire_lines) return tl::unexpected(std::move(wire_lines).error());
-    return JsonRequest{std::move(*url), core::record::to_json(UpdateOrderRequestWire{std::move(*wire_lines), notes})};
+    return JsonRequest{std::move(*url),
+                       core::record::to_json(UpdateOrderRequestWire{std::move(*wire_lines), notes})};
 }
 
 Result<PosOrderDetail> read_update_answer(const Result<HttpResponse>& answer) {
@@ -169,8 +178,9 @@ Result<PosOrderDetail> read_update_answer(const Result<HttpResponse>& answer) {
 Result<JsonRequest> fulfill_request(std::string_view base_url, const Uuid& order_id, const Uuid& warehouse_id,
                                     const Uuid& shift_id, const Uuid& fulfill_local_id,
                                     const std::vector<PaymentDraft>& payments,
-                                    const std::optional<ShippingAddressDraft>& address, const DateTime& shipment_date,
-                                    const std::optional<Uuid>& register_id, bool update_customer_shipping) {
+                                    const std::optional<ShippingAddressDraft>& address,
+                                    const DateTime& shipment_date, const std::optional<Uuid>& register_id,
+                                    bool update_customer_shipping) {
     auto url = answer::need_base(base_url, "/pos/orders/" + order_id.to_string() + "/fulfill",
                                  "Configura la URL del BFF para cobrar órdenes.");
     if (!url) return tl::unexpected(std::move(url).error());
@@ -231,7 +241,8 @@ Result<std::string> detail_url(std::string_view base_url, const Uuid& order_id) 
 
 Result<PosOrderDetail> read_detail(const Result<std::string>& answer) {
     if (!answer) return tl::unexpected(answer.error());
-    if (core::text::trim(*answer).empty()) return tl::unexpected(PosError::message(std::string(empty_answer_text)));
+    if (core::text::trim(*answer).empty())
+        return tl::unexpected(PosError::message(std::string(empty_answer_text)));
     return answer::decode<PosOrderDetail>(*answer);
 }
 
@@ -240,28 +251,32 @@ Task<Result<CreateOrderResponse>> create_pos_order(http_client::ApiEnv env, Uuid
                                                    const CustomerDraft& customer,
                                                    const std::optional<NewCustomer>& new_customer,
                                                    std::optional<std::string> notes,
-                                                   std::optional<Uuid> warehouse_id, std::optional<Uuid> register_id) {
+                                                   std::optional<Uuid> warehouse_id,
+                                                   std::optional<Uuid> register_id) {
     return send_write(env,
-                      create_request(env.base_url(), local_id, shift_id, created_at, lines, customer, new_customer,
-                                     notes, warehouse_id, register_id),
+                      create_request(env.base_url(), local_id, shift_id, created_at, lines, customer,
+                                     new_customer, notes, warehouse_id, register_id),
                       Verb::Post, read_create_answer);
 }
 
-Task<Result<PosOrderDetail>> update_order(http_client::ApiEnv env, Uuid order_id, const std::vector<CartLine>& lines,
+Task<Result<PosOrderDetail>> update_order(http_client::ApiEnv env, Uuid order_id,
+                                          const std::vector<CartLine>& lines,
                                           std::optional<std::string> notes) {
-    return send_write(env, update_request(env.base_url(), order_id, lines, notes), Verb::Put, read_update_answer);
+    return send_write(env, update_request(env.base_url(), order_id, lines, notes), Verb::Put,
+                      read_update_answer);
 }
 
-Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uuid order_id, Uuid warehouse_id,
-                                                     Uuid shift_id, Uuid fulfill_local_id,
+Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uuid order_id,
+                                                     Uuid warehouse_id, Uuid shift_id, Uuid fulfill_local_id,
                                                      const std::vector<PaymentDraft>& payments,
                                                      const std::optional<ShippingAddressDraft>& address,
                                                      DateTime shipment_date, std::optional<Uuid> register_id,
                                                      bool update_customer_shipping) {
-    return send_write(env,
-                      fulfill_request(env.base_url(), order_id, warehouse_id, shift_id, fulfill_local_id, payments,
-                                      address, shipment_date, register_id, update_customer_shipping),
-                      Verb::Post, read_fulfill_answer);
+    return send_write(
+        env,
+        fulfill_request(env.base_url(), order_id, warehouse_id, shift_id, fulfill_local_id, payments, address,
+                        shipment_date, register_id, update_customer_shipping),
+        Verb::Post, read_fulfill_answer);
 }
 
 Task<Result<std::vector<PosOrderSummary>>> fetch_pending_orders(http_client::ApiEnv env,

@@ -164,8 +164,9 @@ struct CreateOrderResponse {
     static constexpr auto fields() {
         using namespace core::record;
         using R = CreateOrderResponse;
-        return std::tuple{required("salesOrderId", &R::sales_order_id), required("orderNumber", &R::order_number),
-                          required("total", &R::total), defaulted("alreadyExisted", &R::already_existed)};
+        return std::tuple{required("salesOrderId", &R::sales_order_id),
+                          required("orderNumber", &R::order_number), required("total", &R::total),
+                          defaulted("alreadyExisted", &R::already_existed)};
     }
 };
 
@@ -196,9 +197,12 @@ struct PosOrderSummary {
     static constexpr auto fields() {
         using namespace core::record;
         using R = PosOrderSummary;
-        return std::tuple{required("salesOrderId", &R::sales_order_id), required("orderNumber", &R::order_number),
-                          required("customerId", &R::customer_id),      required("customerName", &R::customer_name),
-                          required("total", &R::total),                 required("orderDate", &R::order_date),
+        return std::tuple{required("salesOrderId", &R::sales_order_id),
+                          required("orderNumber", &R::order_number),
+                          required("customerId", &R::customer_id),
+                          required("customerName", &R::customer_name),
+                          required("total", &R::total),
+                          required("orderDate", &R::order_date),
                           optional("sellerName", &R::seller_name)};
     }
 };
@@ -217,15 +221,12 @@ struct FulfilledOrderSummary {
     static constexpr auto fields() {
         using namespace core::record;
         using R = FulfilledOrderSummary;
-        return std::tuple{required("salesOrderId", &R::sales_order_id),
-                          required("orderNumber", &R::order_number),
-                          required("salesInvoiceId", &R::sales_invoice_id),
-                          required("invoiceNumber", &R::invoice_number),
-                          required("customerName", &R::customer_name),
-                          required("total", &R::total),
-                          required("fulfilledAt", &R::fulfilled_at),
-                          optional("sellerName", &R::seller_name),
-                          defaulted("invoiceStatus", &R::invoice_status)};
+        return std::tuple{
+            required("salesOrderId", &R::sales_order_id),     required("orderNumber", &R::order_number),
+            required("salesInvoiceId", &R::sales_invoice_id), required("invoiceNumber", &R::invoice_number),
+            required("customerName", &R::customer_name),      required("total", &R::total),
+            required("fulfilledAt", &R::fulfilled_at),        optional("sellerName", &R::seller_name),
+            defaulted("invoiceStatus", &R::invoice_status)};
     }
 };
 
@@ -312,20 +313,24 @@ std::int32_t utc_offset_minutes();
 
 Result<JsonRequest> create_request(std::string_view base_url, const Uuid& local_id, const Uuid& shift_id,
                                    const DateTime& created_at, const std::vector<CartLine>& lines,
-                                   const CustomerDraft& customer, const std::optional<NewCustomer>& new_customer,
-                                   const std::optional<std::string>& notes, const std::optional<Uuid>& warehouse_id,
+                                   const CustomerDraft& customer,
+                                   const std::optional<NewCustomer>& new_customer,
+                                   const std::optional<std::string>& notes,
+                                   const std::optional<Uuid>& warehouse_id,
                                    const std::optional<Uuid>& register_id);
 Result<CreateOrderResponse> read_create_answer(const Result<http_client::HttpResponse>& answer);
 
 Result<JsonRequest> update_request(std::string_view base_url, const Uuid& order_id,
-                                   const std::vector<CartLine>& lines, const std::optional<std::string>& notes);
+                                   const std::vector<CartLine>& lines,
+                                   const std::optional<std::string>& notes);
 Result<PosOrderDetail> read_update_answer(const Result<http_client::HttpResponse>& answer);
 
 Result<JsonRequest> fulfill_request(std::string_view base_url, const Uuid& order_id, const Uuid& warehouse_id,
                                     const Uuid& shift_id, const Uuid& fulfill_local_id,
                                     const std::vector<PaymentDraft>& payments,
-                                    const std::optional<ShippingAddressDraft>& address, const DateTime& shipment_date,
-                                    const std::optional<Uuid>& register_id, bool update_customer_shipping);
+                                    const std::optional<ShippingAddressDraft>& address,
+                                    const DateTime& shipment_date, const std::optional<Uuid>& register_id,
+                                    bool update_customer_shipping);
 Result<FulfillOrderResponse> read_fulfill_answer(const Result<http_client::HttpResponse>& answer);
 
 Result<std::string> pending_url(std::string_view base_url, const std::optional<CivilDate>& day,
@@ -342,11 +347,13 @@ Task<Result<CreateOrderResponse>> create_pos_order(http_client::ApiEnv env, Uuid
                                                    const CustomerDraft& customer,
                                                    const std::optional<NewCustomer>& new_customer,
                                                    std::optional<std::string> notes,
-                                                   std::optional<Uuid> warehouse_id, std::optional<Uuid> register_id);
-Task<Result<PosOrderDetail>> update_order(http_client::ApiEnv env, Uuid order_id, const std::vector<CartLine>& lines,
+                                                   std::optional<Uuid> warehouse_id,
+                                                   std::optional<Uuid> register_id);
+Task<Result<PosOrderDetail>> update_order(http_client::ApiEnv env, Uuid order_id,
+                                          const std::vector<CartLine>& lines,
                                           std::optional<std::string> notes);
-Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uuid order_id, Uuid warehouse_id,
-                                                     Uuid shift_id, Uuid fulfill_local_id,
+Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uuid order_id,
+                                                     Uuid warehouse_id, Uuid shift_id, Uuid fulfill_local_id,
                                                      const std::vector<PaymentDraft>& payments,
                                                      const std::optional<ShippingAddressDraft>& address,
                                                      DateTime shipment_date, std::optional<Uuid> register_id,

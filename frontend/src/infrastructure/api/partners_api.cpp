@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view refunds_missing_text = "Configura la URL del BFF para reembolsos.";
 }
 
-Result<JsonRequest> create_refund_request(std::string_view base_url, const CreateCustomerCreditRefundRequest& request) {
+Result<JsonRequest> create_refund_request(std::string_view base_url,
+                                          const CreateCustomerCreditRefundRequest& request) {
     auto url = answer::need_base(base_url, "/pos/customer-credit-refunds", refunds_missing_text);
     if (!url) return tl::unexpected(std::move(url).error());
     return JsonRequest{std::move(*url), core::record::to_json(request)};
@@ -48,7 +49,8 @@ Result<std::vector<PosSupplier>> read_partners(const Result<std::string>& answer
     return answer::decode_list_or_empty<PosSupplier>(answer);
 }
 
-Task<Result<CustomerCreditRefund>> create_refund(http_client::ApiEnv env, const CreateCustomerCreditRefundRequest& request) {
+Task<Result<CustomerCreditRefund>> create_refund(http_client::ApiEnv env,
+                                                 const CreateCustomerCreditRefundRequest& request) {
     return answer::post_then(env, create_refund_request(env.base_url(), request), read_refund);
 }
 
@@ -60,7 +62,8 @@ Task<Result<std::vector<CustomerCreditRefund>>> fetch_shift_refunds(http_client:
     return answer::get_then(env, shift_refunds_url(env.base_url(), shift_id), read_refunds);
 }
 
-Task<Result<std::vector<PosSupplier>>> search_partners(http_client::ApiEnv env, std::string query, std::uint32_t take) {
+Task<Result<std::vector<PosSupplier>>> search_partners(http_client::ApiEnv env, std::string query,
+                                                       std::uint32_t take) {
     return answer::get_then(env, partners_url(env.base_url(), query, take), read_partners);
 }
 

@@ -8,7 +8,8 @@ namespace quillmark_ui::infrastructure::api::pending_payments_api {
 using core::PosError;
 
 Result<std::string> pending_url(std::string_view base_url, const Uuid& shift_id) {
-    return answer::need_base(base_url, "/api/tenant/pos-checkout/pending-invoices?shiftId=" + shift_id.to_string(),
+    return answer::need_base(base_url,
+                             "/api/tenant/pos-checkout/pending-invoices?shiftId=" + shift_id.to_string(),
                              missing_base_text);
 }
 
@@ -16,7 +17,8 @@ Result<PendingInvoicesFetch> read_pending(const Result<std::string>& answer) {
     if (!answer) return tl::unexpected(answer.error());
     if (auto wire = core::record::from_json<PendingInvoicesListWire>(*answer)) {
         PendingInvoicesFetch out{std::move(wire->invoices), std::nullopt};
-        if (wire->warning && !core::text::trim(*wire->warning).empty()) out.warning = std::move(wire->warning);
+        if (wire->warning && !core::text::trim(*wire->warning).empty())
+            out.warning = std::move(wire->warning);
         return out;
     }
     auto rows = answer::decode<std::vector<PendingInvoiceRow>>(*answer);
@@ -27,8 +29,8 @@ Result<PendingInvoicesFetch> read_pending(const Result<std::string>& answer) {
 Result<JsonRequest> payment_request(std::string_view base_url, const Uuid& invoice_id,
                                     const std::optional<Uuid>& register_id, const Uuid& payment_method_id,
                                     std::string_view method_name, const Decimal& amount) {
-    auto url = answer::need_base(base_url, "/api/tenant/pos-checkout/" + invoice_id.to_string() + "/apply-payment",
-                                 missing_base_text);
+    auto url = answer::need_base(
+        base_url, "/api/tenant/pos-checkout/" + invoice_id.to_string() + "/apply-payment", missing_base_text);
     if (!url) return tl::unexpected(std::move(url).error());
     ApplyPaymentWire body{register_id,
                           {PaymentLineWire{std::string(answer::cut_bytes(method_name, max_method_bytes)),
@@ -50,7 +52,8 @@ Task<Result<PendingInvoicesFetch>> fetch_pending_for_shift(http_client::ApiEnv e
 Task<Result<ApplyPaymentResult>> apply_payment(http_client::ApiEnv env, Uuid invoice_id,
                                                std::optional<Uuid> register_id, Uuid payment_method_id,
                                                std::string method_name, Decimal amount) {
-    auto request = payment_request(env.base_url(), invoice_id, register_id, payment_method_id, method_name, amount);
+    auto request =
+        payment_request(env.base_url(), invoice_id, register_id, payment_method_id, method_name, amount);
     if (!request) co_return tl::unexpected(std::move(request).error());
     co_return read_payment_answer(
         co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));

@@ -102,7 +102,8 @@ struct ApplyPaymentResult {
         using namespace core::record;
         using R = ApplyPaymentResult;
         return std::tuple{required("salesInvoiceId", &R::sales_invoice_id), required("status", &R::status),
-                          required("amountPaid", &R::amount_paid), required("amountPending", &R::amount_pending)};
+                          required("amountPaid", &R::amount_paid),
+                          required("amountPending", &R::amount_pending)};
     }
 };
 

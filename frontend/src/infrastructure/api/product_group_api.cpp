@@ -30,7 +30,8 @@ Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer) {
     return out;
 }
 
-Task<Result<std::vector<PosProductGroup>>> fetch_active_product_groups(http_client::ApiEnv env, Uuid tenant_id) {
+Task<Result<std::vector<PosProductGroup>>> fetch_active_product_groups(http_client::ApiEnv env,
+                                                                       Uuid tenant_id) {
     auto url = groups_url(env.base_url(), tenant_id);
     if (!url) co_return std::vector<PosProductGroup>{};
     auto getting = http_client::get_text_credentials(env, std::move(*url));

@@ -45,6 +45,7 @@ std::optional<std::string> groups_url(std::string_view base_url, const Uuid& ten
 // read_groups: the answer's active groups in display order.
 Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer);
 
-Task<Result<std::vector<PosProductGroup>>> fetch_active_product_groups(http_client::ApiEnv env, Uuid tenant_id);
+Task<Result<std::vector<PosProductGroup>>> fetch_active_product_groups(http_client::ApiEnv env,
+                                                                       Uuid tenant_id);
 
 }  // namespace quillmark_ui::infrastructure::api::product_group_api

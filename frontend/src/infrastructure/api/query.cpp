@@ -8,8 +8,8 @@ namespace quillmark_ui::infrastructure::api::query {
 namespace {
 
 bool is_unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 template <class Keep>
@@ -32,7 +32,9 @@ std::string encode(std::string_view text, Keep keep) {
 
 }  // namespace
 
-std::string percent_encode(std::string_view text) { return encode(text, is_unreserved); }
+std::string percent_encode(std::string_view text) {
+    return encode(text, is_unreserved);
+}
 
 std::string uri_component(std::string_view text) {
     return encode(text, [](unsigned char c) {

@@ -6,12 +6,15 @@
 namespace quillmark_ui::infrastructure::api::receipt_api {
 
 Result<JsonRequest> create_request(std::string_view base_url, const CreatePosReceiptRequest& request) {
-    auto url = answer::need_base(base_url, "/pos/receipts", "Configura la URL del BFF para registrar cobros.");
+    auto url =
+        answer::need_base(base_url, "/pos/receipts", "Configura la URL del BFF para registrar cobros.");
     if (!url) return tl::unexpected(std::move(url).error());
     return JsonRequest{std::move(*url), core::record::to_json(request)};
 }
 
-Result<PosReceipt> read_receipt(const Result<std::string>& answer) { return answer::decode_answer<PosReceipt>(answer); }
+Result<PosReceipt> read_receipt(const Result<std::string>& answer) {
+    return answer::decode_answer<PosReceipt>(answer);
+}
 
 Result<JsonRequest> void_request(std::string_view base_url, const Uuid& receipt_id) {
     auto url = answer::need_base(base_url, "/pos/receipts/" + receipt_id.to_string() + "/void",
@@ -51,7 +54,7 @@ Task<Result<std::vector<PosReceipt>>> fetch_shift_receipts(http_client::ApiEnv e
 }
 
 Task<Result<std::vector<PendingInvoiceSummary>>> fetch_pending_invoices_for_customer(http_client::ApiEnv env,
-                                                                                   Uuid customer_id) {
+                                                                                     Uuid customer_id) {
     return answer::get_then(env, pending_invoices_url(env.base_url(), customer_id), read_pending_invoices);
 }
 

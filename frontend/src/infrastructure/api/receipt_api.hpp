@@ -31,6 +31,6 @@ Task<Result<PosReceipt>> create_receipt(http_client::ApiEnv env, const CreatePos
 Task<Result<PosReceipt>> void_receipt(http_client::ApiEnv env, Uuid receipt_id);
 Task<Result<std::vector<PosReceipt>>> fetch_shift_receipts(http_client::ApiEnv env, Uuid shift_id);
 Task<Result<std::vector<PendingInvoiceSummary>>> fetch_pending_invoices_for_customer(http_client::ApiEnv env,
-                                                                                   Uuid customer_id);
+                                                                                     Uuid customer_id);
 
 }  // namespace quillmark_ui::infrastructure::api::receipt_api

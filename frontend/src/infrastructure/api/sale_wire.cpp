@@ -6,8 +6,8 @@
 
 namespace quillmark_ui::infrastructure::api::sale_wire {
 
-using core::PosError;
 using core::DecimalResult;
+using core::PosError;
 
 namespace {
 

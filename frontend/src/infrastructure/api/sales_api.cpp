@@ -14,10 +14,12 @@ using domain::payment::PaymentMethodKind;
 
 namespace {
 
-std::vector<PaymentDraft> stored_payments(const storage::sale_store::OfflineSale& sale, const core::Decimal& total,
+std::vector<PaymentDraft> stored_payments(const storage::sale_store::OfflineSale& sale,
+                                          const core::Decimal& total,
                                           const core::uuid::RandomSource& random) {
     if (sale.payment_json && !sale.payment_json->empty()) {
-        if (auto drafts = core::record::from_json<std::vector<PaymentDraft>>(*sale.payment_json)) return *drafts;
+        if (auto drafts = core::record::from_json<std::vector<PaymentDraft>>(*sale.payment_json))
+            return *drafts;
         if (auto legacy = core::record::from_json<PaymentDetails>(*sale.payment_json)) {
             PaymentDraft draft = PaymentDraft::make(legacy->method, total, random);
             draft.received_amount = legacy->received;
@@ -33,7 +35,7 @@ std::vector<PaymentDraft> stored_payments(const storage::sale_store::OfflineSale
 }  // namespace
 
 Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_store::OfflineSale& sale,
-                                                        const core::uuid::RandomSource& random) {
+                                                         const core::uuid::RandomSource& random) {
     auto cart = core::record::from_json<domain::cart::PosCart>(sale.cart_json);
     if (!cart) return tl::unexpected(PosError::invalid_response(std::move(cart).error()));
     auto totals = cart->totals();
@@ -58,9 +60,11 @@ Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_sto
     return body;
 }
 
-Result<JsonRequest> build_upload_request(std::string_view base_url, const storage::sale_store::OfflineSale& sale,
+Result<JsonRequest> build_upload_request(std::string_view base_url,
+                                         const storage::sale_store::OfflineSale& sale,
                                          const core::uuid::RandomSource& random) {
-    if (base_url.empty()) return tl::unexpected(PosError::message("Configura la URL del BFF para subir ventas."));
+    if (base_url.empty())
+        return tl::unexpected(PosError::message("Configura la URL del BFF para subir ventas."));
     auto body = QM_TRY(build_upload_body(sale, random));
     return JsonRequest{join_url(base_url, checkout_api::checkout_path), core::record::to_json(body)};
 }
@@ -83,7 +87,8 @@ Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answ
     }
     if (status == 401) return SaleUploadOutcome{outcome::Unauthorized{}};
     if (status == 409) return SaleUploadOutcome{outcome::Synced{}};
-    if (status >= 400 && status <= 499) return SaleUploadOutcome{outcome::Rejected{status, std::move(answer->body)}};
+    if (status >= 400 && status <= 499)
+        return SaleUploadOutcome{outcome::Rejected{status, std::move(answer->body)}};
     return SaleUploadOutcome{outcome::Retryable{status, std::move(answer->body)}};
 }
 

@@ -30,7 +30,8 @@ struct PosCheckoutSyncResponse {
         using namespace core::record;
         using R = PosCheckoutSyncResponse;
         return std::tuple{optional("salesInvoiceId", &R::sales_invoice_id),
-                          optional("invoiceNumber", &R::invoice_number), optional("sellerName", &R::seller_name)};
+                          optional("invoiceNumber", &R::invoice_number),
+                          optional("sellerName", &R::seller_name)};
     }
 };
 
@@ -51,13 +52,15 @@ struct Retryable {
 };
 }  // namespace outcome
 
-using SaleUploadOutcome = std::variant<outcome::Synced, outcome::Unauthorized, outcome::Rejected, outcome::Retryable>;
+using SaleUploadOutcome =
+    std::variant<outcome::Synced, outcome::Unauthorized, outcome::Rejected, outcome::Retryable>;
 
 // build_upload_body: the body for a stored sale; `random` names the drafts rebuilt from
 // the older payment forms (they are not sent, but a draft has an id).
 Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_store::OfflineSale& sale,
-                                                        const core::uuid::RandomSource& random);
-Result<JsonRequest> build_upload_request(std::string_view base_url, const storage::sale_store::OfflineSale& sale,
+                                                         const core::uuid::RandomSource& random);
+Result<JsonRequest> build_upload_request(std::string_view base_url,
+                                         const storage::sale_store::OfflineSale& sale,
                                          const core::uuid::RandomSource& random);
 Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answer);
 

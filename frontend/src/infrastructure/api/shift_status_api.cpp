@@ -12,16 +12,17 @@ namespace {
 
 bool is_closed_text(std::string_view status) {
     constexpr std::string_view closed = "closed";
-    return status.size() == closed.size() && std::equal(status.begin(), status.end(), closed.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-           });
+    return status.size() == closed.size() &&
+           std::equal(status.begin(), status.end(), closed.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
 }
 
 }  // namespace
 
 std::optional<std::string> open_shift_url(std::string_view base_url, const Uuid& register_id) {
     if (base_url.empty()) return std::nullopt;
-    return join_url(base_url, "/api/tenant/pos-shifts?registerId=" + register_id.to_string() + "&status=open&take=1");
+    return join_url(base_url,
+                    "/api/tenant/pos-shifts?registerId=" + register_id.to_string() + "&status=open&take=1");
 }
 
 Result<std::optional<RemoteShiftSummary>> read_open_shift(const Result<std::string>& answer) {

@@ -17,12 +17,17 @@ Result<TenantPosInfo> read_tenant(Result<std::string> answer) {
     if (!answer) return tl::unexpected(std::move(answer).error());
     auto wire = core::record::from_json<TenantInfoWire>(*answer);
     if (!wire) return tl::unexpected(PosError::invalid_response(std::move(wire).error()));
-    return TenantPosInfo{wire->tenant_id, std::move(wire->company_name), std::move(wire->nit),
-                         std::move(wire->address), std::move(wire->phone), std::move(wire->logo_url),
+    return TenantPosInfo{wire->tenant_id,
+                         std::move(wire->company_name),
+                         std::move(wire->nit),
+                         std::move(wire->address),
+                         std::move(wire->phone),
+                         std::move(wire->logo_url),
                          std::move(wire->logo_base64)};
 }
 
-Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env, storage::tenant_logo_cache::StoragePtr storage) {
+Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env,
+                                              storage::tenant_logo_cache::StoragePtr storage) {
     auto url = tenant_url(env.base_url());
     if (!url) co_return tl::unexpected(std::move(url).error());
     auto getting = http_client::get_text_credentials(env, std::move(*url));

@@ -27,9 +27,13 @@ struct TenantInfoWire {
     static constexpr auto fields() {
         using namespace core::record;
         using W = TenantInfoWire;
-        return std::tuple{required("tenantId", &W::tenant_id), required("companyName", &W::company_name),
-                          optional("nit", &W::nit), optional("address", &W::address), optional("phone", &W::phone),
-                          optional("logoUrl", &W::logo_url), optional("logoBase64", &W::logo_base64).alias("LogoBase64")};
+        return std::tuple{required("tenantId", &W::tenant_id),
+                          required("companyName", &W::company_name),
+                          optional("nit", &W::nit),
+                          optional("address", &W::address),
+                          optional("phone", &W::phone),
+                          optional("logoUrl", &W::logo_url),
+                          optional("logoBase64", &W::logo_base64).alias("LogoBase64")};
     }
 };
 
@@ -37,7 +41,8 @@ Result<std::string> tenant_url(std::string_view base_url);
 // read_tenant: the answer as the shop's information, before the logo merge.
 Result<TenantPosInfo> read_tenant(Result<std::string> answer);
 
-Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env, storage::tenant_logo_cache::StoragePtr storage);
+Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env,
+                                              storage::tenant_logo_cache::StoragePtr storage);
 Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env);
 
 }  // namespace quillmark_ui::infrastructure::api::tenant_api

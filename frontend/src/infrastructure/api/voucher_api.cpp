@@ -35,8 +35,9 @@ Result<PosShiftCloseVoucher> read_close_answer(const Result<std::string>& answer
 
 Result<std::string> vouchers_url(std::string_view base_url, const DateTime& from, const DateTime& to,
                                  const std::optional<Uuid>& register_id) {
-    std::string path = "/api/tenant/pos-shifts/vouchers?from=" + query::percent_encode(wire_time::rfc3339_utc(from)) +
-                       "&to=" + query::percent_encode(wire_time::rfc3339_utc(to));
+    std::string path =
+        "/api/tenant/pos-shifts/vouchers?from=" + query::percent_encode(wire_time::rfc3339_utc(from)) +
+        "&to=" + query::percent_encode(wire_time::rfc3339_utc(to));
     if (register_id) path += "&registerId=" + register_id->to_string();
     return answer::need_base(base_url, path, missing_base_text);
 }
@@ -60,13 +61,14 @@ Result<std::vector<ShiftInvoiceSummary>> read_shift_sales(const Result<std::stri
 }
 
 Task<Result<PosShiftCloseVoucher>> close_shift_with_voucher(http_client::ApiEnv env, Uuid shift_id,
-                                                            Decimal actual_cash, std::optional<std::string> notes) {
+                                                            Decimal actual_cash,
+                                                            std::optional<std::string> notes) {
     return answer::post_then(env, close_request(env.base_url(), shift_id, actual_cash, notes),
                              read_close_answer);
 }
 
-Task<Result<std::vector<PosShiftCloseVoucher>>> fetch_vouchers(http_client::ApiEnv env, DateTime from, DateTime to,
-                                                               std::optional<Uuid> register_id) {
+Task<Result<std::vector<PosShiftCloseVoucher>>> fetch_vouchers(http_client::ApiEnv env, DateTime from,
+                                                               DateTime to, std::optional<Uuid> register_id) {
     return answer::get_then(env, vouchers_url(env.base_url(), from, to, register_id), read_vouchers);
 }
 

@@ -64,9 +64,10 @@ Result<std::string> shift_sales_url(std::string_view base_url, const Uuid& shift
 Result<std::vector<ShiftInvoiceSummary>> read_shift_sales(const Result<std::string>& answer);
 
 Task<Result<PosShiftCloseVoucher>> close_shift_with_voucher(http_client::ApiEnv env, Uuid shift_id,
-                                                            Decimal actual_cash, std::optional<std::string> notes);
-Task<Result<std::vector<PosShiftCloseVoucher>>> fetch_vouchers(http_client::ApiEnv env, DateTime from, DateTime to,
-                                                               std::optional<Uuid> register_id);
+                                                            Decimal actual_cash,
+                                                            std::optional<std::string> notes);
+Task<Result<std::vector<PosShiftCloseVoucher>>> fetch_vouchers(http_client::ApiEnv env, DateTime from,
+                                                               DateTime to, std::optional<Uuid> register_id);
 Task<Result<std::vector<ShiftInvoiceSummary>>> fetch_shift_sales(http_client::ApiEnv env, Uuid shift_id);
 
 }  // namespace quillmark_ui::infrastructure::api::voucher_api

@@ -10,7 +10,9 @@ namespace {
 void write_debug(std::string& out, const common::json::Value& v) {
     using common::json::Kind;
     switch (v.kind()) {
-        case Kind::String: common::json::write_string(out, v.as_text()); break;
+        case Kind::String:
+            common::json::write_string(out, v.as_text());
+            break;
         case Kind::Array: {
             out += '[';
             bool first = true;
@@ -27,7 +29,9 @@ void write_debug(std::string& out, const common::json::Value& v) {
             common::json::write_to(out, v);
             out += ')';
             break;
-        default: common::json::write_to(out, v); break;
+        default:
+            common::json::write_to(out, v);
+            break;
     }
 }
 
@@ -36,17 +40,25 @@ void write_debug(std::string& out, const common::json::Value& v) {
 std::string debug_form(const ScriptValue& value) {
     std::string inner;
     switch (value.kind) {
-        case ScriptValue::Kind::Undefined: inner = "undefined"; break;
-        case ScriptValue::Kind::Json: write_debug(inner, value.json); break;
+        case ScriptValue::Kind::Undefined:
+            inner = "undefined";
+            break;
+        case ScriptValue::Kind::Json:
+            write_debug(inner, value.json);
+            break;
         case ScriptValue::Kind::Error:
             inner = value.name + ": " + value.message + "\n" + value.stack;
             break;
-        case ScriptValue::Kind::Other: inner = value.name; break;
+        case ScriptValue::Kind::Other:
+            inner = value.name;
+            break;
     }
     return "JsValue(" + inner + ")";
 }
 
-bool is_deskhost(const InvokeHost& host) { return host.has_deskhost(); }
+bool is_deskhost(const InvokeHost& host) {
+    return host.has_deskhost();
+}
 
 tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host) {
     if (auto failure = host.lookup_failure()) return tl::unexpected(std::move(*failure));
@@ -69,12 +81,13 @@ Task<Result<ScriptValue>> send_raw(HostPtr host, std::string command, std::strin
             co_return tl::unexpected(PosError::message(
                 fmt::format("invoke('{}') sync error: {}", command, debug_form(outcome.value))));
         case CallOutcome::Kind::NotPromise:
-            co_return tl::unexpected(PosError::message(fmt::format(
-                "invoke('{}') no devolvió Promise: {}", command, debug_form(outcome.value))));
+            co_return tl::unexpected(PosError::message(
+                fmt::format("invoke('{}') no devolvió Promise: {}", command, debug_form(outcome.value))));
         case CallOutcome::Kind::Rejected:
             co_return tl::unexpected(PosError::message(
                 fmt::format("invoke('{}') failed: {}", command, debug_form(outcome.value))));
-        case CallOutcome::Kind::Resolved: break;
+        case CallOutcome::Kind::Resolved:
+            break;
     }
     co_return std::move(outcome.value);
 }
@@ -83,13 +96,11 @@ Result<void> ipc_value_as_unit(const ScriptValue& answer, std::string_view comma
     bool accepted = answer.kind == ScriptValue::Kind::Undefined;
     if (answer.kind == ScriptValue::Kind::Json) {
         const auto& v = answer.json;
-        accepted = v.is_null() || (v.is_object() && v.members().empty()) ||
-                   (v.is_bool() && v.as_bool());
+        accepted = v.is_null() || (v.is_object() && v.members().empty()) || (v.is_bool() && v.as_bool());
     }
     if (accepted) return {};
     return tl::unexpected(PosError::invalid_response(fmt::format(
-        "Comando '{}': respuesta IPC no reconocida para void (use invoke<T> si esperas datos).",
-        command)));
+        "Comando '{}': respuesta IPC no reconocida para void (use invoke<T> si esperas datos).", command)));
 }
 
 namespace detail {

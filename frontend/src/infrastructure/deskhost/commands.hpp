@@ -98,7 +98,9 @@ HostPtr page_host();
 
 // is_deskhost: evaluated afresh at every call.
 bool is_deskhost(const InvokeHost& host);
-inline bool is_deskhost() { return is_deskhost(*page_host()); }
+inline bool is_deskhost() {
+    return is_deskhost(*page_host());
+}
 
 // lookup_invoke: the bridge's invoke function is there, or the failure value; looked up
 // again for every command.
@@ -155,8 +157,8 @@ Result<R> decode_answer(const ScriptValue& answer) {
     if (answer.kind == ScriptValue::Kind::Undefined)
         return decode_answer<R>(ScriptValue::of(common::json::Value::null()));
     if (answer.kind != ScriptValue::Kind::Json)
-        return tl::unexpected(PosError::invalid_response("invalid type: " + debug_form(answer) +
-                                                         ", expected a JSON value"));
+        return tl::unexpected(
+            PosError::invalid_response("invalid type: " + debug_form(answer) + ", expected a JSON value"));
     auto read = core::record::read_value<R>(answer.json);
     if (!read) return tl::unexpected(PosError::invalid_response(std::move(read).error()));
     return std::move(*read);

@@ -47,7 +47,8 @@ Task<Result<std::vector<CatalogProduct>>> DeskhostCatalogStore::all() {
     co_return products;
 }
 
-Task<Result<void>> DeskhostCatalogStore::replace(std::vector<CatalogProduct> products, std::optional<std::string> etag) {
+Task<Result<void>> DeskhostCatalogStore::replace(std::vector<CatalogProduct> products,
+                                                 std::optional<std::string> etag) {
     std::string stamp = wire_time::rfc3339_utc(clock_());
     ReplaceArgs args;
     args.etag = std::move(etag);
@@ -56,10 +57,13 @@ Task<Result<void>> DeskhostCatalogStore::replace(std::vector<CatalogProduct> pro
     return commands::invoke_unit(host_, "pos_catalog_replace", args);
 }
 
-Task<Result<void>> DeskhostCatalogStore::touch() { return commands::invoke_unit_no_args(host_, "pos_catalog_touch"); }
+Task<Result<void>> DeskhostCatalogStore::touch() {
+    return commands::invoke_unit_no_args(host_, "pos_catalog_touch");
+}
 
 Task<Result<void>> DeskhostCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
-    return commands::invoke_unit(host_, "pos_catalog_invalidate_for_tenant", InvalidateTenantArgs{tenant_id.to_string()});
+    return commands::invoke_unit(host_, "pos_catalog_invalidate_for_tenant",
+                                 InvalidateTenantArgs{tenant_id.to_string()});
 }
 
 Task<Result<CatalogMeta>> MemCatalogStore::meta() {
@@ -90,7 +94,8 @@ Task<Result<std::vector<CatalogProduct>>> MemCatalogStore::all() {
     co_return products;
 }
 
-Task<Result<void>> MemCatalogStore::replace(std::vector<CatalogProduct> products, std::optional<std::string> etag) {
+Task<Result<void>> MemCatalogStore::replace(std::vector<CatalogProduct> products,
+                                            std::optional<std::string> etag) {
     {
         std::lock_guard guard(products_lock_);
         products_.clear();
@@ -135,7 +140,8 @@ Task<Result<void>> MemCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
 }
 
 std::shared_ptr<CatalogStore> build_default_store(commands::HostPtr host, Clock clock) {
-    if (commands::is_deskhost(*host)) return std::make_shared<DeskhostCatalogStore>(std::move(host), std::move(clock));
+    if (commands::is_deskhost(*host))
+        return std::make_shared<DeskhostCatalogStore>(std::move(host), std::move(clock));
     return std::make_shared<MemCatalogStore>(std::move(clock));
 }
 

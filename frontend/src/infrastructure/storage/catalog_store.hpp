@@ -44,7 +44,8 @@ struct CatalogMetaDto {
     std::int64_t count = 0;
     static constexpr auto fields() {
         using namespace core::record;
-        return std::tuple{optional("etag", &CatalogMetaDto::etag), optional("cachedAt", &CatalogMetaDto::cached_at),
+        return std::tuple{optional("etag", &CatalogMetaDto::etag),
+                          optional("cachedAt", &CatalogMetaDto::cached_at),
                           required("count", &CatalogMetaDto::count)};
     }
 };
@@ -66,7 +67,8 @@ struct ReplaceArgs {
     std::optional<std::string> etag;
     static constexpr auto fields() {
         using namespace core::record;
-        return std::tuple{required("products", &ReplaceArgs::products), optional("etag", &ReplaceArgs::etag).omit_none()};
+        return std::tuple{required("products", &ReplaceArgs::products),
+                          optional("etag", &ReplaceArgs::etag).omit_none()};
     }
 };
 
@@ -84,7 +86,8 @@ public:
     virtual ~CatalogStore() = default;
     virtual Task<Result<CatalogMeta>> meta() = 0;
     virtual Task<Result<std::vector<CatalogProduct>>> all() = 0;
-    virtual Task<Result<void>> replace(std::vector<CatalogProduct> products, std::optional<std::string> etag) = 0;
+    virtual Task<Result<void>> replace(std::vector<CatalogProduct> products,
+                                       std::optional<std::string> etag) = 0;
     virtual Task<Result<void>> touch() = 0;
     virtual Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) = 0;
     std::int64_t ttl_hours() const { return catalog_ttl_hours; }
@@ -98,7 +101,8 @@ public:
         : host_(std::move(host)), clock_(std::move(clock)) {}
     Task<Result<CatalogMeta>> meta() override;
     Task<Result<std::vector<CatalogProduct>>> all() override;
-    Task<Result<void>> replace(std::vector<CatalogProduct> products, std::optional<std::string> etag) override;
+    Task<Result<void>> replace(std::vector<CatalogProduct> products,
+                               std::optional<std::string> etag) override;
     Task<Result<void>> touch() override;
     Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) override;
 
@@ -112,7 +116,8 @@ public:
     explicit MemCatalogStore(Clock clock) : clock_(std::move(clock)) {}
     Task<Result<CatalogMeta>> meta() override;
     Task<Result<std::vector<CatalogProduct>>> all() override;
-    Task<Result<void>> replace(std::vector<CatalogProduct> products, std::optional<std::string> etag) override;
+    Task<Result<void>> replace(std::vector<CatalogProduct> products,
+                               std::optional<std::string> etag) override;
     Task<Result<void>> touch() override;
     Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) override;
 

@@ -32,7 +32,8 @@ Result<DateTime> time(const std::string& text) {
 
 }  // namespace
 
-ParkedSale ParkedSale::make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random, DateTime now) {
+ParkedSale ParkedSale::make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random,
+                            DateTime now) {
     ParkedSale tab;
     tab.id = Uuid::new_v4(random());
     tab.shift_id = shift_id;
@@ -82,7 +83,8 @@ Result<ParkedSale> parked_from_dto(const ParkedSaleDto& dto, const core::uuid::R
         if (totals && totals->total.is_positive())
             tab.payment_drafts.push_back(PaymentDraft::from_legacy(legacy, totals->total, random));
     }
-    if (dto.override_user_id && !dto.override_user_id->empty()) tab.override_user_id = QM_TRY(uuid(*dto.override_user_id));
+    if (dto.override_user_id && !dto.override_user_id->empty())
+        tab.override_user_id = QM_TRY(uuid(*dto.override_user_id));
     if (dto.override_expires_at && !dto.override_expires_at->empty())
         tab.override_expires_at = QM_TRY(time(*dto.override_expires_at));
     tab.id = QM_TRY(uuid(dto.id));
@@ -98,7 +100,8 @@ Result<ParkedSale> parked_from_dto(const ParkedSaleDto& dto, const core::uuid::R
 }
 
 Task<Result<std::vector<ParkedSale>>> DeskhostParkedStore::list(Uuid shift_id) {
-    auto sending = commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list", ListArgs{shift_id.to_string()});
+    auto sending = commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list",
+                                                                ListArgs{shift_id.to_string()});
     auto rows = co_await std::move(sending);
     if (!rows) co_return tl::unexpected(std::move(rows).error());
     std::vector<ParkedSale> tabs;
@@ -134,8 +137,10 @@ Task<Result<std::vector<ParkedSale>>> MemParkedStore::list(Uuid shift_id) {
 Task<Result<void>> MemParkedStore::upsert(ParkedSale tab) {
     std::lock_guard guard(lock_);
     auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](const ParkedSale& t) { return t.id == tab.id; });
-    if (it != tabs_.end()) *it = std::move(tab);
-    else tabs_.push_back(std::move(tab));
+    if (it != tabs_.end())
+        *it = std::move(tab);
+    else
+        tabs_.push_back(std::move(tab));
     co_return Result<void>{};
 }
 
@@ -146,7 +151,8 @@ Task<Result<void>> MemParkedStore::remove(Uuid id) {
 }
 
 std::shared_ptr<ParkedStore> build_default_store(commands::HostPtr host, core::uuid::RandomSource random) {
-    if (commands::is_deskhost(*host)) return std::make_shared<DeskhostParkedStore>(std::move(host), std::move(random));
+    if (commands::is_deskhost(*host))
+        return std::make_shared<DeskhostParkedStore>(std::move(host), std::move(random));
     return std::make_shared<MemParkedStore>();
 }
 

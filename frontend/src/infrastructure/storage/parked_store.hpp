@@ -15,8 +15,8 @@
 
 #include "core/datetime.hpp"
 #include "core/error.hpp"
-#include "core/try.hpp"
 #include "core/record.hpp"
+#include "core/try.hpp"
 #include "core/uuid.hpp"
 #include "domain/cart.hpp"
 #include "domain/customer.hpp"
@@ -96,11 +96,15 @@ struct ParkedSaleDto {
 
 struct ListArgs {
     std::string shift_id;
-    static constexpr auto fields() { return std::tuple{core::record::required("shiftId", &ListArgs::shift_id)}; }
+    static constexpr auto fields() {
+        return std::tuple{core::record::required("shiftId", &ListArgs::shift_id)};
+    }
 };
 struct UpsertArgs {
     ParkedSaleDto parked;
-    static constexpr auto fields() { return std::tuple{core::record::required("parked", &UpsertArgs::parked)}; }
+    static constexpr auto fields() {
+        return std::tuple{core::record::required("parked", &UpsertArgs::parked)};
+    }
 };
 struct IdArgs {
     std::string id;
@@ -145,7 +149,8 @@ private:
     std::vector<ParkedSale> tabs_;
 };
 
-std::shared_ptr<ParkedStore> build_default_store(deskhost::commands::HostPtr host, core::uuid::RandomSource random);
+std::shared_ptr<ParkedStore> build_default_store(deskhost::commands::HostPtr host,
+                                                 core::uuid::RandomSource random);
 std::shared_ptr<ParkedStore> build_default_store();
 
 }  // namespace quillmark_ui::infrastructure::storage::parked_store

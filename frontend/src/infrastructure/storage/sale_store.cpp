@@ -28,7 +28,9 @@ Result<std::vector<OfflineSale>> map_rows(Result<std::vector<OfflineSaleDto>> ro
 
 }  // namespace
 
-void set_console_warn(std::function<void(const std::string&)> sink) { warn_sink() = std::move(sink); }
+void set_console_warn(std::function<void(const std::string&)> sink) {
+    warn_sink() = std::move(sink);
+}
 
 OfflineSaleStatus status_from_db(std::string_view text) {
     if (text == "syncing") return OfflineSaleStatus::Syncing;
@@ -58,8 +60,8 @@ Result<Uuid> parse_required_uuid(std::string_view text, std::string_view field) 
     if (trimmed.empty())
         return tl::unexpected(PosError::local_db("Campo '" + std::string(field) + "' vacío en venta local."));
     if (auto u = Uuid::parse(trimmed)) return *u;
-    return tl::unexpected(PosError::local_db("UUID inválido en '" + std::string(field) +
-                                             "': invalid UUID " + wire_time::quoted(trimmed)));
+    return tl::unexpected(PosError::local_db("UUID inválido en '" + std::string(field) + "': invalid UUID " +
+                                             wire_time::quoted(trimmed)));
 }
 
 Result<std::optional<Uuid>> parse_optional_uuid(const std::optional<std::string>& text) {
@@ -98,8 +100,10 @@ std::vector<OfflineSale> map_offline_sales_resilient(const std::vector<OfflineSa
     out.reserve(rows.size());
     for (const auto& row : rows) {
         auto sale = sale_from_dto(row);
-        if (sale) out.push_back(std::move(*sale));
-        else warn_sink()("Omitiendo venta local corrupta: " + sale.error().display());
+        if (sale)
+            out.push_back(std::move(*sale));
+        else
+            warn_sink()("Omitiendo venta local corrupta: " + sale.error().display());
     }
     return out;
 }
@@ -116,7 +120,8 @@ Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::lock_pending(std::uint
 }
 
 Task<Result<std::optional<OfflineSale>>> DeskhostSaleStore::lock_one(Uuid local_id) {
-    auto sending = commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one", LocalIdArgs{local_id.to_string()});
+    auto sending = commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one",
+                                                                   LocalIdArgs{local_id.to_string()});
     auto row = co_await std::move(sending);
     if (!row) co_return tl::unexpected(std::move(row).error());
     if (!*row) co_return std::optional<OfflineSale>{};
@@ -134,11 +139,13 @@ Task<Result<void>> DeskhostSaleStore::mark_synced(Uuid local_id, std::optional<s
 }
 
 Task<Result<void>> DeskhostSaleStore::mark_failed(Uuid local_id, std::string reason) {
-    return commands::invoke_unit(host_, "pos_mark_failed", LocalIdReasonArgs{local_id.to_string(), std::move(reason)});
+    return commands::invoke_unit(host_, "pos_mark_failed",
+                                 LocalIdReasonArgs{local_id.to_string(), std::move(reason)});
 }
 
 Task<Result<void>> DeskhostSaleStore::bump_attempts(Uuid local_id, std::string error) {
-    return commands::invoke_unit(host_, "pos_bump_attempts", LocalIdErrorArgs{local_id.to_string(), std::move(error)});
+    return commands::invoke_unit(host_, "pos_bump_attempts",
+                                 LocalIdErrorArgs{local_id.to_string(), std::move(error)});
 }
 
 Task<Result<void>> DeskhostSaleStore::release_lock(Uuid local_id) {
@@ -158,16 +165,20 @@ Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_failed(std::uint3
 }
 
 Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_by_shift(Uuid shift_id) {
-    auto sending = commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_by_shift", ShiftArgs{shift_id.to_string()});
+    auto sending = commands::invoke<std::vector<OfflineSaleDto>>(host_, "pos_list_by_shift",
+                                                                 ShiftArgs{shift_id.to_string()});
     co_return map_rows(co_await std::move(sending));
 }
 
 Task<Result<Decimal>> DeskhostSaleStore::sum_cash_by_shift(Uuid shift_id) {
-    auto sending = commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()});
+    auto sending =
+        commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()});
     auto text = co_await std::move(sending);
     if (!text) co_return tl::unexpected(std::move(text).error());
     auto sum = Decimal::parse(*text);
-    if (!sum) co_return tl::unexpected(PosError::invalid_response("sum_cash_by_shift inválido: " + sum.error().message));
+    if (!sum)
+        co_return tl::unexpected(
+            PosError::invalid_response("sum_cash_by_shift inválido: " + sum.error().message));
     co_return *sum;
 }
 
@@ -204,14 +215,17 @@ Task<Result<void>> MemSaleStore::save(NewOfflineSale sale) {
 }
 
 namespace {
-bool older(const OfflineSale* a, const OfflineSale* b) { return a->created_at < b->created_at; }
+bool older(const OfflineSale* a, const OfflineSale* b) {
+    return a->created_at < b->created_at;
+}
 }  // namespace
 
 Task<Result<std::vector<OfflineSale>>> MemSaleStore::lock_pending(std::uint32_t limit) {
     std::lock_guard guard(lock_);
     std::vector<OfflineSale*> pending;
     for (auto& [id, sale] : sales_)
-        if (sale.status == OfflineSaleStatus::Pending && sale.attempts < max_attempts) pending.push_back(&sale);
+        if (sale.status == OfflineSaleStatus::Pending && sale.attempts < max_attempts)
+            pending.push_back(&sale);
     std::stable_sort(pending.begin(), pending.end(), older);
     if (pending.size() > limit) pending.resize(limit);
     std::vector<OfflineSale> locked;
@@ -225,7 +239,8 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::lock_pending(std::uint32_t 
 Task<Result<std::optional<OfflineSale>>> MemSaleStore::lock_one(Uuid local_id) {
     std::lock_guard guard(lock_);
     auto it = sales_.find(local_id);
-    if (it == sales_.end() || it->second.status != OfflineSaleStatus::Pending || it->second.attempts >= max_attempts)
+    if (it == sales_.end() || it->second.status != OfflineSaleStatus::Pending ||
+        it->second.attempts >= max_attempts)
         co_return std::optional<OfflineSale>{};
     it->second.status = OfflineSaleStatus::Syncing;
     co_return std::optional<OfflineSale>{it->second};
@@ -266,7 +281,8 @@ Task<Result<void>> MemSaleStore::bump_attempts(Uuid local_id, std::string error)
 
 Task<Result<void>> MemSaleStore::release_lock(Uuid local_id) {
     std::lock_guard guard(lock_);
-    if (auto it = sales_.find(local_id); it != sales_.end() && it->second.status == OfflineSaleStatus::Syncing)
+    if (auto it = sales_.find(local_id);
+        it != sales_.end() && it->second.status == OfflineSaleStatus::Syncing)
         it->second.status = OfflineSaleStatus::Pending;
     co_return Result<void>{};
 }
@@ -276,10 +292,18 @@ Task<Result<SaleCounts>> MemSaleStore::count_status() {
     SaleCounts counts;
     for (const auto& [id, sale] : sales_) {
         switch (sale.status) {
-            case OfflineSaleStatus::Pending: ++counts.pending; break;
-            case OfflineSaleStatus::Syncing: ++counts.syncing; break;
-            case OfflineSaleStatus::Synced: ++counts.synced; break;
-            case OfflineSaleStatus::Failed: ++counts.failed; break;
+            case OfflineSaleStatus::Pending:
+                ++counts.pending;
+                break;
+            case OfflineSaleStatus::Syncing:
+                ++counts.syncing;
+                break;
+            case OfflineSaleStatus::Synced:
+                ++counts.synced;
+                break;
+            case OfflineSaleStatus::Failed:
+                ++counts.failed;
+                break;
         }
     }
     co_return counts;
@@ -290,8 +314,9 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::list_failed(std::uint32_t l
     std::vector<const OfflineSale*> failed;
     for (const auto& [id, sale] : sales_)
         if (sale.status == OfflineSaleStatus::Failed) failed.push_back(&sale);
-    std::stable_sort(failed.begin(), failed.end(),
-                     [](const OfflineSale* a, const OfflineSale* b) { return b->created_at < a->created_at; });
+    std::stable_sort(failed.begin(), failed.end(), [](const OfflineSale* a, const OfflineSale* b) {
+        return b->created_at < a->created_at;
+    });
     if (failed.size() > limit) failed.resize(limit);
     std::vector<OfflineSale> out;
     for (const auto* sale : failed) out.push_back(*sale);
@@ -302,8 +327,9 @@ std::vector<OfflineSale> MemSaleStore::by_shift_locked(const Uuid& shift_id) {
     std::vector<const OfflineSale*> mine;
     for (const auto& [id, sale] : sales_)
         if (sale.shift_id == shift_id) mine.push_back(&sale);
-    std::stable_sort(mine.begin(), mine.end(),
-                     [](const OfflineSale* a, const OfflineSale* b) { return a->created_at < b->created_at; });
+    std::stable_sort(mine.begin(), mine.end(), [](const OfflineSale* a, const OfflineSale* b) {
+        return a->created_at < b->created_at;
+    });
     std::vector<OfflineSale> out;
     for (const auto* sale : mine) out.push_back(*sale);
     return out;
@@ -358,6 +384,8 @@ std::shared_ptr<SaleStore> build_default_store(commands::HostPtr host) {
     return std::make_shared<MemSaleStore>();
 }
 
-std::shared_ptr<SaleStore> build_default_store() { return build_default_store(commands::page_host()); }
+std::shared_ptr<SaleStore> build_default_store() {
+    return build_default_store(commands::page_host());
+}
 
 }  // namespace quillmark_ui::infrastructure::storage::sale_store

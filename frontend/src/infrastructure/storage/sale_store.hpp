@@ -97,9 +97,12 @@ struct NewOfflineSaleDto {
     static constexpr auto fields() {
         using namespace core::record;
         using D = NewOfflineSaleDto;
-        return std::tuple{required("localId", &D::local_id), required("shiftId", &D::shift_id),
-                          required("createdAt", &D::created_at), required("cartJson", &D::cart_json),
-                          required("totalsJson", &D::totals_json), required("paymentMethod", &D::payment_method),
+        return std::tuple{required("localId", &D::local_id),
+                          required("shiftId", &D::shift_id),
+                          required("createdAt", &D::created_at),
+                          required("cartJson", &D::cart_json),
+                          required("totalsJson", &D::totals_json),
+                          required("paymentMethod", &D::payment_method),
                           optional("customerId", &D::customer_id).omit_none(),
                           optional("notes", &D::notes).omit_none(),
                           optional("customerSnapshotJson", &D::customer_snapshot_json).omit_none(),
@@ -128,12 +131,18 @@ struct OfflineSaleDto {
     static constexpr auto fields() {
         using namespace core::record;
         using D = OfflineSaleDto;
-        return std::tuple{required("localId", &D::local_id), required("shiftId", &D::shift_id),
-                          required("createdAt", &D::created_at), required("cartJson", &D::cart_json),
-                          required("totalsJson", &D::totals_json), required("paymentMethod", &D::payment_method),
-                          optional("customerId", &D::customer_id), optional("notes", &D::notes),
-                          required("status", &D::status), required("attempts", &D::attempts),
-                          optional("lastError", &D::last_error), optional("serverInvoiceId", &D::server_invoice_id),
+        return std::tuple{required("localId", &D::local_id),
+                          required("shiftId", &D::shift_id),
+                          required("createdAt", &D::created_at),
+                          required("cartJson", &D::cart_json),
+                          required("totalsJson", &D::totals_json),
+                          required("paymentMethod", &D::payment_method),
+                          optional("customerId", &D::customer_id),
+                          optional("notes", &D::notes),
+                          required("status", &D::status),
+                          required("attempts", &D::attempts),
+                          optional("lastError", &D::last_error),
+                          optional("serverInvoiceId", &D::server_invoice_id),
                           optional("customerSnapshotJson", &D::customer_snapshot_json),
                           optional("paymentJson", &D::payment_json),
                           optional("serverInvoiceNumber", &D::server_invoice_number),
@@ -165,7 +174,9 @@ struct LockArgs {
 };
 struct LocalIdArgs {
     std::string local_id;
-    static constexpr auto fields() { return std::tuple{core::record::required("localId", &LocalIdArgs::local_id)}; }
+    static constexpr auto fields() {
+        return std::tuple{core::record::required("localId", &LocalIdArgs::local_id)};
+    }
 };
 struct MarkSyncedArgs {
     std::string local_id;
@@ -201,7 +212,9 @@ struct LocalIdErrorArgs {
 };
 struct ShiftArgs {
     std::string shift_id;
-    static constexpr auto fields() { return std::tuple{core::record::required("shiftId", &ShiftArgs::shift_id)}; }
+    static constexpr auto fields() {
+        return std::tuple{core::record::required("shiftId", &ShiftArgs::shift_id)};
+    }
 };
 
 class SaleStore {

@@ -14,7 +14,9 @@ using domain::payment::PaymentDraft;
 
 struct SaleTotalsWire {
     std::optional<Value> total;
-    static constexpr auto fields() { return std::tuple{core::record::optional("total", &SaleTotalsWire::total)}; }
+    static constexpr auto fields() {
+        return std::tuple{core::record::optional("total", &SaleTotalsWire::total)};
+    }
 };
 
 struct LegacyPayment {
@@ -22,7 +24,8 @@ struct LegacyPayment {
     std::optional<Decimal> received;
     static constexpr auto fields() {
         using namespace core::record;
-        return std::tuple{optional("method", &LegacyPayment::method), optional("received", &LegacyPayment::received)};
+        return std::tuple{optional("method", &LegacyPayment::method),
+                          optional("received", &LegacyPayment::received)};
     }
 };
 
@@ -36,7 +39,9 @@ Decimal add_or_keep(const Decimal& a, const Decimal& b) {
     return sum ? *sum : a;
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -62,7 +67,9 @@ Decimal parse_sale_total(std::string_view totals_json) {
     return parsed ? *parsed : Decimal();
 }
 
-Decimal offline_sale_total(const OfflineSale& sale) { return parse_sale_total(sale.totals_json); }
+Decimal offline_sale_total(const OfflineSale& sale) {
+    return parse_sale_total(sale.totals_json);
+}
 
 Decimal cash_amount_from_offline_sale(const OfflineSale& sale) {
     if (sale.payment_json && !wire_time::is_blank(*sale.payment_json)) {
@@ -73,7 +80,8 @@ Decimal cash_amount_from_offline_sale(const OfflineSale& sale) {
             if (cash.is_positive()) return cash;
         }
         if (auto legacy = core::record::from_json<LegacyPayment>(*sale.payment_json)) {
-            if (classify_sale_payment(legacy->method.value_or("")) == PaymentMethodKind::Cash && legacy->received)
+            if (classify_sale_payment(legacy->method.value_or("")) == PaymentMethodKind::Cash &&
+                legacy->received)
                 return *legacy->received;
         }
     }

@@ -7,7 +7,9 @@
 namespace quillmark_ui::infrastructure::storage::tenant_logo_cache {
 
 namespace {
-bool is_data_uri(std::string_view trimmed) { return !trimmed.empty() && trimmed.rfind("data:", 0) == 0; }
+bool is_data_uri(std::string_view trimmed) {
+    return !trimmed.empty() && trimmed.rfind("data:", 0) == 0;
+}
 }  // namespace
 
 std::optional<std::string> load_for_tenant(const StoragePtr& storage, const Uuid& tenant_id) {
@@ -26,7 +28,8 @@ void save_for_tenant(const StoragePtr& storage, const Uuid& tenant_id, std::stri
     (void)storage->set(storage_key, core::record::to_json(CachedLogo{tenant_id, std::string(trimmed)}));
 }
 
-domain::tenant_info::TenantPosInfo merge_cached_logo(const StoragePtr& storage, domain::tenant_info::TenantPosInfo info) {
+domain::tenant_info::TenantPosInfo merge_cached_logo(const StoragePtr& storage,
+                                                     domain::tenant_info::TenantPosInfo info) {
     if (info.logo_base64 && !wire_time::is_blank(*info.logo_base64)) {
         save_for_tenant(storage, info.tenant_id, *info.logo_base64);
         return info;

@@ -37,7 +37,8 @@ struct CachedLogo {
     std::string data_uri;
     static constexpr auto fields() {
         using namespace core::record;
-        return std::tuple{required("tenant_id", &CachedLogo::tenant_id), required("data_uri", &CachedLogo::data_uri)};
+        return std::tuple{required("tenant_id", &CachedLogo::tenant_id),
+                          required("data_uri", &CachedLogo::data_uri)};
     }
 };
 

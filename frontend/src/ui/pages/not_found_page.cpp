@@ -8,7 +8,8 @@ namespace quillmark_ui::ui::pages {
 using namespace toolkit::dom;
 
 Node NotFoundPage() {
-    return div(cls("h-full w-full flex items-center justify-center"), p(cls("text-slate-500"), "No encontrado"));
+    return div(cls("h-full w-full flex items-center justify-center"),
+               p(cls("text-slate-500"), "No encontrado"));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -10,34 +10,71 @@ using namespace toolkit::dom;
 
 namespace {
 Node page_stand_in(const char* name) {
-    return div(cls("p-6 text-slate-500"), attr("data-stand-in", name), std::string("Página pendiente: ") + name);
+    return div(cls("p-6 text-slate-500"), attr("data-stand-in", name),
+               std::string("Página pendiente: ") + name);
 }
 Node wrapper_stand_in(const char* name, const Children& children) {
     return div(cls("h-full min-h-0 flex flex-col"), attr("data-stand-in", name), children());
 }
 }  // namespace
 
-Node UpdateGate(Children children) { return wrapper_stand_in("UpdateGate", children); }
-Node AuthLayout(Children children) { return wrapper_stand_in("AuthLayout", children); }
+Node UpdateGate(Children children) {
+    return wrapper_stand_in("UpdateGate", children);
+}
+Node AuthLayout(Children children) {
+    return wrapper_stand_in("AuthLayout", children);
+}
 Node PosShell(Children children) {
     return platform::PosLayoutProvider([children] { return wrapper_stand_in("PosShell", children); });
 }
-Node ShiftGuard(Children children) { return wrapper_stand_in("ShiftGuard", children); }
+Node ShiftGuard(Children children) {
+    return wrapper_stand_in("ShiftGuard", children);
+}
 
-Node LoginPage() { return page_stand_in("LoginPage"); }
-Node ShiftOpenPage() { return page_stand_in("ShiftOpenPage"); }
-Node PosHomePage() { return page_stand_in("PosHomePage"); }
-Node ShiftReportPage() { return page_stand_in("ShiftReportPage"); }
-Node ExpensesPage() { return page_stand_in("ExpensesPage"); }
-Node InventoryAdjustPage() { return page_stand_in("InventoryAdjustPage"); }
-Node InventoryAdjustAdminPage() { return page_stand_in("InventoryAdjustAdminPage"); }
-Node ReceiptsPage() { return page_stand_in("ReceiptsPage"); }
-Node ShiftSalesPage() { return page_stand_in("ShiftSalesPage"); }
-Node ShiftInvoicesPage() { return page_stand_in("ShiftInvoicesPage"); }
-Node ShiftHistoryPage() { return page_stand_in("ShiftHistoryPage"); }
-Node ReturnsPage() { return page_stand_in("ReturnsPage"); }
-Node PendingPaymentsPage() { return page_stand_in("PendingPaymentsPage"); }
-Node LayawaysPage() { return page_stand_in("LayawaysPage"); }
-Node PosOrdersPage() { return page_stand_in("PosOrdersPage"); }
+Node LoginPage() {
+    return page_stand_in("LoginPage");
+}
+Node ShiftOpenPage() {
+    return page_stand_in("ShiftOpenPage");
+}
+Node PosHomePage() {
+    return page_stand_in("PosHomePage");
+}
+Node ShiftReportPage() {
+    return page_stand_in("ShiftReportPage");
+}
+Node ExpensesPage() {
+    return page_stand_in("ExpensesPage");
+}
+Node InventoryAdjustPage() {
+    return page_stand_in("InventoryAdjustPage");
+}
+Node InventoryAdjustAdminPage() {
+    return page_stand_in("InventoryAdjustAdminPage");
+}
+Node ReceiptsPage() {
+    return page_stand_in("ReceiptsPage");
+}
+Node ShiftSalesPage() {
+    return page_stand_in("ShiftSalesPage");
+}
+Node ShiftInvoicesPage() {
+    return page_stand_in("ShiftInvoicesPage");
+}
+Node ShiftHistoryPage() {
+    return page_stand_in("ShiftHistoryPage");
+}
+Node ReturnsPage() {
+    return page_stand_in("ReturnsPage");
+}
+Node PendingPaymentsPage() {
+    return page_stand_in("PendingPaymentsPage");
+}
+Node LayawaysPage() {
+    return page_stand_in("LayawaysPage");
+}
+Node PosOrdersPage() {
+    return page_stand_in("PosOrdersPage");
+}
 
 }  // namespace quillmark_ui::ui::pages

@@ -23,7 +23,8 @@ bool detect_runtime_compact_layout() {
 toolkit::dom::Node PosLayoutProvider(const std::function<toolkit::dom::Node()>& children) {
     namespace r = toolkit::reactive;
     auto cell = r::create_signal(layout_at_compile_time());
-    r::create_effect([cell] { cell.set(detect_runtime_compact_layout() ? PosLayout::Compact : PosLayout::Desktop); });
+    r::create_effect(
+        [cell] { cell.set(detect_runtime_compact_layout() ? PosLayout::Compact : PosLayout::Desktop); });
     r::provide_context(PosLayoutCtx{cell});
     return children();
 }
@@ -32,6 +33,8 @@ toolkit::reactive::Signal<PosLayout> use_pos_layout_signal() {
     return toolkit::reactive::expect_context<PosLayoutCtx>().layout;
 }
 
-bool is_compact_layout() { return use_pos_layout_signal().get_untracked() == PosLayout::Compact; }
+bool is_compact_layout() {
+    return use_pos_layout_signal().get_untracked() == PosLayout::Compact;
+}
 
 }  // namespace quillmark_ui::ui::platform

@@ -23,7 +23,9 @@ struct PosLayoutCtx {
 bool detect_runtime_compact_layout();
 
 // layout_at_compile_time: the layout assumed before the window is measured.
-constexpr PosLayout layout_at_compile_time() { return PosLayout::Desktop; }
+constexpr PosLayout layout_at_compile_time() {
+    return PosLayout::Desktop;
+}
 
 // PosLayoutProvider: gives `children` a layout cell, measured after the first render.
 toolkit::dom::Node PosLayoutProvider(const std::function<toolkit::dom::Node()>& children);
