@@ -1,7 +1,7 @@
 // routes: the route table and the root component.
 #include "routes.hpp"
 
-#include "state/app_state.hpp"
+#include "application/app_env.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/pages/not_found_page.hpp"
 #include "ui/pages/stand_ins.hpp"
@@ -24,20 +24,48 @@ Node guarded_page(Node (*page)()) {
 Node RouteLogin() {
     return AuthLayout([] { return LoginPage(); });
 }
-Node RouteShift() { return shell_page(ShiftOpenPage); }
-Node RoutePos() { return guarded_page(PosHomePage); }
-Node RouteReport() { return guarded_page(ShiftReportPage); }
-Node RouteExpenses() { return guarded_page(ExpensesPage); }
-Node RouteInventoryAdjust() { return guarded_page(InventoryAdjustPage); }
-Node RouteInventoryAdjustAdmin() { return guarded_page(InventoryAdjustAdminPage); }
-Node RouteReceipts() { return guarded_page(ReceiptsPage); }
-Node RouteShiftSales() { return guarded_page(ShiftSalesPage); }
-Node RouteShiftInvoices() { return guarded_page(ShiftInvoicesPage); }
-Node RouteShiftHistory() { return shell_page(ShiftHistoryPage); }
-Node RouteReturns() { return guarded_page(ReturnsPage); }
-Node RoutePendingPayments() { return guarded_page(PendingPaymentsPage); }
-Node RouteLayaways() { return guarded_page(LayawaysPage); }
-Node RouteOrders() { return guarded_page(PosOrdersPage); }
+Node RouteShift() {
+    return shell_page(ShiftOpenPage);
+}
+Node RoutePos() {
+    return guarded_page(PosHomePage);
+}
+Node RouteReport() {
+    return guarded_page(ShiftReportPage);
+}
+Node RouteExpenses() {
+    return guarded_page(ExpensesPage);
+}
+Node RouteInventoryAdjust() {
+    return guarded_page(InventoryAdjustPage);
+}
+Node RouteInventoryAdjustAdmin() {
+    return guarded_page(InventoryAdjustAdminPage);
+}
+Node RouteReceipts() {
+    return guarded_page(ReceiptsPage);
+}
+Node RouteShiftSales() {
+    return guarded_page(ShiftSalesPage);
+}
+Node RouteShiftInvoices() {
+    return guarded_page(ShiftInvoicesPage);
+}
+Node RouteShiftHistory() {
+    return shell_page(ShiftHistoryPage);
+}
+Node RouteReturns() {
+    return guarded_page(ReturnsPage);
+}
+Node RoutePendingPayments() {
+    return guarded_page(PendingPaymentsPage);
+}
+Node RouteLayaways() {
+    return guarded_page(LayawaysPage);
+}
+Node RouteOrders() {
+    return guarded_page(PosOrdersPage);
+}
 
 std::vector<toolkit::router::Route> route_table() {
     return {
@@ -61,7 +89,7 @@ std::vector<toolkit::router::Route> route_table() {
 
 Node App() {
     // Provided before the gate is built, so the gate and every page find it.
-    state::app_state::provide_pos_context();
+    application::app_env::provide_app_env();
     return UpdateGate([] {
         return div(cls("font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50"),
                    toolkit::router::routes(route_table(), NotFoundPage));
