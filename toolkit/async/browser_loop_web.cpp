@@ -8,13 +8,15 @@
 
 #include "toolkit/async/event_loop.hpp"
 
-EM_JS(void, toolkit_loop_post_js, (double id),
-      { queueMicrotask(function() { Module['toolkit_loop_fire'](id); }); });
+// clang-format off
+EM_JS(void, toolkit_loop_post_js, (double id), {
+    queueMicrotask(function() { Module['toolkit_loop_fire'](id); });
+});
 EM_JS(double, toolkit_loop_timer_js, (double id, double ms), {
-    return setTimeout(
-        function() { Module['toolkit_loop_fire'](id); }, ms);
+    return setTimeout(function() { Module['toolkit_loop_fire'](id); }, ms);
 });
 EM_JS(void, toolkit_loop_clear_js, (double handle), { clearTimeout(handle); });
+// clang-format on
 
 namespace toolkit::async {
 

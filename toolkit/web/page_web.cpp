@@ -11,15 +11,16 @@ using emscripten::EM_VAL;
 using emscripten::val;
 
 // Answers {ok:false} when reading fails, else {ok:true, v:value}.
+// clang-format off
 EM_JS(EM_VAL, toolkit_page_global_js, (const char* name), {
     try {
-        if (typeof window == = 'undefined') return Emval.toHandle({ok : false});
-        return Emval.toHandle({ok : true, v : window[UTF8ToString(name)]});
+        if (typeof window === 'undefined') return Emval.toHandle({ok: false});
+        return Emval.toHandle({ok: true, v: window[UTF8ToString(name)]});
     } catch (e) {
-        return Emval.toHandle({ok : false});
+        return Emval.toHandle({ok: false});
     }
 });
-EM_JS(int, toolkit_page_has_window_js, (), { return typeof window != = 'undefined' ? 1 : 0; });
+EM_JS(int, toolkit_page_has_window_js, (), { return typeof window !== 'undefined' ? 1 : 0; });
 EM_JS(EM_VAL, toolkit_storage_get_js, (int session, const char* key), {
     try {
         var s = session ? window.sessionStorage : window.localStorage;
@@ -60,70 +61,41 @@ EM_JS(int, toolkit_storage_available_js, (int session), {
 EM_JS(EM_VAL, toolkit_location_js, (int what), {
     try {
         var l = window.location;
-        return Emval.toHandle(what == = 0 ? l.origin : l.pathname);
+        return Emval.toHandle(what === 0 ? l.origin : l.pathname);
     } catch (e) {
         return Emval.toHandle(null);
     }
 });
 EM_JS(void, toolkit_location_assign_js, (const char* url), {
-    try {
-        window.location.assign(UTF8ToString(url));
-    } catch (e) {
-        console.error(e);
-    }
+    try { window.location.assign(UTF8ToString(url)); } catch (e) { console.error(e); }
 });
 EM_JS(void, toolkit_history_js, (int replace, const char* path), {
     try {
         var p = UTF8ToString(path);
-        if (replace)
-            window.history.replaceState(null, "", p);
-        else
-            window.history.pushState(null, "", p);
-    } catch (e) {
-        console.error(e);
-    }
+        if (replace) window.history.replaceState(null, "", p); else window.history.pushState(null, "", p);
+    } catch (e) { console.error(e); }
 });
 EM_JS(void, toolkit_popstate_listen_js, (), {
-    window.addEventListener(
-        'popstate', function() { Module['toolkit_page_popstate'](); });
+    window.addEventListener('popstate', function() { Module['toolkit_page_popstate'](); });
 });
-EM_JS(void, toolkit_print_js, (), {
-    try {
-        window.print();
-    } catch (e) {
-        console.error(e);
-    }
-});
+EM_JS(void, toolkit_print_js, (), { try { window.print(); } catch (e) { console.error(e); } });
 EM_JS(int, toolkit_confirm_js, (const char* message), {
-    try {
-        return window.confirm(UTF8ToString(message)) ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
+    try { return window.confirm(UTF8ToString(message)) ? 1 : 0; } catch (e) { return 0; }
 });
 EM_JS(EM_VAL, toolkit_uuid_js, (), {
-    try {
-        return Emval.toHandle(crypto.randomUUID());
-    } catch (e) {
-    }
+    try { return Emval.toHandle(crypto.randomUUID()); } catch (e) { }
     var b = new Uint8Array(16);
     crypto.getRandomValues(b);
     b[6] = (b[6] & 0x0f) | 0x40;
     b[8] = (b[8] & 0x3f) | 0x80;
-    var h = Array
-                .from(
-                    b, function(x) { return (x + 0x100).toString(16).slice(1); })
-                .join("");
-    return Emval.toHandle(h.slice(0, 8) + '-' + h.slice(8, 12) + '-' + h.slice(12, 16) + '-' +
-                          h.slice(16, 20) + '-' + h.slice(20));
+    var h = Array.from(b, function(x) { return (x + 0x100).toString(16).slice(1); }).join("");
+    return Emval.toHandle(h.slice(0, 8) + '-' + h.slice(8, 12) + '-' + h.slice(12, 16) + '-' + h.slice(16, 20) + '-' + h.slice(20));
 });
 EM_JS(void, toolkit_console_js, (int error, const char* text), {
     var t = UTF8ToString(text);
-    if (error)
-        console.error(t);
-    else
-        console.log(t);
+    if (error) console.error(t); else console.log(t);
 });
+// clang-format on
 
 namespace toolkit::web {
 

@@ -14,16 +14,15 @@
 using emscripten::EM_VAL;
 using emscripten::val;
 
+// clang-format off
 EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
     var q = Emval.toValue(request_handle);
     return Emval.toHandle((async function() {
-        var init = {method : q.method, credentials : q.credentials, headers : new Headers()};
+        var init = {method: q.method, credentials: q.credentials, headers: new Headers()};
         try {
             for (var i = 0; i < q.headers.length; i++) init.headers.append(q.headers[i][0], q.headers[i][1]);
-            if (q.form != = undefined)
-                init.body = q.form;
-            else if (q.body != = undefined)
-                init.body = q.body;
+            if (q.form !== undefined) init.body = q.form;
+            else if (q.body !== undefined) init.body = q.body;
         } catch (e) {
             throw String(e && e.message ? e.message : e);
         }
@@ -34,8 +33,8 @@ EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
             throw String(e && e.message ? e.message : e);
         }
         var headers = [];
-        response.headers.forEach(function(value, name) { headers.push([ name.toLowerCase(), value ]); });
-        var out = {status : response.status, headers : headers};
+        response.headers.forEach(function(value, name) { headers.push([name.toLowerCase(), value]); });
+        var out = {status: response.status, headers: headers};
         try {
             out.body = await response.text();
         } catch (e) {
@@ -44,6 +43,7 @@ EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
         return out;
     })());
 });
+// clang-format on
 
 namespace quillmark_ui::infrastructure::api::http_client {
 

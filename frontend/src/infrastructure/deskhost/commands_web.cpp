@@ -13,74 +13,71 @@ using emscripten::val;
 
 // A JSON text describing a value: {"k":"undefined"}, {"k":"json","v":...},
 // {"k":"error","name","message","stack"} or {"k":"other","d":...}.
+// clang-format off
 EM_JS(char*, qm_describe_js, (EM_VAL handle), {
     var v = Emval.toValue(handle);
     var d;
     try {
-        if (v == = undefined)
-            d = {k : 'undefined'};
-        else if (v instanceof Error)
-            d = {
-                k : 'error',
-                name : String(v.name),
-                message : String(v.message),
-                stack : String(v.stack || "")
-            };
-        else if (typeof v == = 'function' || typeof v == = 'symbol' || typeof v == = 'bigint')
-            d = {k : 'other', d : String(v)};
-        else
-            d = {k : 'json', v : JSON.parse(JSON.stringify(v))};
+        if (v === undefined) d = {k: 'undefined'};
+        else if (v instanceof Error) d = {k: 'error', name: String(v.name), message: String(v.message), stack: String(v.stack || "")};
+        else if (typeof v === 'function' || typeof v === 'symbol' || typeof v === 'bigint') d = {k: 'other', d: String(v)};
+        else d = {k: 'json', v: JSON.parse(JSON.stringify(v))};
     } catch (e) {
-        d = {k : 'other', d : String(v)};
+        d = {k: 'other', d: String(v)};
     }
     return stringToNewUTF8(JSON.stringify(d));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, qm_deskhost_present_js, (), {
     try {
-        if (typeof window == = 'undefined') return 0;
+        if (typeof window === 'undefined') return 0;
         var h = window['__DESKHOST__'];
-        return (h == = undefined || h == = null) ? 0 : 1;
+        return (h === undefined || h === null) ? 0 : 1;
     } catch (e) {
         return 0;
     }
 });
+// clang-format on
 
 // {ok:true} or {ok:false, v:failure value}.
+// clang-format off
 EM_JS(EM_VAL, qm_lookup_invoke_js, (), {
     try {
-        if (typeof window == = 'undefined') return Emval.toHandle({ok : false, v : 'no window'});
+        if (typeof window === 'undefined') return Emval.toHandle({ok: false, v: 'no window'});
         var h = window['__DESKHOST__'];
-        if (h == = undefined || h == = null)
-            return Emval.toHandle({ok : false, v : '__DESKHOST__ no disponible'});
+        if (h === undefined || h === null) return Emval.toHandle({ok: false, v: '__DESKHOST__ no disponible'});
         var core = h['core'];
-        if (core == = undefined || core == = null)
-            return Emval.toHandle({ok : false, v : '__DESKHOST__.core no disponible'});
+        if (core === undefined || core === null) return Emval.toHandle({ok: false, v: '__DESKHOST__.core no disponible'});
         var f = core['invoke'];
-        if (typeof f != = 'function') return Emval.toHandle({ok : false, v : f});
-        return Emval.toHandle({ok : true});
+        if (typeof f !== 'function') return Emval.toHandle({ok: false, v: f});
+        return Emval.toHandle({ok: true});
     } catch (e) {
-        return Emval.toHandle({ok : false, v : e});
+        return Emval.toHandle({ok: false, v: e});
     }
 });
+// clang-format on
 
 // {step:'args', v:text} | {step:'threw', v} | {step:'notpromise', v} | {step:'sent', p}.
+// clang-format off
 EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json), {
     var args;
     try {
         args = JSON.parse(UTF8ToString(args_json));
     } catch (e) {
-        return Emval.toHandle({step : 'args', v : String(e)});
+        return Emval.toHandle({step: 'args', v: String(e)});
     }
     var r;
     try {
         r = window['__DESKHOST__']['core']['invoke'].call(null, UTF8ToString(command), args);
     } catch (e) {
-        return Emval.toHandle({step : 'threw', v : e});
+        return Emval.toHandle({step: 'threw', v: e});
     }
-    if (!(r instanceof Promise)) return Emval.toHandle({step : 'notpromise', v : r});
-    return Emval.toHandle({step : 'sent', p : r});
+    if (!(r instanceof Promise)) return Emval.toHandle({step: 'notpromise', v: r});
+    return Emval.toHandle({step: 'sent', p: r});
 });
+// clang-format on
 
 namespace quillmark_ui::infrastructure::deskhost::commands {
 
