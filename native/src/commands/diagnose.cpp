@@ -26,9 +26,9 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
         "LIMIT 1");
     if (!shift) return tl::make_unexpected(shift.error());
     auto counts = pool->fetch_one(
-        "SELECT SUM(CASE WHEN status='pending' THEN 1 ELSE 0 END) AS pending, "
-        "SUM(CASE WHEN status='syncing' THEN 1 ELSE 0 END) AS syncing, "
-        "SUM(CASE WHEN status='failed' THEN 1 ELSE 0 END) AS failed FROM offline_sale");
+        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed");
     if (!counts) return tl::make_unexpected(counts.error());
     d.offline_sales_pending = counts->int64("pending").value_or(0);
     d.offline_sales_syncing = counts->int64("syncing").value_or(0);

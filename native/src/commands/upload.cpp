@@ -157,11 +157,12 @@ CommandResult pos_fail_exhausted(const CommandEnv& env, const ArgsObject& /*args
 CommandResult pos_count_status(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = require_pool(env.db);
     if (!pool) return tl::make_unexpected(pool.error());
+    // One index seek per status, in one statement so the four counts are one snapshot.
     auto row = pool->fetch_one(
-        "SELECT SUM(CASE WHEN status='pending' THEN 1 ELSE 0 END) AS pending, "
-        "SUM(CASE WHEN status='syncing' THEN 1 ELSE 0 END) AS syncing, "
-        "SUM(CASE WHEN status='synced' THEN 1 ELSE 0 END) AS synced, "
-        "SUM(CASE WHEN status='failed' THEN 1 ELSE 0 END) AS failed FROM offline_sale");
+        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='synced') AS synced, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed");
     if (!row) return tl::make_unexpected(row.error());
     SaleCountsDto counts;
     counts.pending = row->int64("pending").value_or(0);

@@ -5,6 +5,7 @@
 #include "db/migrate.hpp"
 #include "db/paths.hpp"
 #include "lib/log.hpp"
+#include "migration_repair/query_indexes.hpp"
 #include "migration_repair/realign.hpp"
 #include "migration_repair/repair.hpp"
 
@@ -67,6 +68,9 @@ tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& fi
         log::error(log::db_target, "Saneo de esquema local falló: {}", repaired.error());
         return stop(repaired.error());
     }
+    // The indexes only make the outbox queries fast; the answers are the same without them.
+    if (auto indexed = migration_repair::ensure_query_indexes(pool); !indexed)
+        log::error(log::db_target, "No se pudieron crear los índices de consulta: {}", indexed.error());
 
     if (auto cleaned = data_migration::clear_catalog_on_version_change(pool); !cleaned)
         log::error(log::db_target, "Limpieza post-actualización falló: {}", cleaned.error());
