@@ -1,5 +1,7 @@
 // browser_backend_web: the real document. JS keeps a table of the nodes C++ holds (index =
 // NodeId); events come back through one exported dispatcher by listener id.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -23,54 +25,47 @@ EM_JS(void, tk_dom_init, (), {
         return id;
     };
 });
-EM_JS(int, tk_dom_create, (const char* tag),
-      { return Module.tkKeep(document.createElement(UTF8ToString(tag))); });
-EM_JS(int, tk_dom_create_ns, (const char* ns, const char* tag),
-      { return Module.tkKeep(document.createElementNS(UTF8ToString(ns), UTF8ToString(tag))); });
-EM_JS(int, tk_dom_text, (const char* text),
-      { return Module.tkKeep(document.createTextNode(UTF8ToString(text))); });
+EM_JS(int, tk_dom_create, (const char* tag), { return Module.tkKeep(document.createElement(UTF8ToString(tag))); });
+EM_JS(int, tk_dom_create_ns, (const char* ns, const char* tag), {
+    return Module.tkKeep(document.createElementNS(UTF8ToString(ns), UTF8ToString(tag)));
+});
+EM_JS(int, tk_dom_text, (const char* text), { return Module.tkKeep(document.createTextNode(UTF8ToString(text))); });
 EM_JS(int, tk_dom_body, (), { return Module.tkKeep(document.body); });
 EM_JS(void, tk_dom_set_text, (int n, const char* text), { Module.tkNodes[n].data = UTF8ToString(text); });
-EM_JS(void, tk_dom_set_attr, (int n, const char* k, const char* v),
-      { Module.tkNodes[n].setAttribute(UTF8ToString(k), UTF8ToString(v)); });
-EM_JS(void, tk_dom_remove_attr, (int n, const char* k),
-      { Module.tkNodes[n].removeAttribute(UTF8ToString(k)); });
-EM_JS(void, tk_dom_set_prop, (int n, const char* k, EM_VAL v),
-      { Module.tkNodes[n][UTF8ToString(k)] = Emval.toValue(v); });
-EM_JS(void, tk_dom_toggle_class, (int n, const char* k, int on),
-      { Module.tkNodes[n].classList.toggle(UTF8ToString(k), !!on); });
+EM_JS(void, tk_dom_set_attr, (int n, const char* k, const char* v), {
+    Module.tkNodes[n].setAttribute(UTF8ToString(k), UTF8ToString(v));
+});
+EM_JS(void, tk_dom_remove_attr, (int n, const char* k), { Module.tkNodes[n].removeAttribute(UTF8ToString(k)); });
+EM_JS(void, tk_dom_set_prop, (int n, const char* k, EM_VAL v), { Module.tkNodes[n][UTF8ToString(k)] = Emval.toValue(v); });
+EM_JS(void, tk_dom_toggle_class, (int n, const char* k, int on), {
+    Module.tkNodes[n].classList.toggle(UTF8ToString(k), !!on);
+});
 EM_JS(void, tk_dom_set_style, (int n, const char* k, const char* v), {
     var s = UTF8ToString(v);
-    if (s.length)
-        Module.tkNodes[n].style.setProperty(UTF8ToString(k), s);
-    else
-        Module.tkNodes[n].style.removeProperty(UTF8ToString(k));
+    if (s.length) Module.tkNodes[n].style.setProperty(UTF8ToString(k), s);
+    else Module.tkNodes[n].style.removeProperty(UTF8ToString(k));
 });
-EM_JS(void, tk_dom_insert, (int p, int c, int r),
-      { Module.tkNodes[p].insertBefore(Module.tkNodes[c], r ? Module.tkNodes[r] : null); });
-EM_JS(void, tk_dom_remove, (int n), {
-    var x = Module.tkNodes[n];
-    if (x.parentNode) x.parentNode.removeChild(x);
+EM_JS(void, tk_dom_insert, (int p, int c, int r), {
+    Module.tkNodes[p].insertBefore(Module.tkNodes[c], r ? Module.tkNodes[r] : null);
 });
+EM_JS(void, tk_dom_remove, (int n), { var x = Module.tkNodes[n]; if (x.parentNode) x.parentNode.removeChild(x); });
 EM_JS(int, tk_dom_parent, (int n), {
     var p = Module.tkNodes[n].parentNode;
     if (!p) return 0;
     // A parent C++ no longer holds gets a slot again, reused on later look-ups.
-    if (p.__tk && Module.tkNodes[p.__tk] == = p) return p.__tk;
+    if (p.__tk && Module.tkNodes[p.__tk] === p) return p.__tk;
     return Module.tkKeep(p);
 });
 EM_JS(int, tk_dom_next, (int n), {
     var s = Module.tkNodes[n].nextSibling;
     if (!s) return 0;
-    if (s.__tk && Module.tkNodes[s.__tk] == = s) return s.__tk;
+    if (s.__tk && Module.tkNodes[s.__tk] === s) return s.__tk;
     return Module.tkKeep(s);
 });
 EM_JS(void, tk_dom_listen, (int n, const char* type, double id), {
-    var f = function(e) {
-        Module['toolkit_dom_event'](id, e);
-    };
+    var f = function(e) { Module['toolkit_dom_event'](id, e); };
     var t = UTF8ToString(type);
-    Module.tkListeners[id] = [ Module.tkNodes[n], t, f ];
+    Module.tkListeners[id] = [Module.tkNodes[n], t, f];
     Module.tkNodes[n].addEventListener(t, f);
 });
 EM_JS(void, tk_dom_unlisten, (double id), {
@@ -79,22 +74,9 @@ EM_JS(void, tk_dom_unlisten, (double id), {
     l[0].removeEventListener(l[1], l[2]);
     delete Module.tkListeners[id];
 });
-EM_JS(void, tk_dom_focus, (int n), {
-    try {
-        Module.tkNodes[n].focus();
-    } catch (e) {
-    }
-});
-EM_JS(void, tk_dom_scroll, (int n), {
-    try {
-        Module.tkNodes[n].scrollIntoView({block : "nearest"});
-    } catch (e) {
-    }
-});
-EM_JS(void, tk_dom_release, (int n), {
-    Module.tkNodes[n] = null;
-    Module.tkFree.push(n);
-});
+EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e) {} });
+EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
+EM_JS(void, tk_dom_release, (int n), { Module.tkNodes[n] = null; Module.tkFree.push(n); });
 
 namespace toolkit::dom {
 
@@ -150,9 +132,7 @@ public:
         val js = std::visit([](const auto& x) { return val(x); }, v);
         tk_dom_set_prop(i(n), s(k).c_str(), js.as_handle());
     }
-    void toggle_class(NodeId n, std::string_view k, bool on) override {
-        tk_dom_toggle_class(i(n), s(k).c_str(), on);
-    }
+    void toggle_class(NodeId n, std::string_view k, bool on) override { tk_dom_toggle_class(i(n), s(k).c_str(), on); }
     void set_style(NodeId n, std::string_view k, std::string_view v) override {
         tk_dom_set_style(i(n), s(k).c_str(), s(v).c_str());
     }
@@ -190,12 +170,11 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Backend> make_default_backend() {
-    return std::make_shared<BrowserBackend>();
-}
+std::shared_ptr<Backend> make_default_backend() { return std::make_shared<BrowserBackend>(); }
 
 }  // namespace toolkit::dom
 
 EMSCRIPTEN_BINDINGS(toolkit_dom) {
     emscripten::function("toolkit_dom_event", &toolkit::dom::toolkit_dom_event);
 }
+// clang-format on

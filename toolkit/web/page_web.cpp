@@ -1,6 +1,8 @@
 // page_web: the browser page. Every access that the browser may refuse (storage, a global
 // with a throwing getter, location) runs inside a JS try/catch and answers a plain record,
 // so no JS exception ever reaches C++.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -13,13 +15,13 @@ using emscripten::val;
 // Answers {ok:false} when reading fails, else {ok:true, v:value}.
 EM_JS(EM_VAL, toolkit_page_global_js, (const char* name), {
     try {
-        if (typeof window == = 'undefined') return Emval.toHandle({ok : false});
-        return Emval.toHandle({ok : true, v : window[UTF8ToString(name)]});
+        if (typeof window === 'undefined') return Emval.toHandle({ok: false});
+        return Emval.toHandle({ok: true, v: window[UTF8ToString(name)]});
     } catch (e) {
-        return Emval.toHandle({ok : false});
+        return Emval.toHandle({ok: false});
     }
 });
-EM_JS(int, toolkit_page_has_window_js, (), { return typeof window != = 'undefined' ? 1 : 0; });
+EM_JS(int, toolkit_page_has_window_js, (), { return typeof window !== 'undefined' ? 1 : 0; });
 EM_JS(EM_VAL, toolkit_storage_get_js, (int session, const char* key), {
     try {
         var s = session ? window.sessionStorage : window.localStorage;
@@ -60,69 +62,39 @@ EM_JS(int, toolkit_storage_available_js, (int session), {
 EM_JS(EM_VAL, toolkit_location_js, (int what), {
     try {
         var l = window.location;
-        return Emval.toHandle(what == = 0 ? l.origin : l.pathname);
+        return Emval.toHandle(what === 0 ? l.origin : l.pathname);
     } catch (e) {
         return Emval.toHandle(null);
     }
 });
 EM_JS(void, toolkit_location_assign_js, (const char* url), {
-    try {
-        window.location.assign(UTF8ToString(url));
-    } catch (e) {
-        console.error(e);
-    }
+    try { window.location.assign(UTF8ToString(url)); } catch (e) { console.error(e); }
 });
 EM_JS(void, toolkit_history_js, (int replace, const char* path), {
     try {
         var p = UTF8ToString(path);
-        if (replace)
-            window.history.replaceState(null, "", p);
-        else
-            window.history.pushState(null, "", p);
-    } catch (e) {
-        console.error(e);
-    }
+        if (replace) window.history.replaceState(null, "", p); else window.history.pushState(null, "", p);
+    } catch (e) { console.error(e); }
 });
 EM_JS(void, toolkit_popstate_listen_js, (), {
-    window.addEventListener(
-        'popstate', function() { Module['toolkit_page_popstate'](); });
+    window.addEventListener('popstate', function() { Module['toolkit_page_popstate'](); });
 });
-EM_JS(void, toolkit_print_js, (), {
-    try {
-        window.print();
-    } catch (e) {
-        console.error(e);
-    }
-});
+EM_JS(void, toolkit_print_js, (), { try { window.print(); } catch (e) { console.error(e); } });
 EM_JS(int, toolkit_confirm_js, (const char* message), {
-    try {
-        return window.confirm(UTF8ToString(message)) ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
+    try { return window.confirm(UTF8ToString(message)) ? 1 : 0; } catch (e) { return 0; }
 });
 EM_JS(EM_VAL, toolkit_uuid_js, (), {
-    try {
-        return Emval.toHandle(crypto.randomUUID());
-    } catch (e) {
-    }
+    try { return Emval.toHandle(crypto.randomUUID()); } catch (e) { }
     var b = new Uint8Array(16);
     crypto.getRandomValues(b);
     b[6] = (b[6] & 0x0f) | 0x40;
     b[8] = (b[8] & 0x3f) | 0x80;
-    var h = Array
-                .from(
-                    b, function(x) { return (x + 0x100).toString(16).slice(1); })
-                .join("");
-    return Emval.toHandle(h.slice(0, 8) + '-' + h.slice(8, 12) + '-' + h.slice(12, 16) + '-' +
-                          h.slice(16, 20) + '-' + h.slice(20));
+    var h = Array.from(b, function(x) { return (x + 0x100).toString(16).slice(1); }).join("");
+    return Emval.toHandle(h.slice(0, 8) + '-' + h.slice(8, 12) + '-' + h.slice(12, 16) + '-' + h.slice(16, 20) + '-' + h.slice(20));
 });
 EM_JS(void, toolkit_console_js, (int error, const char* text), {
     var t = UTF8ToString(text);
-    if (error)
-        console.error(t);
-    else
-        console.log(t);
+    if (error) console.error(t); else console.log(t);
 });
 
 namespace toolkit::web {
@@ -178,9 +150,7 @@ public:
     }
     std::optional<std::string> location_origin() const override { return text_of(toolkit_location_js(0)); }
     std::string location_pathname() const override { return text_of(toolkit_location_js(1)).value_or("/"); }
-    void location_assign(std::string_view url) override {
-        toolkit_location_assign_js(std::string(url).c_str());
-    }
+    void location_assign(std::string_view url) override { toolkit_location_assign_js(std::string(url).c_str()); }
     void history_push(std::string_view path) override { toolkit_history_js(0, std::string(path).c_str()); }
     void history_replace(std::string_view path) override { toolkit_history_js(1, std::string(path).c_str()); }
     void on_popstate(std::function<void()> handler) override {
@@ -189,9 +159,7 @@ public:
         if (first) toolkit_popstate_listen_js();
     }
     void print() override { toolkit_print_js(); }
-    bool confirm(std::string_view message) override {
-        return toolkit_confirm_js(std::string(message).c_str()) != 0;
-    }
+    bool confirm(std::string_view message) override { return toolkit_confirm_js(std::string(message).c_str()) != 0; }
     std::string random_uuid() override { return text_of(toolkit_uuid_js()).value_or(""); }
     void console_log(std::string_view text) override { toolkit_console_js(0, std::string(text).c_str()); }
     void console_error(std::string_view text) override { toolkit_console_js(1, std::string(text).c_str()); }
@@ -199,12 +167,11 @@ public:
 
 }  // namespace
 
-std::shared_ptr<Page> make_default_page() {
-    return std::make_shared<BrowserPage>();
-}
+std::shared_ptr<Page> make_default_page() { return std::make_shared<BrowserPage>(); }
 
 }  // namespace toolkit::web
 
 EMSCRIPTEN_BINDINGS(toolkit_page) {
     emscripten::function("toolkit_page_popstate", &toolkit::web::toolkit_page_popstate);
 }
+// clang-format on

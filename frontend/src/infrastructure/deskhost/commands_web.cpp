@@ -2,6 +2,8 @@
 // page may refuse runs inside a JS try/catch and is answered as a description of the
 // value involved, so no JS exception reaches C++ and the error texts are built in one
 // place (commands.cpp).
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/val.h>
 
@@ -17,30 +19,21 @@ EM_JS(char*, qm_describe_js, (EM_VAL handle), {
     var v = Emval.toValue(handle);
     var d;
     try {
-        if (v == = undefined)
-            d = {k : 'undefined'};
-        else if (v instanceof Error)
-            d = {
-                k : 'error',
-                name : String(v.name),
-                message : String(v.message),
-                stack : String(v.stack || "")
-            };
-        else if (typeof v == = 'function' || typeof v == = 'symbol' || typeof v == = 'bigint')
-            d = {k : 'other', d : String(v)};
-        else
-            d = {k : 'json', v : JSON.parse(JSON.stringify(v))};
+        if (v === undefined) d = {k: 'undefined'};
+        else if (v instanceof Error) d = {k: 'error', name: String(v.name), message: String(v.message), stack: String(v.stack || "")};
+        else if (typeof v === 'function' || typeof v === 'symbol' || typeof v === 'bigint') d = {k: 'other', d: String(v)};
+        else d = {k: 'json', v: JSON.parse(JSON.stringify(v))};
     } catch (e) {
-        d = {k : 'other', d : String(v)};
+        d = {k: 'other', d: String(v)};
     }
     return stringToNewUTF8(JSON.stringify(d));
 });
 
 EM_JS(int, qm_deskhost_present_js, (), {
     try {
-        if (typeof window == = 'undefined') return 0;
+        if (typeof window === 'undefined') return 0;
         var h = window['__DESKHOST__'];
-        return (h == = undefined || h == = null) ? 0 : 1;
+        return (h === undefined || h === null) ? 0 : 1;
     } catch (e) {
         return 0;
     }
@@ -49,18 +42,16 @@ EM_JS(int, qm_deskhost_present_js, (), {
 // {ok:true} or {ok:false, v:failure value}.
 EM_JS(EM_VAL, qm_lookup_invoke_js, (), {
     try {
-        if (typeof window == = 'undefined') return Emval.toHandle({ok : false, v : 'no window'});
+        if (typeof window === 'undefined') return Emval.toHandle({ok: false, v: 'no window'});
         var h = window['__DESKHOST__'];
-        if (h == = undefined || h == = null)
-            return Emval.toHandle({ok : false, v : '__DESKHOST__ no disponible'});
+        if (h === undefined || h === null) return Emval.toHandle({ok: false, v: '__DESKHOST__ no disponible'});
         var core = h['core'];
-        if (core == = undefined || core == = null)
-            return Emval.toHandle({ok : false, v : '__DESKHOST__.core no disponible'});
+        if (core === undefined || core === null) return Emval.toHandle({ok: false, v: '__DESKHOST__.core no disponible'});
         var f = core['invoke'];
-        if (typeof f != = 'function') return Emval.toHandle({ok : false, v : f});
-        return Emval.toHandle({ok : true});
+        if (typeof f !== 'function') return Emval.toHandle({ok: false, v: f});
+        return Emval.toHandle({ok: true});
     } catch (e) {
-        return Emval.toHandle({ok : false, v : e});
+        return Emval.toHandle({ok: false, v: e});
     }
 });
 
@@ -70,16 +61,16 @@ EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json), {
     try {
         args = JSON.parse(UTF8ToString(args_json));
     } catch (e) {
-        return Emval.toHandle({step : 'args', v : String(e)});
+        return Emval.toHandle({step: 'args', v: String(e)});
     }
     var r;
     try {
         r = window['__DESKHOST__']['core']['invoke'].call(null, UTF8ToString(command), args);
     } catch (e) {
-        return Emval.toHandle({step : 'threw', v : e});
+        return Emval.toHandle({step: 'threw', v: e});
     }
-    if (!(r instanceof Promise)) return Emval.toHandle({step : 'notpromise', v : r});
-    return Emval.toHandle({step : 'sent', p : r});
+    if (!(r instanceof Promise)) return Emval.toHandle({step: 'notpromise', v: r});
+    return Emval.toHandle({step: 'sent', p: r});
 });
 
 namespace quillmark_ui::infrastructure::deskhost::commands {
@@ -121,11 +112,9 @@ public:
         val started = val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.c_str()));
         std::string step = started["step"].as<std::string>();
         if (step == "args")
-            co_return CallOutcome{
-                CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
+            co_return CallOutcome{CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
         if (step == "threw") co_return CallOutcome{CallOutcome::Kind::Threw, describe(started["v"]), {}};
-        if (step == "notpromise")
-            co_return CallOutcome{CallOutcome::Kind::NotPromise, describe(started["v"]), {}};
+        if (step == "notpromise") co_return CallOutcome{CallOutcome::Kind::NotPromise, describe(started["v"]), {}};
         auto settled = co_await toolkit::async::await_promise(started["p"]);
         if (!settled) co_return CallOutcome::rejected(describe(settled.error()));
         co_return CallOutcome::resolved(describe(*settled));
@@ -140,3 +129,4 @@ HostPtr page_host() {
 }
 
 }  // namespace quillmark_ui::infrastructure::deskhost::commands
+// clang-format on
