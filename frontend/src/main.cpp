@@ -1,5 +1,7 @@
 // main: the interface module's entry in the browser. Installs the panic hook, then mounts
 // App into the page body for the life of the page.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -12,9 +14,7 @@
 
 // A C++ abort (a failed check, a missing context) reaches JS as Module.onAbort.
 EM_JS(void, quillmark_install_abort_hook, (), {
-    Module['onAbort'] = function(what) {
-        console.error('panicked: ' + what + '\n' + new Error().stack);
-    };
+    Module['onAbort'] = function(what) { console.error('panicked: ' + what + '\n' + new Error().stack); };
 });
 
 namespace quillmark_ui {
@@ -58,3 +58,4 @@ int main() {
     quillmark_ui::main();
     return 0;
 }
+// clang-format on

@@ -1,6 +1,8 @@
 // browser_loop_web: the event loop of the page's script thread. Posted jobs run as
 // microtasks, timers through setTimeout; JS calls back into C++ by a numeric id through
 // one exported dispatcher, because this Emscripten cannot wrap a C++ lambda as a JS function.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
@@ -8,7 +10,6 @@
 
 #include "toolkit/async/event_loop.hpp"
 
-// clang-format off
 EM_JS(void, toolkit_loop_post_js, (double id), {
     queueMicrotask(function() { Module['toolkit_loop_fire'](id); });
 });
@@ -16,7 +17,6 @@ EM_JS(double, toolkit_loop_timer_js, (double id, double ms), {
     return setTimeout(function() { Module['toolkit_loop_fire'](id); }, ms);
 });
 EM_JS(void, toolkit_loop_clear_js, (double handle), { clearTimeout(handle); });
-// clang-format on
 
 namespace toolkit::async {
 
@@ -65,18 +65,15 @@ std::shared_ptr<BrowserLoop>& browser_loop() {
     return loop;
 }
 
-void toolkit_loop_fire(double id) {
-    browser_loop()->fire(id);
-}
+void toolkit_loop_fire(double id) { browser_loop()->fire(id); }
 
 }  // namespace
 
-std::shared_ptr<EventLoop> make_default_event_loop() {
-    return browser_loop();
-}
+std::shared_ptr<EventLoop> make_default_event_loop() { return browser_loop(); }
 
 }  // namespace toolkit::async
 
 EMSCRIPTEN_BINDINGS(toolkit_loop) {
     emscripten::function("toolkit_loop_fire", &toolkit::async::toolkit_loop_fire);
 }
+// clang-format on

@@ -1,4 +1,6 @@
 // promise_web: the id table between JS promise callbacks and waiting tasks.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include "toolkit/async/promise.hpp"
 
 #include <emscripten.h>
@@ -60,3 +62,4 @@ PromiseResult PromiseAwaiter::await_resume() {
 EMSCRIPTEN_BINDINGS(toolkit_promise) {
     emscripten::function("toolkit_promise_settle", &toolkit::async::toolkit_promise_settle);
 }
+// clang-format on

@@ -1,5 +1,7 @@
 // browser_backend_web: the real document. JS keeps a table of the nodes C++ holds (index =
 // NodeId); events come back through one exported dispatcher by listener id.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -11,7 +13,6 @@
 using emscripten::EM_VAL;
 using emscripten::val;
 
-// clang-format off
 EM_JS(void, tk_dom_init, (), {
     if (Module.tkNodes) return;
     Module.tkNodes = [null];
@@ -76,7 +77,6 @@ EM_JS(void, tk_dom_unlisten, (double id), {
 EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e) {} });
 EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
 EM_JS(void, tk_dom_release, (int n), { Module.tkNodes[n] = null; Module.tkFree.push(n); });
-// clang-format on
 
 namespace toolkit::dom {
 
@@ -132,9 +132,7 @@ public:
         val js = std::visit([](const auto& x) { return val(x); }, v);
         tk_dom_set_prop(i(n), s(k).c_str(), js.as_handle());
     }
-    void toggle_class(NodeId n, std::string_view k, bool on) override {
-        tk_dom_toggle_class(i(n), s(k).c_str(), on);
-    }
+    void toggle_class(NodeId n, std::string_view k, bool on) override { tk_dom_toggle_class(i(n), s(k).c_str(), on); }
     void set_style(NodeId n, std::string_view k, std::string_view v) override {
         tk_dom_set_style(i(n), s(k).c_str(), s(v).c_str());
     }
@@ -172,12 +170,11 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Backend> make_default_backend() {
-    return std::make_shared<BrowserBackend>();
-}
+std::shared_ptr<Backend> make_default_backend() { return std::make_shared<BrowserBackend>(); }
 
 }  // namespace toolkit::dom
 
 EMSCRIPTEN_BINDINGS(toolkit_dom) {
     emscripten::function("toolkit_dom_event", &toolkit::dom::toolkit_dom_event);
 }
+// clang-format on

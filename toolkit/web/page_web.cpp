@@ -1,6 +1,8 @@
 // page_web: the browser page. Every access that the browser may refuse (storage, a global
 // with a throwing getter, location) runs inside a JS try/catch and answers a plain record,
 // so no JS exception ever reaches C++.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -11,7 +13,6 @@ using emscripten::EM_VAL;
 using emscripten::val;
 
 // Answers {ok:false} when reading fails, else {ok:true, v:value}.
-// clang-format off
 EM_JS(EM_VAL, toolkit_page_global_js, (const char* name), {
     try {
         if (typeof window === 'undefined') return Emval.toHandle({ok: false});
@@ -95,7 +96,6 @@ EM_JS(void, toolkit_console_js, (int error, const char* text), {
     var t = UTF8ToString(text);
     if (error) console.error(t); else console.log(t);
 });
-// clang-format on
 
 namespace toolkit::web {
 
@@ -150,9 +150,7 @@ public:
     }
     std::optional<std::string> location_origin() const override { return text_of(toolkit_location_js(0)); }
     std::string location_pathname() const override { return text_of(toolkit_location_js(1)).value_or("/"); }
-    void location_assign(std::string_view url) override {
-        toolkit_location_assign_js(std::string(url).c_str());
-    }
+    void location_assign(std::string_view url) override { toolkit_location_assign_js(std::string(url).c_str()); }
     void history_push(std::string_view path) override { toolkit_history_js(0, std::string(path).c_str()); }
     void history_replace(std::string_view path) override { toolkit_history_js(1, std::string(path).c_str()); }
     void on_popstate(std::function<void()> handler) override {
@@ -161,9 +159,7 @@ public:
         if (first) toolkit_popstate_listen_js();
     }
     void print() override { toolkit_print_js(); }
-    bool confirm(std::string_view message) override {
-        return toolkit_confirm_js(std::string(message).c_str()) != 0;
-    }
+    bool confirm(std::string_view message) override { return toolkit_confirm_js(std::string(message).c_str()) != 0; }
     std::string random_uuid() override { return text_of(toolkit_uuid_js()).value_or(""); }
     void console_log(std::string_view text) override { toolkit_console_js(0, std::string(text).c_str()); }
     void console_error(std::string_view text) override { toolkit_console_js(1, std::string(text).c_str()); }
@@ -171,12 +167,11 @@ public:
 
 }  // namespace
 
-std::shared_ptr<Page> make_default_page() {
-    return std::make_shared<BrowserPage>();
-}
+std::shared_ptr<Page> make_default_page() { return std::make_shared<BrowserPage>(); }
 
 }  // namespace toolkit::web
 
 EMSCRIPTEN_BINDINGS(toolkit_page) {
     emscripten::function("toolkit_page_popstate", &toolkit::web::toolkit_page_popstate);
 }
+// clang-format on

@@ -2,6 +2,8 @@
 // whole exchange (send, headers, body text) runs in one JS async function that never
 // throws into C++: a failure to send rejects with the browser's text, an unreadable body
 // is reported beside the status.
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/val.h>
 
@@ -14,7 +16,6 @@
 using emscripten::EM_VAL;
 using emscripten::val;
 
-// clang-format off
 EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
     var q = Emval.toValue(request_handle);
     return Emval.toHandle((async function() {
@@ -43,7 +44,6 @@ EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
         return out;
     })());
 });
-// clang-format on
 
 namespace quillmark_ui::infrastructure::api::http_client {
 
@@ -55,8 +55,7 @@ public:
         val q = val::object();
         q.set("method", request.method);
         q.set("url", request.url);
-        q.set("credentials",
-              request.credentials_include ? std::string("include") : std::string("same-origin"));
+        q.set("credentials", request.credentials_include ? std::string("include") : std::string("same-origin"));
         val headers = val::array();
         for (const auto& [name, value] : request.headers) {
             val pair = val::array();
@@ -73,8 +72,7 @@ public:
         auto settled = co_await toolkit::async::await_promise(promise);
         if (!settled) {
             val reason = settled.error();
-            co_return tl::unexpected(reason.isString() ? reason.as<std::string>()
-                                                       : std::string("fetch failed"));
+            co_return tl::unexpected(reason.isString() ? reason.as<std::string>() : std::string("fetch failed"));
         }
         const val& r = *settled;
         TransportAnswer answer;
@@ -83,11 +81,8 @@ public:
         const int count = list["length"].as<int>();
         for (int i = 0; i < count; ++i)
             answer.headers[list[i][0].as<std::string>()] = list[i][1].as<std::string>();
-        if (r["body"].isString())
-            answer.body = r["body"].as<std::string>();
-        else
-            answer.body =
-                tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
+        if (r["body"].isString()) answer.body = r["body"].as<std::string>();
+        else answer.body = tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
         co_return answer;
     }
 };
@@ -112,3 +107,4 @@ std::shared_ptr<Timer> page_timer() {
 }
 
 }  // namespace quillmark_ui::infrastructure::api::http_client
+// clang-format on

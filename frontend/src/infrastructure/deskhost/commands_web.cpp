@@ -2,6 +2,8 @@
 // page may refuse runs inside a JS try/catch and is answered as a description of the
 // value involved, so no JS exception reaches C++ and the error texts are built in one
 // place (commands.cpp).
+// The EM_JS bodies below are JavaScript, which clang-format mangles.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/val.h>
 
@@ -13,7 +15,6 @@ using emscripten::val;
 
 // A JSON text describing a value: {"k":"undefined"}, {"k":"json","v":...},
 // {"k":"error","name","message","stack"} or {"k":"other","d":...}.
-// clang-format off
 EM_JS(char*, qm_describe_js, (EM_VAL handle), {
     var v = Emval.toValue(handle);
     var d;
@@ -27,9 +28,7 @@ EM_JS(char*, qm_describe_js, (EM_VAL handle), {
     }
     return stringToNewUTF8(JSON.stringify(d));
 });
-// clang-format on
 
-// clang-format off
 EM_JS(int, qm_deskhost_present_js, (), {
     try {
         if (typeof window === 'undefined') return 0;
@@ -39,10 +38,8 @@ EM_JS(int, qm_deskhost_present_js, (), {
         return 0;
     }
 });
-// clang-format on
 
 // {ok:true} or {ok:false, v:failure value}.
-// clang-format off
 EM_JS(EM_VAL, qm_lookup_invoke_js, (), {
     try {
         if (typeof window === 'undefined') return Emval.toHandle({ok: false, v: 'no window'});
@@ -57,10 +54,8 @@ EM_JS(EM_VAL, qm_lookup_invoke_js, (), {
         return Emval.toHandle({ok: false, v: e});
     }
 });
-// clang-format on
 
 // {step:'args', v:text} | {step:'threw', v} | {step:'notpromise', v} | {step:'sent', p}.
-// clang-format off
 EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json), {
     var args;
     try {
@@ -77,7 +72,6 @@ EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json), {
     if (!(r instanceof Promise)) return Emval.toHandle({step: 'notpromise', v: r});
     return Emval.toHandle({step: 'sent', p: r});
 });
-// clang-format on
 
 namespace quillmark_ui::infrastructure::deskhost::commands {
 
@@ -118,11 +112,9 @@ public:
         val started = val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.c_str()));
         std::string step = started["step"].as<std::string>();
         if (step == "args")
-            co_return CallOutcome{
-                CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
+            co_return CallOutcome{CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
         if (step == "threw") co_return CallOutcome{CallOutcome::Kind::Threw, describe(started["v"]), {}};
-        if (step == "notpromise")
-            co_return CallOutcome{CallOutcome::Kind::NotPromise, describe(started["v"]), {}};
+        if (step == "notpromise") co_return CallOutcome{CallOutcome::Kind::NotPromise, describe(started["v"]), {}};
         auto settled = co_await toolkit::async::await_promise(started["p"]);
         if (!settled) co_return CallOutcome::rejected(describe(settled.error()));
         co_return CallOutcome::resolved(describe(*settled));
@@ -137,3 +129,4 @@ HostPtr page_host() {
 }
 
 }  // namespace quillmark_ui::infrastructure::deskhost::commands
+// clang-format on
