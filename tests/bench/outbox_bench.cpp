@@ -4,19 +4,29 @@
 // straight on the SQLite C library, on its own copy of the same database, in the same run;
 // the ratio of the two is printed at the end. Statements are prepared on every call on both
 // sides, as the command layer does.
+//
+// The read commands of the upload indicator, the diagnosis and the shift pages run on an
+// outbox of 1,000 and of 100,000 sales in two shapes: every sale pending (a week offline), or
+// all synced but the 500 of the open shift (a till's history). Shifts hold 500 sales each and
+// the open shift is the newest; each database is built once per process and shared by both
+// sides, since these commands change nothing on it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "commands/commands.hpp"
 #include "db/init.hpp"
+#include "migration_repair/query_indexes.hpp"
 
 namespace {
 
@@ -46,14 +56,18 @@ std::filesystem::path bench_dir() {
     return dir;
 }
 
-// fresh_database: a started database holding one shift and `pending` pending sales.
-Pool fresh_database(const std::string& name, int pending) {
+// fresh_database: a started database holding one shift and `pending` pending sales; without
+// `query_indexes` it has only the indexes of the migrations, as before they were ensured.
+Pool fresh_database(const std::string& name, int pending, bool query_indexes = true) {
     const auto file = bench_dir() / name;
     std::filesystem::remove(file);
     std::filesystem::remove(file.string() + "-wal");
     std::filesystem::remove(file.string() + "-shm");
     auto pool = quillmark_lib::db::init_database_at(file);
     if (!pool) throw std::runtime_error(pool.error());
+    if (!query_indexes)
+        for (const auto& index : quillmark_lib::migration_repair::query_indexes)
+            (void)pool->execute("DROP INDEX " + std::string(index.name));
     (void)pool->execute(
         "INSERT INTO shift_local (id, opened_at, cashier_user_id, tenant_id) VALUES ('sh','t','u','x')");
     auto tx = pool->begin();
@@ -115,8 +129,9 @@ cmd::CommandResult call(const cmd::DbState& db, cmd::CommandFn fn, const char* n
     return fn(cmd::CommandEnv{db, app}, *parsed);
 }
 
-void BM_OutboxPath_Commands(benchmark::State& state) {
-    Pool pool = fresh_database("outbox-commands.sqlite", pending_sales);
+void outbox_path(benchmark::State& state, bool query_indexes) {
+    Pool pool = fresh_database(query_indexes ? "outbox-commands.sqlite" : "outbox-plain.sqlite",
+                               pending_sales, query_indexes);
     const cmd::DbState db = cmd::DbState::ready(pool);
     long n = 0;
     for (auto _ : state) {
@@ -135,6 +150,13 @@ void BM_OutboxPath_Commands(benchmark::State& state) {
         if (!saved || !synced) state.SkipWithError("command failed");
     }
     pool.close();
+}
+
+void BM_OutboxPath_Commands(benchmark::State& state) {
+    outbox_path(state, true);
+}
+void BM_OutboxPath_WithoutQueryIndexes(benchmark::State& state) {
+    outbox_path(state, false);
 }
 
 void BM_OutboxPath_Bare(benchmark::State& state) {
@@ -162,8 +184,9 @@ void BM_OutboxPath_Bare(benchmark::State& state) {
 
 constexpr const char* reset_locks = "UPDATE offline_sale SET status='pending' WHERE status='syncing'";
 
-void BM_LockPending_Commands(benchmark::State& state) {
-    Pool pool = fresh_database("lock-commands.sqlite", pending_sales);
+void lock_pending(benchmark::State& state, bool query_indexes) {
+    Pool pool = fresh_database(query_indexes ? "lock-commands.sqlite" : "lock-plain.sqlite", pending_sales,
+                               query_indexes);
     const cmd::DbState db = cmd::DbState::ready(pool);
     for (auto _ : state) {
         auto locked = call(db, cmd::pos_lock_pending, "pos_lock_pending", R"({"limit":5})");
@@ -173,6 +196,13 @@ void BM_LockPending_Commands(benchmark::State& state) {
         state.ResumeTiming();
     }
     pool.close();
+}
+
+void BM_LockPending_Commands(benchmark::State& state) {
+    lock_pending(state, true);
+}
+void BM_LockPending_WithoutQueryIndexes(benchmark::State& state) {
+    lock_pending(state, false);
 }
 
 void BM_LockPending_Bare(benchmark::State& state) {
@@ -255,9 +285,187 @@ void BM_CatalogReplace20000_Bare(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * catalog_products);
 }
 
+// --- the outbox at scale -----------------------------------------------------------------
+
+constexpr int sales_per_shift = 500;
+
+struct Outbox {
+    std::filesystem::path file;
+    std::string open_shift;
+};
+
+std::string shift_name(int i) {
+    return fmt::format("shift-{:04}", i);
+}
+
+// build_outbox: the started database of one shape, with its sales written in one transaction.
+Outbox build_outbox(int sales, bool mostly_synced) {
+    Outbox o;
+    o.file = bench_dir() / fmt::format("outbox-{}-{}.sqlite", sales, mostly_synced ? "synced" : "pending");
+    auto pool = quillmark_lib::db::init_database_at(o.file);
+    if (!pool) throw std::runtime_error(pool.error());
+    const int shifts = sales / sales_per_shift;
+    o.open_shift = shift_name(shifts - 1);
+    auto tx = pool->begin();
+    for (int s = 0; s < shifts; ++s)
+        (void)tx->execute(
+            "INSERT INTO shift_local (id, opened_at, closed_at, cashier_user_id, tenant_id) VALUES (?, ?, ?, "
+            "'u', 't')",
+            {shift_name(s), fmt::format("2026-01-{:02}T{:02}:00:00+00:00", 1 + s / 24, s % 24),
+             s + 1 < shifts ? quillmark_lib::db::Param(
+                                  fmt::format("2026-01-{:02}T{:02}:59:00+00:00", 1 + s / 24, s % 24))
+                            : quillmark_lib::db::Param(nullptr)});
+    for (int i = 0; i < sales; ++i) {
+        const bool synced = mostly_synced && i < sales - sales_per_shift;
+        (void)tx->execute(
+            "INSERT INTO offline_sale (local_id, shift_id, created_at, cart_json, totals_json, "
+            "payment_method, "
+            "status, payment_json, seller_name, server_invoice_id, server_invoice_number) "
+            "VALUES (?, ?, ?, ?, ?, 'Cash', ?, ?, 'Ana', ?, ?)",
+            {fmt::format("{:08x}-4b1d-4c3a-9e2f-{:012x}", i * 2654435761u, i),
+             shift_name(i / sales_per_shift),
+             fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}.{:03}+00:00", 1 + i / 24000, (i / 1000) % 24,
+                         (i / 17) % 60, i % 60, i % 1000),
+             R"({"lines":[{"sku":"P-0001","name":"Producto","qty":"1","price":"1000.00"}],"notes":null})",
+             R"({"subtotal":"840.34","tax":"159.66","total":"1000.00"})", synced ? "synced" : "pending",
+             R"([{"methodKind":"Cash","amount":"1000.00"}])",
+             synced ? quillmark_lib::db::Param(fmt::format("inv-{}", i)) : quillmark_lib::db::Param(nullptr),
+             synced ? quillmark_lib::db::Param(fmt::format("F-{}", i)) : quillmark_lib::db::Param(nullptr)});
+    }
+    (void)tx->commit();
+    (void)pool->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    pool->close();
+    return o;
+}
+
+struct Shape {
+    int sales;
+    bool mostly_synced;
+    const char* label;
+};
+constexpr Shape shapes[] = {
+    {1'000, false, "1k_pending"},
+    {1'000, true, "1k_synced"},
+    {100'000, false, "100k_pending"},
+    {100'000, true, "100k_synced"},
+};
+
+// outbox: the database of one shape, built on first use.
+const Outbox& outbox(std::size_t shape) {
+    static std::map<std::size_t, Outbox> built;
+    auto found = built.find(shape);
+    if (found == built.end())
+        found = built.emplace(shape, build_outbox(shapes[shape].sales, shapes[shape].mostly_synced)).first;
+    return found->second;
+}
+
+// ReadCommand: a command and the statements it runs, for the bare side.
+struct ReadCommand {
+    const char* name;
+    cmd::CommandFn fn;
+    bool needs_shift;
+    void (*bare)(Bare&, const Outbox&);
+};
+
+void bare_count_status(Bare& b, const Outbox&) {
+    std::vector<std::string> row;
+    b.run(
+        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='synced') AS synced, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed",
+        {}, &row, 4);
+}
+
+void bare_fail_exhausted(Bare& b, const Outbox&) {
+    b.run(
+        "UPDATE offline_sale SET status='failed', "
+        "last_error = COALESCE(NULLIF(TRIM(last_error), ''), 'Máximo de intentos de sincronización "
+        "alcanzado') WHERE status='pending' AND attempts >= 10",
+        {}, nullptr);
+}
+
+void bare_diagnose(Bare& b, const Outbox&) {
+    std::vector<std::string> rows;
+    b.run("SELECT COUNT(*) AS c FROM catalog_cache", {}, &rows);
+    b.run(
+        "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC "
+        "LIMIT 1",
+        {}, &rows);
+    b.run(
+        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
+        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed",
+        {}, &rows, 3);
+    b.run("SELECT value FROM kv_store WHERE key = ?", {"app_data_version"}, &rows);
+    b.run("SELECT value FROM kv_store WHERE key = ?", {"last_migration_error"}, &rows);
+}
+
+void bare_sum_cash(Bare& b, const Outbox& o) {
+    std::vector<std::string> rows;
+    b.run(
+        "SELECT totals_json, payment_method, payment_json FROM offline_sale WHERE shift_id = ? AND status != "
+        "'failed'",
+        {o.open_shift.c_str()}, &rows, 3);
+}
+
+void bare_list_by_shift(Bare& b, const Outbox& o) {
+    std::vector<std::string> rows;
+    b.run(
+        "SELECT local_id, shift_id, created_at, cart_json, totals_json, payment_method, customer_id, notes, "
+        "status, attempts, last_error, server_invoice_id, customer_snapshot_json, payment_json, "
+        "server_invoice_number, seller_name FROM offline_sale WHERE shift_id = ? ORDER BY created_at ASC",
+        {o.open_shift.c_str()}, &rows, 16);
+}
+
+const ReadCommand read_commands[] = {
+    {"CountStatus", cmd::pos_count_status, false, bare_count_status},
+    {"FailExhausted", cmd::pos_fail_exhausted, false, bare_fail_exhausted},
+    {"Diagnose", cmd::pos_diagnose, false, bare_diagnose},
+    {"SumCashByShift", cmd::pos_sum_cash_by_shift, true, bare_sum_cash},
+    {"ListByShift", cmd::pos_list_by_shift, true, bare_list_by_shift},
+};
+
+std::vector<std::string>& read_pairs() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+void register_read_benchmarks() {
+    for (const ReadCommand& c : read_commands) {
+        for (std::size_t i = 0; i < std::size(shapes); ++i) {
+            const std::string pair = fmt::format("BM_{}_{}", c.name, shapes[i].label);
+            read_pairs().push_back(pair);
+            benchmark::RegisterBenchmark((pair + "_Commands").c_str(), [&c, i](benchmark::State& state) {
+                const Outbox& o = outbox(i);
+                quillmark_lib::db::PoolOptions options;
+                options.path = o.file.string();
+                auto pool = Pool::create(std::move(options));
+                if (!pool) return state.SkipWithError(pool.error().c_str());
+                const cmd::DbState db = cmd::DbState::ready(*pool);
+                const std::string args =
+                    c.needs_shift ? fmt::format(R"({{"shiftId":"{}"}})", o.open_shift) : "{}";
+                for (auto _ : state) {
+                    auto answer = call(db, c.fn, c.name, args);
+                    if (!answer) state.SkipWithError(answer.error().c_str());
+                    benchmark::DoNotOptimize(answer);
+                }
+                pool->close();
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((pair + "_Bare").c_str(), [&c, i](benchmark::State& state) {
+                const Outbox& o = outbox(i);
+                Bare bare(o.file);
+                for (auto _ : state) c.bare(bare, o);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
 BENCHMARK(BM_OutboxPath_Commands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutboxPath_WithoutQueryIndexes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutboxPath_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LockPending_Commands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockPending_WithoutQueryIndexes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LockPending_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CatalogReplace20000_Commands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogReplace20000_Bare)->Unit(benchmark::kMillisecond);
@@ -275,13 +483,35 @@ public:
     }
     void print_ratios() const {
         std::printf("\nratio to bare SQLite (commands / bare, real time per iteration):\n");
-        for (const char* name : {"BM_OutboxPath", "BM_LockPending", "BM_CatalogReplace20000"}) {
-            auto commands = seconds_.find(std::string(name) + "_Commands");
-            auto bare = seconds_.find(std::string(name) + "_Bare");
+        std::vector<std::string> pairs = {"BM_OutboxPath", "BM_LockPending", "BM_CatalogReplace20000"};
+        for (const auto& pair : read_pairs()) pairs.push_back(pair);
+        for (const auto& name : pairs) {
+            auto commands = seconds_.find(name + "_Commands");
+            auto bare = seconds_.find(name + "_Bare");
             if (commands == seconds_.end() || bare == seconds_.end() || bare->second <= 0) continue;
-            std::printf("  %-24s %8.3f us vs %8.3f us  ratio %.2f\n", name, commands->second * 1e6,
+            std::printf("  %-36s %10.3f us vs %10.3f us  ratio %.2f\n", name.c_str(), commands->second * 1e6,
                         bare->second * 1e6, commands->second / bare->second);
         }
+        // What the ensured indexes cost the writers: save and sync, and the lock of the upload pass.
+        std::printf("\nwith the query indexes / without them (commands):\n");
+        for (const char* name : {"BM_OutboxPath", "BM_LockPending"}) {
+            auto with = seconds_.find(std::string(name) + "_Commands");
+            auto without = seconds_.find(std::string(name) + "_WithoutQueryIndexes");
+            if (with == seconds_.end() || without == seconds_.end() || without->second <= 0) continue;
+            std::printf("  %-36s %10.3f us vs %10.3f us  ratio %.2f\n", name, with->second * 1e6,
+                        without->second * 1e6, with->second / without->second);
+        }
+        // A shift's list answers the shift's own sales: the same size of shift at both scales.
+        std::printf("\nthe same command at 100,000 sales / at 1,000 sales (same shape):\n");
+        for (const ReadCommand& c : read_commands)
+            for (std::size_t shape = 0; shape < 2; ++shape) {
+                auto small = seconds_.find(fmt::format("BM_{}_{}_Commands", c.name, shapes[shape].label));
+                auto large = seconds_.find(fmt::format("BM_{}_{}_Commands", c.name, shapes[shape + 2].label));
+                if (small == seconds_.end() || large == seconds_.end() || small->second <= 0) continue;
+                std::printf("  %-24s %-8s %10.3f us vs %10.3f us  ratio %.2f\n", c.name,
+                            shapes[shape].mostly_synced ? "synced" : "pending", large->second * 1e6,
+                            small->second * 1e6, large->second / small->second);
+            }
     }
 
 private:
@@ -293,6 +523,9 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The diagnosis looks up the data directory; keep it inside the benchmark's own.
+    ::setenv("XDG_DATA_HOME", (bench_dir() / "data").c_str(), 1);
+    register_read_benchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratios();

@@ -95,8 +95,9 @@ TEST_F(QueryPlans, OutboxStatementsSeekAnIndexAndNeedNoSort) {
         for (const auto& statement : statements) {
             const std::string lines = plan(statement);
             EXPECT_EQ(lines.find("SCAN offline_sale"), std::string::npos) << c.command << "\n" << lines;
-            if (!c.may_sort)
+            if (!c.may_sort) {
                 EXPECT_EQ(lines.find("TEMP B-TREE"), std::string::npos) << c.command << "\n" << lines;
+            }
             EXPECT_NE(lines.find("SEARCH offline_sale"), std::string::npos) << c.command << "\n" << lines;
         }
     }
