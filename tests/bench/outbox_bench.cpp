@@ -470,52 +470,50 @@ BENCHMARK(BM_LockPending_Bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CatalogReplace20000_Commands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogReplace20000_Bare)->Unit(benchmark::kMillisecond);
 
-// RatioReporter: the console table, plus the real time per iteration of every run kept
-// for the ratios printed at the end.
+// RatioReporter: the console table, plus the real and CPU time per iteration of every run
+// kept for the ratios printed at the end. On a busy machine the CPU ratio is the steadier one.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const double n = static_cast<double>(run.iterations);
+                times_[run.benchmark_name()] = {run.real_accumulated_time / n, run.cpu_accumulated_time / n};
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     void print_ratios() const {
-        std::printf("\nratio to bare SQLite (commands / bare, real time per iteration):\n");
+        std::printf("\nratio to bare SQLite (commands / bare; real time, then CPU time, per iteration):\n");
         std::vector<std::string> pairs = {"BM_OutboxPath", "BM_LockPending", "BM_CatalogReplace20000"};
         for (const auto& pair : read_pairs()) pairs.push_back(pair);
-        for (const auto& name : pairs) {
-            auto commands = seconds_.find(name + "_Commands");
-            auto bare = seconds_.find(name + "_Bare");
-            if (commands == seconds_.end() || bare == seconds_.end() || bare->second <= 0) continue;
-            std::printf("  %-36s %10.3f us vs %10.3f us  ratio %.2f\n", name.c_str(), commands->second * 1e6,
-                        bare->second * 1e6, commands->second / bare->second);
-        }
+        for (const auto& name : pairs) print(name, name + "_Commands", name + "_Bare");
         // What the ensured indexes cost the writers: save and sync, and the lock of the upload pass.
         std::printf("\nwith the query indexes / without them (commands):\n");
-        for (const char* name : {"BM_OutboxPath", "BM_LockPending"}) {
-            auto with = seconds_.find(std::string(name) + "_Commands");
-            auto without = seconds_.find(std::string(name) + "_WithoutQueryIndexes");
-            if (with == seconds_.end() || without == seconds_.end() || without->second <= 0) continue;
-            std::printf("  %-36s %10.3f us vs %10.3f us  ratio %.2f\n", name, with->second * 1e6,
-                        without->second * 1e6, with->second / without->second);
-        }
+        for (std::string name : {"BM_OutboxPath", "BM_LockPending"})
+            print(name, name + "_Commands", name + "_WithoutQueryIndexes");
         // A shift's list answers the shift's own sales: the same size of shift at both scales.
         std::printf("\nthe same command at 100,000 sales / at 1,000 sales (same shape):\n");
         for (const ReadCommand& c : read_commands)
-            for (std::size_t shape = 0; shape < 2; ++shape) {
-                auto small = seconds_.find(fmt::format("BM_{}_{}_Commands", c.name, shapes[shape].label));
-                auto large = seconds_.find(fmt::format("BM_{}_{}_Commands", c.name, shapes[shape + 2].label));
-                if (small == seconds_.end() || large == seconds_.end() || small->second <= 0) continue;
-                std::printf("  %-24s %-8s %10.3f us vs %10.3f us  ratio %.2f\n", c.name,
-                            shapes[shape].mostly_synced ? "synced" : "pending", large->second * 1e6,
-                            small->second * 1e6, large->second / small->second);
-            }
+            for (std::size_t shape = 0; shape < 2; ++shape)
+                print(fmt::format("{} {}", c.name, shapes[shape].mostly_synced ? "synced" : "pending"),
+                      fmt::format("BM_{}_{}_Commands", c.name, shapes[shape + 2].label),
+                      fmt::format("BM_{}_{}_Commands", c.name, shapes[shape].label));
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    struct Times {
+        double real = 0, cpu = 0;
+    };
+    void print(const std::string& label, const std::string& top, const std::string& bottom) const {
+        auto a = times_.find(top);
+        auto b = times_.find(bottom);
+        if (a == times_.end() || b == times_.end() || b->second.real <= 0 || b->second.cpu <= 0) return;
+        std::printf("  %-36s real %10.3f / %10.3f us = %5.2f   cpu %10.3f / %10.3f us = %5.2f\n",
+                    label.c_str(), a->second.real * 1e6, b->second.real * 1e6,
+                    a->second.real / b->second.real, a->second.cpu * 1e6, b->second.cpu * 1e6,
+                    a->second.cpu / b->second.cpu);
+    }
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace

@@ -183,6 +183,8 @@ void Host::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr)
         g_error_free(error);
     };
     if (!ours) return fail("unknown host");
+    // Under automation only: one line per request, so a test can see what a start fetched.
+    if (self->options_.automation) std::fprintf(stderr, "deskhost: scheme request %s\n", path.c_str());
     auto asset = self->context_.assets->serve(path);
     if (!asset) return fail(asset.error());
 

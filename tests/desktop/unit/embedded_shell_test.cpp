@@ -46,7 +46,15 @@ TEST(EmbeddedShell, IntegrityDigestsMatchTheServedBytes) {
     EXPECT_EQ(table.serve(seen["preload"])->content_type, "application/wasm");
     // The start script imports the same loader and starts the same module.
     EXPECT_NE(shell.find("from \"" + loader + "\""), std::string::npos);
-    EXPECT_NE(shell.find("module_or_path: \"" + seen["preload"] + "\""), std::string::npos);
+    // Its request is the preload's own (URL, credentials mode, integrity), so the module is
+    // served once.
+    const std::string module_sri = velmora_dist::sri_sha384(table.serve(seen["preload"])->bytes);
+    EXPECT_NE(shell.find("new Request(\"" + seen["preload"] +
+                         "\", { credentials: \"same-origin\", integrity: \"" + module_sri + "\" })"),
+              std::string::npos);
+    EXPECT_NE(shell.find("rel=\"preload\" href=\"" + seen["preload"] + "\" crossorigin=\"anonymous\""),
+              std::string::npos);
+    EXPECT_LT(shell.find("rel=\"preload\""), shell.find("<script type=\"module\">"));
 }
 
 TEST(EmbeddedShell, TagsAreContentHashesAndTheScriptHashNamesTheLoader) {

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +74,10 @@ protected:
 
         // The driver starts the program itself; this wrapper records how it ended.
         const fs::path wrapper = dir_ / "velmora-pos-wrapper";
-        std::ofstream(wrapper) << "#!/bin/sh\n\"" VELMORA_POS_BIN "\" \"$@\"\necho $? > \""
+        // The program's own error output goes to a file: under automation it lists the
+        // scheme requests it served.
+        std::ofstream(wrapper) << "#!/bin/sh\n\"" VELMORA_POS_BIN "\" \"$@\" 2>\""
+                               << (dir_ / "program.err").string() << "\"\necho $? > \""
                                << (dir_ / "exit_code").string() << "\"\n";
         fs::permissions(wrapper, fs::perms::owner_all);
 
@@ -149,6 +154,27 @@ protected:
             true);
     }
 };
+
+// First, before any test loads more: what one start fetched from the program's origin.
+TEST_F(DesktopWindow, OneStartServesEachAssetOnce) {
+    ASSERT_TRUE(wait_for(
+        "return document.readyState === 'complete' && [...document.images].every(i => i.complete);"));
+    const std::string prefix = "deskhost: scheme request ";
+    std::map<std::string, int> served;
+    std::istringstream lines(read_all(dir_ / "program.err"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(prefix)) ++served[line.substr(prefix.size())];
+    int shells = 0, loaders = 0, modules = 0;
+    for (const auto& [asset, times] : served) {
+        EXPECT_EQ(times, 1) << asset << " was served " << times << " times";
+        if (asset == "/") shells += times;
+        if (asset.ends_with(".js")) loaders += times;
+        if (asset.ends_with("_bg.wasm")) modules += times;
+    }
+    EXPECT_EQ(shells, 1);
+    EXPECT_EQ(loaders, 1);
+    EXPECT_EQ(modules, 1);
+}
 
 TEST_F(DesktopWindow, OpensTheEmbeddedPageShell) {
     auto r = http_->Get(path("/title"));
