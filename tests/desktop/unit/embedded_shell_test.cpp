@@ -25,8 +25,7 @@ std::string served_text(const deskhost::AssetTable& table, const std::string& pa
 TEST(EmbeddedShell, IntegrityDigestsMatchTheServedBytes) {
     auto table = real_table();
     const std::string shell = served_text(table, "/index.html");
-    std::regex link(
-        R"re(<link rel="(stylesheet|modulepreload|preload)" href="([^"]+)"[^>]*integrity="([^"]+)")re");
+    std::regex link(R"re(<link rel="(stylesheet|modulepreload)" href="([^"]+)"[^>]*integrity="([^"]+)")re");
     std::map<std::string, std::string> seen;  // rel -> href
     for (std::sregex_iterator it(shell.begin(), shell.end(), link), end; it != end; ++it) {
         const std::string rel = (*it)[1], href = (*it)[2], integrity = (*it)[3];
@@ -37,24 +36,29 @@ TEST(EmbeddedShell, IntegrityDigestsMatchTheServedBytes) {
         EXPECT_EQ(integrity, velmora_dist::sri_sha384(asset->bytes));
         seen[rel] = href;
     }
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(std::regex_match(seen["stylesheet"], std::regex(R"(/style-[0-9a-f]{16}\.css)")));
     EXPECT_TRUE(std::regex_match(seen["modulepreload"], std::regex(R"(/quillmark-ui-[0-9a-f]{16}\.js)")));
-    // The module's key is the loader's with "_bg" and its own extension.
     const std::string loader = seen["modulepreload"];
-    EXPECT_EQ(seen["preload"], loader.substr(0, loader.size() - 3) + "_bg.wasm");
-    EXPECT_EQ(table.serve(seen["preload"])->content_type, "application/wasm");
-    // The start script imports the same loader and starts the same module.
-    EXPECT_NE(shell.find("from \"" + loader + "\""), std::string::npos);
-    // Its request is the preload's own (URL, credentials mode, integrity), so the module is
-    // served once.
-    const std::string module_sri = velmora_dist::sri_sha384(table.serve(seen["preload"])->bytes);
-    EXPECT_NE(shell.find("new Request(\"" + seen["preload"] +
-                         "\", { credentials: \"same-origin\", integrity: \"" + module_sri + "\" })"),
-              std::string::npos);
-    EXPECT_NE(shell.find("rel=\"preload\" href=\"" + seen["preload"] + "\" crossorigin=\"anonymous\""),
-              std::string::npos);
-    EXPECT_LT(shell.find("rel=\"preload\""), shell.find("<script type=\"module\">"));
+    // The start script imports the same loader.
+    EXPECT_NE(shell.find("await import(\"" + loader + "\")"), std::string::npos);
+
+    // The module is requested once, by the start script, with its integrity, and handed to the
+    // loader; no preload link asks for it a second time.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        shell, m,
+        std::regex(R"re(fetch\("([^"]+)", \{ credentials: "same-origin", integrity: "([^"]+)" \}\))re")));
+    const std::string module = m[1], integrity = m[2];
+    // The module's key is the loader's with "_bg" and its own extension.
+    EXPECT_EQ(module, loader.substr(0, loader.size() - 3) + "_bg.wasm");
+    auto served = table.serve(module);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->key, module);
+    EXPECT_EQ(served->content_type, "application/wasm");
+    EXPECT_EQ(integrity, velmora_dist::sri_sha384(served->bytes));
+    EXPECT_EQ(shell.find("rel=\"preload\""), std::string::npos);
+    EXPECT_LT(shell.find("fetch(\""), shell.find("await import("));
 }
 
 TEST(EmbeddedShell, TagsAreContentHashesAndTheScriptHashNamesTheLoader) {
