@@ -431,32 +431,42 @@ std::vector<std::string>& read_pairs() {
     return names;
 }
 
+// Forty read benchmarks: a shorter minimum time keeps the whole run within a couple of minutes.
+constexpr double read_min_seconds = 0.2;
+
 void register_read_benchmarks() {
     for (const ReadCommand& c : read_commands) {
         for (std::size_t i = 0; i < std::size(shapes); ++i) {
             const std::string pair = fmt::format("BM_{}_{}", c.name, shapes[i].label);
             read_pairs().push_back(pair);
-            benchmark::RegisterBenchmark((pair + "_Commands").c_str(), [&c, i](benchmark::State& state) {
-                const Outbox& o = outbox(i);
-                quillmark_lib::db::PoolOptions options;
-                options.path = o.file.string();
-                auto pool = Pool::create(std::move(options));
-                if (!pool) return state.SkipWithError(pool.error().c_str());
-                const cmd::DbState db = cmd::DbState::ready(*pool);
-                const std::string args =
-                    c.needs_shift ? fmt::format(R"({{"shiftId":"{}"}})", o.open_shift) : "{}";
-                for (auto _ : state) {
-                    auto answer = call(db, c.fn, c.name, args);
-                    if (!answer) state.SkipWithError(answer.error().c_str());
-                    benchmark::DoNotOptimize(answer);
-                }
-                pool->close();
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((pair + "_Bare").c_str(), [&c, i](benchmark::State& state) {
-                const Outbox& o = outbox(i);
-                Bare bare(o.file);
-                for (auto _ : state) c.bare(bare, o);
-            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                (pair + "_Commands").c_str(),
+                [&c, i](benchmark::State& state) {
+                    const Outbox& o = outbox(i);
+                    quillmark_lib::db::PoolOptions options;
+                    options.path = o.file.string();
+                    auto pool = Pool::create(std::move(options));
+                    if (!pool) return state.SkipWithError(pool.error().c_str());
+                    const cmd::DbState db = cmd::DbState::ready(*pool);
+                    const std::string args =
+                        c.needs_shift ? fmt::format(R"({{"shiftId":"{}"}})", o.open_shift) : "{}";
+                    for (auto _ : state) {
+                        auto answer = call(db, c.fn, c.name, args);
+                        if (!answer) state.SkipWithError(answer.error().c_str());
+                        benchmark::DoNotOptimize(answer);
+                    }
+                    pool->close();
+                })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(read_min_seconds);
+            benchmark::RegisterBenchmark((pair + "_Bare").c_str(),
+                                         [&c, i](benchmark::State& state) {
+                                             const Outbox& o = outbox(i);
+                                             Bare bare(o.file);
+                                             for (auto _ : state) c.bare(bare, o);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(read_min_seconds);
         }
     }
 }
