@@ -1,8 +1,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= $(BUILD)/fuzz
 
-.PHONY: build test run bootstrap clean
+.PHONY: build fuzz test run bootstrap clean
 
 bootstrap:
 	bash scripts/bootstrap.sh
@@ -11,8 +12,14 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The fuzz targets: clang, libFuzzer, address and undefined-behaviour sanitizers.
+fuzz:
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
 test: bootstrap
 	$(MAKE) build
+	$(MAKE) fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: bootstrap

@@ -1,5 +1,5 @@
-# Extra native build steps: the SQL migrations compiled into velmora_native, and the
-# command-line tool pos-invoke.
+# Extra native build steps: the SQL migrations and the window icon compiled into
+# velmora_native, and the command-line tool pos-invoke.
 
 # Each native/migrations/NNNN_words.sql becomes one embedded migration: version NNNN,
 # description "words" with blanks for underscores, and the file's exact bytes.
@@ -29,8 +29,21 @@ string(APPEND _gen "}  // namespace\n\nconst std::vector<EmbeddedMigrationFile>&
 string(APPEND _gen "    static const std::vector<EmbeddedMigrationFile> files = {\n${_entries}    };\n    return files;\n}\n\n}  // namespace quillmark_lib::db\n")
 set(_gen_file ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_migrations.cpp)
 file(CONFIGURE OUTPUT ${_gen_file} CONTENT "${_gen}" @ONLY)
+
+# The window icon is the icon set's own 32 x 32 image, compiled in byte for byte.
+set(_icon ${CMAKE_CURRENT_SOURCE_DIR}/../app/icons/32x32.png)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_icon})
+file(READ ${_icon} _hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
+set(_icon_gen "// Generated from app/icons/32x32.png by native.cmake; do not edit.\n")
+string(APPEND _icon_gen "#include \"lib/window_icon.hpp\"\n\nnamespace quillmark_lib {\nnamespace {\n\n")
+string(APPEND _icon_gen "const std::uint8_t icon_png[] = {${_bytes}};\n\n}  // namespace\n\n")
+string(APPEND _icon_gen "std::span<const std::uint8_t> window_icon_png() {\n    return icon_png;\n}\n\n}  // namespace quillmark_lib\n")
+set(_icon_file ${CMAKE_CURRENT_BINARY_DIR}/generated/window_icon.cpp)
+file(CONFIGURE OUTPUT ${_icon_file} CONTENT "${_icon_gen}" @ONLY)
+
 if(TARGET velmora_native)
-  target_sources(velmora_native PRIVATE ${_gen_file})
+  target_sources(velmora_native PRIVATE ${_gen_file} ${_icon_file})
   target_link_libraries(velmora_native PRIVATE OpenSSL::Crypto)
 
   add_executable(pos-invoke ${CMAKE_CURRENT_SOURCE_DIR}/tools/pos_invoke.cpp)

@@ -9,7 +9,7 @@ PKGS=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libexpected-dev libbrotli-dev brotli
   libcurl4-openssl-dev libssl-dev libasio-dev libspdlog-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   chromium xvfb xauth dbus-daemon dbus-x11 fonts-dejavu-core
 )
 SUDO=""

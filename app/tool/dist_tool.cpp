@@ -2,7 +2,7 @@
 //
 //   velmora-dist shell --template F --css F --loader F --module F --public DIR --out DIR
 //                      [--bff-base URL] [--api-key KEY] [--token-auth true|false]
-//   velmora-dist embed --dist DIR --out DIR --icon PNG
+//   velmora-dist embed --dist DIR --out DIR
 //
 // "shell" rewrites the output folder from scratch so no stale hashed file survives;
 // "embed" writes one Brotli stream per served file and a source that links them in.
@@ -100,7 +100,7 @@ std::string c_string(std::string_view s) {
 }
 
 int run_embed(std::map<std::string, std::string> opts) {
-    for (const char* key : {"--dist", "--out", "--icon"}) {
+    for (const char* key : {"--dist", "--out"}) {
         if (!opts.count(key)) return fail(std::string("missing ") + key);
     }
     const fs::path dist = opts["--dist"];
@@ -149,10 +149,6 @@ int run_embed(std::map<std::string, std::string> opts) {
               << "_end - " << symbol << ")}},\n";
         ++index;
     }
-    Bytes icon;
-    if (!read_file(opts["--icon"], icon)) return fail("cannot read " + opts["--icon"]);
-    incbin("velmora_window_icon", fs::absolute(opts["--icon"]),
-           "window icon " + velmora_dist::sha256_hex(icon));
 
     src << "\nnamespace deskhost {\n"
         << "std::span<const EmbeddedAsset> embedded_assets() {\n"
@@ -160,10 +156,7 @@ int run_embed(std::map<std::string, std::string> opts) {
         << table.str() << "    };\n    return entries;\n}\n"
         << "std::vector<std::string> embedded_global_script_hashes() { return {" << c_string(loader_hash)
         << "}; }\n"
-        << "std::span<const std::uint8_t> embedded_window_icon_png() {\n"
-        << "    return {velmora_window_icon, static_cast<std::size_t>(velmora_window_icon_end - "
-           "velmora_window_icon)};\n"
-        << "}\n}  // namespace deskhost\n";
+        << "}  // namespace deskhost\n";
     // Always rewritten: its time stamp tells the build that the streams are up to date.
     const std::string text = src.str();
     if (!write_file(out / "embedded_assets.cpp", Bytes(text.begin(), text.end())))

@@ -1,15 +1,23 @@
 // commands::diagnose: the diagnosis of the local store and its safe reset.
 //
 // The diagnosis answers even when the database did not start; then only the path is real.
+// A damaged file is answered the same way (dbOk false, the damage in dbError), so that the
+// page shows its database notice instead of failing later on the damaged pages.
 // The safe reset clears only what the server can give again (catalogue, parked carts, keys).
 #include "commands/commands.hpp"
 #include "commands/records.hpp"
 #include "commands/text.hpp"
 #include "data_migration/data_migration.hpp"
+#include "db/integrity.hpp"
 #include "db/paths.hpp"
 #include "lib/version.hpp"
 
 namespace quillmark_lib::commands {
+namespace {
+
+constexpr std::string_view damaged_prefix = "Base de datos dañada: ";
+
+}  // namespace
 
 CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
     PosDiagnose d;
@@ -17,6 +25,10 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = require_pool(env.db);
     if (!pool) {
         d.db_error = pool.error();
+        return d.to_json();
+    }
+    if (auto problem = db::integrity_problem(*pool)) {
+        d.db_error = std::string(damaged_prefix) + *problem;
         return d.to_json();
     }
     if (auto row = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache"))

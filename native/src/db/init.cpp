@@ -2,6 +2,7 @@
 #include "db/init.hpp"
 
 #include "data_migration/data_migration.hpp"
+#include "db/failure.hpp"
 #include "db/migrate.hpp"
 #include "db/paths.hpp"
 #include "lib/log.hpp"
@@ -31,6 +32,9 @@ void migrate_data(const Pool& pool) {
     if (first) return;
     log::error(log::db_target, "Migración de datos local falló: {}", first.error());
     (void)data_migration::record_migration_error(pool, first.error());
+    // The reset is for data the migration cannot read; a lock or a full disk passes, and the
+    // next start tries again with the data intact.
+    if (is_passing_failure(first.error())) return;
     if (auto reset = data_migration::safe_factory_reset(pool); !reset) {
         log::error(log::db_target, "Factory reset seguro falló: {}", reset.error());
         return;
@@ -41,6 +45,8 @@ void migrate_data(const Pool& pool) {
     (void)data_migration::record_migration_error(pool, retry.error());
 }
 
+tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, ConnectionOptions connection);
+
 }  // namespace
 
 tl::expected<Pool, std::string> init_database() {
@@ -49,11 +55,25 @@ tl::expected<Pool, std::string> init_database() {
     return init_database_at(*path);
 }
 
-tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file) {
+tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file,
+                                                 ConnectionOptions connection) {
+    auto started = start_at(file, connection);
+    if (started) return started;
+    // SQLite words a full disk as a plain I/O error (the shared-memory file cannot grow).
+    auto room = free_bytes(file.parent_path());
+    if (room && is_full_disk_failure(started.error(), *room))
+        return tl::make_unexpected(started.error() + std::string(full_disk_note));
+    return started;
+}
+
+namespace {
+
+tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, ConnectionOptions connection) {
     log::info(log::db_target, "POS DB path: {}", file.string());
     PoolOptions options;
     options.path = file.string();
     options.max_connections = max_pool_connections;
+    options.connection = connection;
     auto created = Pool::create(std::move(options));
     if (!created) return tl::make_unexpected(created.error());
     Pool pool = std::move(*created);
@@ -84,5 +104,7 @@ tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& fi
                   *reset);
     return pool;
 }
+
+}  // namespace
 
 }  // namespace quillmark_lib::db

@@ -3,7 +3,8 @@
 // The steps run strictly in order: path, pool, migrations (with one checksum realignment
 // when needed), schema repair, version clean-up, data migration (with one safe reset and
 // retry), reset of sales left 'syncing'. Invariant: when it answers the pool, no sale is
-// left in 'syncing' from an earlier run.
+// left in 'syncing' from an earlier run; a passing failure (busy, locked, disk full, I/O)
+// never leads to the reset, so it cannot cost parked carts or the catalogue.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +21,8 @@ inline constexpr std::size_t max_pool_connections = 5;
 // init_database: the whole start-up on the platform's database path.
 [[nodiscard]] tl::expected<Pool, std::string> init_database();
 
-// init_database_at: the same start-up on the given file.
-[[nodiscard]] tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file);
+// init_database_at: the same start-up on the given file (tests shorten the busy time-out).
+[[nodiscard]] tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file,
+                                                               ConnectionOptions connection = {});
 
 }  // namespace quillmark_lib::db

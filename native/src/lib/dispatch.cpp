@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "commands/text.hpp"
 #include "db/init.hpp"
 #include "lib/command_table.hpp"
 #include "lib/log.hpp"
@@ -32,7 +33,8 @@ void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::
                          std::string_view name, std::string_view args_json, ReplyFn reply) {
     const CommandEntry* entry = find_command(name);
     if (!entry) {
-        reply({false, fmt::format("Command {} not found", name)});
+        // The name comes from the page as bytes; the answer must stay valid UTF-8.
+        reply({false, fmt::format("Command {} not found", commands::utf8_lossy(name))});
         return;
     }
     if (!entry->inline_json.empty()) {

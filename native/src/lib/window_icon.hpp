@@ -1,4 +1,5 @@
-// quillmark_lib::window_icon: the window icon built into the program (PNG, 32 x 32, RGBA).
+// quillmark_lib::window_icon: the window icon built into the program, the icon set's
+// 32 x 32 RGBA PNG (app/icons/32x32.png, compiled in by native.cmake).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 namespace quillmark_lib {
 
+// window_icon_png: the PNG bytes, for the context's default icon and the setup step.
 std::span<const std::uint8_t> window_icon_png();
 
 }  // namespace quillmark_lib

@@ -1,5 +1,7 @@
 // The catalogue cache (whole replace, ETag, tenant change) and the diagnosis and safe reset.
 #include <cstdlib>
+#include <fstream>
+#include <ranges>
 
 #include <gmock/gmock.h>
 
@@ -190,6 +192,49 @@ TEST_F(Diagnose, SafeResetClearsOnlyWhatCanBeFetchedAgain) {
               "app_data_version,app_installed_version,last_app_version,last_tenant_id");
     EXPECT_EQ(value("SELECT local_id || status FROM offline_sale"), "afailed");
     EXPECT_EQ(value("SELECT id FROM shift_local"), "sh");
+}
+
+TEST_F(Diagnose, ADamagedPageShowsAsTheDatabaseNotice) {
+    save_shift("sh");
+    const std::string cart = std::string(600, 'c');
+    for (int i = 0; i < 300; ++i)
+        save_sale(fmt::format("sale-{:03}", i), "sh", fmt::format("2026-01-01T08:{:02}:00+00:00", i % 60),
+                  R"("notes":")" + cart + R"(")");
+    // A leaf of the sales table from the middle of the file: the start-up never reads it.
+    const std::string leaves = value(
+        "SELECT group_concat(pageno) FROM (SELECT pageno FROM dbstat WHERE name = 'offline_sale' AND "
+        "pagetype = 'leaf' ORDER BY pageno)");
+    std::vector<int> pages;
+    for (auto part : std::views::split(leaves, ','))
+        pages.push_back(std::stoi(std::string(part.begin(), part.end())));
+    ASSERT_GT(pages.size(), 10u);
+    const int page = pages[pages.size() / 2];
+    const auto page_size = std::stoi(value("PRAGMA page_size"));
+    pool_->close();  // the last connection folds the log back into the file
+    pool_.reset();
+
+    const auto copy = dir_.file("copy.sqlite");
+    std::filesystem::copy_file(dir_.file("pos.sqlite"), copy);
+    {
+        std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * page_size);
+        const std::string garbage(static_cast<std::size_t>(page_size), '\xa5');
+        file.write(garbage.data(), garbage.size());
+        ASSERT_TRUE(file.flush());
+    }
+    auto damaged = quillmark_lib::db::init_database_at(copy);
+    ASSERT_TRUE(damaged) << "the start-up reads only a few pages: " << damaged.error();
+    pool_ = *damaged;
+    db_ = std::make_shared<const DbState>(DbState::ready(*damaged));
+
+    EXPECT_EQ(err("pos_list_by_shift", R"({"shiftId":"sh"})"),
+              "error returned from database: (code: 11) database disk image is malformed");
+    EXPECT_EQ(
+        ok("pos_diagnose"),
+        R"({"dbOk":false,"dbError":"Base de datos dañada: Page )" + std::to_string(page) +
+            R"(: btreeInitPage() returns error code 11","dbPath":")" + expected_path() +
+            R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
+            R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"","appDataVersion":0,"lastMigrationError":null})");
 }
 
 }  // namespace commands_test

@@ -20,6 +20,17 @@ TEST(Dispatch, NamesMatchWholeAndCaseSensitively) {
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(reply.payload, std::string("Command ") + name + " not found");
     }
+    // Bytes that are not UTF-8 are echoed as U+FFFD, one per bad byte.
+    struct Case {
+        std::string name, echoed;
+    } bad_bytes[] = {{"pos_\xff", "pos_\xEF\xBF\xBD"},
+                     {"pos_\xc3", "pos_\xEF\xBF\xBD"},
+                     {"\xed\xa0\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+                     {"caf\xc3\xa9", "caf\xc3\xa9"}};
+    for (const auto& c : bad_bytes) {
+        auto reply = test_support::call(db, app, c.name, "{}");
+        EXPECT_EQ(reply.payload, "Command " + c.echoed + " not found");
+    }
     auto all = quillmark_lib::all_commands();
     EXPECT_EQ(all.size(), 33u);
     std::set<std::string_view> unique;

@@ -7,6 +7,7 @@
 
 #include "../support/test_support.hpp"
 #include "db/paths.hpp"
+#include "lib/window_icon.hpp"
 
 namespace {
 
@@ -102,6 +103,12 @@ TEST(SetupApp, StoresTheStateSetsTheIconAndLogsBothOutcomes) {
     EXPECT_EQ(png[24], 8);          // bit depth
     EXPECT_EQ(png[25], 6);          // RGBA
     EXPECT_EQ(png[28], 0);          // not interlaced
+    // The icon set's own 32 x 32 image, the same one the application context carries.
+    std::ifstream icon_file(VELMORA_ICON_32X32, std::ios::binary);
+    const std::vector<std::uint8_t> icon_set((std::istreambuf_iterator<char>(icon_file)), {});
+    EXPECT_EQ(png, icon_set);
+    const auto built_in = quillmark_lib::window_icon_png();
+    EXPECT_EQ(std::vector<std::uint8_t>(built_in.begin(), built_in.end()), icon_set);
 
     // The global dispatcher now serves from the stored state.
     std::promise<quillmark_lib::CommandReply> p;

@@ -50,6 +50,8 @@ TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsZero) {
         {"get_app_version", "ok \"1.0.62\"\n"},
         {"can_install_update_in_app '{}'", "ok true\n"},
         {"Get_App_Version", "err \"Command Get_App_Version not found\"\n"},
+        // A byte that is not UTF-8 comes back as U+FFFD, so the line stays valid UTF-8.
+        {quote("pos_\xff"), "err \"Command pos_\xEF\xBF\xBD not found\"\n"},
         {"pos_list_failed '{\"limit\":\"5\"}'",
          "err \"invalid args `limit` for command `pos_list_failed`: invalid type: string \\\"5\\\", expected "
          "i64\"\n"},
