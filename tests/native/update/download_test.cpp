@@ -153,8 +153,8 @@ TEST(Download, FailedTriesAreRepeatedAndLeaveNothingBehind) {
         {"502 then success", {{502}, {200, installer}}, std::nullopt, "", 2, {2}},
         {"unknown status", {{599}}, std::nullopt, "Descarga falló con estado 599 <unknown status code>", 3,
          {2, 4}},
-        {"broken body", {{200, installer, "", 5}}, std::nullopt, "Error leyendo datos: ", 3, {2, 4}},
-        {"broken then whole", {{200, installer, "", 5}, {200, installer}}, installer_digest(), "", 2, {2}},
+        {"broken body", {Answer::broken(installer, 5)}, std::nullopt, "Error leyendo datos: ", 3, {2, 4}},
+        {"broken then whole", {Answer::broken(installer, 5), {200, installer}}, installer_digest(), "", 2, {2}},
         {"empty installer", {{200, ""}}, std::nullopt, "", 1, {}},
     };
     for (const auto& c : cases) {
@@ -241,9 +241,7 @@ TEST(Download, ABodyFarLargerThanOneBufferIsStreamedToTheFile) {
     }
     piece = std::string();
     FakeUpdateService service;
-    Answer big;
-    big.generated = size;
-    service.answer(download_path, {big});
+    service.answer(download_path, {Answer::large(size)});
     Downloader d;
 
     struct rusage before {}, after {};

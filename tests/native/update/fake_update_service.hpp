@@ -18,12 +18,25 @@
 namespace update_test {
 
 struct Answer {
-    int status = 200;
+    Answer(int status = 200, std::string body = {}, std::string location = {})
+        : status(status), body(std::move(body)), location(std::move(location)) {}
+    // broken: the body is announced whole but the connection drops after `after` bytes.
+    static Answer broken(std::string body, std::size_t after) {
+        Answer a(200, std::move(body));
+        a.break_after = after;
+        return a;
+    }
+    // large: a body of this many bytes made by `pattern_byte`, sent in 64 KiB pieces.
+    static Answer large(std::uint64_t size) {
+        Answer a;
+        a.generated = size;
+        return a;
+    }
+
+    int status;
     std::string body;
     std::string location;  // sent as Location when not empty
-    // break_after: the body is announced whole but the connection drops after these bytes.
     std::optional<std::size_t> break_after;
-    // generated: a body of this many bytes made by `pattern_byte`, sent in 64 KiB pieces.
     std::optional<std::uint64_t> generated;
 };
 
