@@ -39,7 +39,8 @@ tl::expected<T, std::string> run_attempts(const Pause& pause, Try&& attempt) {
     for (int n = 1;; ++n) {
         AttemptResult<T> result = attempt(n);
         if (result) return std::move(*result);
-        if (result.error().final || n == max_attempts) return tl::make_unexpected(std::move(result.error().message));
+        if (result.error().final || n == max_attempts)
+            return tl::make_unexpected(std::move(result.error().message));
         pause(std::chrono::seconds(2 * n));
     }
 }

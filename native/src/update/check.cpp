@@ -40,9 +40,10 @@ std::string current_version_url(std::string_view bff_url, std::string_view platf
                        percent_encode(platform), percent_encode(app_type_for(platform)));
 }
 
-tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterEnv& env, std::string_view bff_url,
-                                                                   std::string_view api_key,
-                                                                   std::string_view platform) {
+tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterEnv& env,
+                                                                  std::string_view bff_url,
+                                                                  std::string_view api_key,
+                                                                  std::string_view platform) {
     const HttpGet request{current_version_url(bff_url, platform), std::string(api_key), check_time_limit};
     log::info(log::update_target, "check_update: current={} platform={} appType={}", app_version, platform,
               app_type_for(platform));
@@ -54,16 +55,19 @@ tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterE
             return true;
         });
         if (!status) {
-            const std::string_view prefix =
-                status.error().during_body ? "Respuesta inválida del servidor: " : "No se pudo contactar el servidor: ";
+            const std::string_view prefix = status.error().during_body ? "Respuesta inválida del servidor: "
+                                                                       : "No se pudo contactar el servidor: ";
             return tl::make_unexpected(retry_with(fmt::format("{}{}", prefix, status.error().message)));
         }
         if (*status == 404)
             return tl::make_unexpected(retry_with("No hay versión activa configurada en el servidor."));
         if (*status < 200 || *status > 299)
-            return tl::make_unexpected(retry_with("El servidor respondió con estado " + status_text(*status)));
+            return tl::make_unexpected(
+                retry_with("El servidor respondió con estado " + status_text(*status)));
         auto parsed = json::parse(body);
-        if (!parsed) return tl::make_unexpected(retry_with("Respuesta inválida del servidor: " + parsed.error().message));
+        if (!parsed)
+            return tl::make_unexpected(
+                retry_with("Respuesta inválida del servidor: " + parsed.error().message));
         return std::move(*parsed);
     });
     if (!answer) return tl::make_unexpected(std::move(answer.error()));

@@ -19,9 +19,10 @@ tl::expected<Version, std::string> parse_trimmed(std::string_view text) {
 }  // namespace
 
 tl::expected<std::optional<UpdateInfo>, std::string> needs_update(std::string_view current,
-                                                                   const common::json::Value& answer) {
+                                                                  const common::json::Value& answer) {
     const common::json::Value* version = answer_member(answer, "version");
-    if (!version || !version->is_string()) return tl::make_unexpected(std::string("Respuesta sin campo version"));
+    if (!version || !version->is_string())
+        return tl::make_unexpected(std::string("Respuesta sin campo version"));
     auto remote = parse_trimmed(version->as_text());
     if (!remote) return tl::make_unexpected(remote.error());
 
@@ -49,10 +50,11 @@ tl::expected<std::optional<UpdateInfo>, std::string> needs_update(std::string_vi
         return UpdateInfo::from_answer(answer);
     }
     if (force_update)
-        log::info(log::update_target, "needs_update: forceUpdate ignorado (current={} >= remote={})", current_text,
-                  remote_text);
+        log::info(log::update_target, "needs_update: forceUpdate ignorado (current={} >= remote={})",
+                  current_text, remote_text);
     else
-        log::info(log::update_target, "needs_update: al día (current={}, remote={})", current_text, remote_text);
+        log::info(log::update_target, "needs_update: al día (current={}, remote={})", current_text,
+                  remote_text);
     return std::nullopt;
 }
 

@@ -105,7 +105,8 @@ tl::expected<std::string, std::string> download_update(UpdaterEnv& env, std::str
         };
         if (sink_failure) return fail(std::move(*sink_failure));
         if (!status) {
-            const std::string_view prefix = status.error().during_body ? "Error leyendo datos: " : "Error de descarga: ";
+            const std::string_view prefix =
+                status.error().during_body ? "Error leyendo datos: " : "Error de descarga: ";
             return fail(retry_with(fmt::format("{}{}", prefix, status.error().message)));
         }
         if (*status < 200 || *status > 299)
@@ -116,8 +117,10 @@ tl::expected<std::string, std::string> download_update(UpdaterEnv& env, std::str
         Stored done{file->path(), streamed.hex()};
         if (expected) {
             auto read_back = sha256_file(done.path);
-            if (!read_back) return tl::make_unexpected(stop_with("No se pudo leer el instalador: " + read_back.error()));
-            if (*read_back != *expected) return fail(retry_with("La verificación SHA-256 del instalador falló."));
+            if (!read_back)
+                return tl::make_unexpected(stop_with("No se pudo leer el instalador: " + read_back.error()));
+            if (*read_back != *expected)
+                return fail(retry_with("La verificación SHA-256 del instalador falló."));
             done.digest = std::move(*read_back);
         }
         return done;

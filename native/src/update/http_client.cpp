@@ -73,7 +73,8 @@ tl::expected<long, HttpFailure> HttpClient::get(const HttpGet& request, const Bo
     using clock = std::chrono::steady_clock;
     if (!curl_) return tl::make_unexpected(no_response("could not create the HTTP client"));
     if (request.api_key.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        return tl::make_unexpected(no_response("the X-Api-Key header value cannot be sent: it holds a line break"));
+        return tl::make_unexpected(
+            no_response("the X-Api-Key header value cannot be sent: it holds a line break"));
     if (request.url.find('\0') != std::string::npos)
         return tl::make_unexpected(no_response("invalid URL: it holds a NUL byte"));
     auto first = allowed_origin(request.url);

@@ -20,7 +20,7 @@ namespace quillmark_lib::update {
 
 struct HttpGet {
     std::string url;
-    std::string api_key;                    // sent unchanged as X-Api-Key
+    std::string api_key;                   // sent unchanged as X-Api-Key
     std::chrono::milliseconds time_limit;  // for the whole exchange, body included
 };
 

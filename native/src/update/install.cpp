@@ -53,10 +53,12 @@ tl::expected<void, std::string> install_update(const UpdaterEnv& env, deskhost::
     std::error_code ec;
     const auto canonical = std::filesystem::canonical(path, ec);
     const auto stored = ec ? std::nullopt : env.downloads.digest_of(canonical);
-    if (!stored) return tl::make_unexpected(start_failed("el archivo no es un instalador descargado por esta sesión"));
+    if (!stored)
+        return tl::make_unexpected(start_failed("el archivo no es un instalador descargado por esta sesión"));
     auto now = sha256_file(canonical);
     if (!now) return tl::make_unexpected(start_failed(now.error()));
-    if (*now != *stored) return tl::make_unexpected(start_failed("el instalador cambió después de descargarlo"));
+    if (*now != *stored)
+        return tl::make_unexpected(start_failed("el instalador cambió después de descargarlo"));
     auto started = launch_installer(canonical.string(), app);
     if (!started) return tl::make_unexpected(start_failed(started.error()));
     return {};

@@ -19,7 +19,8 @@ namespace quillmark_lib::update {
 
 // launch_installer: starts the file with "/S" and asks the application to exit with 0, or
 // answers the system's reason the start failed.
-[[nodiscard]] tl::expected<void, std::string> launch_installer(const std::string& path, deskhost::AppHandle& app);
+[[nodiscard]] tl::expected<void, std::string> launch_installer(const std::string& path,
+                                                               deskhost::AppHandle& app);
 
 // install_update: nothing once the installer runs and the exit is requested, else the failure text.
 [[nodiscard]] tl::expected<void, std::string> install_update(const UpdaterEnv& env, deskhost::AppHandle& app,

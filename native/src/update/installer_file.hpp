@@ -21,7 +21,8 @@ namespace quillmark_lib::update {
 [[nodiscard]] tl::expected<std::string, std::string> installer_name(std::string_view file_name);
 
 // make_private_dir: a new directory under root, created exclusively with mode 0700.
-[[nodiscard]] tl::expected<std::filesystem::path, std::string> make_private_dir(const std::filesystem::path& root);
+[[nodiscard]] tl::expected<std::filesystem::path, std::string> make_private_dir(
+    const std::filesystem::path& root);
 
 // InstallerFile: an installer being written; closing without finish() leaves it unflushed.
 class InstallerFile {

@@ -68,22 +68,27 @@ private:
     bool at_end() const { return i_ >= s_.size(); }
 
     tl::expected<void, std::string> expect_dot(std::string_view next) {
-        if (at_end()) return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", next));
+        if (at_end())
+            return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", next));
         if (s_[i_] != '.')
-            return tl::make_unexpected(fmt::format("unexpected character {} while parsing {}", quoted(s_, i_), next));
+            return tl::make_unexpected(
+                fmt::format("unexpected character {} while parsing {}", quoted(s_, i_), next));
         ++i_;
         return {};
     }
 
     tl::expected<std::uint64_t, std::string> number(std::string_view what) {
-        if (at_end()) return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", what));
+        if (at_end())
+            return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", what));
         if (!is_digit(s_[i_]))
-            return tl::make_unexpected(fmt::format("unexpected character {} while parsing {}", quoted(s_, i_), what));
+            return tl::make_unexpected(
+                fmt::format("unexpected character {} while parsing {}", quoted(s_, i_), what));
         const std::size_t start = i_;
         std::uint64_t value = 0;
         while (!at_end() && is_digit(s_[i_])) {
             const auto d = static_cast<std::uint64_t>(s_[i_] - '0');
-            if (value > (UINT64_MAX - d) / 10) return tl::make_unexpected(fmt::format("value of {} exceeds u64", what));
+            if (value > (UINT64_MAX - d) / 10)
+                return tl::make_unexpected(fmt::format("value of {} exceeds u64", what));
             value = value * 10 + d;
             ++i_;
         }
@@ -92,7 +97,8 @@ private:
         return value;
     }
 
-    tl::expected<std::vector<std::string>, std::string> identifiers(std::string_view what, bool numeric_rule) {
+    tl::expected<std::vector<std::string>, std::string> identifiers(std::string_view what,
+                                                                    bool numeric_rule) {
         std::vector<std::string> out;
         while (true) {
             const std::size_t start = i_;
@@ -101,7 +107,8 @@ private:
             if (ident.empty()) {
                 if (at_end() || s_[i_] == '.' || s_[i_] == '+')
                     return tl::make_unexpected(fmt::format("empty identifier segment in {}", what));
-                return tl::make_unexpected(fmt::format("unexpected character {} in {}", quoted(s_, i_), what));
+                return tl::make_unexpected(
+                    fmt::format("unexpected character {} in {}", quoted(s_, i_), what));
             }
             if (numeric_rule && all_digits(ident) && ident.size() > 1 && ident[0] == '0')
                 return tl::make_unexpected(fmt::format("invalid leading zero in {}", what));

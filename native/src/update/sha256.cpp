@@ -16,7 +16,8 @@
 namespace quillmark_lib::update {
 
 Sha256::Sha256() : ctx_(EVP_MD_CTX_new()) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 unavailable");
 }
 
 Sha256::~Sha256() {

@@ -13,8 +13,8 @@ namespace quillmark_lib::update {
 namespace {
 
 bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 struct UrlFree {
@@ -74,8 +74,8 @@ tl::expected<Origin, std::string> allowed_origin(const std::string& url) {
     if (!scheme || !host || !port) return tl::make_unexpected(fmt::format("invalid URL: {}", url));
     Origin origin{*scheme, *host, *port};
     if (origin.scheme == "https" || (origin.scheme == "http" && is_loopback(origin.host))) return origin;
-    return tl::make_unexpected(
-        fmt::format("URL not allowed: only https is used (plain http only to the loopback address): {}", url));
+    return tl::make_unexpected(fmt::format(
+        "URL not allowed: only https is used (plain http only to the loopback address): {}", url));
 }
 
 }  // namespace quillmark_lib::update

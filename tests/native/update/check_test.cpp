@@ -129,7 +129,8 @@ TEST(Check, SpeaksOnlyHttpsOrPlainHttpToLoopback) {
         std::string error_start;  // empty: the request is made
     } cases[] = {
         {"http://localhost:" + port, ""},
-        {"http://example.com", "error: No se pudo contactar el servidor: URL not allowed: only https is used"},
+        {"http://example.com",
+         "error: No se pudo contactar el servidor: URL not allowed: only https is used"},
         {"http://10.0.0.1:" + port, "error: No se pudo contactar el servidor: URL not allowed"},
         {"ftp://127.0.0.1:" + port, "error: No se pudo contactar el servidor: URL not allowed"},
         {"127.0.0.1:" + port, "error: No se pudo contactar el servidor: "},
@@ -148,11 +149,13 @@ TEST(Check, SpeaksOnlyHttpsOrPlainHttpToLoopback) {
 TEST(Check, AKeyThatWouldBreakTheHeaderIsNeverSent) {
     FakeUpdateService service;
     service.answer(current_path, {{200, R"({"version":"1.0.62"})"}});
-    for (const std::string& key : {std::string("k\r\nX-Injected: 1"), std::string("k\n"), std::string("k\0x", 3)}) {
+    for (const std::string& key :
+         {std::string("k\r\nX-Injected: 1"), std::string("k\n"), std::string("k\0x", 3)}) {
         auto out = run_check(service.base_url(), key);
-        EXPECT_EQ(out.answer,
-                  "error: No se pudo contactar el servidor: the X-Api-Key header value cannot be sent: it holds a "
-                  "line break");
+        EXPECT_EQ(
+            out.answer,
+            "error: No se pudo contactar el servidor: the X-Api-Key header value cannot be sent: it holds a "
+            "line break");
     }
     EXPECT_TRUE(service.requests().empty());
     EXPECT_EQ(run_check(service.base_url(), "").answer, "null");  // an empty key is still a header
@@ -175,22 +178,26 @@ TEST(Check, TheKeyFollowsRedirectsOnlyWithinTheSameOrigin) {
     FakeUpdateService downgrade;
     downgrade.answer(current_path, {{301, "", "http://example.com/api/appversion/current"}});
     auto out = run_check(downgrade.base_url());
-    EXPECT_EQ(out.answer.rfind("error: No se pudo contactar el servidor: redirect refused: URL not allowed", 0), 0u)
+    EXPECT_EQ(
+        out.answer.rfind("error: No se pudo contactar el servidor: redirect refused: URL not allowed", 0), 0u)
         << out.answer;
 
     FakeUpdateService loop;
     loop.answer(current_path, {{302, "", "/api/appversion/current"}});
-    EXPECT_EQ(run_check(loop.base_url()).answer, "error: No se pudo contactar el servidor: too many redirects");
+    EXPECT_EQ(run_check(loop.base_url()).answer,
+              "error: No se pudo contactar el servidor: too many redirects");
 }
 
 TEST(Check, LogsTheCheckButNeverTheKey) {
     FakeUpdateService service;
-    service.answer(current_path, {{200, R"({"version":"1.0.63","forceUpdate":true,"minRequiredVersion":"1.0.1"})"}});
+    service.answer(current_path,
+                   {{200, R"({"version":"1.0.63","forceUpdate":true,"minRequiredVersion":"1.0.1"})"}});
     test_support::LogCapture capture;
     run_check(service.base_url(), "secreto-777", "windows-x64");
     const std::vector<std::string> lines = capture.lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "info quillmark_lib::update: check_update: current=1.0.62 platform=windows-x64 appType=exe");
+    EXPECT_EQ(lines[0],
+              "info quillmark_lib::update: check_update: current=1.0.62 platform=windows-x64 appType=exe");
     EXPECT_EQ(lines[1],
               "info quillmark_lib::update: check_update: servidor reporta version=1.0.63 forceUpdate=true "
               "minRequired=1.0.1");

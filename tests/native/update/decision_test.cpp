@@ -61,7 +61,8 @@ TEST(Decision, AnswersThatFailTheCheck) {
     } cases[] = {
         {R"({"version":"v1.0.63"})",
          "Versión inválida 'v1.0.63': unexpected character 'v' while parsing major version number"},
-        {R"({"version":"1.0"})", "Versión inválida '1.0': unexpected end of input while parsing patch version number"},
+        {R"({"version":"1.0"})",
+         "Versión inválida '1.0': unexpected end of input while parsing patch version number"},
         {R"({"version":"1.0.63","minRequiredVersion":" nueva"})",
          "Versión inválida ' nueva': unexpected character 'n' while parsing major version number"},
         {R"({"version":1.063})", "Respuesta sin campo version"},
@@ -147,7 +148,8 @@ TEST(Decision, LogsEachOutcome) {
          "below_remote=true below_min=false force_update=false"},
         {R"({"version":"1.0.62","forceUpdate":true})",
          "info quillmark_lib::update: needs_update: forceUpdate ignorado (current=1.0.62 >= remote=1.0.62)"},
-        {R"({"version":"1.0.61"})", "info quillmark_lib::update: needs_update: al día (current=1.0.62, remote=1.0.61)"},
+        {R"({"version":"1.0.61"})",
+         "info quillmark_lib::update: needs_update: al día (current=1.0.62, remote=1.0.61)"},
     };
     for (const auto& c : cases) {
         test_support::LogCapture capture;

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +23,25 @@ using quillmark_lib::update::Sha256;
 using quillmark_lib::update::UpdaterEnv;
 using update_test::Answer;
 using update_test::FakeUpdateService;
+
+// Flush and read failures cannot be had from a real file system on demand: the program is
+// linked with --wrap=fsync and --wrap=read, and these stand-ins fail while their flag is set.
+namespace {
+std::atomic<bool> fail_fsync{false}, fail_read{false};
+}  // namespace
+
+extern "C" {
+int __real_fsync(int fd);
+ssize_t __real_read(int fd, void* buffer, size_t size);
+int __wrap_fsync(int fd) {
+    if (fail_fsync) return errno = EIO, -1;
+    return __real_fsync(fd);
+}
+ssize_t __wrap_read(int fd, void* buffer, size_t size) {
+    if (fail_read) return errno = EIO, -1;
+    return __real_read(fd, buffer, size);
+}
+}
 
 namespace {
 
@@ -66,7 +87,8 @@ TEST(Download, StoresTheInstallerInAPrivateDirectoryOfItsOwn) {
     EXPECT_EQ(stored.filename(), "Velmora-1.0.63.exe");
     EXPECT_EQ(stored.parent_path().parent_path(), fs::canonical(d.root.path()));
     EXPECT_EQ(read_file(stored), installer);
-    struct stat dir {}, file {};
+    struct stat dir {
+    }, file{};
     ASSERT_EQ(::stat(stored.parent_path().c_str(), &dir), 0);
     ASSERT_EQ(::stat(stored.c_str(), &file), 0);
     EXPECT_EQ(dir.st_mode & 07777, 0700u);
@@ -104,7 +126,8 @@ TEST(Download, ChecksTheDigestOnlyWhenOneIsExpected) {
 TEST(Download, StoresUnderTheLastComponentOfTheFileName) {
     FakeUpdateService service;
     service.answer(download_path, {{200, installer}});
-    for (const char* name : {"a/b/setup.exe", "..\\..\\Windows\\setup.exe", "/etc/setup.exe", "../setup.exe"}) {
+    for (const char* name :
+         {"a/b/setup.exe", "..\\..\\Windows\\setup.exe", "/etc/setup.exe", "../setup.exe"}) {
         Downloader d;
         auto path = d.get(service, name);
         ASSERT_TRUE(path) << name;
@@ -146,15 +169,33 @@ TEST(Download, FailedTriesAreRepeatedAndLeaveNothingBehind) {
         std::size_t requests;
         std::vector<long> pauses;
     } cases[] = {
-        {"wrong digest", {{200, installer}}, std::string(64, 'a'),
-         "La verificación SHA-256 del instalador falló.", 3, {2, 4}},
-        {"digest good on the second try", {{200, "tampered"}, {200, installer}}, installer_digest(), "", 2, {2}},
+        {"wrong digest",
+         {{200, installer}},
+         std::string(64, 'a'),
+         "La verificación SHA-256 del instalador falló.",
+         3,
+         {2, 4}},
+        {"digest good on the second try",
+         {{200, "tampered"}, {200, installer}},
+         installer_digest(),
+         "",
+         2,
+         {2}},
         {"404", {{404}}, std::nullopt, "Descarga falló con estado 404 Not Found", 3, {2, 4}},
         {"502 then success", {{502}, {200, installer}}, std::nullopt, "", 2, {2}},
-        {"unknown status", {{599}}, std::nullopt, "Descarga falló con estado 599 <unknown status code>", 3,
+        {"unknown status",
+         {{599}},
+         std::nullopt,
+         "Descarga falló con estado 599 <unknown status code>",
+         3,
          {2, 4}},
         {"broken body", {Answer::broken(installer, 5)}, std::nullopt, "Error leyendo datos: ", 3, {2, 4}},
-        {"broken then whole", {Answer::broken(installer, 5), {200, installer}}, installer_digest(), "", 2, {2}},
+        {"broken then whole",
+         {Answer::broken(installer, 5), {200, installer}},
+         installer_digest(),
+         "",
+         2,
+         {2}},
         {"empty installer", {{200, ""}}, std::nullopt, "", 1, {}},
     };
     for (const auto& c : cases) {
@@ -230,6 +271,32 @@ TEST(Download, AWriteFailureDeletesThePartialFile) {
     EXPECT_TRUE(d.left_nothing());
 }
 
+TEST(Download, FlushAndReadBackFailuresEndTheCallAtOnce) {
+    FakeUpdateService service;
+    service.answer(download_path, {{200, installer}});
+    struct Case {
+        std::atomic<bool>* fault;
+        std::optional<std::string> digest;
+        std::string error;
+        bool file_stays;
+    } cases[] = {
+        {&fail_fsync, std::nullopt, "Error finalizando descarga: Input/output error", false},
+        {&fail_read, installer_digest(), "No se pudo leer el instalador: Input/output error", true},
+    };
+    for (const auto& c : cases) {
+        Downloader d;
+        const auto before = service.requests().size();
+        *c.fault = true;
+        auto path = d.get(service, "setup.exe", c.digest);
+        *c.fault = false;
+        ASSERT_FALSE(path) << c.error;
+        EXPECT_EQ(path.error(), c.error);
+        EXPECT_EQ(service.requests().size(), before + 1) << c.error;
+        EXPECT_TRUE(d.pauses.seconds.empty()) << c.error;
+        EXPECT_EQ(d.left_nothing(), !c.file_stays) << c.error;
+    }
+}
+
 TEST(Download, ABodyFarLargerThanOneBufferIsStreamedToTheFile) {
     constexpr std::uint64_t size = 64ull * 1024 * 1024;
     Sha256 expected;
@@ -244,7 +311,8 @@ TEST(Download, ABodyFarLargerThanOneBufferIsStreamedToTheFile) {
     service.answer(download_path, {Answer::large(size)});
     Downloader d;
 
-    struct rusage before {}, after {};
+    struct rusage before {
+    }, after{};
     ::getrusage(RUSAGE_SELF, &before);
     auto path = d.get(service, "big.bin", expected.hex());
     ::getrusage(RUSAGE_SELF, &after);

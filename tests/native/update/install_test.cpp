@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* download_path = "/api/appversion/v-63/download";
 const std::string not_downloaded =
-    "No se pudo ejecutar el instalador: el archivo no es un instalador descargado por esta sesión. Si el equipo "
+    "No se pudo ejecutar el instalador: el archivo no es un instalador descargado por esta sesión. Si el "
+    "equipo "
     "requiere permisos de administrador, ejecute el instalador manualmente.";
 
 std::string read_file(const fs::path& p) {
@@ -48,11 +49,20 @@ bool wait_for(const fs::path& p) {
 // "release" before it records "finished".
 std::string recording_installer(const fs::path& out) {
     return "#!/bin/sh\n"
-           "printf '%s' \"$*\" > '" + (out / "args.tmp").string() + "'\n"
-           "cut -d' ' -f6 /proc/$$/stat > '" + (out / "sid").string() + "'\n"
-           "mv '" + (out / "args.tmp").string() + "' '" + (out / "args").string() + "'\n"
-           "while [ ! -e '" + (out / "release").string() + "' ]; do sleep 0.05; done\n"
-           "echo done > '" + (out / "finished").string() + "'\n";
+           "printf '%s' \"$*\" > '" +
+           (out / "args.tmp").string() +
+           "'\n"
+           "cut -d' ' -f6 /proc/$$/stat > '" +
+           (out / "sid").string() +
+           "'\n"
+           "mv '" +
+           (out / "args.tmp").string() + "' '" + (out / "args").string() +
+           "'\n"
+           "while [ ! -e '" +
+           (out / "release").string() +
+           "' ]; do sleep 0.05; done\n"
+           "echo done > '" +
+           (out / "finished").string() + "'\n";
 }
 
 struct Installer {
@@ -107,7 +117,8 @@ TEST(Install, RefusesWhatItCannotOrMayNotStart) {
         {"not downloaded", planted.string(), not_downloaded},
         {"a directory", t.out.path().string(), not_downloaded},
         {"not a program", not_a_program,
-         "No se pudo ejecutar el instalador: Exec format error. Si el equipo requiere permisos de administrador, "
+         "No se pudo ejecutar el instalador: Exec format error. Si el equipo requiere permisos de "
+         "administrador, "
          "ejecute el instalador manualmente."},
     };
     for (const auto& c : cases) {

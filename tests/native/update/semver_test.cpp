@@ -59,10 +59,11 @@ TEST(Semver, RefusesWhatTheGrammarDoesNotAllow) {
 
 TEST(Semver, OrdersByPrecedence) {
     // Ascending; each is below every later one.
-    const char* ascending[] = {"1.0.0-alpha",  "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
-                               "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",       "1.0.0",
-                               "1.0.1",        "1.1.0",         "1.9.0",            "1.10.0",
-                               "2.0.0-0",      "2.0.0-00a",     "2.0.0"};
+    const char* ascending[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta",
+                               "1.0.0-beta",  "1.0.0-beta.2",  "1.0.0-beta.11",
+                               "1.0.0-rc.1",  "1.0.0",         "1.0.1",
+                               "1.1.0",       "1.9.0",         "1.10.0",
+                               "2.0.0-0",     "2.0.0-00a",     "2.0.0"};
     const std::size_t n = std::size(ascending);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
@@ -73,7 +74,8 @@ TEST(Semver, OrdersByPrecedence) {
 }
 
 TEST(Semver, BuildMetadataTakesNoPartInTheOrder) {
-    const char* equal[][2] = {{"1.0.62+build.7", "1.0.62"}, {"1.0.0+a", "1.0.0+b"}, {"1.0.0-rc.1+x", "1.0.0-rc.1"}};
+    const char* equal[][2] = {
+        {"1.0.62+build.7", "1.0.62"}, {"1.0.0+a", "1.0.0+b"}, {"1.0.0-rc.1+x", "1.0.0-rc.1"}};
     for (const auto& pair : equal) {
         auto a = parse_version(pair[0]), b = parse_version(pair[1]);
         ASSERT_TRUE(a && b);
