@@ -10,7 +10,7 @@ namespace c = commands;
 
 constexpr CommandEntry table[] = {
     {"get_app_version", "\"1.0.62\""},
-    {"detect_update_platform", "\"windows-x64\""},
+    {"detect_update_platform", "\"linux-x64\""},
     {"can_install_update_in_app", "true"},
     {"pos_save_sale", {}, c::pos_save_sale},
     {"pos_delete_sale", {}, c::pos_delete_sale},

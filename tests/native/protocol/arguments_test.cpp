@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/test_support.hpp"
+#include "update/updater_env.hpp"
 
 using quillmark_lib::commands::DbState;
 
@@ -92,20 +93,23 @@ TEST(Arguments, ErrorTextsAndReadingOrder) {
          bad("etag", "pos_catalog_replace", "invalid type: integer `5`, expected a string")},
         {"pos_catalog_replace", R"({"etag":5})",
          bad("products", "pos_catalog_replace", "command pos_catalog_replace missing required key products")},
-        // the updater's arguments are read although its bodies are not there yet
+        // valid updater arguments reach the updater, which refuses the base URL "u"
         {"check_update", R"({"bffUrl":"u","apiKey":"k"})",
          bad("platform", "check_update", "command check_update missing required key platform")},
         {"check_update", R"({"bffUrl":"u","apiKey":"k","platform":"windows-x64"})",
-         "No disponible todavía: check_update"},
+         "No se pudo contactar el servidor: invalid URL: Bad scheme"},
         {"download_update",
          R"({"bffUrl":"u","apiKey":"k","versionId":"v","fileName":"f","expectedSha256":null})",
-         "No disponible todavía: download_update"},
+         "Error de descarga: invalid URL: Bad scheme"},
+        {"install_update", R"({"filePath":""})", "Archivo de actualización no encontrado."},
         {"download_update",
          R"({"bffUrl":"u","apiKey":"k","versionId":"v","fileName":"f","expectedSha256":1})",
          bad("expectedSha256", "download_update", "invalid type: integer `1`, expected a string")},
         {"install_update", R"({})",
          bad("filePath", "install_update", "command install_update missing required key filePath")},
     };
+    // The updater's tries need no real pauses here.
+    quillmark_lib::update::process_env().pause = [](std::chrono::seconds) {};
     for (const auto& c : cases) {
         auto reply = test_support::call(db, app, c.command, c.args);
         EXPECT_FALSE(reply.ok) << c.command << " " << c.args;

@@ -50,7 +50,7 @@ TEST(Dispatch, InlineCommandsAnswerAtOnceWhateverTheDatabase) {
         const char* name;
         const char* json;
     } cases[] = {{"get_app_version", "\"1.0.62\""},
-                 {"detect_update_platform", "\"windows-x64\""},
+                 {"detect_update_platform", "\"linux-x64\""},
                  {"can_install_update_in_app", "true"}};
     for (const auto& state : states) {
         for (const auto& c : cases) {

@@ -74,7 +74,7 @@ TEST(PosInvoke, ReadsCallsFromStandardInputInOrder) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "ok \"1.0.62\"\n"
-              "ok \"windows-x64\"\n"
+              "ok \"linux-x64\"\n"
               "err \"Command nope not found\"\n"
               "err \"invalid args `sellerName` for command `pos_mark_synced`: invalid type: integer `5`, "
               "expected a string\"\n");
