@@ -488,7 +488,8 @@ public:
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const double n = static_cast<double>(run.iterations);
-                times_[run.benchmark_name()] = {run.real_accumulated_time / n, run.cpu_accumulated_time / n};
+                times_[run.run_name.function_name] = {run.real_accumulated_time / n,
+                                                      run.cpu_accumulated_time / n};
             }
         ConsoleReporter::ReportRuns(runs);
     }
