@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/reactive/reactive.hpp"
@@ -315,4 +316,65 @@ TEST_F(AsyncTest, SpawnedTasksSeeTheContextsOfWhereTheyWereSpawned) {
         EXPECT_EQ(current_owner(), nullptr) << c.name;  // put back at every suspension
         EXPECT_FALSE(use_context<Shop>().has_value()) << c.name;
     }
+}
+
+namespace {
+using SaveResult = tl::expected<int, std::string>;
+
+// A writing service: it records the write when its request ends.
+Task<SaveResult> save_later(std::vector<std::string>& writes, int amount) {
+    co_await sleep(50ms);
+    if (amount < 0) co_return tl::unexpected(std::string("Monto inválido"));
+    writes.push_back("saved " + std::to_string(amount));
+    co_return amount;
+}
+}  // namespace
+
+TEST_F(AsyncTest, ActionTracksPendingAndResultAndIgnoresARunWhilePending) {
+    std::vector<std::string> writes;
+    int calls = 0;
+    std::optional<toolkit::async::Action<SaveResult, int>> save;
+    auto root = toolkit::reactive::create_root([&] {
+        save.emplace(action([&](int amount) {
+            ++calls;
+            return save_later(writes, amount);
+        }));
+    });
+    struct Step {
+        const char* name;
+        int amount;
+        std::optional<int> value;
+        std::optional<std::string> error;
+    };
+    const Step steps[] = {
+        {"success", 5, 5, std::nullopt},
+        {"failure", -1, std::nullopt, "Monto inválido"},
+        {"success after a failure clears the error", 7, 7, std::nullopt},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(save->run(s.amount)) << s.name;
+        EXPECT_TRUE(save->pending()) << s.name;
+        EXPECT_FALSE(save->result().has_value()) << s.name;
+        EXPECT_FALSE(save->run(99)) << s.name;  // a double click starts nothing
+        loop->advance(50ms);
+        EXPECT_FALSE(save->pending()) << s.name;
+        EXPECT_EQ(save->value(), s.value) << s.name;
+        EXPECT_EQ(save->error(), s.error) << s.name;
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 5", "saved 7"}));
+}
+
+TEST_F(AsyncTest, ActionOfAViewThatWentAwayFinishesTheWorkAndDropsTheResult) {
+    std::vector<std::string> writes;
+    std::optional<toolkit::async::Action<SaveResult, int>> save;
+    auto root = toolkit::reactive::create_root(
+        [&] { save.emplace(action([&](int amount) { return save_later(writes, amount); })); });
+    save->run(3);
+    loop->advance(10ms);
+    root.dispose();  // the dialog closes mid-request
+    loop->advance(100ms);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 3"}));
+    EXPECT_FALSE(save->result().has_value());
+    EXPECT_EQ(loop->pending_timers(), 0u);
 }
