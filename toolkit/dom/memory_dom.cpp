@@ -248,23 +248,23 @@ void MemoryDom::return_focus(FocusToken token) {
     if (it == remembered_.end()) return;
     NodeId n = it->second;
     remembered_.erase(it);
-    if (n) focus(n);
+    if (n) focus_found(n);
 }
 
 void MemoryDom::focus_first(NodeId root) {
     auto all = focusables(root);
-    focus(all.empty() ? root : all.front());
+    focus_found(all.empty() ? root : all.front());
 }
 
 bool MemoryDom::wrap_tab(NodeId root, bool backwards) {
     auto all = focusables(root);
     if (all.empty()) {
-        focus(root);
+        focus_found(root);
         return true;
     }
     bool inside = focused_ && contains(root, focused_);
     if (!inside || (backwards ? focused_ == all.front() : focused_ == all.back())) {
-        focus(backwards ? all.back() : all.front());
+        focus_found(backwards ? all.back() : all.front());
         return true;
     }
     return false;

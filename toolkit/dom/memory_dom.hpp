@@ -72,6 +72,8 @@ public:
     // moves: how many times an already placed node was moved by insert_before.
     std::size_t moves() const { return moves_; }
 
+    // user_focus: the user moves the focus (a node found by the test, not a C++ handle).
+    void user_focus(NodeId node) { focus_found(node); }
     // focusables: the elements under `root` that Tab visits, in document order.
     std::vector<NodeId> focusables(NodeId root) const;
 
@@ -97,6 +99,10 @@ private:
         std::shared_ptr<Listener> fn;
     };
     NodeId add(MemNode n);
+    // focus_found: focuses a node the document found itself (no C++ handle is used).
+    void focus_found(NodeId node) {
+        if (contains(body_, node)) focused_ = node;
+    }
     std::vector<NodeId> find_all_elements(NodeId root) const;
     void detach(NodeId node);
     bool contains(NodeId ancestor, NodeId node) const;

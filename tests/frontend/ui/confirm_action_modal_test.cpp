@@ -92,7 +92,7 @@ protected:
     std::string text(NodeId n) const { return doc->text_content(n); }
     bool disabled(NodeId n) const { return doc->attribute(n, "disabled").has_value(); }
     void open_it() {
-        doc->focus(opener());
+        doc->user_focus(opener());
         doc->dispatch(opener(), "click");
     }
     void escape() {
@@ -120,7 +120,7 @@ TEST_F(ConfirmActionModalTest, OpensFocusedKeepsTheFocusInsideAndEscapeGivesItBa
     EXPECT_EQ(doc->focused(), cancel);  // the first control
 
     // The keyboard stays in the dialog: Tab past the last control, Shift+Tab before the first.
-    doc->focus(confirm);
+    doc->user_focus(confirm);
     doc->dispatch(confirm, "keydown", {.key = "Tab"});
     EXPECT_EQ(doc->focused(), cancel);
     doc->dispatch(cancel, "keydown", {.key = "Tab", .shift = true});

@@ -146,7 +146,7 @@ TEST_F(DomTest, KeyedListKeepsRowsAndFocusAcrossChanges) {
         return s;
     };
     NodeId c_input = input_of("c");
-    doc->focus(c_input);
+    doc->user_focus(c_input);
 
     struct Step {
         const char* name;
@@ -233,7 +233,7 @@ TEST_F(DomTest, StaticArgumentsCreateNoComputation) {
                    style("color", "red"), "text");
     });
     EXPECT_EQ(Computation::live_count(), before);
-    EXPECT_EQ(body(), "<div class=\"p-4 flex\" id=\"x\">text</div>");
+    EXPECT_EQ(body(), "<div class=\"p-4 flex\" id=\"x\" style=\"color: red;\">text</div>");
 }
 
 TEST_F(DomTest, ShowNeverBuildsForAConditionThatDidNotHold) {
@@ -397,7 +397,7 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
         return NodeId{0};
     };
     NodeId opener = named("opener");
-    doc->focus(opener);
+    doc->user_focus(opener);
     first.set(true);
     NodeId one = doc->focused();
     EXPECT_EQ(doc->attribute(one, "name"), "one");  // the first field
@@ -409,7 +409,7 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
     };
     NodeId panel = dialogs().at(0);
     auto two = doc->find_all(panel, "input").at(1);
-    doc->focus(two);
+    doc->user_focus(two);
     EXPECT_TRUE(doc->wrap_tab(panel, false));  // Tab past the last field comes back to the first
     EXPECT_EQ(doc->focused(), one);
     EXPECT_TRUE(doc->wrap_tab(panel, true));  // and Shift+Tab before the first goes to the last
