@@ -13,10 +13,11 @@
 namespace toolkit::dom {
 
 // EventData: what a test's event carries for its target.
+// Every member has an initializer, so a test names only what it needs.
 struct EventData {
-    std::string value;
+    std::string value{};
     bool checked = false;
-    std::string key;
+    std::string key{};
     bool ctrl = false;
     bool shift = false;
     bool alt = false;
