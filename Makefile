@@ -2,7 +2,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: build test run bootstrap clean
+.PHONY: build test run bootstrap clean tidy
 
 bootstrap:
 	bash scripts/bootstrap.sh
@@ -14,6 +14,11 @@ build:
 test: bootstrap
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# tidy: clang-tidy on the project's own sources (slow; not part of test).
+tidy:
+	$(MAKE) build
+	bash scripts/tidy.sh $(BUILD) $(JOBS)
 
 run: bootstrap
 	$(MAKE) build
