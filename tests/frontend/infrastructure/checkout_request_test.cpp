@@ -128,7 +128,9 @@ TEST(CheckoutBody, ReferenceOfUnicodeWhiteSpaceIsLeftOut) {
         d.reference = c.reference;
         auto wire = sale_wire::build_payment(d);
         EXPECT_EQ(wire.reference.has_value(), c.sent) << c.reference;
-        if (c.sent) EXPECT_EQ(wire.reference, c.reference);  // untrimmed
+        if (c.sent) {
+            EXPECT_EQ(wire.reference, c.reference);  // untrimmed
+        }
     }
 }
 
