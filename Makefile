@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= $(BUILD)/fuzz
 
-.PHONY: build fuzz test run bootstrap clean
+.PHONY: build fuzz test run bootstrap clean tidy
 
 bootstrap:
 	bash scripts/bootstrap.sh
@@ -21,6 +21,11 @@ test: bootstrap
 	$(MAKE) build
 	$(MAKE) fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# tidy: clang-tidy on the project's own sources (slow; not part of test).
+tidy:
+	$(MAKE) build
+	bash scripts/tidy.sh $(BUILD) $(JOBS)
 
 run: bootstrap
 	$(MAKE) build

@@ -14,14 +14,17 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_ui::core::decimal {
 
 struct DecimalError {
     std::string message;  // e.g. "Overflow in addition: 1 + 2"
+    friend bool operator==(const DecimalError&, const DecimalError&) = default;
 };
 
 class Decimal;
-using DecimalResult = tl::expected<Decimal, DecimalError>;
+using DecimalResult = common::result::Result<Decimal, DecimalError>;
 
 class Decimal {
 public:

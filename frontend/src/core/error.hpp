@@ -1,5 +1,6 @@
 // error: PosError, the front end's one error type, and the texts shown to the cashier.
-// A PosError owns its texts, moves freely and is never compared.
+// A PosError owns its texts and compares by value (kind, status, text), so a result can be
+// held in a derived value that notifies only when it changes.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,9 @@
 #include <string_view>
 
 #include <tl/expected.hpp>
+
+#include "common/result/result.hpp"
+#include "core/decimal.hpp"
 
 namespace quillmark_ui::core::error {
 
@@ -25,6 +29,11 @@ public:
     static PosError unauthorized() { return PosError(Kind::Unauthorized, {}); }
     static PosError message(std::string text) { return PosError(Kind::Message, std::move(text)); }
 
+    // An amount beyond the decimal type reaches the cashier as its message. Implicit, so
+    // QM_TRY carries a DecimalError out of a function that answers a Result.
+    PosError(decimal::DecimalError error)  // NOLINT(google-explicit-constructor)
+        : PosError(Kind::Message, std::move(error.message)) {}
+
     Kind kind() const { return kind_; }
     // status: the HTTP status of an Http error, else 0.
     std::uint16_t status() const { return status_; }
@@ -32,6 +41,8 @@ public:
     const std::string& text() const { return text_; }
     // display: the error's own display text.
     std::string display() const;
+
+    friend bool operator==(const PosError&, const PosError&) = default;
 
 private:
     PosError(Kind kind, std::string text, std::uint16_t status = 0)
@@ -42,8 +53,9 @@ private:
     std::string text_;
 };
 
+// Result: a value or the PosError of why there is none; cannot be ignored.
 template <class T>
-using Result = tl::expected<T, PosError>;
+using Result = common::result::Result<T, PosError>;
 
 // friendly_http_body: one readable sentence from an error answer's body.
 std::string friendly_http_body(std::string_view body, std::string_view fallback);

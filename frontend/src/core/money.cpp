@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/text.hpp"
+#include "core/try.hpp"
 
 namespace quillmark_ui::core::money {
 namespace {
@@ -50,12 +51,19 @@ std::string format_cop_columbia(const Decimal& amount) {
     return (negative ? "-$" : "$") + grouped;
 }
 
+tl::expected<std::pair<Decimal, Decimal>, DecimalError> split_tax(const Decimal& gross,
+                                                                  const Decimal& rate_percent,
+                                                                  NonPositiveRate rule) {
+    if (!rate_percent.is_positive() && rule == NonPositiveRate::Untaxed) return std::pair{gross, Decimal()};
+    Decimal divisor = vat_divisor(rate_percent);
+    Decimal net = divisor.is_zero() ? gross : QM_TRY(gross / divisor).round_dp(2);
+    Decimal tax = QM_TRY(gross - net).round_dp(2);
+    return std::pair{net, tax};
+}
+
 std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decimal& rate_percent) {
-    if (!rate_percent.is_positive()) return {gross, Decimal()};
-    // The divisor exceeds 1, so the quotient is below the gross and the difference cannot overflow.
-    Decimal net = (gross / vat_divisor(rate_percent)).value().round_dp(2);
-    Decimal tax = (gross - net).value().round_dp(2);
-    return {net, tax};
+    // Untaxed below 0; above, the divisor exceeds 1, so neither step can overflow.
+    return split_tax(gross, rate_percent, NonPositiveRate::Untaxed).value();
 }
 
 DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_percent) {

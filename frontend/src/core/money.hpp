@@ -20,8 +20,21 @@ using decimal::DecimalResult;
 // thousands, the minus sign before the dollar sign.
 std::string format_cop_columbia(const Decimal& amount);
 
-// split_included_tax: (net, tax) of a VAT-inclusive amount, both to 2 places; a rate of zero
-// or below gives the gross unchanged and a tax of 0. Cannot overflow: the divisor exceeds 1.
+// NonPositiveRate: what a VAT rate of zero or less does to a VAT-inclusive amount.
+enum class NonPositiveRate {
+    Untaxed,  // the amount stays whole as the net, unrounded, with a tax of 0
+    Divided,  // divided by 1 + rate / 100 like any rate (the server's line amounts); a
+              // divisor of 0 leaves the amount, unrounded, as the net
+};
+
+// split_tax: (net, tax) of a VAT-inclusive amount: net = gross / (1 + rate / 100) to 2
+// places, tax = gross - net to 2 places, with `rule` for rates of zero or less. Only a
+// divided negative rate can overflow (the quotient grows).
+[[nodiscard]] tl::expected<std::pair<Decimal, Decimal>, DecimalError> split_tax(const Decimal& gross,
+                                                                                const Decimal& rate_percent,
+                                                                                NonPositiveRate rule);
+
+// split_included_tax: split_tax with untaxed rates of zero or less. Cannot overflow.
 std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decimal& rate_percent);
 
 // gross_from_net_price: net x (1 + rate / 100) to 2 places (only rounded for a rate of zero

@@ -4,6 +4,7 @@
 
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "core/try.hpp"
 
 namespace quillmark_ui::domain::cart {
 
@@ -49,22 +50,16 @@ struct LineAmounts {
 };
 
 tl::expected<LineAmounts, DecimalError> line_amounts(const CartLine& line) {
-    auto base = line.effective_unit_price() * line.quantity;
-    if (!base) return tl::unexpected(base.error());
+    Decimal base = QM_TRY(line.effective_unit_price() * line.quantity);
     Decimal discount;
     const Decimal& v = line.discount_value;
     if (v.is_positive()) {
-        if (line.discount_kind == DiscountKind::Amount) {
-            discount = min_of(v, *base);
-        } else {
-            auto d = (*base * min_of(v, Decimal(100))) / Decimal(100);
-            if (!d) return tl::unexpected(d.error());
-            discount = *d;
-        }
+        discount = line.discount_kind == DiscountKind::Amount
+                       ? min_of(v, base)
+                       : QM_TRY((base * min_of(v, Decimal(100))) / Decimal(100));
     }
-    auto rest = *base - discount;
-    if (!rest) return tl::unexpected(rest.error());
-    return LineAmounts{*base, discount, max_of(*rest, Decimal(0))};
+    Decimal rest = QM_TRY(base - discount);
+    return LineAmounts{base, discount, max_of(rest, Decimal(0))};
 }
 
 }  // namespace
@@ -110,24 +105,16 @@ DecimalResult CartLine::gift_iva_amount() const {
 tl::expected<CartTotals, DecimalError> PosCart::totals() const {
     Decimal net, iva, discount;
     for (const auto& line : lines) {
-        auto amounts = line_amounts(line);
-        if (!amounts) return tl::unexpected(amounts.error());
-        auto d = discount + amounts->discount;
-        if (!d) return tl::unexpected(d.error());
-        discount = *d;
-        if (amounts->discounted.is_zero()) continue;
+        LineAmounts amounts = QM_TRY(line_amounts(line));
+        discount = QM_TRY(discount + amounts.discount);
+        if (amounts.discounted.is_zero()) continue;
         auto [line_net, line_tax] =
-            core::money::split_included_tax(amounts->discounted, line.product.iva_percent);
-        auto n = net + line_net;
-        auto t = iva + line_tax;
-        if (!n) return tl::unexpected(n.error());
-        if (!t) return tl::unexpected(t.error());
-        net = *n;
-        iva = *t;
+            core::money::split_included_tax(amounts.discounted, line.product.iva_percent);
+        net = QM_TRY(net + line_net);
+        iva = QM_TRY(iva + line_tax);
     }
-    auto gross = net + iva;
-    if (!gross) return tl::unexpected(gross.error());
-    return CartTotals{net.round_dp(0), iva.round_dp(0), gross->round_dp(0), discount.round_dp(0)};
+    Decimal gross = QM_TRY(net + iva);
+    return CartTotals{net.round_dp(0), iva.round_dp(0), gross.round_dp(0), discount.round_dp(0)};
 }
 
 CartLine* PosCart::first_line(const Uuid& product_id) {
@@ -138,10 +125,9 @@ CartLine* PosCart::first_line(const Uuid& product_id) {
 
 tl::expected<void, DecimalError> PosCart::add_or_increment(CatalogProduct product, const Decimal& quantity) {
     if (CartLine* line = first_line(product.id)) {
-        auto sum = line->quantity + quantity;
-        if (!sum) return tl::unexpected(sum.error());
+        Decimal sum = QM_TRY(line->quantity + quantity);
         line->product = std::move(product);
-        if (sum->is_positive()) line->quantity = *sum;
+        if (sum.is_positive()) line->quantity = sum;
         return {};
     }
     if (!quantity.is_positive()) return {};

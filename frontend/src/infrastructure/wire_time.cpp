@@ -36,15 +36,6 @@ tl::expected<core::DateTime, std::string> parse_rfc3339(std::string_view text) {
     return tl::unexpected("input is not an RFC 3339 date-time with an offset: " + quoted(text));
 }
 
-std::string_view trim(std::string_view text) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::string quoted(std::string_view text) {
     std::string out;
     common::json::write_string(out, text);

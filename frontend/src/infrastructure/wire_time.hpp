@@ -26,12 +26,6 @@ std::string rfc3339_utc(const core::DateTime& t);
 // parse_rfc3339: a date-time with an offset or "Z", held in UTC; the error is the reason.
 tl::expected<core::DateTime, std::string> parse_rfc3339(std::string_view text);
 
-// trim: without ASCII white space at either end.
-std::string_view trim(std::string_view text);
-inline bool is_blank(std::string_view text) {
-    return trim(text).empty();
-}
-
 // quoted: the text between double quotes with special characters escaped.
 std::string quoted(std::string_view text);
 

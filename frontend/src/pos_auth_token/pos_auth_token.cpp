@@ -8,18 +8,13 @@ namespace quillmark_ui::pos_auth_token {
 
 namespace {
 using toolkit::web::StorageKind;
-
-// Any Unicode white space counts, so a token of no-break spaces is never sent.
-bool blank(std::string_view s) {
-    return core::text::trim(s).empty();
-}
 }  // namespace
 
 std::optional<std::string> read_pos_access_token() {
     auto& page = toolkit::web::page();
     if (!page.has_window()) return std::nullopt;
     auto value = page.storage_get(StorageKind::Session, storage_key);
-    if (!value || blank(*value)) return std::nullopt;
+    if (!value || core::text::is_blank(*value)) return std::nullopt;
     return value;
 }
 

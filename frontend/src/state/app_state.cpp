@@ -2,6 +2,7 @@
 #include "state/app_state.hpp"
 
 #include "core/text.hpp"
+#include "core/try.hpp"
 #include "infrastructure/wire_time.hpp"
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -12,11 +13,6 @@ namespace storage = infrastructure::storage;
 using toolkit::reactive::create_signal;
 
 namespace {
-
-// Labels come from people: no-break and other Unicode spaces count as blank too.
-bool blank(std::string_view s) {
-    return core::text::trim(s).empty();
-}
 
 std::optional<ParkedSale> find_tab(const std::vector<ParkedSale>& tabs, const std::optional<Uuid>& id) {
     if (!id) return std::nullopt;
@@ -40,39 +36,58 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+ActiveTabSelectors make_selectors(const Signal<std::vector<ParkedSale>>& tabs,
+                                  const Signal<std::optional<Uuid>>& active_tab_id) {
+    using toolkit::reactive::create_memo;
+    ActiveTabSelectors s;
+    s.tab = create_memo([tabs, active_tab_id] {
+        auto id = active_tab_id.get();
+        return tabs.with([&](const std::vector<ParkedSale>& all) { return find_tab(all, id); });
+    });
+    s.cart = create_memo([tab = s.tab] {
+        return tab.with([](const std::optional<ParkedSale>& t) { return t ? t->cart : PosCart{}; });
+    });
+    s.drafts = create_memo([tab = s.tab] {
+        return tab.with([](const std::optional<ParkedSale>& t) {
+            return t ? t->payment_drafts : std::vector<PaymentDraft>{};
+        });
+    });
+    s.totals = create_memo([cart = s.cart]() -> Result<CartTotals> {
+        return cart.with([](const PosCart& c) -> Result<CartTotals> { return QM_TRY(c.totals()); });
+    });
+    return s;
+}
+
 }  // namespace
 
 PosContext make_pos_context() {
     PosContext ctx{
-        create_signal(std::optional<PosCashierIdentity>{}),
-        create_signal(ShiftState::NoOpenShift),
-        create_signal(false),
-        create_signal(SyncStatus{}),
-        create_signal(AuthStatus::Active),
-        create_signal(CustomerDraft{}),
-        create_signal(std::optional<TenantPosInfo>{}),
-        create_signal(std::optional<std::string>{}),
-        create_signal(std::vector<CatalogProduct>{}),
-        create_signal(std::optional<std::string>{}),
-        create_signal(std::optional<std::string>{}),
-        create_signal(std::optional<InvoiceSnapshot>{}),
-        create_signal(std::vector<ParkedSale>{}),
-        create_signal(std::optional<Uuid>{}),
-        create_signal(std::optional<PendingDiscountRequest>{}),
-        create_signal(std::optional<Uuid>{}),
-        create_signal(std::optional<Uuid>{}),
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        [] { return infrastructure::wire_time::utc_now(); },
+        .session = create_signal(std::optional<PosCashierIdentity>{}),
+        .shift_state = create_signal(ShiftState::NoOpenShift),
+        .shift_resolved = create_signal(false),
+        .sync_status = create_signal(SyncStatus{}),
+        .auth_status = create_signal(AuthStatus::Active),
+        .customer_draft = create_signal(CustomerDraft{}),
+        .tenant_info = create_signal(std::optional<TenantPosInfo>{}),
+        .local_db_error = create_signal(std::optional<std::string>{}),
+        .catalog = create_signal(std::vector<CatalogProduct>{}),
+        .catalog_error = create_signal(std::optional<std::string>{}),
+        .shift_sync_error = create_signal(std::optional<std::string>{}),
+        .receipt_snapshot = create_signal(std::optional<InvoiceSnapshot>{}),
+        .tabs = create_signal(std::vector<ParkedSale>{}),
+        .active_tab_id = create_signal(std::optional<Uuid>{}),
+        .pending_discount = create_signal(std::optional<PendingDiscountRequest>{}),
+        .gift_iva_prompt_line = create_signal(std::optional<Uuid>{}),
+        .line_editor_line = create_signal(std::optional<Uuid>{}),
+        .sale_store = storage::sale_store::build_default_store(),
+        .shift_store = storage::shift_store::build_default_store(),
+        .catalog_store = storage::catalog_store::build_default_store(),
+        .parked_store = storage::parked_store::build_default_store(),
+        .customer_cache = std::make_shared<CustomerCache>(),
+        .clock = [] { return infrastructure::wire_time::utc_now(); },
+        .active = {},  // made below, from the cells
     };
-    ctx.sale_store = storage::sale_store::build_default_store();
-    ctx.shift_store = storage::shift_store::build_default_store();
-    ctx.catalog_store = storage::catalog_store::build_default_store();
-    ctx.parked_store = storage::parked_store::build_default_store();
-    ctx.customer_cache = std::make_shared<CustomerCache>();
+    ctx.active = make_selectors(ctx.tabs, ctx.active_tab_id);
     return ctx;
 }
 
@@ -89,8 +104,7 @@ PosContext expect_pos_context() {
 // --- reading -------------------------------------------------------------------------
 
 std::optional<ParkedSale> PosContext::active_tab() const {
-    auto id = active_tab_id.get();
-    return tabs.with([&](const std::vector<ParkedSale>& all) { return find_tab(all, id); });
+    return active.tab.get();
 }
 
 std::optional<ParkedSale> PosContext::active_tab_untracked() const {
@@ -99,15 +113,14 @@ std::optional<ParkedSale> PosContext::active_tab_untracked() const {
 }
 
 PosCart PosContext::active_cart() const {
-    auto tab = active_tab();
-    return tab ? tab->cart : PosCart{};
+    return active.cart.get();
 }
 
 CustomerDraft PosContext::current_customer() const {
     auto tab = active_tab();
     if (!tab) return customer_draft.get_untracked();
     if (tab->customer) return *tab->customer;
-    if (tab->customer_label && !blank(*tab->customer_label)) {
+    if (tab->customer_label && !core::text::is_blank(*tab->customer_label)) {
         CustomerDraft draft;
         draft.label = *tab->customer_label;
         return draft;
@@ -118,8 +131,8 @@ CustomerDraft PosContext::current_customer() const {
 bool PosContext::has_selected_customer_untracked() const {
     auto tab = active_tab_untracked();
     if (!tab) return false;
-    if (tab->customer && !blank(tab->customer->label)) return true;
-    return tab->customer_label && !blank(*tab->customer_label);
+    if (tab->customer && !core::text::is_blank(tab->customer->label)) return true;
+    return tab->customer_label && !core::text::is_blank(*tab->customer_label);
 }
 
 bool PosContext::has_active_override() const {

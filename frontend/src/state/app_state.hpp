@@ -4,6 +4,9 @@
 // Invariant: each change operation updates the `tabs` cell exactly once (so readers see
 // whole tabs only), and a tab's `payment_method` is the kind of its first draft (none
 // without drafts) after every draft operation but `add_draft`, which takes the new kind.
+// Views read the active tab through the `active` selectors: derived values that notify
+// only when what they hold changes, so an edit of one tab's field does not re-run every
+// reader of the tab list.
 #pragma once
 
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
+#include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "domain/cart.hpp"
@@ -30,14 +34,17 @@
 #include "infrastructure/storage/parked_store.hpp"
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
+#include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::state::app_state {
 
 using core::DateTime;
 using core::Decimal;
+using core::Result;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
+using domain::cart::CartTotals;
 using domain::cart::DiscountKind;
 using domain::cart::GiftIvaPayer;
 using domain::cart::PosCart;
@@ -49,6 +56,7 @@ using domain::product::CatalogProduct;
 using domain::shift::ShiftState;
 using domain::tenant_info::TenantPosInfo;
 using infrastructure::storage::parked_store::ParkedSale;
+using toolkit::reactive::Memo;
 using toolkit::reactive::Signal;
 
 struct SyncStatus {
@@ -70,6 +78,15 @@ struct PendingDiscountRequest {
 struct CustomerCache {
     std::mutex lock;
     std::unordered_map<Uuid, CustomerSummary> by_id;
+};
+
+// ActiveTabSelectors: the active tab and what views read of it, derived from `tabs` and
+// `active_tab_id`. Each notifies its readers only when its own value changes.
+struct ActiveTabSelectors {
+    Memo<std::optional<ParkedSale>> tab;     // none without an active tab
+    Memo<PosCart> cart;                      // the empty cart without an active tab
+    Memo<std::vector<PaymentDraft>> drafts;  // empty without an active tab
+    Memo<Result<CartTotals>> totals;         // of `cart`; an overflow is its error
 };
 
 struct PosContext {
@@ -97,8 +114,10 @@ struct PosContext {
     std::shared_ptr<CustomerCache> customer_cache;
     // clock: the current UTC time (the browser's clock; a fixed one in tests).
     std::function<DateTime()> clock;
+    ActiveTabSelectors active;
 
-    // Reading the active tab (copies; nothing changes).
+    // Reading the active tab (copies; nothing changes). The tracked reads subscribe to the
+    // `active` selectors, the untracked ones read the cells.
     std::optional<ParkedSale> active_tab() const;
     std::optional<ParkedSale> active_tab_untracked() const;
     PosCart active_cart() const;
@@ -130,8 +149,9 @@ struct PosContext {
     void apply_catalog_products(std::vector<CatalogProduct> products) const;
 };
 
-// make_pos_context: the cells at their initial values, in field order, and the four stores
-// built in the order sales, shifts, catalogue, parked carts.
+// make_pos_context: the cells at their initial values, in field order, the four stores
+// built in the order sales, shifts, catalogue, parked carts, and the selectors (owned by
+// the current owner, so made once under App).
 PosContext make_pos_context();
 
 // provide_pos_context: makes the context and provides it to the component tree below.

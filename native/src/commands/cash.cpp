@@ -280,17 +280,14 @@ std::string cash_total_text(double total) {
 }
 
 CommandResult pos_sum_cash_by_shift(const CommandEnv& env, const ArgsObject& args) {
-    auto shift_id = read_text(args, "shiftId");
-    if (!shift_id) return tl::make_unexpected(shift_id.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto rows = pool->fetch_all(
+    auto shift_id = QM_TRY(read_text(args, "shiftId"));
+    auto pool = QM_TRY(require_pool(env.db));
+    auto rows = QM_TRY(pool.fetch_all(
         "SELECT totals_json, payment_method, payment_json FROM offline_sale WHERE shift_id = ? AND status != "
         "'failed'",
-        {*shift_id});
-    if (!rows) return tl::make_unexpected(rows.error());
+        {shift_id}));
     double total = 0;
-    for (const auto& row : *rows)
+    for (const auto& row : rows)
         total += sale_cash_amount(row.opt_text("totals_json"), row.opt_text("payment_method"),
                                   row.opt_text("payment_json"));
     std::string answer;

@@ -9,113 +9,94 @@ namespace quillmark_lib::commands {
 namespace {
 
 tl::expected<OptText, std::string> kv_value(const db::Pool& pool, std::string_view sql) {
-    auto row = pool.fetch_optional(sql);
-    if (!row) return tl::make_unexpected(row.error());
-    if (!*row) return OptText();
-    auto value = (*row)->text("value");
-    if (!value) return tl::make_unexpected(value.error());
-    return OptText(std::move(*value));
+    auto row = QM_TRY(pool.fetch_optional(sql));
+    if (!row) return OptText();
+    auto value = QM_TRY(row->text("value"));
+    return OptText(std::move(value));
 }
 
 }  // namespace
 
 CommandResult pos_catalog_all(const CommandEnv& env, const ArgsObject& /*args*/) {
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
+    auto pool = QM_TRY(require_pool(env.db));
     auto rows =
-        pool->fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
+        pool.fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
     if (!rows) return tl::make_unexpected(rows.error());
     std::vector<CatalogProductDto> products;
     products.reserve(rows->size());
     for (const auto& row : *rows) {
-        auto product = catalog_product_from_row(row);
-        if (!product) return tl::make_unexpected(product.error());
-        products.push_back(std::move(*product));
+        auto product = QM_TRY(catalog_product_from_row(row));
+        products.push_back(std::move(product));
     }
     return to_json_array(products);
 }
 
 CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args) {
-    auto products = read_with(args, "products", decode_products);
-    if (!products) return tl::make_unexpected(products.error());
-    auto etag = read_opt_text(args, "etag");
-    if (!etag) return tl::make_unexpected(etag.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto tx = pool->begin();
-    if (!tx) return tl::make_unexpected(tx.error());
-    if (auto done = tx->execute("DELETE FROM catalog_cache"); !done) return tl::make_unexpected(done.error());
-    for (const auto& p : *products) {
+    auto products = QM_TRY(read_with(args, "products", decode_products));
+    auto etag = QM_TRY(read_opt_text(args, "etag"));
+    auto pool = QM_TRY(require_pool(env.db));
+    auto tx = QM_TRY(pool.begin());
+    QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
+    for (const auto& p : products) {
         auto done =
-            tx->execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
-                        {p.product_id, p.product_json, p.cached_at});
+            tx.execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
+                       {p.product_id, p.product_json, p.cached_at});
         if (!done) return tl::make_unexpected(done.error());
     }
-    if (*etag) {
+    if (etag) {
         auto done =
-            tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {**etag});
+            tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {*etag});
         if (!done) return tl::make_unexpected(done.error());
     }
     const std::string now = utc_now_text();
-    if (auto done = tx->execute(
-            "INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+    if (auto done =
+            tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
         !done)
         return tl::make_unexpected(done.error());
-    if (auto done = tx->commit(); !done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(tx.commit());
     return null_json();
 }
 
 CommandResult pos_catalog_touch(const CommandEnv& env, const ArgsObject& /*args*/) {
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
+    auto pool = QM_TRY(require_pool(env.db));
     const std::string now = utc_now_text();
     auto done =
-        pool->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
+        pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
     if (!done) return tl::make_unexpected(done.error());
     return null_json();
 }
 
 CommandResult pos_catalog_meta(const CommandEnv& env, const ArgsObject& /*args*/) {
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
+    auto pool = QM_TRY(require_pool(env.db));
     CatalogMetaDto meta;
-    auto etag = kv_value(*pool, "SELECT value FROM kv_store WHERE key='catalog_etag'");
-    if (!etag) return tl::make_unexpected(etag.error());
-    meta.etag = std::move(*etag);
-    auto cached_at = kv_value(*pool, "SELECT value FROM kv_store WHERE key='catalog_cached_at'");
-    if (!cached_at) return tl::make_unexpected(cached_at.error());
-    meta.cached_at = std::move(*cached_at);
-    auto count = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache");
-    if (!count) return tl::make_unexpected(count.error());
-    auto c = count->int64("c");
-    if (!c) return tl::make_unexpected(c.error());
-    meta.count = *c;
+    auto etag = QM_TRY(kv_value(pool, "SELECT value FROM kv_store WHERE key='catalog_etag'"));
+    meta.etag = std::move(etag);
+    auto cached_at = QM_TRY(kv_value(pool, "SELECT value FROM kv_store WHERE key='catalog_cached_at'"));
+    meta.cached_at = std::move(cached_at);
+    auto count = QM_TRY(pool.fetch_one("SELECT COUNT(*) AS c FROM catalog_cache"));
+    auto c = QM_TRY(count.int64("c"));
+    meta.count = c;
     return meta.to_json();
 }
 
 CommandResult pos_catalog_invalidate_for_tenant(const CommandEnv& env, const ArgsObject& args) {
-    auto tenant_id = read_text(args, "tenantId");
-    if (!tenant_id) return tl::make_unexpected(tenant_id.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto last = kv_value(*pool, "SELECT value FROM kv_store WHERE key='last_tenant_id'");
-    if (!last) return tl::make_unexpected(last.error());
-    const bool changed = !*last || **last != *tenant_id;
-    auto tx = pool->begin();
-    if (!tx) return tl::make_unexpected(tx.error());
+    auto tenant_id = QM_TRY(read_text(args, "tenantId"));
+    auto pool = QM_TRY(require_pool(env.db));
+    auto last = QM_TRY(kv_value(pool, "SELECT value FROM kv_store WHERE key='last_tenant_id'"));
+    const bool changed = !last || *last != tenant_id;
+    auto tx = QM_TRY(pool.begin());
     if (changed) {
-        if (auto done = tx->execute("DELETE FROM catalog_cache"); !done)
+        if (auto done = tx.execute("DELETE FROM catalog_cache"); !done)
             return tl::make_unexpected(done.error());
-        if (auto done =
-                tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')");
+        if (auto done = tx.execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')");
             !done)
             return tl::make_unexpected(done.error());
     }
-    if (auto done = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)",
-                                {*tenant_id});
+    if (auto done = tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)",
+                               {tenant_id});
         !done)
         return tl::make_unexpected(done.error());
-    if (auto done = tx->commit(); !done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(tx.commit());
     return null_json();
 }
 

@@ -33,23 +33,20 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
     }
     if (auto row = pool->fetch_one("SELECT COUNT(*) AS c FROM catalog_cache"))
         d.catalog_product_count = row->int64("c").value_or(0);
-    auto shift = pool->fetch_optional(
+    auto shift = QM_TRY(pool->fetch_optional(
         "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC "
-        "LIMIT 1");
-    if (!shift) return tl::make_unexpected(shift.error());
-    auto counts = pool->fetch_one(
-        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed");
-    if (!counts) return tl::make_unexpected(counts.error());
-    d.offline_sales_pending = counts->int64("pending").value_or(0);
-    d.offline_sales_syncing = counts->int64("syncing").value_or(0);
-    d.offline_sales_failed = counts->int64("failed").value_or(0);
-    if (*shift) {
-        auto id = (*shift)->text("id");
-        if (!id) return tl::make_unexpected(id.error());
+        "LIMIT 1"));
+    auto counts = QM_TRY(
+        pool->fetch_one("SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
+                        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
+                        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed"));
+    d.offline_sales_pending = counts.int64("pending").value_or(0);
+    d.offline_sales_syncing = counts.int64("syncing").value_or(0);
+    d.offline_sales_failed = counts.int64("failed").value_or(0);
+    if (shift) {
+        auto id = QM_TRY(shift->text("id"));
         d.has_active_shift = true;
-        d.active_shift_id = std::move(*id);
+        d.active_shift_id = std::move(id);
     }
     d.app_version = std::string(app_version);
     if (auto version = data_migration::read_kv_value(*pool, "app_data_version"); version && *version)
@@ -61,10 +58,8 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
 }
 
 CommandResult pos_factory_reset_safe(const CommandEnv& env, const ArgsObject& /*args*/) {
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    if (auto done = data_migration::safe_factory_reset(*pool); !done)
-        return tl::make_unexpected(done.error());
+    auto pool = QM_TRY(require_pool(env.db));
+    if (auto done = data_migration::safe_factory_reset(pool); !done) return tl::make_unexpected(done.error());
     return null_json();
 }
 

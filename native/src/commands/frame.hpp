@@ -4,16 +4,15 @@
 // How a command body is written (one file per command family, e.g. sales_outbox.cpp):
 //
 //     CommandResult pos_release_lock(const CommandEnv& env, const ArgsObject& args) {
-//         auto local_id = read_text(args, "localId");      // 1. arguments, in table order
-//         if (!local_id) return tl::make_unexpected(local_id.error());
-//         auto pool = require_pool(env.db);                 // 2. then the database
-//         if (!pool) return tl::make_unexpected(pool.error());
-//         auto done = pool->execute("UPDATE offline_sale SET status='pending' WHERE local_id = ?",
-//                                   {*local_id});           // 3. bound parameters only
-//         if (!done) return tl::make_unexpected(done.error());
-//         return null_json();                               // 4. compact JSON answer
+//         auto local_id = QM_TRY(read_text(args, "localId"));  // 1. arguments, in table order
+//         auto pool = QM_TRY(require_pool(env.db));             // 2. then the database
+//         QM_TRY_VOID(pool.execute("UPDATE offline_sale SET status='pending' WHERE local_id = ?",
+//                                  {local_id}));                // 3. bound parameters only
+//         return null_json();                                   // 4. compact JSON answer
 //     }
 //
+// - A fallible step is one line: QM_TRY / QM_TRY_VOID (common/result/result.hpp) answer
+//   the step's error text as the command's.
 // - Arguments come first so that a bad argument is reported even while the database is
 //   unavailable; read them with commands/args.hpp, records with commands/records.hpp.
 // - Several writes go in one `pool->begin()` transaction (BEGIN IMMEDIATE); leaving the scope
@@ -31,6 +30,7 @@
 #include <tl/expected.hpp>
 
 #include "commands/args.hpp"
+#include "common/result/result.hpp"
 #include "db/pool.hpp"
 #include "deskhost/app_handle.hpp"
 

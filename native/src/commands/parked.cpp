@@ -8,32 +8,26 @@
 namespace quillmark_lib::commands {
 
 CommandResult pos_parked_list(const CommandEnv& env, const ArgsObject& args) {
-    auto shift_id = read_text(args, "shiftId");
-    if (!shift_id) return tl::make_unexpected(shift_id.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto rows = pool->fetch_all(
+    auto shift_id = QM_TRY(read_text(args, "shiftId"));
+    auto pool = QM_TRY(require_pool(env.db));
+    auto rows = QM_TRY(pool.fetch_all(
         "SELECT id, shift_id, label, cart_json, customer_label, payment_method, created_at, updated_at, "
         "customer_json, payment_json FROM parked_sale WHERE shift_id = ? ORDER BY created_at ASC",
-        {*shift_id});
-    if (!rows) return tl::make_unexpected(rows.error());
+        {shift_id}));
     std::vector<ParkedSaleDto> carts;
-    carts.reserve(rows->size());
-    for (const auto& row : *rows) {
-        auto cart = parked_sale_from_row(row);
-        if (!cart) return tl::make_unexpected(cart.error());
-        carts.push_back(std::move(*cart));
+    carts.reserve(rows.size());
+    for (const auto& row : rows) {
+        auto cart = QM_TRY(parked_sale_from_row(row));
+        carts.push_back(std::move(cart));
     }
     return to_json_array(carts);
 }
 
 CommandResult pos_parked_upsert(const CommandEnv& env, const ArgsObject& args) {
-    auto parked = read_record<ParkedSaleDto>(args, "parked");
-    if (!parked) return tl::make_unexpected(parked.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    const ParkedSaleDto& p = *parked;
-    auto done = pool->execute(
+    auto parked = QM_TRY(read_record<ParkedSaleDto>(args, "parked"));
+    auto pool = QM_TRY(require_pool(env.db));
+    const ParkedSaleDto& p = parked;
+    auto done = pool.execute(
         "INSERT INTO parked_sale (id, shift_id, label, cart_json, customer_label, payment_method, "
         "created_at, "
         "updated_at, customer_json, payment_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
@@ -48,12 +42,9 @@ CommandResult pos_parked_upsert(const CommandEnv& env, const ArgsObject& args) {
 }
 
 CommandResult pos_parked_delete(const CommandEnv& env, const ArgsObject& args) {
-    auto id = read_text(args, "id");
-    if (!id) return tl::make_unexpected(id.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto done = pool->execute("DELETE FROM parked_sale WHERE id = ?", {*id});
-    if (!done) return tl::make_unexpected(done.error());
+    auto id = QM_TRY(read_text(args, "id"));
+    auto pool = QM_TRY(require_pool(env.db));
+    QM_TRY_VOID(pool.execute("DELETE FROM parked_sale WHERE id = ?", {id}));
     return null_json();
 }
 

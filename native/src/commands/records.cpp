@@ -2,6 +2,8 @@
 // for every record, and the row readers.
 #include "commands/records.hpp"
 
+#include "common/result/result.hpp"
+
 #include <algorithm>
 #include <span>
 
@@ -189,9 +191,8 @@ private:
 }  // namespace
 
 tl::expected<NewOfflineSaleDto, std::string> NewOfflineSaleDto::from_value(const json::Value& v) {
-    auto f = decode_struct(v, "NewOfflineSaleDto", new_offline_sale_fields);
-    if (!f) return tl::make_unexpected(f.error());
-    auto& x = *f;
+    auto f = QM_TRY(decode_struct(v, "NewOfflineSaleDto", new_offline_sale_fields));
+    auto& x = f;
     return NewOfflineSaleDto{*x[0], *x[1], *x[2], *x[3], *x[4], *x[5], x[6], x[7], x[8], x[9], x[10]};
 }
 tl::expected<NewOfflineSaleDto, std::string> NewOfflineSaleDto::from_json(std::string_view text) {
@@ -220,9 +221,8 @@ std::string OfflineSaleDto::to_json() const {
 }
 
 tl::expected<ShiftLocalDto, std::string> ShiftLocalDto::from_value(const json::Value& v) {
-    auto f = decode_struct(v, "ShiftLocalDto", shift_local_fields);
-    if (!f) return tl::make_unexpected(f.error());
-    auto& x = *f;
+    auto f = QM_TRY(decode_struct(v, "ShiftLocalDto", shift_local_fields));
+    auto& x = f;
     return ShiftLocalDto{*x[0], *x[1], x[2], x[3], *x[4], *x[5], *x[6]};
 }
 tl::expected<ShiftLocalDto, std::string> ShiftLocalDto::from_json(std::string_view text) {
@@ -241,9 +241,8 @@ std::string ShiftLocalDto::to_json() const {
 }
 
 tl::expected<ParkedSaleDto, std::string> ParkedSaleDto::from_value(const json::Value& v) {
-    auto f = decode_struct(v, "ParkedSaleDto", parked_sale_fields);
-    if (!f) return tl::make_unexpected(f.error());
-    auto& x = *f;
+    auto f = QM_TRY(decode_struct(v, "ParkedSaleDto", parked_sale_fields));
+    auto& x = f;
     return ParkedSaleDto{*x[0], *x[1], *x[2], *x[3], x[4], x[5], *x[6], *x[7], x[8], x[9]};
 }
 tl::expected<ParkedSaleDto, std::string> ParkedSaleDto::from_json(std::string_view text) {
@@ -265,9 +264,8 @@ std::string ParkedSaleDto::to_json() const {
 }
 
 tl::expected<CatalogProductDto, std::string> CatalogProductDto::from_value(const json::Value& v) {
-    auto f = decode_struct(v, "CatalogProductDto", catalog_product_fields);
-    if (!f) return tl::make_unexpected(f.error());
-    auto& x = *f;
+    auto f = QM_TRY(decode_struct(v, "CatalogProductDto", catalog_product_fields));
+    auto& x = f;
     return CatalogProductDto{*x[0], *x[1], *x[2]};
 }
 tl::expected<CatalogProductDto, std::string> CatalogProductDto::from_json(std::string_view text) {
@@ -318,9 +316,8 @@ tl::expected<std::vector<CatalogProductDto>, std::string> decode_products(const 
     for (const json::Value& item : v.items()) {
         if (!item.is_object() && !item.is_array())
             return tl::make_unexpected(wrong_type(item, "struct CatalogProductDto"));
-        auto product = CatalogProductDto::from_value(item);
-        if (!product) return tl::make_unexpected(product.error());
-        out.push_back(std::move(*product));
+        auto product = QM_TRY(CatalogProductDto::from_value(item));
+        out.push_back(std::move(product));
     }
     return out;
 }
@@ -331,18 +328,15 @@ tl::expected<OfflineSaleDto, std::string> offline_sale_from_row(const db::Row& r
          {std::pair{"local_id", &s.local_id}, std::pair{"shift_id", &s.shift_id},
           std::pair{"created_at", &s.created_at}, std::pair{"cart_json", &s.cart_json},
           std::pair{"totals_json", &s.totals_json}, std::pair{"payment_method", &s.payment_method}}) {
-        auto text = row.text(column);
-        if (!text) return tl::make_unexpected(text.error());
-        *field = std::move(*text);
+        auto text = QM_TRY(row.text(column));
+        *field = std::move(text);
     }
     s.customer_id = row.opt_text("customer_id");
     s.notes = row.opt_text("notes");
-    auto status = row.text("status");
-    if (!status) return tl::make_unexpected(status.error());
-    s.status = std::move(*status);
-    auto attempts = row.int64("attempts");
-    if (!attempts) return tl::make_unexpected(attempts.error());
-    s.attempts = *attempts;
+    auto status = QM_TRY(row.text("status"));
+    s.status = std::move(status);
+    auto attempts = QM_TRY(row.int64("attempts"));
+    s.attempts = attempts;
     s.last_error = row.opt_text("last_error");
     s.server_invoice_id = row.opt_text("server_invoice_id");
     s.customer_snapshot_json = row.opt_text("customer_snapshot_json");
@@ -356,17 +350,15 @@ tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row
     ParkedSaleDto p;
     for (auto [column, field] : {std::pair{"id", &p.id}, std::pair{"shift_id", &p.shift_id},
                                  std::pair{"label", &p.label}, std::pair{"cart_json", &p.cart_json}}) {
-        auto text = row.text(column);
-        if (!text) return tl::make_unexpected(text.error());
-        *field = std::move(*text);
+        auto text = QM_TRY(row.text(column));
+        *field = std::move(text);
     }
     p.customer_label = row.opt_text("customer_label");
     p.payment_method = row.opt_text("payment_method");
     for (auto [column, field] :
          {std::pair{"created_at", &p.created_at}, std::pair{"updated_at", &p.updated_at}}) {
-        auto text = row.text(column);
-        if (!text) return tl::make_unexpected(text.error());
-        *field = std::move(*text);
+        auto text = QM_TRY(row.text(column));
+        *field = std::move(text);
     }
     p.customer_json = row.opt_text("customer_json");
     p.payment_json = row.opt_text("payment_json");
@@ -378,9 +370,8 @@ tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::
     for (auto [column, field] :
          {std::pair{"product_id", &c.product_id}, std::pair{"product_json", &c.product_json},
           std::pair{"cached_at", &c.cached_at}}) {
-        auto text = row.text(column);
-        if (!text) return tl::make_unexpected(text.error());
-        *field = std::move(*text);
+        auto text = QM_TRY(row.text(column));
+        *field = std::move(text);
     }
     return c;
 }

@@ -2,6 +2,7 @@
 #include "commands/sale_rows.hpp"
 
 #include "commands/records.hpp"
+#include "common/result/result.hpp"
 
 namespace quillmark_lib::commands {
 
@@ -9,9 +10,8 @@ CommandResult sales_json(const std::vector<db::Row>& rows) {
     std::vector<OfflineSaleDto> sales;
     sales.reserve(rows.size());
     for (const auto& row : rows) {
-        auto sale = offline_sale_from_row(row);
-        if (!sale) return tl::make_unexpected(sale.error());
-        sales.push_back(std::move(*sale));
+        auto sale = QM_TRY(offline_sale_from_row(row));
+        sales.push_back(std::move(sale));
     }
     return to_json_array(sales);
 }

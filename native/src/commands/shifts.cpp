@@ -20,51 +20,42 @@ OptText trimmed_or_none(const OptText& text) {
 }  // namespace
 
 CommandResult pos_save_shift(const CommandEnv& env, const ArgsObject& args) {
-    auto shift = read_record<ShiftLocalDto>(args, "shift");
-    if (!shift) return tl::make_unexpected(shift.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    const ShiftLocalDto& s = *shift;
-    auto done = pool->execute(
+    auto shift = QM_TRY(read_record<ShiftLocalDto>(args, "shift"));
+    auto pool = QM_TRY(require_pool(env.db));
+    const ShiftLocalDto& s = shift;
+    QM_TRY_VOID(pool.execute(
         "INSERT OR REPLACE INTO shift_local (id, opened_at, closed_at, terminal_label, cashier_user_id, "
         "tenant_id, "
         "initial_cash) VALUES (?, ?, ?, ?, ?, ?, ?)",
         {s.id, s.opened_at, trimmed_or_none(s.closed_at), trimmed_or_none(s.terminal_label),
-         s.cashier_user_id, s.tenant_id, s.initial_cash});
-    if (!done) return tl::make_unexpected(done.error());
+         s.cashier_user_id, s.tenant_id, s.initial_cash}));
     return null_json();
 }
 
 CommandResult pos_close_shift(const CommandEnv& env, const ArgsObject& args) {
-    auto shift_id = read_text(args, "shiftId");
-    if (!shift_id) return tl::make_unexpected(shift_id.error());
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
+    auto shift_id = QM_TRY(read_text(args, "shiftId"));
+    auto pool = QM_TRY(require_pool(env.db));
     const std::string now = utc_now_text();
-    auto done = pool->execute("UPDATE shift_local SET closed_at=? WHERE id=? AND closed_at IS NULL",
-                              {now, *shift_id});
-    if (!done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(
+        pool.execute("UPDATE shift_local SET closed_at=? WHERE id=? AND closed_at IS NULL", {now, shift_id}));
     return null_json();
 }
 
 CommandResult pos_get_active_shift(const CommandEnv& env, const ArgsObject& /*args*/) {
-    auto pool = require_pool(env.db);
-    if (!pool) return tl::make_unexpected(pool.error());
-    auto row = pool->fetch_optional(
+    auto pool = QM_TRY(require_pool(env.db));
+    auto row = QM_TRY(pool.fetch_optional(
         "SELECT id, opened_at, closed_at, terminal_label, cashier_user_id, tenant_id, initial_cash FROM "
         "shift_local "
-        "WHERE closed_at IS NULL ORDER BY opened_at DESC LIMIT 1");
-    if (!row) return tl::make_unexpected(row.error());
-    if (!*row) return null_json();
-    const db::Row& r = **row;
+        "WHERE closed_at IS NULL ORDER BY opened_at DESC LIMIT 1"));
+    if (!row) return null_json();
+    const db::Row& r = *row;
     ShiftLocalDto shift;
     // A required column that is not text only comes from a damaged table: answered as an error.
     for (auto [column, field] :
          {std::pair{"id", &shift.id}, std::pair{"opened_at", &shift.opened_at},
           std::pair{"cashier_user_id", &shift.cashier_user_id}, std::pair{"tenant_id", &shift.tenant_id}}) {
-        auto text = r.text(column);
-        if (!text) return tl::make_unexpected(text.error());
-        *field = std::move(*text);
+        auto text = QM_TRY(r.text(column));
+        *field = std::move(text);
     }
     shift.closed_at = trimmed_or_none(r.opt_text("closed_at"));
     shift.terminal_label = trimmed_or_none(r.opt_text("terminal_label"));

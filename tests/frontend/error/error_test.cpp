@@ -5,10 +5,12 @@
 
 #include "core/error.hpp"
 #include "core/text.hpp"
+#include "core/try.hpp"
 
 namespace {
 
 using quillmark_ui::core::PosError;
+using quillmark_ui::core::Result;
 using quillmark_ui::core::error::friendly_http_body;
 using quillmark_ui::core::error::pos_user_error_message;
 
@@ -103,6 +105,52 @@ TEST(TextHelpers, TrimsUnicodeWhiteSpaceAndCountsCodePoints) {
     EXPECT_EQ(text::trim("   "), "");
     EXPECT_EQ(text::char_count("año€😀"), 5u);
     EXPECT_EQ(text::take_chars("año€😀", 4), "año€");
+}
+
+TEST(PosErrorValue, ComparesByKindStatusAndText) {
+    struct Case {
+        const char* name;
+        PosError a;
+        PosError b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same http", PosError::http(500, "x"), PosError::http(500, "x"), true},
+        {"other status", PosError::http(500, "x"), PosError::http(502, "x"), false},
+        {"other text", PosError::network("a"), PosError::network("b"), false},
+        {"same text, other kind", PosError::network("a"), PosError::local_db("a"), false},
+        {"message vs http of no status", PosError::message("a"), PosError::invalid_response("a"), false},
+        {"unauthorized", PosError::unauthorized(), PosError::unauthorized(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.name;
+}
+
+TEST(PosErrorValue, ResultsCompareSoADerivedValueCanHoldThem) {
+    using quillmark_ui::core::Result;
+    EXPECT_EQ(Result<int>(1), Result<int>(1));
+    EXPECT_NE(Result<int>(1), Result<int>(tl::unexpected(PosError::message("x"))));
+    EXPECT_EQ(Result<int>(tl::unexpected(PosError::message("x"))),
+              Result<int>(tl::unexpected(PosError::message("x"))));
+}
+
+// An overflow propagated out of a function that answers a Result arrives as its message.
+Result<int> overflowing_step() {
+    using quillmark_ui::core::Decimal;
+    auto max = *Decimal::parse("79228162514264337593543950335");
+    auto sum = QM_TRY(max + Decimal(1));
+    return sum.is_zero() ? 0 : 1;
+}
+
+TEST(PosErrorValue, DecimalErrorsBecomePlainMessages) {
+    using quillmark_ui::core::DecimalError;
+    EXPECT_EQ(DecimalError{"a"}, DecimalError{"a"});
+    EXPECT_NE(DecimalError{"a"}, DecimalError{"b"});
+    EXPECT_EQ(PosError(DecimalError{"Overflow in addition: 1 + 2"}),
+              PosError::message("Overflow in addition: 1 + 2"));
+    auto r = overflowing_step();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind(), PosError::Kind::Message);
+    EXPECT_TRUE(r.error().text().starts_with("Overflow in addition")) << r.error().text();
 }
 
 }  // namespace

@@ -117,6 +117,23 @@ TEST(CheckoutBody, WholeBodyKeyOrderAndOmittedKeys) {
     EXPECT_EQ(r->body, expected);
 }
 
+TEST(CheckoutBody, ReferenceOfUnicodeWhiteSpaceIsLeftOut) {
+    struct Case {
+        const char* reference;
+        bool sent;
+    };
+    for (const auto& c :
+         {Case{"\xC2\xA0\xC2\xA0", false}, Case{"\xE3\x80\x80\t", false}, Case{"\xC2\xA0R-1", true}}) {
+        auto d = draft(Kind::Card, "119");
+        d.reference = c.reference;
+        auto wire = sale_wire::build_payment(d);
+        EXPECT_EQ(wire.reference.has_value(), c.sent) << c.reference;
+        if (c.sent) {
+            EXPECT_EQ(wire.reference, c.reference);  // untrimmed
+        }
+    }
+}
+
 TEST(CheckoutBody, NewCustomerTravelsInline) {
     auto in = input();
     quillmark_ui::domain::customer::NewCustomer nc;

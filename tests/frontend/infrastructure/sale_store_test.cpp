@@ -257,4 +257,24 @@ TEST(SaleTexts, CustomerLabel) {
     EXPECT_EQ(offline_sale_customer_label(s), " Ana ");
 }
 
+TEST(SaleTexts, UnicodeWhiteSpaceIsNoName) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> snapshot;
+        std::optional<std::string> notes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no-break space name", R"({"name":"\u00a0"})", std::nullopt, "Consumidor Final"},
+        {"ideographic space name, notes", R"({"name":"\u3000 "})", "\xC2\xA0Mesa 4\xE2\x80\x83", "Mesa 4"},
+        {"notes of no-break spaces", std::nullopt, "\xC2\xA0\xC2\xA0", "Consumidor Final"},
+    };
+    for (const auto& c : cases) {
+        OfflineSale s;
+        s.customer_snapshot_json = c.snapshot;
+        s.notes = c.notes;
+        EXPECT_EQ(offline_sale_customer_label(s), c.expected) << c.name;
+    }
+}
+
 }  // namespace

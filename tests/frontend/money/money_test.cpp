@@ -68,6 +68,42 @@ TEST(SplitIncludedTax, NetRoundedTaxIsTheRest) {
     }
 }
 
+TEST(SplitTax, RatesOfZeroOrLessFollowTheRule) {
+    using quillmark_ui::core::money::NonPositiveRate;
+    using quillmark_ui::core::money::split_tax;
+    struct Case {
+        const char* gross;
+        const char* rate;
+        NonPositiveRate rule;
+        const char* net;
+        const char* tax;
+    };
+    const Case cases[] = {
+        {"10.123", "0", NonPositiveRate::Untaxed, "10.123", "0"},
+        {"10.123", "0", NonPositiveRate::Divided, "10.12", "0.00"},
+        {"80.555", "0", NonPositiveRate::Divided, "80.56", "-0.00"},
+        {"100", "-20", NonPositiveRate::Untaxed, "100", "0"},
+        {"100", "-20", NonPositiveRate::Divided, "125", "-25"},
+        {"100.005", "-100", NonPositiveRate::Divided, "100.005", "0"},
+        {"100", "-150", NonPositiveRate::Divided, "-200", "300"},
+        {"119", "19", NonPositiveRate::Untaxed, "100", "19"},
+        {"119", "19", NonPositiveRate::Divided, "100", "19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.gross) + " at " + c.rate);
+        auto split = split_tax(dec(c.gross), dec(c.rate), c.rule);
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->first, dec(c.net));
+        EXPECT_EQ(split->second, dec(c.tax));
+        if (c.rule == NonPositiveRate::Untaxed) {
+            EXPECT_EQ(*split, split_included_tax(dec(c.gross), dec(c.rate)));
+        }
+    }
+    // A rate just above -100 divides by almost nothing: the net outgrows the type.
+    auto huge = split_tax(dec("79228162514264337593543950335"), dec("-99.99"), NonPositiveRate::Divided);
+    EXPECT_FALSE(huge);
+}
+
 TEST(SplitIncludedTax, AddsUpForEveryCentAmount) {
     // For any gross with at most two places, net + tax is the gross exactly.
     for (int cents = 0; cents <= 20000; cents += 7) {

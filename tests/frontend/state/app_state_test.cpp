@@ -294,3 +294,92 @@ TEST(PosContextProvision, ComponentsBelowFindTheSameContext) {
         });
     });
 }
+
+// The selectors: a reader re-runs only when the value it reads changes, not on every
+// notification of `tabs`.
+TEST_F(PosContextTest, SelectorReadersRerunOnlyWhenTheirValueChanges) {
+    using toolkit::reactive::create_render_effect;
+    struct Runs {
+        int tab = 0, cart = 0, drafts = 0, totals = 0;
+    };
+    auto product = [](int n, const char* price) {
+        CatalogProduct p;
+        p.id = id(n);
+        p.name = "P";
+        p.unit_price = *Decimal::parse(price);
+        p.iva_percent = Decimal(19);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PosContext&)> change;
+        Runs expected;  // re-runs caused by the change
+    };
+    const Case cases[] = {
+        {"same tabs set again", [](PosContext& c) { c.tabs.set(c.tabs.get_untracked()); }, {}},
+        {"other tab renamed", [](PosContext& c) { (void)c.rename_tab(id(2), "Mesa 2"); }, {}},
+        {"active tab renamed", [](PosContext& c) { (void)c.rename_tab(id(1), "Mesa 1"); }, {1, 0, 0, 0}},
+        {"draft reference typed",
+         [](PosContext& c) { (void)c.update_draft(id(10), [](PaymentDraft& d) { d.reference = "ref"; }); },
+         {1, 0, 1, 0}},
+        {"quantity changed",
+         [](PosContext& c) {
+             (void)c.update_active_cart([](PosCart& cart) { cart.set_quantity(id(20), Decimal(2)); });
+         },
+         {1, 1, 0, 1}},
+        {"invoice term chosen",
+         [](PosContext& c) { (void)c.set_active_invoice_term(id(5), "30 días"); },
+         {1, 1, 0, 0}},
+        {"another tab made active", [](PosContext& c) { c.active_tab_id.set(id(2)); }, {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = tab(1);
+        first.payment_drafts = {draft(10, PaymentMethodKind::Cash)};
+        ASSERT_TRUE(first.cart.add_or_increment(product(20, "119"), Decimal(1)));
+        with_tabs({first, tab(2)}, 1);
+        Runs runs;
+        auto readers = toolkit::reactive::create_root([&] {
+            create_render_effect([&] { (void)ctx.active.tab.get(), ++runs.tab; });
+            create_render_effect([&] { (void)ctx.active.cart.get(), ++runs.cart; });
+            create_render_effect([&] { (void)ctx.active.drafts.get(), ++runs.drafts; });
+            create_render_effect([&] { (void)ctx.active.totals.get(), ++runs.totals; });
+        });
+        runs = {};
+        c.change(ctx);
+        EXPECT_EQ(runs.tab, c.expected.tab);
+        EXPECT_EQ(runs.cart, c.expected.cart);
+        EXPECT_EQ(runs.drafts, c.expected.drafts);
+        EXPECT_EQ(runs.totals, c.expected.totals);
+        readers.dispose();
+    }
+}
+
+TEST_F(PosContextTest, SelectorsHoldTheActiveTabsValues) {
+    EXPECT_FALSE(ctx.active.tab.get_untracked());
+    EXPECT_TRUE(ctx.active.drafts.get_untracked().empty());
+    ASSERT_TRUE(ctx.active.totals.get_untracked());
+    EXPECT_EQ(ctx.active.totals.get_untracked()->total, Decimal(0));
+
+    auto t = tab(1);
+    t.payment_drafts = {draft(10, PaymentMethodKind::Card)};
+    CatalogProduct p;
+    p.id = id(20);
+    p.unit_price = Decimal(119);
+    p.iva_percent = Decimal(19);
+    ASSERT_TRUE(t.cart.add_or_increment(p, Decimal(2)));
+    with_tabs({t}, 1);
+    EXPECT_EQ(ctx.active.tab.get_untracked(), t);
+    EXPECT_EQ(ctx.active.drafts.get_untracked(), t.payment_drafts);
+    ASSERT_TRUE(ctx.active.totals.get_untracked());
+    EXPECT_EQ(ctx.active.totals.get_untracked()->subtotal_base, Decimal(200));
+    EXPECT_EQ(ctx.active.totals.get_untracked()->total, Decimal(238));
+
+    // A quantity beyond the decimal type is the totals' error, not a wrong total.
+    (void)ctx.update_active_cart([](PosCart& cart) {
+        cart.lines.front().quantity = *Decimal::parse("79228162514264337593543950335");
+    });
+    auto totals = ctx.active.totals.get_untracked();
+    ASSERT_FALSE(totals);
+    EXPECT_EQ(totals.error().kind(), quillmark_ui::core::PosError::Kind::Message);
+}

@@ -1,8 +1,8 @@
 // catalog_api: the catalogue request and its answer (see catalog_api.hpp).
 #include "infrastructure/api/catalog_api.hpp"
 
+#include "core/text.hpp"
 #include "infrastructure/api/request.hpp"
-#include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::api::catalog_api {
 
@@ -19,7 +19,7 @@ Result<CatalogRequest> build_catalog_request(std::string_view base_url, std::opt
 }
 
 std::string absolutize_image_url(std::string_view base_url, std::string_view image_url) {
-    auto address = wire_time::trim(image_url);
+    auto address = core::text::trim(image_url);
     if (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) return std::string(address);
     while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
     if (!address.empty() && address.front() == '/') return std::string(base_url) + std::string(address);

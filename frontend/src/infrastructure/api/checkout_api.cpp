@@ -1,6 +1,8 @@
 // checkout_api: the online sale's body and the reading of its answer.
 #include "infrastructure/api/checkout_api.hpp"
 
+#include "core/text.hpp"
+
 #include <fmt/format.h>
 
 #include "core/try.hpp"
@@ -42,7 +44,7 @@ Result<CheckoutOutcome> classify_checkout(Result<http_client::HttpResponse> answ
     }
     const auto status = answer->status;
     if (status == 200 || status == 201) {
-        auto trimmed = wire_time::trim(answer->body);
+        auto trimmed = core::text::trim(answer->body);
         if (trimmed.empty())
             return CheckoutOutcome{
                 outcome::Failed{status, "Respuesta vacía del servidor (revisa proxy/BFF)."}};

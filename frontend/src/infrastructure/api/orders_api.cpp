@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "core/try.hpp"
 #include "infrastructure/api/answer.hpp"
 #include "infrastructure/api/query.hpp"
 #include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::api::orders_api {
 
-using core::DecimalError;
 using core::PosError;
 using http_client::HttpResponse;
 
@@ -29,9 +29,7 @@ Result<std::vector<OrderLineWire>> lines_to_wire(const std::vector<CartLine>& li
     std::vector<OrderLineWire> out;
     out.reserve(lines.size());
     for (const auto& line : lines) {
-        auto wire = line_to_wire(line);
-        if (!wire) return tl::unexpected(PosError::message(wire.error().message));
-        out.push_back(std::move(*wire));
+        out.push_back(QM_TRY(line_to_wire(line)));
     }
     return out;
 }
@@ -75,37 +73,8 @@ Task<Result<T>> send_write(http_client::ApiEnv env, Result<JsonRequest> request,
 
 }  // namespace
 
-tl::expected<OrderLineWire, DecimalError> line_to_wire(const CartLine& line) {
-    const Decimal price = line.effective_unit_price();
-    auto discount = line.discount_amount();
-    if (!discount) return tl::unexpected(discount.error());
-    auto amount = line.discounted_total();
-    if (!amount) return tl::unexpected(amount.error());
-    auto divisor = (Decimal(100) + line.product.iva_percent) / Decimal(100);
-    if (!divisor) return tl::unexpected(divisor.error());
-    Decimal net = *amount;
-    if (!divisor->is_zero()) {
-        auto divided = *amount / *divisor;
-        if (!divided) return tl::unexpected(divided.error());
-        net = divided->round_dp(2);
-    }
-    auto tax = *amount - net;
-    if (!tax) return tl::unexpected(tax.error());
-
-    OrderLineWire wire;
-    wire.product_variant_id = line.product.id;
-    wire.description = line.product.name;
-    wire.quantity = line.quantity;
-    wire.unit_price_with_tax = price;
-    wire.tax_rate = line.product.iva_percent;
-    wire.sub_total = net;
-    wire.tax_amount = tax->round_dp(2);
-    wire.line_total = amount->round_dp(2);
-    wire.discount_value = line.discount_value;
-    wire.discount_type = std::string(line.discount_kind.as_api());
-    wire.discount_amount = discount->round_dp(2);
-    if (line.gift_iva_payer) wire.gift_iva_payer = std::string(line.gift_iva_payer->as_api_str());
-    return wire;
+Result<OrderLineWire> line_to_wire(const CartLine& line) {
+    return sale_wire::build_line_amounts(line);
 }
 
 FulfillPaymentWire payment_to_wire(const PaymentDraft& draft) {

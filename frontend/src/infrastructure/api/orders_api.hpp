@@ -18,6 +18,7 @@
 #include "domain/payment.hpp"
 #include "infrastructure/api/http_client.hpp"
 #include "infrastructure/api/request.hpp"
+#include "infrastructure/api/sale_wire.hpp"
 
 namespace quillmark_ui::infrastructure::api::orders_api {
 
@@ -32,37 +33,8 @@ using domain::customer::NewCustomer;
 using domain::customer::ShippingAddressDraft;
 using domain::payment::PaymentDraft;
 
-struct OrderLineWire {
-    Uuid product_variant_id;
-    std::string description;
-    Decimal quantity;
-    Decimal unit_price_with_tax;
-    Decimal tax_rate;
-    Decimal sub_total;
-    Decimal tax_amount;
-    Decimal line_total;
-    Decimal discount_value;
-    std::string discount_type;
-    Decimal discount_amount;
-    std::optional<std::string> gift_iva_payer;
-
-    static constexpr auto fields() {
-        using namespace core::record;
-        using R = OrderLineWire;
-        return std::tuple{required("productVariantId", &R::product_variant_id),
-                          required("description", &R::description),
-                          required("quantity", &R::quantity),
-                          required("unitPriceWithTax", &R::unit_price_with_tax),
-                          required("taxRate", &R::tax_rate),
-                          required("subTotal", &R::sub_total),
-                          required("taxAmount", &R::tax_amount),
-                          required("lineTotal", &R::line_total),
-                          required("discountValue", &R::discount_value),
-                          required("discountType", &R::discount_type),
-                          required("discountAmount", &R::discount_amount),
-                          optional("giftIvaPayer", &R::gift_iva_payer).omit_none()};
-    }
-};
+// OrderLineWire: the sale's line record; an order line has the same fields.
+using OrderLineWire = sale_wire::CheckoutLineWire;
 
 struct CreateOrderRequestWire {
     Uuid local_id;
@@ -300,9 +272,9 @@ struct PosOrderDetail {
     }
 };
 
-// line_to_wire: the amounts of one cart line, rounded to 2 places half to even; an
-// amount beyond the decimal type is an error value.
-tl::expected<OrderLineWire, core::DecimalError> line_to_wire(const CartLine& line);
+// line_to_wire: the amounts of one cart line (sale_wire::build_line_amounts: no gift rule);
+// an amount beyond the decimal type is an error value.
+Result<OrderLineWire> line_to_wire(const CartLine& line);
 // payment_to_wire: one draft; a blank reference is left out, any other is sent untrimmed.
 FulfillPaymentWire payment_to_wire(const PaymentDraft& draft);
 // parse_error_body: the server's "error" text, else the first 200 characters of the

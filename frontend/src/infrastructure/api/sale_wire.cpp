@@ -1,62 +1,44 @@
 // sale_wire: line amounts, payments and the inline customer of a sale body.
 #include "infrastructure/api/sale_wire.hpp"
 
+#include "core/money.hpp"
+#include "core/text.hpp"
 #include "core/try.hpp"
-#include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::api::sale_wire {
 
-using core::DecimalResult;
-using core::PosError;
+using core::money::NonPositiveRate;
 
-namespace {
-
-Result<Decimal> checked(DecimalResult r) {
-    if (!r) return tl::unexpected(PosError::message(std::move(r).error().message));
-    return *r;
-}
-
-}  // namespace
-
-Result<CheckoutLineWire> build_line(const domain::cart::CartLine& line) {
+Result<CheckoutLineWire> build_line_amounts(const domain::cart::CartLine& line) {
     const auto& product = line.product;
     CheckoutLineWire wire;
     wire.product_variant_id = product.id;
     wire.description = product.name;
     wire.quantity = line.quantity;
-    Decimal price = line.effective_unit_price();
-    wire.unit_price_with_tax = price;
+    wire.unit_price_with_tax = line.effective_unit_price();
     wire.tax_rate = product.iva_percent;
     wire.discount_value = line.discount_value;
     wire.discount_type = std::string(line.discount_kind.as_api());
-
-    Decimal gross = QM_TRY(checked(price * line.quantity));
-    Decimal discount = QM_TRY(checked(line.discount_amount()));
-    Decimal amount = QM_TRY(checked(gross - discount));
-    if (amount.is_negative()) amount = Decimal();
+    Decimal discount = QM_TRY(line.discount_amount());
+    Decimal amount = QM_TRY(line.discounted_total());
     wire.discount_amount = discount.round_dp(2);
-    std::optional<std::string> own_payer;
-    if (line.gift_iva_payer) own_payer = std::string(line.gift_iva_payer->as_api_str());
-
-    if (amount.is_zero()) {
-        Decimal gift = QM_TRY(checked(line.gift_iva_amount())).round_dp(2);
-        wire.sub_total = Decimal();
-        wire.line_total = Decimal();
-        if (gift.is_positive()) {
-            wire.tax_amount = gift;
-            wire.gift_iva_payer = "Company";
-        } else {
-            wire.tax_amount = Decimal();
-            wire.gift_iva_payer = own_payer;
-        }
-        return wire;
-    }
-    Decimal divisor = QM_TRY(checked((Decimal(100) + product.iva_percent) / Decimal(100)));
-    Decimal net = divisor.is_zero() ? amount : QM_TRY(checked(amount / divisor)).round_dp(2);
+    auto [net, tax] = QM_TRY(core::money::split_tax(amount, product.iva_percent, NonPositiveRate::Divided));
     wire.sub_total = net;
-    wire.tax_amount = QM_TRY(checked(amount - net)).round_dp(2);
+    wire.tax_amount = tax;
     wire.line_total = amount.round_dp(2);
-    wire.gift_iva_payer = own_payer;
+    if (line.gift_iva_payer) wire.gift_iva_payer = std::string(line.gift_iva_payer->as_api_str());
+    return wire;
+}
+
+Result<CheckoutLineWire> build_line(const domain::cart::CartLine& line) {
+    CheckoutLineWire wire = QM_TRY(build_line_amounts(line));
+    if (!QM_TRY(line.discounted_total()).is_zero()) return wire;
+    wire.sub_total = wire.tax_amount = wire.line_total = Decimal();
+    Decimal gift = QM_TRY(line.gift_iva_amount()).round_dp(2);
+    if (gift.is_positive()) {
+        wire.tax_amount = gift;
+        wire.gift_iva_payer = "Company";
+    }
     return wire;
 }
 
@@ -74,7 +56,7 @@ CheckoutPaymentWire build_payment(const domain::payment::PaymentDraft& draft) {
     wire.amount = draft.amount;
     wire.received_amount = draft.received_amount;
     wire.change_amount = draft.change_amount();
-    if (draft.reference && !wire_time::is_blank(*draft.reference)) wire.reference = draft.reference;
+    if (draft.reference && !core::text::is_blank(*draft.reference)) wire.reference = draft.reference;
     wire.credit_memo_id = draft.credit_memo_id;
     wire.customer_advance_id = draft.customer_advance_id;
     return wire;

@@ -26,6 +26,7 @@ using core::Uuid;
 // The inline customer of a sale is the domain's NewCustomer, written as it is.
 using CustomerInlineWire = domain::customer::NewCustomer;
 
+// CheckoutLineWire: one cart line as the sale and the sales-order bodies carry it.
 struct CheckoutLineWire {
     Uuid product_variant_id;
     std::string description;
@@ -111,8 +112,11 @@ struct CheckoutRequestWire {
     }
 };
 
-// build_line: one cart line's amounts; a line that comes to 0 carries the VAT of the gift
-// (paid by the company) when there is any.
+// build_line_amounts: one cart line's amounts: the discounted total split at the line's
+// rate (negative rates divide too), each to 2 places, and the line's own gift VAT payer.
+Result<CheckoutLineWire> build_line_amounts(const domain::cart::CartLine& line);
+// build_line: build_line_amounts, except that a line that comes to 0 is sent as 0 and
+// carries the VAT of the gift (paid by the company) when there is any.
 Result<CheckoutLineWire> build_line(const domain::cart::CartLine& line);
 Result<std::vector<CheckoutLineWire>> build_lines(const std::vector<domain::cart::CartLine>& lines);
 CheckoutPaymentWire build_payment(const domain::payment::PaymentDraft& draft);

@@ -1,6 +1,7 @@
 // sales_api: the queued sale's body and the reading of its answer.
 #include "infrastructure/api/sales_api.hpp"
 
+#include "core/text.hpp"
 #include "core/try.hpp"
 #include "infrastructure/api/checkout_api.hpp"
 #include "infrastructure/wire_time.hpp"
@@ -38,8 +39,7 @@ Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_sto
                                                          const core::uuid::RandomSource& random) {
     auto cart = core::record::from_json<domain::cart::PosCart>(sale.cart_json);
     if (!cart) return tl::unexpected(PosError::invalid_response(std::move(cart).error()));
-    auto totals = cart->totals();
-    if (!totals) return tl::unexpected(PosError::message(totals.error().message));
+    auto totals = QM_TRY(cart->totals());
 
     sale_wire::CheckoutRequestWire body;
     body.local_id = sale.local_id;
@@ -49,10 +49,10 @@ Result<sale_wire::CheckoutRequestWire> build_upload_body(const storage::sale_sto
     body.customer_id = sale.customer_id;
     if (sale.customer_snapshot_json && !sale.customer_snapshot_json->empty()) {
         auto customer = core::record::from_json<domain::customer::NewCustomer>(*sale.customer_snapshot_json);
-        if (customer && !wire_time::is_blank(customer->name)) body.customer_inline = *customer;
+        if (customer && !core::text::is_blank(customer->name)) body.customer_inline = *customer;
     }
     body.lines = QM_TRY(sale_wire::build_lines(cart->lines));
-    for (const auto& draft : stored_payments(sale, totals->total, random))
+    for (const auto& draft : stored_payments(sale, totals.total, random))
         body.payments.push_back(sale_wire::build_payment(draft));
     body.notes = sale.notes;
     body.invoice_term_id = cart->selected_invoice_term_id;

@@ -1,6 +1,8 @@
 // sale_store: the native and in-memory outboxes and the bridge form of a sale.
 #include "infrastructure/storage/sale_store.hpp"
 
+#include "core/text.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -56,7 +58,7 @@ NewOfflineSaleDto sale_to_dto(const NewOfflineSale& sale) {
 }
 
 Result<Uuid> parse_required_uuid(std::string_view text, std::string_view field) {
-    auto trimmed = wire_time::trim(text);
+    auto trimmed = core::text::trim(text);
     if (trimmed.empty())
         return tl::unexpected(PosError::local_db("Campo '" + std::string(field) + "' vacío en venta local."));
     if (auto u = Uuid::parse(trimmed)) return *u;
@@ -65,8 +67,8 @@ Result<Uuid> parse_required_uuid(std::string_view text, std::string_view field) 
 }
 
 Result<std::optional<Uuid>> parse_optional_uuid(const std::optional<std::string>& text) {
-    if (!text || wire_time::is_blank(*text)) return std::optional<Uuid>{};
-    auto trimmed = wire_time::trim(*text);
+    if (!text || core::text::is_blank(*text)) return std::optional<Uuid>{};
+    auto trimmed = core::text::trim(*text);
     if (auto u = Uuid::parse(trimmed)) return std::optional<Uuid>{*u};
     return tl::unexpected(
         PosError::local_db("UUID inválido en customer_id: invalid UUID " + wire_time::quoted(trimmed)));
@@ -372,7 +374,7 @@ Task<Result<std::int64_t>> MemSaleStore::fail_exhausted() {
     for (auto& [id, sale] : sales_) {
         if (sale.status != OfflineSaleStatus::Pending || sale.attempts < max_attempts) continue;
         sale.status = OfflineSaleStatus::Failed;
-        if (!sale.last_error || wire_time::is_blank(*sale.last_error))
+        if (!sale.last_error || core::text::is_blank(*sale.last_error))
             sale.last_error = "Máximo de intentos de sincronización alcanzado";
         ++changed;
     }

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/outbox/attempts.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
@@ -35,7 +36,7 @@ using core::Result;
 using core::Uuid;
 using domain::payment::PaymentMethodKind;
 
-inline constexpr std::int64_t max_attempts = 10;
+inline constexpr std::int64_t max_attempts = common::outbox::max_upload_attempts;
 
 enum class OfflineSaleStatus { Pending, Syncing, Synced, Failed };
 // from_db: the stored text; anything but "syncing", "synced" and "failed" is pending.

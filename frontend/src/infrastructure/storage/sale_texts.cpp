@@ -3,7 +3,8 @@
 #include <tuple>
 
 #include "infrastructure/storage/sale_store.hpp"
-#include "infrastructure/wire_time.hpp"
+
+#include "core/text.hpp"
 
 namespace quillmark_ui::infrastructure::storage::sale_store {
 
@@ -46,7 +47,7 @@ bool contains(std::string_view text, std::string_view part) {
 }  // namespace
 
 PaymentMethodKind classify_sale_payment(std::string_view code) {
-    std::string upper(wire_time::trim(code));
+    std::string upper(core::text::trim(code));
     for (auto& c : upper)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (contains(upper, "EFE") || upper == "CASH") return PaymentMethodKind::Cash;
@@ -58,12 +59,12 @@ PaymentMethodKind classify_sale_payment(std::string_view code) {
 }
 
 Decimal parse_sale_total(std::string_view totals_json) {
-    if (wire_time::is_blank(totals_json)) return Decimal();
+    if (core::text::is_blank(totals_json)) return Decimal();
     auto totals = core::record::from_json<SaleTotalsWire>(totals_json);
     if (!totals || !totals->total) return Decimal();
     const Value& total = *totals->total;
     if (!total.is_number() && !total.is_string()) return Decimal();
-    auto parsed = Decimal::parse(total.is_string() ? wire_time::trim(total.as_text()) : total.as_text());
+    auto parsed = Decimal::parse(total.is_string() ? core::text::trim(total.as_text()) : total.as_text());
     return parsed ? *parsed : Decimal();
 }
 
@@ -72,7 +73,7 @@ Decimal offline_sale_total(const OfflineSale& sale) {
 }
 
 Decimal cash_amount_from_offline_sale(const OfflineSale& sale) {
-    if (sale.payment_json && !wire_time::is_blank(*sale.payment_json)) {
+    if (sale.payment_json && !core::text::is_blank(*sale.payment_json)) {
         if (auto drafts = core::record::from_json<std::vector<PaymentDraft>>(*sale.payment_json)) {
             Decimal cash;
             for (const auto& d : *drafts)
@@ -96,11 +97,11 @@ Decimal sum_cash_from_offline_sales(const std::vector<OfflineSale>& sales) {
 }
 
 std::string offline_sale_customer_label(const OfflineSale& sale) {
-    if (sale.customer_snapshot_json && !wire_time::is_blank(*sale.customer_snapshot_json)) {
+    if (sale.customer_snapshot_json && !core::text::is_blank(*sale.customer_snapshot_json)) {
         auto snapshot = core::record::from_json<NameOnly>(*sale.customer_snapshot_json);
-        if (snapshot && snapshot->name && !wire_time::is_blank(*snapshot->name)) return *snapshot->name;
+        if (snapshot && snapshot->name && !core::text::is_blank(*snapshot->name)) return *snapshot->name;
     }
-    if (sale.notes && !wire_time::is_blank(*sale.notes)) return std::string(wire_time::trim(*sale.notes));
+    if (sale.notes && !core::text::is_blank(*sale.notes)) return std::string(core::text::trim(*sale.notes));
     return "Consumidor Final";
 }
 

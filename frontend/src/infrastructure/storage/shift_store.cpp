@@ -1,6 +1,7 @@
 // shift_store: the two shift stores and the bridge form of a shift (see shift_store.hpp).
 #include "infrastructure/storage/shift_store.hpp"
 
+#include "core/text.hpp"
 #include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::infrastructure::storage::shift_store {
@@ -31,7 +32,7 @@ Result<Uuid> read_uuid(const std::string& text) {
 
 Result<ShiftLocal> shift_from_dto(const ShiftLocalDto& dto) {
     ShiftLocal shift;
-    auto opened = wire_time::trim(dto.opened_at);
+    auto opened = core::text::trim(dto.opened_at);
     if (opened.empty())
         return tl::unexpected(
             PosError::message("Turno corrupto: opened_at vacío. Cierra y reabre el turno."));
@@ -40,21 +41,21 @@ Result<ShiftLocal> shift_from_dto(const ShiftLocalDto& dto) {
         return tl::unexpected(PosError::invalid_response("opened_at inválido (" + wire_time::quoted(opened) +
                                                          "): " + opened_at.error()));
     shift.opened_at = *opened_at;
-    if (dto.closed_at && !wire_time::is_blank(*dto.closed_at)) {
-        auto closed = wire_time::trim(*dto.closed_at);
+    if (dto.closed_at && !core::text::is_blank(*dto.closed_at)) {
+        auto closed = core::text::trim(*dto.closed_at);
         auto closed_at = wire_time::parse_rfc3339(closed);
         if (!closed_at)
             return tl::unexpected(PosError::invalid_response(
                 "closed_at inválido (" + wire_time::quoted(closed) + "): " + closed_at.error()));
         shift.closed_at = *closed_at;
     }
-    if (dto.terminal_label && !wire_time::is_blank(*dto.terminal_label))
-        shift.terminal_label = std::string(wire_time::trim(*dto.terminal_label));
+    if (dto.terminal_label && !core::text::is_blank(*dto.terminal_label))
+        shift.terminal_label = std::string(core::text::trim(*dto.terminal_label));
     shift.id = QM_TRY(read_uuid(dto.id));
     shift.cashier_user_id = QM_TRY(read_uuid(dto.cashier_user_id));
     shift.tenant_id = QM_TRY(read_uuid(dto.tenant_id));
     if (dto.initial_cash) {
-        if (auto cash = Decimal::parse(wire_time::trim(*dto.initial_cash))) shift.initial_cash = *cash;
+        if (auto cash = Decimal::parse(core::text::trim(*dto.initial_cash))) shift.initial_cash = *cash;
     }
     return shift;
 }

@@ -1,7 +1,7 @@
 // tenant_logo_cache: reading, writing and merging the cached logo (see the header).
 #include "infrastructure/storage/tenant_logo_cache.hpp"
 
-#include "infrastructure/wire_time.hpp"
+#include "core/text.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::infrastructure::storage::tenant_logo_cache {
@@ -18,19 +18,19 @@ std::optional<std::string> load_for_tenant(const StoragePtr& storage, const Uuid
     if (!text) return std::nullopt;
     auto cached = core::record::from_json<CachedLogo>(*text);
     if (!cached || cached->tenant_id != tenant_id) return std::nullopt;
-    if (!is_data_uri(wire_time::trim(cached->data_uri))) return std::nullopt;
+    if (!is_data_uri(core::text::trim(cached->data_uri))) return std::nullopt;
     return cached->data_uri;
 }
 
 void save_for_tenant(const StoragePtr& storage, const Uuid& tenant_id, std::string_view data_uri) {
-    auto trimmed = wire_time::trim(data_uri);
+    auto trimmed = core::text::trim(data_uri);
     if (!storage || !is_data_uri(trimmed)) return;
     (void)storage->set(storage_key, core::record::to_json(CachedLogo{tenant_id, std::string(trimmed)}));
 }
 
 domain::tenant_info::TenantPosInfo merge_cached_logo(const StoragePtr& storage,
                                                      domain::tenant_info::TenantPosInfo info) {
-    if (info.logo_base64 && !wire_time::is_blank(*info.logo_base64)) {
+    if (info.logo_base64 && !core::text::is_blank(*info.logo_base64)) {
         save_for_tenant(storage, info.tenant_id, *info.logo_base64);
         return info;
     }
