@@ -1,7 +1,9 @@
 // frontend_bench: the front end's hot paths timed natively, each beside a baseline measured
 // in the same run, so the figures read as ratios that survive a change of machine:
 //   cart totals of 200 lines        vs a plain loop summing the 200 unit prices;
-//   reading a 20,000-product answer vs common::json::parse and nlohmann::json::parse alone.
+//   reading a 20,000-product answer vs common::json::parse and nlohmann::json::parse alone;
+//   the checkout's local work on that cart (totals, payment rules, the stored record and its
+//   JSON, one save into the in-memory outbox) vs the cart totals alone.
 // After the usual table it prints the ratios (median real time of each benchmark's runs).
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "core/record.hpp"
 #include "domain/cart.hpp"
 #include "domain/product.hpp"
+#include "infrastructure/storage/sale_store.hpp"
+#include "infrastructure/task.hpp"
 #include "workload.hpp"
 
 namespace {
@@ -51,6 +55,31 @@ void BM_PlainDecimalSum(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDecimalSum)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CheckoutLocalWork(benchmark::State& state) {
+    using quillmark_ui::application::checkout_service::CheckoutService;
+    namespace sale_store = quillmark_ui::infrastructure::storage::sale_store;
+    const auto sale = qb::make_checked_sale();
+    for (auto _ : state) {
+        auto totals = sale.tab.cart.totals();
+        if (!totals || !CheckoutService::validate_payments(sale.drafts, totals->total, false, false)) {
+            state.SkipWithError("checkout checks failed");
+            break;
+        }
+        auto record = CheckoutService::build_new_offline_sale(sale, std::string("Marta"));
+        if (!record) {
+            state.SkipWithError("stored sale not built");
+            break;
+        }
+        sale_store::MemSaleStore outbox;
+        auto saved = quillmark_ui::infrastructure::task::start(outbox.save(std::move(*record)));
+        if (!saved.is_set() || !saved.await_resume()) {
+            state.SkipWithError("in-memory save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CheckoutLocalWork)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CatalogueRead(benchmark::State& state) {
     const auto& text = catalogue_text();
@@ -139,6 +168,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     print_ratio(reporter, "cart totals (200 lines) / plain sum of 200", "BM_CartTotals",
                 "BM_PlainDecimalSum");
+    print_ratio(reporter, "checkout local work (200 lines) / cart totals", "BM_CheckoutLocalWork",
+                "BM_CartTotals");
     print_ratio(reporter, "catalogue read / common::json::parse", "BM_CatalogueRead", "BM_JsonParse");
     print_ratio(reporter, "catalogue read / nlohmann::json::parse", "BM_CatalogueRead", "BM_NlohmannParse");
     print_ratio(reporter, "common::json::parse / nlohmann::json::parse", "BM_JsonParse", "BM_NlohmannParse");

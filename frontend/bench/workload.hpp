@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "application/checkout_service.hpp"
 #include "core/decimal.hpp"
 #include "domain/cart.hpp"
 
@@ -24,6 +25,15 @@ std::vector<core::Decimal> unit_prices(const domain::cart::PosCart& cart);
 
 // sum_decimals: the checked sum of the values; zero on an overflow (never reached here).
 core::Decimal sum_decimals(const std::vector<core::Decimal>& values);
+
+// make_checked_sale: a sale of the 200-line cart paid with one cash draft of its total, as
+// the checkout holds it once its checks passed.
+application::checkout_service::CheckedSale make_checked_sale();
+
+// checkout_local_work: what the checkout does on the page before and after the post: the
+// totals, the payment rules and the stored record with its JSON texts; the size of the
+// record's JSON, or -1 on a failure.
+double checkout_local_work(const application::checkout_service::CheckedSale& sale);
 
 // make_catalogue_json: a catalogue answer, a JSON list of `products` product records with
 // every key the reader knows (nulls, accents, attributes and group ids included).

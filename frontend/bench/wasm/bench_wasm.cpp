@@ -20,6 +20,7 @@ using quillmark_ui::domain::product::CatalogProduct;
 
 struct Inputs {
     quillmark_ui::domain::cart::PosCart cart;
+    quillmark_ui::application::checkout_service::CheckedSale sale;
     std::vector<quillmark_ui::core::Decimal> prices;
     std::string catalogue;
 };
@@ -38,6 +39,7 @@ EMSCRIPTEN_KEEPALIVE double bench_prepare() {
     auto& in = inputs();
     in.cart = qb::make_cart();
     in.prices = qb::unit_prices(in.cart);
+    in.sale = qb::make_checked_sale();
     in.catalogue = qb::make_catalogue_json();
     return static_cast<double>(in.catalogue.size());
 }
@@ -58,6 +60,14 @@ EMSCRIPTEN_KEEPALIVE double bench_plain_sum(int times) {
     double sum = -1;
     for (int i = 0; i < times; ++i) sum = qb::sum_decimals(inputs().prices).to_f64();
     return sum;
+}
+
+// bench_checkout_local: the checkout's pure work on the cart (totals, payment rules, the
+// stored record's JSON); the in-memory outbox is left to the native run. Answers the JSON size.
+EMSCRIPTEN_KEEPALIVE double bench_checkout_local(int times) {
+    double size = -1;
+    for (int i = 0; i < times; ++i) size = qb::checkout_local_work(inputs().sale);
+    return size;
 }
 
 // bench_catalogue_read: the number of products read by the last run.

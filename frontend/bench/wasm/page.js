@@ -48,6 +48,7 @@ async function main() {
   const cases = [
     ["cart_totals", mod._bench_cart_totals, "BM_CartTotals"],
     ["plain_sum", mod._bench_plain_sum, "BM_PlainDecimalSum"],
+    ["checkout_local", mod._bench_checkout_local, "BM_CheckoutLocalWork"],
     ["catalogue_read", mod._bench_catalogue_read, "BM_CatalogueRead"],
     ["json_parse", mod._bench_json_parse, "BM_JsonParse"],
   ];
@@ -61,6 +62,7 @@ async function main() {
         " check=" + r.check + beside);
   }
   log("BENCH ratio cart_totals/plain_sum=" + (wasm.cart_totals / wasm.plain_sum).toFixed(2) +
+      " checkout_local/cart_totals=" + (wasm.checkout_local / wasm.cart_totals).toFixed(2) +
       " catalogue_read/json_parse=" + (wasm.catalogue_read / wasm.json_parse).toFixed(2));
   log("BENCH-DONE");
 }
