@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "application/checkout_service.hpp"
+#include "application/sync_service.hpp"
 #include "domain/auth.hpp"
 #include "services_harness.hpp"
 
@@ -272,7 +273,9 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsStoreNothingAndKeepTheTab) {
         auto result = run(CheckoutService::submit_active_tab(env));
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().display(), c.error);
-        if (c.status == 422) EXPECT_EQ(result.error().status(), 422);
+        if (c.status == 422) {
+            EXPECT_EQ(result.error().status(), 422);
+        }
         EXPECT_EQ(env.ctx.auth_status.get_untracked() == AuthStatus::Expired, c.status == 401);
         EXPECT_TRUE(sales->commands().empty());
         EXPECT_TRUE(tab_still_open(tab.id));
@@ -427,7 +430,9 @@ TEST_F(CheckoutTest, TheSaleTakesItsCustomerTermsAndPaymentsFromTabAndSession) {
         EXPECT_EQ(row->customer_id, c.customer_id);
         EXPECT_EQ(row->payment_method, c.payment_method);
         EXPECT_EQ(row->seller_name, "Marta");
-        if (!c.payment_json.empty()) EXPECT_EQ(row->payment_json, c.payment_json);
+        if (!c.payment_json.empty()) {
+            EXPECT_EQ(row->payment_json, c.payment_json);
+        }
         EXPECT_NE(net.transport->requests.at(0).body->find(c.body_has), std::string::npos)
             << *net.transport->requests.at(0).body;
         EXPECT_EQ(result->snapshot.notes, "Pago a 30 días");  // the session's default term
