@@ -59,7 +59,7 @@ TEST_F(CustomerTest, TypingWithinTheDelayAsksTheServerOnceForTheLastText) {
     auto found = c.await_resume();
     ASSERT_TRUE(found.has_value() && found->has_value());
     ASSERT_EQ(net.transport->requests.size(), 1u);
-    EXPECT_NE(net.transport->requests[0].url.find("q=%20ana&take=20"), std::string::npos);  // not trimmed
+    EXPECT_NE(net.transport->requests[0].url.find("q=ana&take=20"), std::string::npos);
     EXPECT_EQ(cached_name(env, 1), "Ana");
 }
 

@@ -116,7 +116,8 @@ public:
     std::optional<OfflineSale> row(const Uuid& shift, const Uuid& id) {
         auto t = inner.list_by_shift(shift);
         auto done = quillmark_ui::infrastructure::task::start(std::move(t));
-        for (auto& s : *done.await_resume())
+        auto listed = done.await_resume();
+        for (auto& s : *listed)
             if (s.local_id == id) return s;
         return std::nullopt;
     }
