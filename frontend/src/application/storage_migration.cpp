@@ -32,8 +32,11 @@ void migrate_1_to_2(toolkit::web::Page& storage) {
 }
 
 tl::expected<void, std::string> run_storage_migrations() {
-    if (!infrastructure::deskhost::commands::is_deskhost()) return {};
-    auto& page = toolkit::web::page();
+    return run_storage_migrations(infrastructure::deskhost::commands::is_deskhost(), toolkit::web::page());
+}
+
+tl::expected<void, std::string> run_storage_migrations(bool deskhost, toolkit::web::Page& page) {
+    if (!deskhost) return {};
     if (!page.has_window()) return tl::unexpected(std::string("window no disponible"));
     if (!page.storage_available(StorageKind::Local))
         return tl::unexpected(std::string("localStorage no disponible"));

@@ -17,6 +17,8 @@ inline constexpr const char* schema_key = "velmora.pos.storage_schema";
 inline constexpr int current_schema = 2;
 
 tl::expected<void, std::string> run_storage_migrations();
+// run_storage_migrations: the same for a given host presence and page.
+tl::expected<void, std::string> run_storage_migrations(bool deskhost, toolkit::web::Page& page);
 // migrate_1_to_2: moves the skipped update version to its layout-2 key.
 void migrate_1_to_2(toolkit::web::Page& storage);
 
