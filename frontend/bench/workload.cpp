@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/record.hpp"
 #include "core/uuid.hpp"
 
 namespace quillmark_ui::bench {
@@ -124,6 +125,18 @@ std::string make_catalogue_json(std::size_t products) {
     }
     out += ']';
     return out;
+}
+
+std::vector<domain::product::CatalogProduct> make_products(std::size_t products) {
+    auto read =
+        core::record::from_json<std::vector<domain::product::CatalogProduct>>(make_catalogue_json(products));
+    return read ? std::move(*read) : std::vector<domain::product::CatalogProduct>{};
+}
+
+std::size_t plain_product_scan(const std::vector<domain::product::CatalogProduct>& products) {
+    std::size_t total = 0;
+    for (const auto& p : products) total += p.name.size() + p.sku.size();
+    return total;
 }
 
 }  // namespace quillmark_ui::bench
