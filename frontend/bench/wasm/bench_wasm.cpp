@@ -92,7 +92,8 @@ using quillmark_ui::application::catalog_service::CatalogService;
 EMSCRIPTEN_KEEPALIVE double bench_filter_pos_home(int times) {
     double shown = -1;
     for (int i = 0; i < times; ++i)
-        shown = static_cast<double>(CatalogService::filter_for_pos_home(inputs().products, qb::grid_search, {}).size());
+        shown = static_cast<double>(
+            CatalogService::filter_for_pos_home(inputs().products, qb::grid_search, {}).size());
     return shown;
 }
 
@@ -101,7 +102,8 @@ EMSCRIPTEN_KEEPALIVE double bench_resolve_scan(int times) {
     double found = -1;
     for (int i = 0; i < times; ++i) {
         auto result = CatalogService::resolve_scan_code(inputs().products, qb::scanned_code);
-        if (!std::holds_alternative<quillmark_ui::application::catalog_service::OneProduct>(result)) return -1;
+        if (!std::holds_alternative<quillmark_ui::application::catalog_service::OneProduct>(result))
+            return -1;
         found = 1;
     }
     return found;
