@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/record.hpp"
 #include "core/uuid.hpp"
 
 namespace quillmark_ui::bench {
@@ -159,6 +160,18 @@ double checkout_local_work(const application::checkout_service::CheckedSale& sal
     if (!record) return -1;
     return static_cast<double>(record->cart_json.size() + record->totals_json.size() +
                                record->payment_json.value_or("").size());
+}
+
+std::vector<domain::product::CatalogProduct> make_products(std::size_t products) {
+    auto read =
+        core::record::from_json<std::vector<domain::product::CatalogProduct>>(make_catalogue_json(products));
+    return read ? std::move(*read) : std::vector<domain::product::CatalogProduct>{};
+}
+
+std::size_t plain_product_scan(const std::vector<domain::product::CatalogProduct>& products) {
+    std::size_t total = 0;
+    for (const auto& p : products) total += p.name.size() + p.sku.size();
+    return total;
 }
 
 }  // namespace quillmark_ui::bench

@@ -14,7 +14,8 @@ if [ -d /usr/include/fmt ] && [ ! -e "$out/host_include/fmt" ]; then
 fi
 
 sources=("$repo/common/json/json.cpp" "$repo/frontend/bench/workload.cpp" "$here/bench_wasm.cpp"
-  "$repo/frontend/src/application/checkout_record.cpp")
+  "$repo/frontend/src/application/checkout_record.cpp"
+  "$repo/frontend/src/application/catalog_search.cpp")
 for f in "$repo"/frontend/src/core/*.cpp "$repo"/frontend/src/domain/*.cpp; do
   case "$f" in *_native.cpp) continue ;; esac
   sources+=("$f")
