@@ -25,10 +25,16 @@ namespace toolkit::async {
 namespace detail {
 template <class R>
 struct ExpectedParts {};
-template <class V, class E>
-struct ExpectedParts<tl::expected<V, E>> {
-    using Value = V;
-    using Error = E;
+// tl::expected and the types built on it (the project's Result).
+template <class R>
+requires requires {
+    typename R::value_type;
+    typename R::error_type;
+    typename R::unexpected_type;
+}
+struct ExpectedParts<R> {
+    using Value = typename R::value_type;
+    using Error = typename R::error_type;
 };
 template <class R>
 concept IsExpected = requires {
