@@ -19,12 +19,11 @@ tl::expected<OptText, std::string> kv_value(const db::Pool& pool, std::string_vi
 
 CommandResult pos_catalog_all(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = QM_TRY(require_pool(env.db));
-    auto rows =
-        pool.fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id");
-    if (!rows) return tl::make_unexpected(rows.error());
+    const auto rows = QM_TRY(
+        pool.fetch_all("SELECT product_id, product_json, cached_at FROM catalog_cache ORDER BY product_id"));
     std::vector<CatalogProductDto> products;
-    products.reserve(rows->size());
-    for (const auto& row : *rows) {
+    products.reserve(rows.size());
+    for (const auto& row : rows) {
         auto product = QM_TRY(catalog_product_from_row(row));
         products.push_back(std::move(product));
     }
@@ -38,21 +37,17 @@ CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args)
     auto tx = QM_TRY(pool.begin());
     QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
     for (const auto& p : products) {
-        auto done =
+        QM_TRY_VOID(
             tx.execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
-                       {p.product_id, p.product_json, p.cached_at});
-        if (!done) return tl::make_unexpected(done.error());
+                       {p.product_id, p.product_json, p.cached_at}));
     }
     if (etag) {
-        auto done =
-            tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {*etag});
-        if (!done) return tl::make_unexpected(done.error());
+        QM_TRY_VOID(
+            tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_etag', ?)", {*etag}));
     }
     const std::string now = utc_now_text();
-    if (auto done =
-            tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
-        !done)
-        return tl::make_unexpected(done.error());
+    QM_TRY_VOID(
+        tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now}));
     QM_TRY_VOID(tx.commit());
     return null_json();
 }
@@ -60,9 +55,8 @@ CommandResult pos_catalog_replace(const CommandEnv& env, const ArgsObject& args)
 CommandResult pos_catalog_touch(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = QM_TRY(require_pool(env.db));
     const std::string now = utc_now_text();
-    auto done =
-        pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now});
-    if (!done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(
+        pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('catalog_cached_at', ?)", {now}));
     return null_json();
 }
 
@@ -86,16 +80,11 @@ CommandResult pos_catalog_invalidate_for_tenant(const CommandEnv& env, const Arg
     const bool changed = !last || *last != tenant_id;
     auto tx = QM_TRY(pool.begin());
     if (changed) {
-        if (auto done = tx.execute("DELETE FROM catalog_cache"); !done)
-            return tl::make_unexpected(done.error());
-        if (auto done = tx.execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')");
-            !done)
-            return tl::make_unexpected(done.error());
+        QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
+        QM_TRY_VOID(tx.execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')"));
     }
-    if (auto done = tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)",
-                               {tenant_id});
-        !done)
-        return tl::make_unexpected(done.error());
+    QM_TRY_VOID(
+        tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES ('last_tenant_id', ?)", {tenant_id}));
     QM_TRY_VOID(tx.commit());
     return null_json();
 }

@@ -59,7 +59,7 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
 
 CommandResult pos_factory_reset_safe(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = QM_TRY(require_pool(env.db));
-    if (auto done = data_migration::safe_factory_reset(pool); !done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(data_migration::safe_factory_reset(pool));
     return null_json();
 }
 

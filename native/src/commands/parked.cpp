@@ -27,7 +27,7 @@ CommandResult pos_parked_upsert(const CommandEnv& env, const ArgsObject& args) {
     auto parked = QM_TRY(read_record<ParkedSaleDto>(args, "parked"));
     auto pool = QM_TRY(require_pool(env.db));
     const ParkedSaleDto& p = parked;
-    auto done = pool.execute(
+    QM_TRY_VOID(pool.execute(
         "INSERT INTO parked_sale (id, shift_id, label, cart_json, customer_label, payment_method, "
         "created_at, "
         "updated_at, customer_json, payment_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
@@ -36,8 +36,7 @@ CommandResult pos_parked_upsert(const CommandEnv& env, const ArgsObject& args) {
         "updated_at = excluded.updated_at, customer_json = excluded.customer_json, "
         "payment_json = excluded.payment_json",
         {p.id, p.shift_id, p.label, p.cart_json, p.customer_label, p.payment_method, p.created_at,
-         p.updated_at, p.customer_json, p.payment_json});
-    if (!done) return tl::make_unexpected(done.error());
+         p.updated_at, p.customer_json, p.payment_json}));
     return null_json();
 }
 

@@ -64,8 +64,7 @@ tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value&
             const auto& [key, value] = *members[i];
             for (std::size_t f = 0; f < fields.size(); ++f) {
                 if (fields[f].key != key) continue;
-                if (auto ok = decode_field(fields[f], value, values[f]); !ok)
-                    return tl::make_unexpected(ok.error());
+                QM_TRY_VOID(decode_field(fields[f], value, values[f]));
                 given[f] = true;
             }
         }
@@ -88,8 +87,7 @@ tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value&
                 values[f] = missing_default(fields[f]);
                 continue;
             }
-            if (auto ok = decode_field(fields[f], items[f], values[f]); !ok)
-                return tl::make_unexpected(ok.error());
+            QM_TRY_VOID(decode_field(fields[f], items[f], values[f]));
         }
         if (items.size() > fields.size())
             return tl::make_unexpected(

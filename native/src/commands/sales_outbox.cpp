@@ -24,9 +24,9 @@ CommandResult pos_save_sale(const CommandEnv& env, const ArgsObject& args) {
 CommandResult pos_delete_sale(const CommandEnv& env, const ArgsObject& args) {
     auto local_id = QM_TRY(read_text(args, "localId"));
     auto pool = QM_TRY(require_pool(env.db));
-    auto deleted = pool.execute("DELETE FROM offline_sale WHERE local_id=? AND status='failed'", {local_id});
-    if (!deleted) return tl::make_unexpected(deleted.error());
-    if (*deleted == 0) return tl::make_unexpected(std::string("Solo se pueden descartar ventas fallidas."));
+    const auto deleted =
+        QM_TRY(pool.execute("DELETE FROM offline_sale WHERE local_id=? AND status='failed'", {local_id}));
+    if (deleted == 0) return tl::make_unexpected(std::string("Solo se pueden descartar ventas fallidas."));
     return null_json();
 }
 

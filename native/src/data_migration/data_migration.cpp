@@ -4,24 +4,22 @@
 
 #include <charconv>
 
+#include "common/result/result.hpp"
 #include "lib/log.hpp"
 
 namespace quillmark_lib::data_migration {
 
 tl::expected<std::optional<std::string>, std::string> read_kv_value(const db::Pool& pool,
                                                                     std::string_view key) {
-    auto row = pool.fetch_optional("SELECT value FROM kv_store WHERE key = ?", {key});
-    if (!row) return tl::make_unexpected(row.error());
-    if (!*row) return std::optional<std::string>();
-    auto value = (*row)->text("value");
-    if (!value) return tl::make_unexpected(value.error());
-    return std::optional<std::string>(std::move(*value));
+    auto row = QM_TRY(pool.fetch_optional("SELECT value FROM kv_store WHERE key = ?", {key}));
+    if (!row) return std::optional<std::string>();
+    auto value = QM_TRY(row->text("value"));
+    return std::optional<std::string>(std::move(value));
 }
 
 tl::expected<void, std::string> write_kv_value(const db::Pool& pool, std::string_view key,
                                                std::string_view value) {
-    auto done = pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)", {key, value});
-    if (!done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)", {key, value}));
     return {};
 }
 
@@ -30,23 +28,18 @@ tl::expected<void, std::string> record_migration_error(const db::Pool& pool, std
 }
 
 tl::expected<void, std::string> clear_catalog_on_version_change(const db::Pool& pool) {
-    auto previous = read_kv_value(pool, "last_app_version");
-    if (!previous) return tl::make_unexpected(previous.error());
-    const std::string old = previous->value_or("");
+    const auto previous = QM_TRY(read_kv_value(pool, "last_app_version"));
+    const std::string old = previous.value_or("");
     if (old == app_version) return {};
     log::info(log::data_migration_target, "Cambio de versión detectado ({} → {}): limpiando catálogo local",
               old.empty() ? std::string("(ninguna)") : old, app_version);
 
-    auto tx = pool.begin();
-    if (!tx) return tl::make_unexpected(tx.error());
-    if (auto s = tx->execute("DELETE FROM catalog_cache"); !s) return tl::make_unexpected(s.error());
-    if (auto s = tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')"); !s)
-        return tl::make_unexpected(s.error());
-    if (auto s = tx->execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)",
-                             {"last_app_version", app_version});
-        !s)
-        return tl::make_unexpected(s.error());
-    return tx->commit();
+    auto tx = QM_TRY(pool.begin());
+    QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
+    QM_TRY_VOID(tx.execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at')"));
+    QM_TRY_VOID(tx.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)",
+                           {"last_app_version", app_version}));
+    return tx.commit();
 }
 
 std::int64_t parse_data_version(std::string_view text) {
@@ -69,13 +62,11 @@ std::int64_t parse_data_version(std::string_view text) {
 
 tl::expected<void, std::string> run_data_migration(const db::Pool& pool) {
     (void)pool.execute("DELETE FROM kv_store WHERE key = ?", {"last_migration_error"});
-    auto stored = read_kv_value(pool, "app_data_version");
-    if (!stored) return tl::make_unexpected(stored.error());
-    const std::int64_t version = parse_data_version(stored->value_or(""));
+    const auto stored = QM_TRY(read_kv_value(pool, "app_data_version"));
+    const std::int64_t version = parse_data_version(stored.value_or(""));
     if (version < current_data_version) {
-        auto again = read_kv_value(pool, "app_data_version");
-        if (!again) return tl::make_unexpected(again.error());
-        if (!*again)
+        const auto again = QM_TRY(read_kv_value(pool, "app_data_version"));
+        if (!again)
             if (auto w = write_kv_value(pool, "app_data_version", "0"); !w) return w;
         if (auto w = write_kv_value(pool, "app_data_version", "1"); !w) return w;
     }
@@ -83,15 +74,12 @@ tl::expected<void, std::string> run_data_migration(const db::Pool& pool) {
 }
 
 tl::expected<void, std::string> safe_factory_reset(const db::Pool& pool) {
-    auto tx = pool.begin();
-    if (!tx) return tl::make_unexpected(tx.error());
-    if (auto s = tx->execute("DELETE FROM catalog_cache"); !s) return tl::make_unexpected(s.error());
-    if (auto s = tx->execute("DELETE FROM parked_sale"); !s) return tl::make_unexpected(s.error());
-    if (auto s = tx->execute("DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at', "
-                             "'last_migration_error')");
-        !s)
-        return tl::make_unexpected(s.error());
-    return tx->commit();
+    auto tx = QM_TRY(pool.begin());
+    QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
+    QM_TRY_VOID(tx.execute("DELETE FROM parked_sale"));
+    QM_TRY_VOID(tx.execute(
+        "DELETE FROM kv_store WHERE key IN ('catalog_etag', 'catalog_cached_at', 'last_migration_error')"));
+    return tx.commit();
 }
 
 }  // namespace quillmark_lib::data_migration

@@ -1,6 +1,7 @@
 // db::init: the start-up sequence and its log lines.
 #include "db/init.hpp"
 
+#include "common/result/result.hpp"
 #include "data_migration/data_migration.hpp"
 #include "db/failure.hpp"
 #include "db/migrate.hpp"
@@ -50,9 +51,8 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
 }  // namespace
 
 tl::expected<Pool, std::string> init_database() {
-    auto path = pos_db_path();
-    if (!path) return tl::make_unexpected(path.error());
-    return init_database_at(*path);
+    auto path = QM_TRY(pos_db_path());
+    return init_database_at(path);
 }
 
 tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file,
@@ -74,9 +74,7 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
     options.path = file.string();
     options.max_connections = max_pool_connections;
     options.connection = connection;
-    auto created = Pool::create(std::move(options));
-    if (!created) return tl::make_unexpected(created.error());
-    Pool pool = std::move(*created);
+    Pool pool = QM_TRY(Pool::create(std::move(options)));
     auto stop = [&pool](std::string error) -> tl::expected<Pool, std::string> {
         pool.close();
         return tl::make_unexpected(std::move(error));

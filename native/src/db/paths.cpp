@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_lib::db {
 
 tl::expected<std::filesystem::path, std::string> app_data_dir() {
@@ -17,14 +19,13 @@ tl::expected<std::filesystem::path, std::string> app_data_dir() {
 }
 
 tl::expected<std::filesystem::path, std::string> pos_db_path() {
-    auto dir = app_data_dir();
-    if (!dir) return tl::make_unexpected(dir.error());
+    auto dir = QM_TRY(app_data_dir());
     std::error_code ec;
-    if (!std::filesystem::exists(*dir, ec)) {
-        std::filesystem::create_directories(*dir, ec);
+    if (!std::filesystem::exists(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
         if (ec) return tl::make_unexpected(ec.message());
     }
-    return *dir / db_file_name;
+    return dir / db_file_name;
 }
 
 }  // namespace quillmark_lib::db

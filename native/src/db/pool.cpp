@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_lib::db {
 
 class PoolShared {
@@ -136,55 +138,46 @@ DbResult Transaction::execute_script(std::string_view sql) {
 }
 
 DbResult Transaction::commit() {
-    auto done = lease_->execute("COMMIT");
-    if (!done) return tl::make_unexpected(done.error());  // the destructor rolls back
+    QM_TRY_VOID(lease_->execute("COMMIT"));  // on failure the destructor rolls back
     done_ = true;
     return {};
 }
 
 tl::expected<Pool, std::string> Pool::create(PoolOptions options) {
     auto shared = std::make_shared<PoolShared>(std::move(options));
-    auto first = shared->take(shared);
-    if (!first) return tl::make_unexpected(first.error());
-    shared->put(std::move(*first));
+    auto first = QM_TRY(shared->take(shared));
+    shared->put(std::move(first));
     return Pool(std::move(shared));
 }
 
 tl::expected<Lease, std::string> Pool::acquire() const {
-    auto conn = shared_->take(shared_);
-    if (!conn) return tl::make_unexpected(conn.error());
-    return Lease(shared_, std::move(*conn));
+    auto conn = QM_TRY(shared_->take(shared_));
+    return Lease(shared_, std::move(conn));
 }
 
 tl::expected<Transaction, std::string> Pool::begin() const {
-    auto lease = acquire();
-    if (!lease) return tl::make_unexpected(lease.error());
-    auto began = (*lease)->execute("BEGIN IMMEDIATE");
-    if (!began) return tl::make_unexpected(began.error());
-    return Transaction(std::move(*lease));
+    auto lease = QM_TRY(acquire());
+    QM_TRY_VOID(lease->execute("BEGIN IMMEDIATE"));
+    return Transaction(std::move(lease));
 }
 
 tl::expected<std::int64_t, std::string> Pool::execute(std::string_view sql, const Params& params) const {
-    auto lease = acquire();
-    if (!lease) return tl::make_unexpected(lease.error());
-    return (*lease)->execute(sql, params);
+    auto lease = QM_TRY(acquire());
+    return lease->execute(sql, params);
 }
 tl::expected<std::vector<Row>, std::string> Pool::fetch_all(std::string_view sql,
                                                             const Params& params) const {
-    auto lease = acquire();
-    if (!lease) return tl::make_unexpected(lease.error());
-    return (*lease)->fetch_all(sql, params);
+    auto lease = QM_TRY(acquire());
+    return lease->fetch_all(sql, params);
 }
 tl::expected<Row, std::string> Pool::fetch_one(std::string_view sql, const Params& params) const {
-    auto lease = acquire();
-    if (!lease) return tl::make_unexpected(lease.error());
-    return (*lease)->fetch_one(sql, params);
+    auto lease = QM_TRY(acquire());
+    return lease->fetch_one(sql, params);
 }
 tl::expected<std::optional<Row>, std::string> Pool::fetch_optional(std::string_view sql,
                                                                    const Params& params) const {
-    auto lease = acquire();
-    if (!lease) return tl::make_unexpected(lease.error());
-    return (*lease)->fetch_optional(sql, params);
+    auto lease = QM_TRY(acquire());
+    return lease->fetch_optional(sql, params);
 }
 
 void Pool::close() const {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_lib::db {
 namespace {
 
@@ -152,8 +154,7 @@ tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const st
     sqlite3_busy_timeout(raw, options.busy_timeout_ms);
     for (const char* pragma :
          {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"}) {
-        auto done = conn->fetch_all(pragma);
-        if (!done) return tl::make_unexpected(done.error());
+        QM_TRY_VOID(conn->fetch_all(pragma));
     }
     return conn;
 }
@@ -207,25 +208,22 @@ tl::expected<std::int64_t, std::string> Connection::execute(std::string_view sql
 tl::expected<std::vector<Row>, std::string> Connection::fetch_all(std::string_view sql,
                                                                   const Params& params) {
     std::vector<Row> rows;
-    auto done = run(sql, params, &rows, SIZE_MAX);
-    if (!done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(run(sql, params, &rows, SIZE_MAX));
     return rows;
 }
 
 tl::expected<std::optional<Row>, std::string> Connection::fetch_optional(std::string_view sql,
                                                                          const Params& params) {
     std::vector<Row> rows;
-    auto done = run(sql, params, &rows, 1);
-    if (!done) return tl::make_unexpected(done.error());
+    QM_TRY_VOID(run(sql, params, &rows, 1));
     if (rows.empty()) return std::optional<Row>();
     return std::optional<Row>(std::move(rows.front()));
 }
 
 tl::expected<Row, std::string> Connection::fetch_one(std::string_view sql, const Params& params) {
-    auto row = fetch_optional(sql, params);
-    if (!row) return tl::make_unexpected(row.error());
-    if (!*row) return tl::make_unexpected(std::string(no_rows_text));
-    return std::move(**row);
+    auto row = QM_TRY(fetch_optional(sql, params));
+    if (!row) return tl::make_unexpected(std::string(no_rows_text));
+    return std::move(*row);
 }
 
 DbResult Connection::execute_script(std::string_view sql) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "commands/text.hpp"
+#include "common/result/result.hpp"
 #include "db/init.hpp"
 #include "lib/command_table.hpp"
 #include "lib/log.hpp"
@@ -22,9 +23,8 @@ std::shared_ptr<const commands::DbState> state;
 
 commands::CommandResult run_body(const CommandEntry& entry, const commands::DbState& db,
                                  deskhost::AppHandle& app, std::string_view args_json) {
-    auto args = commands::ArgsObject::parse(entry.name, args_json);
-    if (!args) return tl::make_unexpected(args.error());
-    return entry.body(commands::CommandEnv{db, app}, *args);
+    const auto args = QM_TRY(commands::ArgsObject::parse(entry.name, args_json));
+    return entry.body(commands::CommandEnv{db, app}, args);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/result/result.hpp"
 #include "lib/log.hpp"
 #include "migration_repair/repair.hpp"
 
@@ -16,26 +17,18 @@ tl::expected<void, std::string> realign_migration_checksums(const db::Pool& pool
     log::warn(log::migration_repair_target,
               "La migración {} cambió desde que se aplicó; realineando las sumas de verificación guardadas",
               reported_version);
-    auto exists = table_exists(pool, db::migrations_table);
-    if (!exists) return tl::make_unexpected(exists.error());
-    if (!*exists) return {};
+    if (!QM_TRY(table_exists(pool, db::migrations_table))) return {};
 
-    auto rows = pool.fetch_all(fmt::format("SELECT version FROM {}", db::migrations_table));
-    if (!rows) return tl::make_unexpected(rows.error());
+    const auto rows = QM_TRY(pool.fetch_all(fmt::format("SELECT version FROM {}", db::migrations_table)));
     std::set<std::int64_t> applied;
-    for (const db::Row& row : *rows) {
-        auto version = row.int64("version");
-        if (!version) return tl::make_unexpected(version.error());
-        applied.insert(*version);
-    }
+    for (const db::Row& row : rows) applied.insert(QM_TRY(row.int64("version")));
 
     for (const db::Migration& m : migrations) {
         if (!applied.count(m.version)) continue;
-        auto changed =
+        const auto changed = QM_TRY(
             pool.execute(fmt::format("UPDATE {} SET checksum = ? WHERE version = ?", db::migrations_table),
-                         {m.checksum, m.version});
-        if (!changed) return tl::make_unexpected(changed.error());
-        if (*changed != 0)
+                         {m.checksum, m.version}));
+        if (changed != 0)
             log::info(log::migration_repair_target, "Suma de verificación de la migración {} actualizada",
                       m.version);
     }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "common/result/result.hpp"
 #include "lib/log.hpp"
 
 namespace quillmark_lib::migration_repair {
@@ -41,32 +42,26 @@ bool is_safe_identifier(std::string_view name) {
 }
 
 tl::expected<bool, std::string> table_exists(const db::Pool& pool, std::string_view table) {
-    auto row =
-        pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {table});
-    if (!row) return tl::make_unexpected(row.error());
-    auto n = row->int64("n");
-    if (!n) return tl::make_unexpected(n.error());
-    return *n > 0;
+    const auto row = QM_TRY(
+        pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {table}));
+    const auto n = QM_TRY(row.int64("n"));
+    return n > 0;
 }
 
 tl::expected<void, std::string> ensure_column(const db::Pool& pool, std::string_view table,
                                               std::string_view column, std::string_view definition) {
-    auto exists = table_exists(pool, table);
-    if (!exists) return tl::make_unexpected(exists.error());
-    if (!*exists) return {};
+    if (!QM_TRY(table_exists(pool, table))) return {};
     if (!is_safe_identifier(table) || !is_safe_identifier(column))
         return tl::make_unexpected(fmt::format("identificador de esquema no seguro: {}.{}", table, column));
-    auto rows = pool.fetch_all(fmt::format("PRAGMA table_info({})", table));
-    if (!rows) return tl::make_unexpected(rows.error());
-    for (const db::Row& row : *rows) {
+    const auto rows = QM_TRY(pool.fetch_all(fmt::format("PRAGMA table_info({})", table)));
+    for (const db::Row& row : rows) {
         // SQLite itself treats column names case-insensitively (ASCII only), so an exact
         // comparison would try to add a column that already exists and fail.
         auto name = row.opt_text("name");
         if (name && ascii_iequal(*name, column)) return {};
     }
     log::warn(log::migration_repair_target, "Columna ausente {}.{}; aplicando ALTER TABLE", table, column);
-    auto added = pool.execute(fmt::format("ALTER TABLE {} ADD COLUMN {} {}", table, column, definition));
-    if (!added) return tl::make_unexpected(added.error());
+    QM_TRY_VOID(pool.execute(fmt::format("ALTER TABLE {} ADD COLUMN {} {}", table, column, definition)));
     return {};
 }
 
@@ -85,12 +80,10 @@ tl::expected<void, std::string> repair_local_schema(const db::Pool& pool) {
     for (const auto& item : before_parked)
         if (auto ok = ensure_column(pool, item.table, item.column, item.definition); !ok) return ok;
 
-    auto parked = table_exists(pool, "parked_sale");
-    if (!parked) return tl::make_unexpected(parked.error());
-    if (!*parked) {
+    if (!QM_TRY(table_exists(pool, "parked_sale"))) {
         log::warn(log::migration_repair_target, "Tabla parked_sale ausente; creando esquema mínimo");
-        if (auto made = pool.execute(parked_sale_minimal); !made) return tl::make_unexpected(made.error());
-        if (auto made = pool.execute(parked_sale_index); !made) return tl::make_unexpected(made.error());
+        QM_TRY_VOID(pool.execute(parked_sale_minimal));
+        QM_TRY_VOID(pool.execute(parked_sale_index));
     }
 
     for (const auto& item : after_parked)

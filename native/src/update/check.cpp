@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/json/json.hpp"
+#include "common/result/result.hpp"
 #include "lib/log.hpp"
 #include "lib/version.hpp"
 #include "update/decision.hpp"
@@ -48,7 +49,7 @@ tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterE
     log::info(log::update_target, "check_update: current={} platform={} appType={}", app_version, platform,
               app_type_for(platform));
     HttpClient client;
-    auto answer = run_attempts<json::Value>(env.pause, [&](int) -> AttemptResult<json::Value> {
+    const auto answer = QM_TRY(run_attempts<json::Value>(env.pause, [&](int) -> AttemptResult<json::Value> {
         std::string body;
         auto status = client.get(request, [&body](std::string_view piece) {
             body.append(piece);
@@ -69,12 +70,11 @@ tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterE
             return tl::make_unexpected(
                 retry_with("Respuesta inválida del servidor: " + parsed.error().message));
         return std::move(*parsed);
-    });
-    if (!answer) return tl::make_unexpected(std::move(answer.error()));
+    }));
     log::info(log::update_target, "check_update: servidor reporta version={} forceUpdate={} minRequired={}",
-              log_text(answer_member(*answer, "version")), log_text(answer_member(*answer, "forceUpdate")),
-              log_text(answer_member(*answer, "minRequiredVersion")));
-    return needs_update(app_version, *answer);
+              log_text(answer_member(answer, "version")), log_text(answer_member(answer, "forceUpdate")),
+              log_text(answer_member(answer, "minRequiredVersion")));
+    return needs_update(app_version, answer);
 }
 
 }  // namespace quillmark_lib::update

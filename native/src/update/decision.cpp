@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "commands/text.hpp"
+#include "common/result/result.hpp"
 #include "lib/log.hpp"
 #include "update/semver.hpp"
 
@@ -23,25 +24,21 @@ tl::expected<std::optional<UpdateInfo>, std::string> needs_update(std::string_vi
     const common::json::Value* version = answer_member(answer, "version");
     if (!version || !version->is_string())
         return tl::make_unexpected(std::string("Respuesta sin campo version"));
-    auto remote = parse_trimmed(version->as_text());
-    if (!remote) return tl::make_unexpected(remote.error());
+    const Version remote = QM_TRY(parse_trimmed(version->as_text()));
 
     std::optional<Version> minimum;
     const common::json::Value* min_text = answer_member(answer, "minRequiredVersion");
     if (min_text && min_text->is_string() && !blank_text(min_text->as_text())) {
-        auto parsed = parse_trimmed(min_text->as_text());
-        if (!parsed) return tl::make_unexpected(parsed.error());
-        minimum = std::move(*parsed);
+        minimum = QM_TRY(parse_trimmed(min_text->as_text()));
     }
-    auto running = parse_trimmed(current);
-    if (!running) return tl::make_unexpected(running.error());
+    const Version running = QM_TRY(parse_trimmed(current));
 
     const common::json::Value* force = answer_member(answer, "forceUpdate");
     const bool force_update = force && force->is_bool() && force->as_bool();
-    const bool newer = compare_precedence(*remote, *running) > 0;
-    const bool below_min = minimum && compare_precedence(*running, *minimum) < 0;
+    const bool newer = compare_precedence(remote, running) > 0;
+    const bool below_min = minimum && compare_precedence(running, *minimum) < 0;
 
-    const std::string current_text = running->to_string(), remote_text = remote->to_string();
+    const std::string current_text = running.to_string(), remote_text = remote.to_string();
     if (newer || below_min) {
         log::info(log::update_target,
                   "needs_update: requiere actualización current={} remote={} below_remote={} below_min={} "

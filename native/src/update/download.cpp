@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "commands/text.hpp"
+#include "common/result/result.hpp"
 #include "update/http_client.hpp"
 #include "update/installer_file.hpp"
 #include "update/sha256.hpp"
@@ -27,11 +28,10 @@ public:
     tl::expected<InstallerFile, std::string> create() {
         if (!name_) return tl::make_unexpected(name_.error());
         if (dir_.empty()) {
-            auto dir = make_private_dir(root_);
-            if (!dir) return tl::make_unexpected(dir.error());
+            auto dir = QM_TRY(make_private_dir(root_));
             std::error_code ec;
-            auto canonical = std::filesystem::canonical(*dir, ec);
-            dir_ = ec ? *dir : canonical;
+            auto canonical = std::filesystem::canonical(dir, ec);
+            dir_ = ec ? dir : canonical;
         }
         return InstallerFile::create(dir_ / *name_);
     }

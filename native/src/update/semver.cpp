@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_lib::update {
 namespace {
 
@@ -34,28 +36,21 @@ public:
     tl::expected<Version, std::string> version() {
         if (s_.empty()) return tl::make_unexpected(std::string("empty string, expected a semver version"));
         Version v;
-        auto major = number("major version number");
-        if (!major) return tl::make_unexpected(major.error());
-        if (auto dot = expect_dot("minor version number"); !dot) return tl::make_unexpected(dot.error());
-        auto minor = number("minor version number");
-        if (!minor) return tl::make_unexpected(minor.error());
-        if (auto dot = expect_dot("patch version number"); !dot) return tl::make_unexpected(dot.error());
-        auto patch = number("patch version number");
-        if (!patch) return tl::make_unexpected(patch.error());
-        v.major = *major, v.minor = *minor, v.patch = *patch;
+        v.major = QM_TRY(number("major version number"));
+        QM_TRY_VOID(expect_dot("minor version number"));
+        v.minor = QM_TRY(number("minor version number"));
+        QM_TRY_VOID(expect_dot("patch version number"));
+        v.patch = QM_TRY(number("patch version number"));
         std::string_view last_part = "after patch version number";
         if (!at_end() && s_[i_] == '-') {
             ++i_;
-            auto pre = identifiers("pre-release identifier", true);
-            if (!pre) return tl::make_unexpected(pre.error());
-            v.pre_release = std::move(*pre);
+            v.pre_release = QM_TRY(identifiers("pre-release identifier", true));
             last_part = "in pre-release identifier";
         }
         if (!at_end() && s_[i_] == '+') {
             ++i_;
             const std::size_t start = i_;
-            auto build = identifiers("build metadata", false);
-            if (!build) return tl::make_unexpected(build.error());
+            QM_TRY_VOID(identifiers("build metadata", false));
             v.build = std::string(s_.substr(start, i_ - start));
             last_part = "in build metadata";
         }
