@@ -30,3 +30,8 @@ fi
 if [ -f app/package-lock.json ] && [ ! -x app/node_modules/.bin/tailwindcss ]; then
   npm ci --prefix app --no-audit --no-fund --loglevel=error
 fi
+# Browser-test driver (never a downloaded browser: the tests use Debian's chromium),
+# pinned by tests/browser/package-lock.json.
+if [ -f tests/browser/package-lock.json ] && [ ! -f tests/browser/node_modules/playwright-core/package.json ]; then
+  npm ci --prefix tests/browser --no-audit --no-fund --loglevel=error
+fi

@@ -18,17 +18,12 @@ Node wrapper_stand_in(const char* name, const Children& children) {
 }
 }  // namespace
 
-Node UpdateGate(Children children) {
-    return wrapper_stand_in("UpdateGate", children);
-}
-Node AuthLayout(Children children) {
-    return wrapper_stand_in("AuthLayout", children);
-}
 Node PosShell(Children children) {
     return platform::PosLayoutProvider([children] { return wrapper_stand_in("PosShell", children); });
 }
-Node ShiftGuard(Children children) {
-    return wrapper_stand_in("ShiftGuard", children);
+
+Node ConnectivityBar() {
+    return Node();
 }
 
 Node LoginPage() {

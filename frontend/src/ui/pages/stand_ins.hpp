@@ -12,10 +12,10 @@ using toolkit::dom::Children;
 using toolkit::dom::Node;
 
 // Wrappers.
-Node UpdateGate(Children children);
-Node AuthLayout(Children children);
 Node PosShell(Children children);  // provides the layout like the real shell will
-Node ShiftGuard(Children children);
+
+// The system notice (nothing until it exists).
+Node ConnectivityBar();
 
 // Pages.
 Node LoginPage();
