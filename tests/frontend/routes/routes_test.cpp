@@ -35,14 +35,14 @@ Node AuthLayout(Children c) {
 Node ShiftGuard(Children c) {
     return fake_wrapper("ShiftGuard", c);
 }
+Node PosShell(Children c) {
+    return fake_wrapper("PosShell", c);
+}
 }  // namespace quillmark_ui::ui::layouts
 
 namespace quillmark_ui::ui::pages {
 Node UpdateGate(Children c) {
     return fake_wrapper("UpdateGate", c);
-}
-Node PosShell(Children c) {
-    return fake_wrapper("PosShell", c);
 }
 Node NotFoundPage() {
     return h("x-page", "No encontrado");

@@ -136,7 +136,9 @@ protected:
     }
     void type(toolkit::dom::NodeId n, const std::string& text) {
         ASSERT_NE(n, 0u);
-        doc->dispatch(n, "input", {text});
+        toolkit::dom::EventData data;
+        data.value = text;
+        doc->dispatch(n, "input", data);
         settle();
     }
     void submit() {

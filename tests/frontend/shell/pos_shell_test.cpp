@@ -260,13 +260,12 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     PosDiagnose fine;
     fine.db_ok = true;
     fake.diagnosis = std::optional(fine);
-    auto again = run_shell_startup(*ctx, fake.services());
-    toolkit::async::spawn_local(std::move(again));
+    toolkit::async::spawn_local([this] { return run_shell_startup(*ctx, fake.services()); });
     settle();
     EXPECT_EQ(ctx->local_db_error.get_untracked(), std::nullopt);
     ctx->local_db_error.set("otro");
     fake.diagnosis = tl::unexpected(PosError::local_db("x"));
-    toolkit::async::spawn_local(run_shell_startup(*ctx, fake.services()));
+    toolkit::async::spawn_local([this] { return run_shell_startup(*ctx, fake.services()); });
     settle();
     EXPECT_EQ(ctx->local_db_error.get_untracked(), "otro");
 }

@@ -61,16 +61,16 @@ Node PosShellDesktop(ShellServices services, Children children) {
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
     Signal<bool> refreshing{false};
-    toolkit::async::spawn_scoped(run_shell_startup(ctx, services));
+    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
 
     auto open_logo = [ctx, services, menu_open, logo_open] {
         menu_open.set(false);
         logo_open.set(true);
-        toolkit::async::spawn_scoped(fetch_logo_tenant(ctx, services));
+        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
     };
     auto leave = [ctx, services, menu_open] {
         menu_open.set(false);
-        toolkit::async::spawn_local(leave_without_closing(ctx, services));
+        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
     };
 
     auto header_bar = header(
@@ -90,7 +90,8 @@ Node PosShellDesktop(ShellServices services, Children children) {
                    on("click",
                       [ctx, services, refreshing] {
                           if (refreshing.get_untracked()) return;
-                          toolkit::async::spawn_local(run_refresh(ctx, services, refreshing));
+                          toolkit::async::spawn_local(
+                              [ctx, services, refreshing] { return run_refresh(ctx, services, refreshing); });
                       }),
                    span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.get(); }),
                         sections::section_icon(refresh_icon, "w-5 h-5"))),

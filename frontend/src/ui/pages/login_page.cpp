@@ -108,7 +108,7 @@ Node LoginPageWith(LoginServices services) {
     auto pairing_field = [page, services, loading] {
         return components::PairingTokenField(page.token, loading, [page, services] {
             if (page.loading.get_untracked()) return;
-            toolkit::async::spawn_local(run_pairing(page, services));
+            toolkit::async::spawn_local([page, services] { return run_pairing(page, services); });
         });
     };
     auto sign_in_form = [page, services, ctx, loading] {
@@ -116,7 +116,8 @@ Node LoginPageWith(LoginServices services) {
             loading, [page] { return page.pairing.get(); }, [page, services] { unpair(page, services); },
             [page, services, ctx](LoginSubmit submit) {
                 if (page.loading.get_untracked()) return;
-                toolkit::async::spawn_local(run_sign_in(page, services, ctx, std::move(submit)));
+                toolkit::async::spawn_local(
+                    [page, services, ctx, submit] { return run_sign_in(page, services, ctx, submit); });
             });
     };
 

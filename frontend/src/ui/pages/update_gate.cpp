@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/storage_migration.hpp"
 #include "config/app_version.hpp"
 #include "config/config.hpp"
 #include "toolkit/async/task.hpp"
@@ -17,10 +18,6 @@ using infrastructure::Task;
 
 namespace {
 constexpr const char* default_platform = "windows-x64";
-
-Task<void> no_migration() {
-    co_return;
-}
 
 // notes_lines: release notes with their line breaks kept, one block per line.
 Node notes_lines(const std::string& notes) {
@@ -39,9 +36,12 @@ Node notes_lines(const std::string& notes) {
 }  // namespace
 
 GateEnv page_gate_env() {
-    // The storage migrations are wired in where the application services provide them.
     return GateEnv{commands::page_host(), [] { return config::bff_base_url(); },
-                   [] { return config::app_version_api_key(); }, no_migration};
+                   [] { return config::app_version_api_key(); },
+                   [] {
+                       // A failed migration runs again at the next start; the gate goes on.
+                       (void)application::storage_migration::run_storage_migrations();
+                   }};
 }
 
 Task<void> run_version_check(GateState gate, GateEnv env) {
@@ -72,8 +72,7 @@ Task<void> run_version_check(GateState gate, GateEnv env) {
 }
 
 Task<void> run_gate_mount(GateState gate, GateEnv env) {
-    auto migrating = env.migrate();
-    co_await std::move(migrating);
+    env.migrate();
     auto asking_version = uc::get_app_version(env.host);
     auto version = co_await std::move(asking_version);
     gate.installed_version.set(version.value_or(std::string(config::app_version)));
@@ -155,13 +154,16 @@ Node UpdateLayer(GateState gate, GateEnv env) {
                                !g.error.get().empty();
                     },
                     [g, env] {
-                        return button(
-                            attr("type", "button"),
-                            cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
-                                "hover:bg-slate-50 disabled:opacity-50"),
-                            prop("disabled", [g] { return g.busy.get(); }),
-                            on("click", [g, env] { toolkit::async::spawn_local(run_version_check(g, env)); }),
-                            "Reintentar");
+                        return button(attr("type", "button"),
+                                      cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
+                                          "hover:bg-slate-50 disabled:opacity-50"),
+                                      prop("disabled", [g] { return g.busy.get(); }),
+                                      on("click",
+                                         [g, env] {
+                                             toolkit::async::spawn_local(
+                                                 [g, env] { return run_version_check(g, env); });
+                                         }),
+                                      "Reintentar");
                     }),
                 button(
                     attr("type", "button"),
@@ -172,14 +174,14 @@ Node UpdateLayer(GateState gate, GateEnv env) {
                     on("click",
                        [g, env] {
                            if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
-                           toolkit::async::spawn_local(run_update(g, env));
+                           toolkit::async::spawn_local([g, env] { return run_update(g, env); });
                        }),
                     [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }))));
 }
 
 Node UpdateGateWith(GateEnv env, Children children) {
     GateState gate;
-    toolkit::async::spawn_local(run_gate_mount(gate, env));
+    toolkit::async::spawn_local([gate, env] { return run_gate_mount(gate, env); });
     return div(cls("contents"), children(),
                show([gate] { return !gate.passed.get(); }, [gate, env] { return UpdateLayer(gate, env); }));
 }

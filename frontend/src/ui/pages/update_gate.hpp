@@ -41,7 +41,7 @@ struct GateEnv {
     std::function<std::string()> base_url;
     std::function<std::string()> api_key;
     // migrate: the browser-storage migrations; their failure does not stop the gate.
-    std::function<infrastructure::Task<void>()> migrate;
+    std::function<void()> migrate;
 };
 
 // page_gate_env: the page's bridge and deployment settings.
