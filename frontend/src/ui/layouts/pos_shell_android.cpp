@@ -67,7 +67,7 @@ Node PosShellAndroid(ShellServices services, Children children) {
     };
 
     auto header_bar = header(
-        cls("print:hidden safe-pt flex shrink-0 items-center justify-between gap-2 border-b border-slate-200 "
+        cls("print:hidden flex shrink-0 items-center justify-between gap-2 border-b border-slate-200 "
             "bg-white px-3 py-2"),
         div(cls("flex min-w-0 items-center gap-2"),
             img(attr("src", "/public/logo.png"), attr("alt", "Velmora POS"), attr("width", "32"),
@@ -90,34 +90,36 @@ Node PosShellAndroid(ShellServices services, Children children) {
             auto row = std::string(parts::menu_row_class) + " text-slate-700 hover:bg-slate-100";
             return div(
                 cls("fixed inset-0 z-40 flex flex-col justify-end bg-slate-900/50"), on("click", close_menu),
-                div(cls("safe-pb max-h-[75vh] overflow-y-auto rounded-t-2xl bg-white p-3 shadow-2xl"),
+                div(cls("safe-pb max-h-[75vh] overflow-y-auto rounded-t-2xl bg-white shadow-2xl"),
                     attr("role", "dialog"), attr("aria-label", "Más opciones"),
                     on("click", [](Event& e) { e.stop_propagation(); }),
-                    h2(cls("px-3 pb-2 pt-1 text-base font-bold text-slate-900"), "Más opciones"),
-                    show([ctx] { return !expense_only(ctx); },
-                         [row, close_menu] {
-                             return a(attr("href", "/report"), cls(row),
-                                      components::on_navigate("/report", close_menu),
-                                      span(attr("aria-hidden", "true"), "📊"), span("Reporte / cierre"));
-                         }),
-                    show([ctx] { return allows_pending(ctx); },
-                         [row, pending, close_menu] {
-                             return a(attr("href", "/pending-payments"), cls(row),
-                                      components::on_navigate("/pending-payments", close_menu),
-                                      span(attr("aria-hidden", "true"), "💳"), span([pending] {
-                                          return "Pagos pendientes (" + std::to_string(pending.get()) + ")";
-                                      }));
-                         }),
-                    parts::SectionLinks(ctx, close_menu), hr(cls("my-2 border-slate-200")),
-                    div(cls("px-3 py-1"), components::AppVersionLabel("")),
-                    button(attr("type", "button"), cls(row), on("click", open_logo), "Logo empresa"),
-                    button(attr("type", "button"),
-                           cls(std::string(parts::menu_row_class) + " text-rose-700 hover:bg-rose-50"),
-                           on("click", leave), "Salir sin cerrar")));
+                    div(cls("p-3"),
+                        h2(cls("px-3 pb-2 pt-1 text-base font-bold text-slate-900"), "Más opciones"),
+                        show([ctx] { return !expense_only(ctx); },
+                             [row, close_menu] {
+                                 return a(attr("href", "/report"), cls(row),
+                                          components::on_navigate("/report", close_menu),
+                                          span(attr("aria-hidden", "true"), "📊"), span("Reporte / cierre"));
+                             }),
+                        show([ctx] { return allows_pending(ctx); },
+                             [row, pending, close_menu] {
+                                 return a(attr("href", "/pending-payments"), cls(row),
+                                          components::on_navigate("/pending-payments", close_menu),
+                                          span(attr("aria-hidden", "true"), "💳"), span([pending] {
+                                              return "Pagos pendientes (" + std::to_string(pending.get()) +
+                                                     ")";
+                                          }));
+                             }),
+                        parts::SectionLinks(ctx, close_menu), hr(cls("my-2 border-slate-200")),
+                        div(cls("px-3 py-1"), components::AppVersionLabel("")),
+                        button(attr("type", "button"), cls(row), on("click", open_logo), "Logo empresa"),
+                        button(attr("type", "button"),
+                               cls(std::string(parts::menu_row_class) + " text-rose-700 hover:bg-rose-50"),
+                               on("click", leave), "Salir sin cerrar"))));
         });
 
     auto bottom_bar = nav(
-        cls("print:hidden safe-pb flex shrink-0 gap-1 border-t border-slate-200 bg-white px-1 py-1"),
+        cls("print:hidden flex shrink-0 gap-1 border-t border-slate-200 bg-white px-1 py-1"),
         attr("aria-label", "Navegación"), dynamic([ctx] {
             if (expense_only(ctx)) {
                 auto s = ctx.session.get();
@@ -137,9 +139,11 @@ Node PosShellAndroid(ShellServices services, Children children) {
             on("click", [menu_open] { menu_open.set(true); }),
             span(cls("text-lg leading-none"), attr("aria-hidden", "true"), "☰"), span("Más")));
 
+    // The safe-area paddings sit on wrappers so they add to the bars' own spacing.
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"), pages::ConnectivityBar(),
-               std::move(header_bar), std::move(sheet), parts::LogoDialog(ctx, logo_open),
-               main_(cls("min-h-0 flex-1 overflow-auto"), children()), std::move(bottom_bar));
+               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(sheet),
+               parts::LogoDialog(ctx, logo_open), main_(cls("min-h-0 flex-1 overflow-auto"), children()),
+               div(cls("safe-pb shrink-0 bg-white print:hidden"), std::move(bottom_bar)));
 }
 
 }  // namespace quillmark_ui::ui::layouts

@@ -36,7 +36,7 @@ Node bottom_bar(state::app_state::PosContext ctx) {
         return routes;
     });
     return nav(
-        cls("lg:hidden print:hidden safe-pb flex shrink-0 gap-1 overflow-x-auto border-t border-slate-200 "
+        cls("flex shrink-0 gap-1 overflow-x-auto border-t border-slate-200 "
             "bg-white px-1 py-1"),
         attr("aria-label", "Secciones"),
         for_each([visible] { return visible.get(); }, [](const std::string& route) { return route; },
@@ -74,7 +74,7 @@ Node PosShellDesktop(ShellServices services, Children children) {
     };
 
     auto header_bar = header(
-        cls("print:hidden safe-pt flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 "
+        cls("print:hidden flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 "
             "bg-white px-3 py-2 sm:px-4"),
         div(cls("flex min-w-0 items-center gap-2"),
             img(attr("src", "/public/logo.png"), attr("alt", "Velmora POS"), attr("width", "36"),
@@ -134,10 +134,11 @@ Node PosShellDesktop(ShellServices services, Children children) {
         });
 
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"), pages::ConnectivityBar(),
-               std::move(header_bar), std::move(menu), parts::LogoDialog(ctx, logo_open),
+               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(menu),
+               parts::LogoDialog(ctx, logo_open),
                div(cls("flex min-h-0 flex-1"), components::pos::PosSidebar(),
                    main_(cls("min-w-0 flex-1 min-h-0 overflow-auto"), children())),
-               bottom_bar(ctx));
+               div(cls("lg:hidden print:hidden safe-pb shrink-0 bg-white"), bottom_bar(ctx)));
 }
 
 }  // namespace quillmark_ui::ui::layouts

@@ -33,9 +33,11 @@ void merge_cached_logo(const PosContext& ctx, const core::Uuid& tenant_id, const
     ctx.tenant_info.set(std::move(info));
 }
 
+// Leaves first, then resolves: a shift guard still on the page would otherwise send the
+// cashier to "/shift" on the way.
 void give_up_on_session(const PosContext& ctx) {
-    ctx.shift_resolved.set(true);
     toolkit::router::navigate("/");
+    ctx.shift_resolved.set(true);
 }
 }  // namespace
 

@@ -34,8 +34,10 @@ Node brand_panel() {
 }
 
 Node top_bar() {
-    return div(cls("lg:hidden safe-pt flex items-center gap-3 border-b border-slate-200 bg-white px-4 py-3"),
-               components::BrandMark("sm"), span(cls("text-lg font-bold text-slate-900"), "Velmora POS"));
+    return div(
+        cls("lg:hidden safe-pt bg-white"),
+        div(cls("flex items-center gap-3 border-b border-slate-200 px-4 py-3"), components::BrandMark("sm"),
+            span(cls("text-lg font-bold text-slate-900"), "Velmora POS")));
 }
 }  // namespace
 
