@@ -249,6 +249,7 @@ TEST_F(PosShellTest, AnOpenShiftAtTheShiftPageGoesToTheCashiersHome) {
 
 TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     fake.snapshot = cashier();
+    fake.server = std::optional(cashier());
     PosDiagnose broken;
     broken.db_ok = false;
     broken.db_error = "disco lleno";
@@ -272,6 +273,7 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
 
 TEST_F(PosShellTest, LeavingWithoutClosingSignsOutAndLoadsTheSignInPageAfresh) {
     fake.snapshot = cashier();
+    fake.server = std::optional(cashier());
     mount_shell("/shift", 1280);
     ASSERT_TRUE(ctx->session.get_untracked().has_value());
     click(button("Salir sin cerrar"));
@@ -288,7 +290,7 @@ TEST_F(PosShellTest, TheCompactShellsPendingCountFollowsTheShiftAndEndsWithItsSh
     fake.snapshot = partial;
     fake.server = std::optional(partial);
     mount_shell("/shift/history", 768);
-    click(button("Más"));
+    click(button("☰Más"));
     EXPECT_TRUE(shows("Pagos pendientes (0)"));
     EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "pending"), 0);  // no open shift: nothing asked
 
@@ -314,6 +316,7 @@ TEST_F(PosShellTest, TheCompactShellsPendingCountFollowsTheShiftAndEndsWithItsSh
 
 TEST_F(PosShellTest, TheLogoDialogShowsTheShopsLogoOrSaysThereIsNone) {
     fake.snapshot = cashier();
+    fake.server = std::optional(cashier());
     mount_shell("/shift", 1280);
     click(button("Logo empresa"));
     EXPECT_TRUE(shows("Logo de empresa"));

@@ -73,6 +73,7 @@ TEST_F(UpdateGateTest, ChecksOnlyWithBothSettings) {
         SetUp();
         base = c.base;
         key = c.key;
+        migrations = 0;
         mount_gate();
         EXPECT_EQ(migrations, 1);
         EXPECT_EQ(commands(), c.sent);
@@ -178,8 +179,10 @@ TEST_F(UpdateGateTest, UpdatingDownloadsThenInstallsAndAFailureLetsTheUserTryAga
 TEST_F(UpdateGateTest, WhileBusyTheMainButtonSaysProcesandoAndIgnoresClicks) {
     GateState gate;
     gate.checking.set(false);
-    gate.offer.set(
-        quillmark_ui::infrastructure::deskhost::update_commands::UpdateInfo{"v-9", "2.0.0", "s.exe"});
+    quillmark_ui::infrastructure::deskhost::update_commands::UpdateInfo offer;
+    offer.id = "v-9";
+    offer.version = "2.0.0";
+    gate.offer.set(offer);
     gate.busy.set(true);
     gate.status.set("Descargando actualización…");
     mount([&] { return UpdateLayer(gate, env()); });
