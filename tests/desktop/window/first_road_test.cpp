@@ -69,7 +69,9 @@ protected:
         auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
         ASSERT_EQ(failed, "");
         ASSERT_TRUE(driver_->wait_find("//button[normalize-space()='Emparejar']")) << "no sign-in page";
-        ASSERT_TRUE(driver_->wait_for("return !document.querySelector('[data-update-gate]');"));
+        ASSERT_TRUE(driver_->wait_for("return !document.querySelector('[data-update-gate]');"))
+            << driver_->execute(
+                   "const g = document.querySelector('[data-update-gate]'); return g && g.innerText;");
     }
 
     static void TearDownTestSuite() {
