@@ -72,12 +72,14 @@ struct Race : std::enable_shared_from_this<Race<T>> {
 // RaceRunner: the frame that awaits the raced task and reports to the race; it stays
 // suspended at its end so that the race destroys it.
 struct RaceRunner {
-    struct promise_type {
+    struct promise_type : CarryingPromise {
         RaceRunner get_return_object() noexcept {
             return RaceRunner{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        coro::suspend_always initial_suspend() noexcept { return {}; }
-        coro::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept {
+            leave();
+            return {};
+        }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
@@ -103,10 +105,13 @@ public:
         finish();
     }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<> h) {
+    template <class P>
+    void await_suspend(coro::coroutine_handle<P> h) {
         race_ = std::make_shared<Race<T>>();
         race_->waiter = h;
-        race_->runner = run_race<T>(std::move(task_), race_).h;
+        auto runner = run_race<T>(std::move(task_), race_).h;
+        runner.promise().owner = inherit_owner(h);
+        race_->runner = runner;
         race_->timer_pending = true;
         race_->timer = event_loop().set_timer(limit_, [race = race_] {
             race->timer_pending = false;

@@ -17,6 +17,7 @@ namespace toolkit::dom {
 using NodeId = std::uint32_t;  // 0 is "no node"
 using ListenerId = std::uint64_t;
 using PropValue = std::variant<bool, double, std::string>;
+using FocusToken = std::uint64_t;  // 0 is "nothing remembered"
 
 // Event: what a handler sees of a DOM event.
 class Event {
@@ -27,6 +28,11 @@ public:
     virtual std::string target_value() const = 0;
     virtual bool target_checked() const = 0;
     virtual std::string key() const = 0;
+    // The modifier keys held when the event happened.
+    virtual bool ctrl_key() const = 0;
+    virtual bool shift_key() const = 0;
+    virtual bool alt_key() const = 0;
+    virtual bool meta_key() const = 0;
     virtual void prevent_default() = 0;
     virtual void stop_propagation() = 0;
 };
@@ -49,6 +55,7 @@ public:
     // insert_before: moves `child` under `parent` before `ref` (0: at the end).
     virtual void insert_before(NodeId parent, NodeId child, NodeId ref) = 0;
     virtual void remove(NodeId node) = 0;
+    // parent_of / next_sibling: only nodes C++ holds; 0 for any other (nothing is handed out).
     virtual NodeId parent_of(NodeId node) const = 0;
     virtual NodeId next_sibling(NodeId node) const = 0;
     virtual ListenerId add_listener(NodeId node, std::string_view type,
@@ -57,6 +64,17 @@ public:
     virtual void focus(NodeId node) = 0;
     virtual void scroll_into_view(NodeId node) = 0;
     virtual NodeId body() = 0;
+    // window: a node standing for the window, for window-level listeners only.
+    virtual NodeId window() = 0;
+    // remember_focus / return_focus: keeps the focused element aside, and later focuses it
+    // again if it is still in the document; the token is spent either way.
+    virtual FocusToken remember_focus() = 0;
+    virtual void return_focus(FocusToken token) = 0;
+    // focus_first: focuses the first focusable element under `root` (none: `root` itself).
+    virtual void focus_first(NodeId root) = 0;
+    // wrap_tab: keeps Tab inside `root`: when focus would leave it (or is outside it), focus
+    // goes to its other end and the answer is true (the caller then prevents the default).
+    virtual bool wrap_tab(NodeId root, bool backwards) = 0;
     // release: C++ holds no more handles to `node`; the document may still hold it.
     virtual void release(NodeId node) = 0;
 };

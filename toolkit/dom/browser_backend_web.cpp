@@ -31,6 +31,58 @@ EM_JS(int, tk_dom_create_ns, (const char* ns, const char* tag), {
 });
 EM_JS(int, tk_dom_text, (const char* text), { return Module.tkKeep(document.createTextNode(UTF8ToString(text))); });
 EM_JS(int, tk_dom_body, (), { return Module.tkKeep(document.body); });
+EM_JS(int, tk_dom_window, (), { return Module.tkKeep(window); });
+EM_JS(double, tk_dom_remember_focus, (), {
+    Module.tkFocus = Module.tkFocus || {};
+    Module.tkFocusNext = (Module.tkFocusNext || 0) + 1;
+    Module.tkFocus[Module.tkFocusNext] = document.activeElement;
+    return Module.tkFocusNext;
+});
+EM_JS(void, tk_dom_return_focus, (double token), {
+    var el = Module.tkFocus && Module.tkFocus[token];
+    if (Module.tkFocus) delete Module.tkFocus[token];
+    if (el && el.isConnected && el.focus) {
+        try {
+            el.focus();
+        } catch (e) {
+        }
+    }
+});
+// The elements Tab visits inside a root, in document order.
+EM_JS(void, tk_dom_focus_init, (), {
+    if (Module.tkFocusables) return;
+    Module.tkFocusables = function(root) {
+        var sel = "a[href],button,input,select,textarea,[tabindex]";
+        return Array.prototype.filter.call(root.querySelectorAll(sel), function(el) {
+            return !el.disabled && el.getAttribute("tabindex") !== "-1" && el.getClientRects().length > 0;
+        });
+    };
+});
+EM_JS(void, tk_dom_focus_first, (int n), {
+    var root = Module.tkNodes[n];
+    var all = Module.tkFocusables(root);
+    var target = all.length ? all[0] : root;
+    try {
+        target.focus();
+    } catch (e) {
+    }
+});
+EM_JS(int, tk_dom_wrap_tab, (int n, int backwards), {
+    var root = Module.tkNodes[n];
+    var all = Module.tkFocusables(root);
+    var active = document.activeElement;
+    if (!all.length) {
+        root.focus();
+        return 1;
+    }
+    var inside = active && root.contains(active);
+    var edge = backwards ? all[0] : all[all.length - 1];
+    if (!inside || active === edge) {
+        (backwards ? all[all.length - 1] : all[0]).focus();
+        return 1;
+    }
+    return 0;
+});
 EM_JS(void, tk_dom_set_text, (int n, const char* text), { Module.tkNodes[n].data = UTF8ToString(text); });
 EM_JS(void, tk_dom_set_attr, (int n, const char* k, const char* v), {
     Module.tkNodes[n].setAttribute(UTF8ToString(k), UTF8ToString(v));
@@ -49,18 +101,17 @@ EM_JS(void, tk_dom_insert, (int p, int c, int r), {
     Module.tkNodes[p].insertBefore(Module.tkNodes[c], r ? Module.tkNodes[r] : null);
 });
 EM_JS(void, tk_dom_remove, (int n), { var x = Module.tkNodes[n]; if (x.parentNode) x.parentNode.removeChild(x); });
+// Look-ups answer only nodes C++ already holds: a slot handed out here would have no
+// owner to release it, and would keep a detached subtree alive.
 EM_JS(int, tk_dom_parent, (int n), {
     var p = Module.tkNodes[n].parentNode;
-    if (!p) return 0;
-    // A parent C++ no longer holds gets a slot again, reused on later look-ups.
-    if (p.__tk && Module.tkNodes[p.__tk] === p) return p.__tk;
-    return Module.tkKeep(p);
+    if (p && p.__tk && Module.tkNodes[p.__tk] === p) return p.__tk;
+    return 0;
 });
 EM_JS(int, tk_dom_next, (int n), {
     var s = Module.tkNodes[n].nextSibling;
-    if (!s) return 0;
-    if (s.__tk && Module.tkNodes[s.__tk] === s) return s.__tk;
-    return Module.tkKeep(s);
+    if (s && s.__tk && Module.tkNodes[s.__tk] === s) return s.__tk;
+    return 0;
 });
 EM_JS(void, tk_dom_listen, (int n, const char* type, double id), {
     var f = function(e) { Module['toolkit_dom_event'](id, e); };
@@ -76,7 +127,12 @@ EM_JS(void, tk_dom_unlisten, (double id), {
 });
 EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e) {} });
 EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
-EM_JS(void, tk_dom_release, (int n), { Module.tkNodes[n] = null; Module.tkFree.push(n); });
+EM_JS(void, tk_dom_release, (int n), {
+    var x = Module.tkNodes[n];
+    if (x && x.__tk === n) delete x.__tk;
+    Module.tkNodes[n] = null;
+    Module.tkFree.push(n);
+});
 
 namespace toolkit::dom {
 
@@ -95,10 +151,15 @@ public:
         val k = e_["key"];
         return k.typeOf().as<std::string>() == "string" ? k.as<std::string>() : std::string();
     }
+    bool ctrl_key() const override { return flag("ctrlKey"); }
+    bool shift_key() const override { return flag("shiftKey"); }
+    bool alt_key() const override { return flag("altKey"); }
+    bool meta_key() const override { return flag("metaKey"); }
     void prevent_default() override { e_.call<void>("preventDefault"); }
     void stop_propagation() override { e_.call<void>("stopPropagation"); }
 
 private:
+    bool flag(const char* name) const { return e_[name].as<bool>(); }
     val e_;
 };
 
@@ -117,7 +178,10 @@ void toolkit_dom_event(double id, val e) {
 
 class BrowserBackend : public Backend {
 public:
-    BrowserBackend() { tk_dom_init(); }
+    BrowserBackend() {
+        tk_dom_init();
+        tk_dom_focus_init();
+    }
     NodeId create_element(std::string_view tag) override { return id(tk_dom_create(s(tag).c_str())); }
     NodeId create_element_ns(std::string_view ns, std::string_view tag) override {
         return id(tk_dom_create_ns(s(ns).c_str(), s(tag).c_str()));
@@ -156,8 +220,18 @@ public:
         if (!body_) body_ = id(tk_dom_body());
         return body_;
     }
+    NodeId window() override {
+        if (!window_) window_ = id(tk_dom_window());
+        return window_;
+    }
+    FocusToken remember_focus() override { return static_cast<FocusToken>(tk_dom_remember_focus()); }
+    void return_focus(FocusToken token) override {
+        if (token) tk_dom_return_focus(static_cast<double>(token));
+    }
+    void focus_first(NodeId n) override { tk_dom_focus_first(i(n)); }
+    bool wrap_tab(NodeId n, bool backwards) override { return tk_dom_wrap_tab(i(n), backwards ? 1 : 0) != 0; }
     void release(NodeId n) override {
-        if (n && n != body_) tk_dom_release(i(n));
+        if (n && n != body_ && n != window_) tk_dom_release(i(n));
     }
 
 private:
@@ -165,6 +239,7 @@ private:
     static int i(NodeId n) { return static_cast<int>(n); }
     static NodeId id(int n) { return static_cast<NodeId>(n); }
     NodeId body_ = 0;
+    NodeId window_ = 0;
     ListenerId next_ = 1;
 };
 

@@ -7,10 +7,15 @@ namespace toolkit::dom {
 namespace {
 struct DynamicBlock : Node::Impl {
     DomRef anchor;
+    ParentRef parent;
     Node current;
     void collect(std::vector<NodeId>& out) const override {
         current.collect(out);
         out.push_back(anchor.id());
+    }
+    void placed_in(const ParentRef& p) override {
+        parent = p;
+        current.placed_in(p);
     }
 };
 }  // namespace
@@ -21,10 +26,9 @@ Node dynamic(std::function<Node()> fn) {
     // The render effect's re-run disposes the previous content's owners first.
     reactive::create_render_effect([block, fn = std::move(fn)] {
         Node next = fn();
-        NodeId parent = backend().parent_of(block->anchor.id());
-        if (parent) {
+        if (block->parent.id) {
             remove_nodes(block->current);
-            insert_nodes(parent, next, block->anchor.id());
+            place_nodes(block->parent, next, block->anchor.id());
         }
         block->current = std::move(next);
     });
@@ -47,7 +51,7 @@ Node portal(const std::function<Node()>& content) {
     // and its own effects find it in the document.
     reactive::create_effect([content] {
         Node built = reactive::untrack(content);
-        insert_nodes(backend().body(), built, 0);
+        place_nodes(ParentRef{DomRef(), backend().body()}, built, 0);
         reactive::on_cleanup([built] { remove_nodes(built); });
     });
     return Node();
@@ -57,7 +61,7 @@ reactive::Root mount(const std::function<Node()>& view, NodeId parent) {
     NodeId target = parent ? parent : backend().body();
     return reactive::create_root([&] {
         Node built = view();
-        insert_nodes(target, built, 0);
+        place_nodes(ParentRef{DomRef(), target}, built, 0);
         reactive::on_cleanup([built] { remove_nodes(built); });
     });
 }

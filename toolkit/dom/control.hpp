@@ -6,9 +6,11 @@
 // and whose place relative to the others kept their order.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
 
 namespace toolkit::dom {
 
@@ -55,14 +58,21 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
         K key;
         std::shared_ptr<reactive::Owner> owner;
         Node node;
+        std::optional<reactive::Signal<T>> item;  // the row's live item and index
+        std::optional<reactive::Signal<std::size_t>> index;
     };
     DomRef anchor;
+    ParentRef parent;
     reactive::Owner* outer = nullptr;
     std::vector<Row> rows;
 
     void collect(std::vector<NodeId>& out) const override {
         for (const auto& r : rows) r.node.collect(out);
         out.push_back(anchor.id());
+    }
+    void placed_in(const ParentRef& p) override {
+        parent = p;
+        for (const auto& r : rows) r.node.placed_in(p);
     }
 
     template <class KeyFn, class RowFn>
@@ -76,14 +86,25 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
         for (const T& item : items) {
             K key = key_of(item);
             auto it = old_index.find(key);
+            const std::size_t at = next.size();
             if (it != old_index.end() && !reused[it->second]) {
                 reused[it->second] = true;
                 old_pos.push_back(static_cast<long>(it->second));
-                next.push_back(std::move(rows[it->second]));
+                Row& row = rows[it->second];
+                // Rows read their item through a cell: only a changed one notifies.
+                if constexpr (std::equality_comparable<T>) {
+                    if (!row.item->with_untracked([&](const T& old) { return old == item; }))
+                        row.item->set(item);
+                } else {
+                    row.item->set(item);
+                }
+                if (row.index->get_untracked() != at) row.index->set(at);
+                next.push_back(std::move(row));
             } else {
-                Row row{std::move(key), std::make_shared<reactive::Owner>(outer), Node()};
+                Row row{std::move(key), std::make_shared<reactive::Owner>(outer), Node(),
+                        reactive::Signal<T>(item), reactive::Signal<std::size_t>(at)};
                 reactive::OwnerScope scope(row.owner.get(), nullptr);
-                row.node = render(item);
+                row.node = render(*row.item, *row.index);
                 old_pos.push_back(-1);
                 next.push_back(std::move(row));
             }
@@ -94,12 +115,14 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
             remove_nodes(rows[i].node);
         }
         rows = std::move(next);
-        NodeId parent = backend().parent_of(anchor.id());
-        if (!parent) return;  // first build: the enclosing element inserts everything
+        if (!parent.id) return;  // first build: the enclosing element inserts everything
         auto keep = lis_keep(old_pos);
         NodeId ref = anchor.id();
         for (std::size_t i = rows.size(); i-- > 0;) {
-            if (!keep[i]) insert_nodes(parent, rows[i].node, ref);
+            if (!keep[i]) {
+                insert_nodes(parent.id, rows[i].node, ref);
+                if (old_pos[i] < 0) rows[i].node.placed_in(parent);
+            }
             if (NodeId first = rows[i].node.first()) ref = first;
         }
     }
@@ -112,13 +135,23 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
 }  // namespace detail
 
 // for_each: one row per item, identified by `key_of(item)`. A row is built once, when its
-// key appears, from the item as it was then; it is disposed when its key leaves. Put what
-// must rebuild a row into its key, or read cells inside the row.
+// key appears, and disposed when its key leaves. `render` takes either the item as it was
+// when the row was built (`const T&`), or the row's live item and index
+// (`ReadSignal<T>`, `ReadSignal<std::size_t>`): the current value for its key and its
+// current place, for bindings inside the row.
 template <class ItemsFn, class KeyFn, class RowFn>
-Node for_each(ItemsFn items, KeyFn key_of, RowFn render) {
+Node for_each(ItemsFn items, KeyFn key_of, RowFn row_fn) {
     using Items = std::decay_t<std::invoke_result_t<ItemsFn>>;
     using T = typename Items::value_type;
     using K = std::decay_t<std::invoke_result_t<KeyFn, const T&>>;
+    auto render = [row_fn = std::move(row_fn)](const reactive::Signal<T>& item,
+                                               const reactive::Signal<std::size_t>& index) {
+        if constexpr (std::is_invocable_v<const RowFn&, reactive::ReadSignal<T>,
+                                          reactive::ReadSignal<std::size_t>>)
+            return row_fn(reactive::ReadSignal<T>(item), reactive::ReadSignal<std::size_t>(index));
+        else
+            return item.with_untracked([&](const T& v) { return row_fn(v); });
+    };
     auto list = std::make_shared<detail::KeyedList<T, K>>();
     list->anchor = DomRef(backend().create_text(""));
     list->outer = reactive::current_owner();

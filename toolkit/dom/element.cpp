@@ -10,11 +10,24 @@ void ElementRef::scroll_into_view() const {
     if (id()) backend().scroll_into_view(id());
 }
 
+void on_mount(std::function<void()> fn) {
+    auto done = std::make_shared<bool>(false);
+    reactive::create_effect([fn = std::move(fn), done] {
+        if (*done) return;
+        *done = true;
+        reactive::untrack(fn);
+    });
+}
+
 namespace detail {
 
 using reactive::create_render_effect;
 
 void apply(Builder& b, AttrArg a) {
+    if (!a.value) {
+        if (a.fixed) backend().set_attribute(b.el.id(), a.name, *a.fixed);
+        return;
+    }
     create_render_effect([el = b.el, a = std::move(a)] {
         auto v = a.value();
         if (v)
@@ -29,15 +42,18 @@ void apply(Builder& b, ClassToggleArg a) {
 }
 
 void apply(Builder& b, PropArg a) {
+    if (!a.value) return backend().set_property(b.el.id(), a.name, a.fixed);
     create_render_effect(
         [el = b.el, a = std::move(a)] { backend().set_property(el.id(), a.name, a.value()); });
 }
 
 void apply(Builder& b, StyleArg a) {
+    if (!a.value) return backend().set_style(b.el.id(), a.name, a.fixed);
     create_render_effect([el = b.el, a = std::move(a)] { backend().set_style(el.id(), a.name, a.value()); });
 }
 
-void bind_listener(const DomRef& el, std::string_view type, std::function<void(Event&)> fn) {
+namespace {
+void listen(NodeId node, DomRef keep, std::string_view type, std::function<void(Event&)> fn) {
     reactive::Owner* owner = reactive::current_owner();
     // The handler may outlive nothing it uses: it goes when its owner goes.
     auto listener = std::make_shared<Listener>([owner, fn = std::move(fn)](Event& e) {
@@ -45,8 +61,13 @@ void bind_listener(const DomRef& el, std::string_view type, std::function<void(E
         reactive::OwnerScope scope(owner, nullptr);
         fn(e);
     });
-    ListenerId id = backend().add_listener(el.id(), type, listener);
-    reactive::on_cleanup([id, el] { backend().remove_listener(id); });
+    ListenerId id = backend().add_listener(node, type, listener);
+    reactive::on_cleanup([id, keep = std::move(keep)] { backend().remove_listener(id); });
+}
+}  // namespace
+
+void bind_listener(const DomRef& el, std::string_view type, std::function<void(Event&)> fn) {
+    listen(el.id(), el, type, std::move(fn));
 }
 
 void apply(Builder& b, EventArg a) {
@@ -55,6 +76,14 @@ void apply(Builder& b, EventArg a) {
 
 void apply(Builder& b, RefArg a) {
     a.ref.attach(b.el);
+    // A ref must not keep a node of a view that has gone.
+    reactive::on_cleanup([r = a.ref, id = b.el.id()] {
+        if (r.id() == id) r.attach(DomRef());
+    });
+}
+
+void apply(Builder& b, AutofocusArg) {
+    on_mount([el = b.el] { backend().focus(el.id()); });
 }
 
 void add_text_binding(Builder& b, std::function<std::string()> fn) {
@@ -64,9 +93,15 @@ void add_text_binding(Builder& b, std::function<std::string()> fn) {
 }
 
 Node finish(Builder& b) {
-    for (const auto& child : b.children) insert_nodes(b.el.id(), child, 0);
+    const ParentRef parent{b.el, b.el.id()};
+    for (const auto& child : b.children) place_nodes(parent, child, 0);
     return Node::of(b.el);
 }
 
 }  // namespace detail
+
+void on_window(std::string type, std::function<void(Event&)> fn) {
+    detail::listen(backend().window(), DomRef(), type, std::move(fn));
+}
+
 }  // namespace toolkit::dom

@@ -23,7 +23,8 @@ namespace toolkit::dom {
 
 Node dynamic(std::function<Node()> fn);
 
-// ElementRef: filled with the element it is attached to; used for focus and scrolling.
+// ElementRef: filled with the element it is attached to while that element's view lives;
+// used for focus and scrolling. Create one per row inside a list's row (or use RowRefs).
 class ElementRef {
 public:
     ElementRef() : slot_(std::make_shared<DomRef>()) {}
@@ -35,6 +36,25 @@ public:
 private:
     std::shared_ptr<DomRef> slot_;
 };
+
+// keys: the `key` values the views test for.
+namespace keys {
+inline constexpr std::string_view enter = "Enter";
+inline constexpr std::string_view escape = "Escape";
+inline constexpr std::string_view tab = "Tab";
+}  // namespace keys
+
+// is_key: whether `e` is for `key` (one of `keys`), with no Ctrl, Alt or Meta held.
+inline bool is_key(const Event& e, std::string_view key) {
+    return e.key() == key && !e.ctrl_key() && !e.alt_key() && !e.meta_key();
+}
+
+// on_window: a window-level listener owned by the current view (removed when it goes).
+void on_window(std::string type, std::function<void(Event&)> fn);
+
+// on_mount: runs `fn` once, untracked, after the current render, when the view's nodes are
+// in the document (also for content built inside overlays and blocks).
+void on_mount(std::function<void()> fn);
 
 namespace detail {
 
@@ -52,9 +72,11 @@ void add_text_binding(Builder& b, std::function<std::string()> fn);
 }  // namespace detail
 
 // Attribute, class, property, style and event arguments.
+// A static value (no callable given) is written once and creates no computation.
 struct AttrArg {
     std::string name;
     std::function<std::optional<std::string>()> value;  // none removes the attribute
+    std::optional<std::string> fixed;                   // used when `value` is empty
 };
 struct ClassToggleArg {
     std::string name;
@@ -63,10 +85,12 @@ struct ClassToggleArg {
 struct PropArg {
     std::string name;
     std::function<PropValue()> value;
+    PropValue fixed;
 };
 struct StyleArg {
     std::string name;
     std::function<std::string()> value;
+    std::string fixed;
 };
 struct EventArg {
     std::string type;
@@ -75,33 +99,32 @@ struct EventArg {
 struct RefArg {
     ElementRef ref;
 };
-
-namespace detail {
-template <class V>
-std::function<std::optional<std::string>()> attr_value(V v) {
-    if constexpr (Callable<V>) {
-        return [v = std::move(v)]() -> std::optional<std::string> {
-            auto r = v();
-            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, bool>) {
-                return r ? std::optional<std::string>("") : std::nullopt;
-            } else {
-                return std::optional<std::string>(std::move(r));
-            }
-        };
-    } else if constexpr (std::is_same_v<std::decay_t<V>, bool>) {
-        return [v]() { return v ? std::optional<std::string>("") : std::nullopt; };
-    } else {
-        std::string s(std::move(v));
-        return [s]() { return std::optional<std::string>(s); };
-    }
-}
-}  // namespace detail
+struct AutofocusArg {};
+// Two-way bindings (controlled.hpp).
+struct ValueBinding;
+struct CheckedBinding;
+struct SelectBinding;
 
 // attr: an attribute; a text, a bool (present or absent) or a callable answering either
 // (or an optional text).
 template <class V>
 AttrArg attr(std::string name, V value) {
-    return AttrArg{std::move(name), detail::attr_value(std::move(value))};
+    if constexpr (detail::Callable<V>) {
+        return AttrArg{std::move(name),
+                       [v = std::move(value)]() -> std::optional<std::string> {
+                           auto r = v();
+                           if constexpr (std::is_same_v<std::decay_t<decltype(r)>, bool>) {
+                               return r ? std::optional<std::string>("") : std::nullopt;
+                           } else {
+                               return std::optional<std::string>(std::move(r));
+                           }
+                       },
+                       std::nullopt};
+    } else if constexpr (std::is_same_v<std::decay_t<V>, bool>) {
+        return AttrArg{std::move(name), {}, value ? std::optional<std::string>("") : std::nullopt};
+    } else {
+        return AttrArg{std::move(name), {}, std::string(std::move(value))};
+    }
 }
 // cls: the static class attribute.
 inline AttrArg cls(std::string classes) {
@@ -116,19 +139,17 @@ ClassToggleArg class_if(std::string name, F on) {
 template <class V>
 PropArg prop(std::string name, V value) {
     if constexpr (detail::Callable<V>) {
-        return PropArg{std::move(name), [v = std::move(value)]() { return PropValue(v()); }};
+        return PropArg{std::move(name), [v = std::move(value)]() { return PropValue(v()); }, PropValue()};
     } else {
-        PropValue p(std::move(value));
-        return PropArg{std::move(name), [p]() { return p; }};
+        return PropArg{std::move(name), {}, PropValue(std::move(value))};
     }
 }
 template <class V>
 StyleArg style(std::string name, V value) {
     if constexpr (detail::Callable<V>) {
-        return StyleArg{std::move(name), [v = std::move(value)]() { return std::string(v()); }};
+        return StyleArg{std::move(name), [v = std::move(value)]() { return std::string(v()); }, {}};
     } else {
-        std::string s(std::move(value));
-        return StyleArg{std::move(name), [s]() { return s; }};
+        return StyleArg{std::move(name), {}, std::string(std::move(value))};
     }
 }
 // on: an event handler taking the Event, or nothing.
@@ -143,6 +164,22 @@ EventArg on(std::string type, F fn) {
 inline RefArg ref(ElementRef r) {
     return RefArg{std::move(r)};
 }
+// on_key: a keydown handler for one key (see is_key).
+template <class F>
+EventArg on_key(std::string_view key, F fn) {
+    return on("keydown", [key = std::string(key), fn = std::move(fn)](Event& e) mutable {
+        if (!is_key(e, key)) return;
+        if constexpr (std::is_invocable_v<F, Event&>)
+            fn(e);
+        else
+            fn();
+    });
+}
+// autofocus: focuses the element once it is in the document (the attribute does not work
+// for content inserted after the page loaded).
+inline AutofocusArg autofocus() {
+    return {};
+}
 
 namespace detail {
 void apply(Builder& b, AttrArg a);
@@ -151,6 +188,10 @@ void apply(Builder& b, PropArg a);
 void apply(Builder& b, StyleArg a);
 void apply(Builder& b, EventArg a);
 void apply(Builder& b, RefArg a);
+void apply(Builder& b, AutofocusArg a);
+void apply(Builder& b, ValueBinding a);
+void apply(Builder& b, CheckedBinding a);
+void apply(Builder& b, SelectBinding a);
 inline void apply(Builder& b, Node n) {
     b.children.push_back(std::move(n));
 }

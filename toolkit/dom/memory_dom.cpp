@@ -14,6 +14,10 @@ public:
     std::string target_value() const override { return data_.value; }
     bool target_checked() const override { return data_.checked; }
     std::string key() const override { return data_.key; }
+    bool ctrl_key() const override { return data_.ctrl; }
+    bool shift_key() const override { return data_.shift; }
+    bool alt_key() const override { return data_.alt; }
+    bool meta_key() const override { return data_.meta; }
     void prevent_default() override { prevented = true; }
     void stop_propagation() override { stopped = true; }
     bool prevented = false;
@@ -60,6 +64,7 @@ std::vector<std::string> split_classes(const std::string& s) {
 MemoryDom::MemoryDom() {
     nodes_.emplace_back();  // slot 0: no node
     body_ = create_element("body");
+    window_ = create_element("#window");  // never in the tree
 }
 
 NodeId MemoryDom::add(MemNode n) {
@@ -208,12 +213,61 @@ void MemoryDom::focus(NodeId node) {
 
 void MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
     MemEvent event{std::string(type), std::move(data)};
-    for (NodeId n = node; n && !event.stopped; n = nodes_[n].parent) {
+    auto fire = [&](NodeId n) {
         std::vector<std::shared_ptr<Listener>> matching;
         for (const auto& [id, l] : listeners_)
             if (l.node == n && l.type == type) matching.push_back(l.fn);
         for (auto& fn : matching) (*fn)(event);
+    };
+    if (node != window_)
+        for (NodeId n = node; n && !event.stopped; n = nodes_[n].parent) fire(n);
+    if (!event.stopped) fire(window_);
+}
+
+std::vector<NodeId> MemoryDom::focusables(NodeId root) const {
+    std::vector<NodeId> out;
+    for (NodeId n : find_all_elements(root)) {
+        const std::string& t = nodes_[n].tag;
+        bool natural = t == "input" || t == "select" || t == "textarea" || t == "button" ||
+                       (t == "a" && attribute(n, "href"));
+        auto tabindex = attribute(n, "tabindex");
+        bool listed = tabindex ? *tabindex != "-1" : natural;
+        if (listed && !attribute(n, "disabled")) out.push_back(n);
     }
+    return out;
+}
+
+FocusToken MemoryDom::remember_focus() {
+    FocusToken token = next_token_++;
+    remembered_[token] = focused_;
+    return token;
+}
+
+void MemoryDom::return_focus(FocusToken token) {
+    auto it = remembered_.find(token);
+    if (it == remembered_.end()) return;
+    NodeId n = it->second;
+    remembered_.erase(it);
+    if (n) focus_found(n);
+}
+
+void MemoryDom::focus_first(NodeId root) {
+    auto all = focusables(root);
+    focus_found(all.empty() ? root : all.front());
+}
+
+bool MemoryDom::wrap_tab(NodeId root, bool backwards) {
+    auto all = focusables(root);
+    if (all.empty()) {
+        focus_found(root);
+        return true;
+    }
+    bool inside = focused_ && contains(root, focused_);
+    if (!inside || (backwards ? focused_ == all.front() : focused_ == all.back())) {
+        focus_found(backwards ? all.back() : all.front());
+        return true;
+    }
+    return false;
 }
 
 std::string MemoryDom::tag(NodeId node) const {
@@ -269,6 +323,19 @@ std::string MemoryDom::html(NodeId node) const {
 std::string MemoryDom::inner_html(NodeId node) const {
     std::string out;
     for (NodeId c : nodes_[node].children) write(out, c);
+    return out;
+}
+
+std::vector<NodeId> MemoryDom::find_all_elements(NodeId root) const {
+    std::vector<NodeId> out;
+    std::vector<NodeId> stack{root};
+    while (!stack.empty()) {
+        NodeId n = stack.back();
+        stack.pop_back();
+        if (!nodes_[n].text) out.push_back(n);
+        const auto& kids = nodes_[n].children;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
     return out;
 }
 

@@ -17,6 +17,10 @@ struct EventData {
     std::string value;
     bool checked = false;
     std::string key;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool meta = false;
 };
 
 class MemoryDom : public Backend {
@@ -41,6 +45,11 @@ public:
     void focus(NodeId node) override;
     void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
     NodeId body() override { return body_; }
+    NodeId window() override { return window_; }
+    FocusToken remember_focus() override;
+    void return_focus(FocusToken token) override;
+    void focus_first(NodeId root) override;
+    bool wrap_tab(NodeId root, bool backwards) override;
     void release(NodeId node) override { nodes_[node].released = true; }
 
     // Inspection.
@@ -63,7 +72,13 @@ public:
     // moves: how many times an already placed node was moved by insert_before.
     std::size_t moves() const { return moves_; }
 
-    // dispatch: fires `type` at `node`, then at each ancestor until one stops it.
+    // user_focus: the user moves the focus (a node found by the test, not a C++ handle).
+    void user_focus(NodeId node) { focus_found(node); }
+    // focusables: the elements under `root` that Tab visits, in document order.
+    std::vector<NodeId> focusables(NodeId root) const;
+
+    // dispatch: fires `type` at `node`, then at each ancestor until one stops it, then at
+    // the window (dispatching at window() reaches only the window).
     void dispatch(NodeId node, std::string_view type, EventData data = {});
 
 private:
@@ -84,6 +99,11 @@ private:
         std::shared_ptr<Listener> fn;
     };
     NodeId add(MemNode n);
+    // focus_found: focuses a node the document found itself (no C++ handle is used).
+    void focus_found(NodeId node) {
+        if (contains(body_, node)) focused_ = node;
+    }
+    std::vector<NodeId> find_all_elements(NodeId root) const;
     void detach(NodeId node);
     bool contains(NodeId ancestor, NodeId node) const;
     void write(std::string& out, NodeId node) const;
@@ -91,7 +111,10 @@ private:
 
     std::vector<MemNode> nodes_;
     NodeId body_ = 0;
+    NodeId window_ = 0;
     NodeId focused_ = 0;
+    std::map<FocusToken, NodeId> remembered_;
+    FocusToken next_token_ = 1;
     std::vector<NodeId> scrolled_;
     std::map<ListenerId, ListenerEntry> listeners_;
     ListenerId next_listener_ = 1;

@@ -18,6 +18,9 @@ struct Fragment : Node::Impl {
     void collect(std::vector<NodeId>& out) const override {
         for (const auto& p : parts) p.collect(out);
     }
+    void placed_in(const ParentRef& parent) override {
+        for (const auto& p : parts) p.placed_in(parent);
+    }
 };
 }  // namespace
 
@@ -44,6 +47,11 @@ Node text(std::string_view value) {
 
 void insert_nodes(NodeId parent, const Node& node, NodeId ref) {
     for (NodeId n : node.nodes()) backend().insert_before(parent, n, ref);
+}
+
+void place_nodes(const ParentRef& parent, const Node& node, NodeId ref) {
+    insert_nodes(parent.id, node, ref);
+    node.placed_in(parent);
 }
 
 void remove_nodes(const Node& node) {

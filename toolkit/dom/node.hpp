@@ -33,11 +33,20 @@ private:
     std::shared_ptr<Handle> h_;
 };
 
+// ParentRef: the element a block's nodes live under. Blocks keep it rather than asking the
+// document, so an enclosing element that C++ no longer holds stays valid for them.
+struct ParentRef {
+    DomRef keep;  // empty for a parent held elsewhere (the body, a mount target)
+    NodeId id = 0;
+};
+
 class Node {
 public:
     struct Impl {
         virtual ~Impl() = default;
         virtual void collect(std::vector<NodeId>& out) const = 0;
+        // placed_in: the piece's nodes now live under `parent`; blocks remember it.
+        virtual void placed_in(const ParentRef&) {}
     };
 
     Node() = default;  // empty
@@ -55,6 +64,9 @@ public:
     }
     // first: the first document node, or 0 when the piece is empty now.
     NodeId first() const;
+    void placed_in(const ParentRef& parent) const {
+        if (impl_) impl_->placed_in(parent);
+    }
 
 private:
     std::shared_ptr<Impl> impl_;
@@ -69,6 +81,8 @@ Node text(std::string_view value);
 
 // insert_nodes / remove_nodes: place a piece before `ref` (0: at the end) or take it out.
 void insert_nodes(NodeId parent, const Node& node, NodeId ref);
+// place_nodes: inserts the piece under `parent` and tells its blocks where they live.
+void place_nodes(const ParentRef& parent, const Node& node, NodeId ref);
 void remove_nodes(const Node& node);
 
 }  // namespace toolkit::dom

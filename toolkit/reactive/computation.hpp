@@ -2,6 +2,11 @@
 // subscription bookkeeping between them and the cells they read.
 // Invariant: a computation is subscribed exactly to the sources read during its latest
 // run; re-running first disposes what the previous run created.
+// Updates are glitch-free: a notification first marks what it reaches (direct readers
+// dirty, readers of derived values to be checked), then the marked computations run, each
+// after the derived values it reads are brought up to date and after the computations
+// that own it. So a computation never sees old and new values mixed, runs once per
+// change, and content that a re-run of its owner removes never runs for the change.
 #pragma once
 
 #include <functional>
@@ -24,21 +29,34 @@ public:
     // effects are queued and run when the current batch ends.
     enum class Kind { Pure, Effect };
 
-    Computation(Owner* parent, Kind kind, std::function<void()> fn)
-        : Owner(parent), kind_(kind), fn_(std::move(fn)) {}
+    // Clean: up to date; Check: a derived value it reads may have changed; Dirty: a cell it
+    // reads changed.
+    enum class State : unsigned char { Clean, Check, Dirty };
+
+    Computation(Owner* parent, Kind kind, std::function<void()> fn);
     ~Computation() override;
 
     void run();
-    void notify();
+    // update: brings the computation up to date: re-runs it if what it read changed.
+    void update();
     Kind kind() const { return kind_; }
+    State state() const { return state_; }
 
     void track(const std::shared_ptr<Source>& source);
+    // set_output: the source a derived value notifies, so marks travel through it.
+    void set_output(const std::shared_ptr<Source>& output);
+
+    // live_count: computations alive now (for tests that a view creates none).
+    static std::size_t live_count();
 
 private:
     void on_dispose() override { unsubscribe_all(); }
     void unsubscribe_all();
+    void mark(State s);
     Kind kind_;
+    State state_ = State::Dirty;
     std::function<void()> fn_;
+    std::weak_ptr<Source> output_;
     struct Subscription {
         std::weak_ptr<Source> source;
         Source* raw;
@@ -62,6 +80,7 @@ public:
 
 private:
     friend class Computation;
+    std::weak_ptr<Computation> producer_;  // the derived value behind this source, if any
     struct Entry {
         std::weak_ptr<Computation> computation;
         Computation* raw;  // null: a hole

@@ -1,7 +1,8 @@
 // memo: derived values computed from cells. `create_memo` gates on equality (readers are
 // notified only when the computed value differs); `create_derived` notifies its readers
 // after every re-computation, like a cell that is set.
-// Invariant: the value is computed eagerly, once at creation and once per notification.
+// Invariant: the value is computed eagerly, once at creation and once per change of what it
+// reads; a read while a change is being propagated first brings it up to date.
 #pragma once
 
 #include <functional>
@@ -17,12 +18,17 @@ template <class T>
 class Memo {
 public:
     T get() const {
+        refresh();
         s_->source->track();
         return *s_->value;
     }
-    T get_untracked() const { return *s_->value; }
+    T get_untracked() const {
+        refresh();
+        return *s_->value;
+    }
     template <class F>
     decltype(auto) with(F&& fn) const {
+        refresh();
         s_->source->track();
         return std::forward<F>(fn)(std::as_const(*s_->value));
     }
@@ -31,6 +37,7 @@ public:
     friend Memo<U> make_memo(F fn, std::function<bool(const U&, const U&)> equal);
 
 private:
+    void refresh() const { s_->computation->update(); }
     struct State {
         std::optional<T> value;
         std::shared_ptr<Source> source = std::make_shared<Source>();
@@ -56,6 +63,7 @@ Memo<T> make_memo(F fn, std::function<bool(const T&, const T&)> equal) {
                                                if (!first) s->source->notify();
                                            });
     memo.s_->computation = c;
+    c->set_output(memo.s_->source);
     // The owner holds the computation; the memo keeps it alive as long as it is read.
     if (Owner* owner = current_owner()) owner->add_child(c);
     c->run();

@@ -36,6 +36,7 @@ public:
     // set_context / find_context: values keyed by their type; lookup walks to the root.
     void set_context(std::type_index key, std::any value);
     const std::any* find_context(std::type_index key) const;
+    friend std::shared_ptr<Owner> capture_contexts();
 
 protected:
     // dispose_contents: what dispose does, without marking the owner disposed.
@@ -78,6 +79,21 @@ public:
 private:
     std::shared_ptr<Owner> owner_;
 };
+
+// capture_contexts: a detached owner holding every context visible from the current owner
+// (the nearest provider of each type wins). Spawned tasks run under one, so they find what
+// the view provided even after the view has gone.
+std::shared_ptr<Owner> capture_contexts();
+
+namespace detail {
+// Current: the current owner and observer; exchange_current swaps them for code that
+// cannot use a scope guard (a task switches them at each suspension and resumption).
+struct Current {
+    Owner* owner = nullptr;
+    Computation* observer = nullptr;
+};
+Current exchange_current(Current next);
+}  // namespace detail
 
 // create_root: runs `fn` under a fresh root owner (untracked) and returns the root; the
 // effects created inside run once `fn` has returned.

@@ -16,7 +16,10 @@ Owner* g_owner = nullptr;
 Computation* g_observer = nullptr;
 int g_batch_depth = 0;
 bool g_flushing = false;
+bool g_running_pure = false;
+std::size_t g_live_computations = 0;
 std::vector<std::weak_ptr<Computation>> g_effect_queue;
+std::vector<std::weak_ptr<Computation>> g_pure_queue;
 // Effects created outside any owner live for the whole program.
 std::vector<std::shared_ptr<Computation>> g_unowned;
 
@@ -57,6 +60,8 @@ void Owner::dispose() {
     disposed_ = true;
     on_dispose();
     dispose_contents();
+    // Something may still hold this owner (a task, a memo); its parent may soon be gone.
+    parent_ = nullptr;
 }
 
 void Owner::dispose_contents() {
@@ -92,6 +97,23 @@ const std::any* Owner::find_context(std::type_index key) const {
     return nullptr;
 }
 
+std::shared_ptr<Owner> capture_contexts() {
+    auto captured = std::make_shared<Owner>(nullptr);
+    for (const Owner* o = current_owner(); o; o = o->parent())
+        for (const auto& [key, value] : o->contexts_)
+            if (!captured->find_context(key)) captured->contexts_.emplace_back(key, value);
+    return captured;
+}
+
+namespace detail {
+Current exchange_current(Current next) {
+    Current previous{g_owner, g_observer};
+    g_owner = next.owner;
+    g_observer = next.observer;
+    return previous;
+}
+}  // namespace detail
+
 Root create_root(const std::function<void()>& fn) {
     Root root;
     Batch batch;
@@ -112,14 +134,58 @@ void on_cleanup(std::function<void()> fn) {
 
 // --- computations -------------------------------------------------------------------
 
+namespace {
+// update_in_order: `c` after the marked computations that own it; an owner's re-run may
+// dispose `c`, which then never runs. During the pure phase effects wait for theirs.
+void update_in_order(const std::shared_ptr<Computation>& c) {
+    if (c->disposed() || c->state() == Computation::State::Clean) return;
+    std::vector<std::shared_ptr<Computation>> chain{c};
+    for (Owner* o = c->parent(); o; o = o->parent()) {
+        auto* pc = dynamic_cast<Computation*>(o);
+        if (!pc || pc->state() == Computation::State::Clean) continue;
+        if (pc->kind() == Computation::Kind::Effect && c->kind() == Computation::Kind::Pure) continue;
+        chain.push_back(std::static_pointer_cast<Computation>(pc->shared_from_this()));
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->update();
+}
+
+void run_pure_queue() {
+    if (g_running_pure) return;
+    g_running_pure = true;
+    // The queue grows while it runs: what a run marks is appended and runs in this pass.
+    for (std::size_t i = 0; i < g_pure_queue.size(); ++i) {
+        auto c = g_pure_queue[i].lock();
+        if (c) update_in_order(c);
+    }
+    g_pure_queue.clear();
+    g_running_pure = false;
+}
+}  // namespace
+
+Computation::Computation(Owner* parent, Kind kind, std::function<void()> fn)
+    : Owner(parent), kind_(kind), fn_(std::move(fn)) {
+    ++g_live_computations;
+}
+
 Computation::~Computation() {
     unsubscribe_all();
+    --g_live_computations;
+}
+
+std::size_t Computation::live_count() {
+    return g_live_computations;
+}
+
+void Computation::set_output(const std::shared_ptr<Source>& output) {
+    output_ = output;
+    output->producer_ = std::static_pointer_cast<Computation>(shared_from_this());
 }
 
 void Computation::run() {
     if (disposed_) return;
     // Keep this computation (and its function) alive even if the run disposes it.
     auto self = shared_from_this();
+    state_ = State::Clean;
     dispose_contents();
     unsubscribe_all();
     Batch batch;
@@ -127,13 +193,38 @@ void Computation::run() {
     fn_();
 }
 
-void Computation::notify() {
-    if (disposed_) return;
-    if (kind_ == Kind::Pure) {
-        run();
-    } else {
-        queue_effect(std::static_pointer_cast<Computation>(shared_from_this()));
+void Computation::update() {
+    if (disposed_ || state_ == State::Clean) return;
+    auto self = shared_from_this();
+    // Derived values read last time first: a changed one marks this dirty, and its
+    // notification then finds this computation not yet run.
+    auto sources = sources_;
+    for (const auto& s : sources) {
+        auto src = s.source.lock();
+        if (!src) continue;
+        if (auto producer = src->producer_.lock()) producer->update();
+        if (disposed_) return;
     }
+    if (state_ == State::Check) {
+        state_ = State::Clean;
+        return;
+    }
+    run();
+}
+
+void Computation::mark(State s) {
+    if (disposed_ || state_ >= s) return;
+    const bool was_clean = state_ == State::Clean;
+    state_ = s;
+    if (!was_clean) return;  // already queued, and its readers already marked
+    auto self = std::static_pointer_cast<Computation>(shared_from_this());
+    if (kind_ == Kind::Pure)
+        g_pure_queue.push_back(self);
+    else
+        queue_effect(self);
+    if (auto out = output_.lock())
+        for (const auto& e : out->entries_)
+            if (e.raw) e.raw->mark(State::Check);
 }
 
 void Computation::track(const std::shared_ptr<Source>& source) {
@@ -184,12 +275,10 @@ void Source::compact() {
 }
 
 void Source::notify() {
-    std::vector<std::weak_ptr<Computation>> subscribers;
-    subscribers.reserve(entries_.size() - holes_);
+    // Marking runs no user code, so the list cannot change under it.
     for (const auto& e : entries_)
-        if (e.raw) subscribers.push_back(e.computation);
-    for (auto& w : subscribers)
-        if (auto c = w.lock()) c->notify();
+        if (e.raw) e.raw->mark(Computation::State::Dirty);
+    run_pure_queue();
 }
 
 // --- batches and effects ----------------------------------------------------------
@@ -217,7 +306,7 @@ void flush_effects() {
         for (auto& w : queue) {
             if (auto c = w.lock()) {
                 c->queued_ = false;
-                c->run();
+                update_in_order(c);
             }
         }
     }

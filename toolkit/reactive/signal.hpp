@@ -60,6 +60,22 @@ private:
     std::shared_ptr<State> s_;
 };
 
+// ReadSignal: a read-only view of a cell (what a list row is given of its item).
+template <class T>
+class ReadSignal {
+public:
+    explicit ReadSignal(Signal<T> cell) : cell_(std::move(cell)) {}
+    T get() const { return cell_.get(); }
+    T get_untracked() const { return cell_.get_untracked(); }
+    template <class F>
+    decltype(auto) with(F&& fn) const {
+        return cell_.with(std::forward<F>(fn));
+    }
+
+private:
+    Signal<T> cell_;
+};
+
 // create_signal: a new cell holding `initial`.
 template <class T>
 Signal<T> create_signal(T initial) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/reactive/reactive.hpp"
@@ -45,8 +46,8 @@ TEST_F(AsyncTest, SpawnedTasksStartAfterTheCurrentJobInSpawnOrder) {
         log.push_back("task " + std::to_string(n));
         co_return;
     };
-    spawn_local(body(1));
-    spawn_local(body(2));
+    spawn_local([&] { return body(1); });
+    spawn_local([&] { return body(2); });
     log.push_back("spawner done");
     loop->run_until_idle();
     EXPECT_EQ(log, (std::vector<std::string>{"spawner done", "task 1", "task 2"}));
@@ -59,7 +60,7 @@ TEST_F(AsyncTest, AwaitedTasksRunInOrderAndPassValues) {
         int b = co_await answer(log, 2);
         total = a + b;
     };
-    spawn_local(body());
+    spawn_local(body);
     loop->run_until_idle();
     EXPECT_EQ(total, 3);
     EXPECT_EQ(log, (std::vector<std::string>{"answer 1", "answer 2"}));
@@ -71,7 +72,7 @@ TEST_F(AsyncTest, SleepWaitsForTheClock) {
         co_await sleep(250ms);
         log.push_back("after " + std::to_string(loop->now_ms()));
     };
-    spawn_local(body());
+    spawn_local(body);
     loop->run_until_idle();
     EXPECT_EQ(log, (std::vector<std::string>{"before"}));
     loop->advance(249ms);
@@ -85,7 +86,7 @@ TEST_F(AsyncTest, ZeroSleepStillYieldsToTheLoop) {
         co_await sleep(0ms);
         log.push_back("resumed");
     };
-    spawn_local(body());
+    spawn_local(body);
     loop->run_until_idle();
     EXPECT_TRUE(log.empty());
     loop->advance(0ms);
@@ -109,7 +110,7 @@ TEST_F(AsyncTest, TimeLimitRaceTable) {
         log.clear();
         std::optional<std::optional<int>> got;
         auto body = [&]() -> Task<> { got = co_await with_time_limit(slow(log, c.work, 7), c.limit); };
-        spawn_local(body());
+        spawn_local(body);
         loop->advance(1000ms);
         ASSERT_TRUE(got.has_value()) << c.name;
         EXPECT_EQ(*got, c.expected) << c.name;
@@ -124,7 +125,7 @@ TEST_F(AsyncTest, TimeLimitRaceTable) {
 TEST_F(AsyncTest, WorkFinishingSynchronouslyStillResumesThroughTheLoop) {
     std::optional<std::optional<int>> got;
     auto body = [&]() -> Task<> { got = co_await with_time_limit(answer(log, 5), 60ms); };
-    spawn_local(body());
+    spawn_local(body);
     loop->run_until_idle();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(**got, 5);
@@ -137,7 +138,7 @@ TEST_F(AsyncTest, ScopedTaskIsDroppedWithItsOwner) {
         co_await sleep(100ms);
         log.push_back("resumed");
     };
-    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body()); });
+    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body); });
     loop->run_until_idle();
     root.dispose();
     loop->advance(1000ms);
@@ -150,7 +151,7 @@ TEST_F(AsyncTest, ScopedTaskDroppedBeforeItStartsNeverRuns) {
         log.push_back("started");
         co_return;
     };
-    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body()); });
+    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body); });
     root.dispose();
     loop->run_until_idle();
     EXPECT_TRUE(log.empty());
@@ -161,7 +162,7 @@ TEST_F(AsyncTest, DroppingATaskInTheMiddleOfARaceCancelsBothSides) {
         auto got = co_await with_time_limit(slow(log, 100ms, 1), 60ms);
         log.push_back(got ? "value" : "limit");
     };
-    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body()); });
+    auto root = toolkit::reactive::create_root([&] { spawn_scoped(body); });
     loop->advance(10ms);
     root.dispose();
     loop->advance(1000ms);
@@ -204,4 +205,176 @@ TEST_F(AsyncTest, ManualLoopFiresTimersInDueThenSetOrder) {
     loop->cancel_timer(cancelled);
     loop->advance(20ms);
     EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
+}
+
+namespace {
+
+// Witness: counts its live copies, so a test sees whether a closure is still there.
+struct Witness {
+    static inline int alive = 0;
+    Witness() { ++alive; }
+    Witness(const Witness&) { ++alive; }
+    Witness(Witness&&) noexcept { ++alive; }
+    Witness& operator=(const Witness&) = default;
+    ~Witness() { --alive; }
+};
+
+struct Shop {
+    std::string name;
+};
+
+enum class SpawnKind { Local, Scoped };
+
+template <class F>
+void spawn_as(SpawnKind kind, F fn) {
+    if (kind == SpawnKind::Local)
+        spawn_local(std::move(fn));
+    else
+        spawn_scoped(std::move(fn));
+}
+
+template <class T>
+concept SpawnableAsTask = requires(T t) {
+    spawn_local(std::move(t));
+};
+
+Task<std::string> shop_name_later() {
+    co_await sleep(5ms);
+    auto shop = toolkit::reactive::use_context<Shop>();
+    co_return shop ? shop->name : std::string("none");
+}
+
+}  // namespace
+
+// A ready task from a capturing lambda would run on a dead closure: that form does not
+// compile, and the callable form keeps the closure for the task's whole life.
+static_assert(!SpawnableAsTask<Task<>>);
+
+TEST_F(AsyncTest, SpawnedCallableKeepsItsCapturesUntilItsTaskEnds) {
+    for (SpawnKind kind : {SpawnKind::Local, SpawnKind::Scoped}) {
+        SetUp();
+        log.clear();
+        auto root = toolkit::reactive::create_root([&] {
+            spawn_as(kind, [this, w = Witness{}, text = std::string("captured")]() -> Task<> {
+                co_await sleep(10ms);
+                log.push_back(text + " " + std::to_string(Witness::alive));
+            });
+        });
+        loop->advance(10ms);
+        EXPECT_EQ(log, (std::vector<std::string>{"captured 1"}));
+        EXPECT_EQ(Witness::alive, 0);  // freed with its finished task
+    }
+}
+
+TEST_F(AsyncTest, SpawnedTasksSeeTheContextsOfWhereTheyWereSpawned) {
+    using toolkit::reactive::current_owner;
+    using toolkit::reactive::expect_context;
+    using toolkit::reactive::provide_context;
+    using toolkit::reactive::use_context;
+    struct Case {
+        const char* name;
+        SpawnKind kind;
+        bool dispose_view_first;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"local",
+         SpawnKind::Local,
+         false,
+         {"start Tienda", "after sleep Tienda", "nested Tienda", "raced Tienda"}},
+        {"scoped",
+         SpawnKind::Scoped,
+         false,
+         {"start Tienda", "after sleep Tienda", "nested Tienda", "raced Tienda"}},
+        // A writing task outlives its view and still has what the view provided.
+        {"local, view gone",
+         SpawnKind::Local,
+         true,
+         {"start Tienda", "after sleep Tienda", "nested Tienda", "raced Tienda"}},
+        {"scoped, view gone", SpawnKind::Scoped, true, {"start Tienda"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        log.clear();
+        auto root = toolkit::reactive::create_root([&] {
+            provide_context(Shop{"Tienda"});
+            spawn_as(c.kind, [this]() -> Task<> {
+                log.push_back("start " + expect_context<Shop>().name);
+                co_await sleep(10ms);
+                log.push_back("after sleep " + expect_context<Shop>().name);
+                auto nested = shop_name_later();
+                log.push_back("nested " + co_await std::move(nested));
+                auto raced = with_time_limit(shop_name_later(), 100ms);
+                auto got = co_await std::move(raced);
+                log.push_back("raced " + got.value_or("limit"));
+            });
+        });
+        loop->run_until_idle();
+        if (c.dispose_view_first) root.dispose();
+        loop->advance(1000ms);
+        EXPECT_EQ(log, c.expected) << c.name;
+        EXPECT_EQ(current_owner(), nullptr) << c.name;  // put back at every suspension
+        EXPECT_FALSE(use_context<Shop>().has_value()) << c.name;
+    }
+}
+
+namespace {
+using SaveResult = tl::expected<int, std::string>;
+
+// A writing service: it records the write when its request ends.
+Task<SaveResult> save_later(std::vector<std::string>& writes, int amount) {
+    co_await sleep(50ms);
+    if (amount < 0) co_return tl::unexpected(std::string("Monto inválido"));
+    writes.push_back("saved " + std::to_string(amount));
+    co_return amount;
+}
+}  // namespace
+
+TEST_F(AsyncTest, ActionTracksPendingAndResultAndIgnoresARunWhilePending) {
+    std::vector<std::string> writes;
+    int calls = 0;
+    std::optional<toolkit::async::Action<SaveResult, int>> save;
+    auto root = toolkit::reactive::create_root([&] {
+        save.emplace(action([&](int amount) {
+            ++calls;
+            return save_later(writes, amount);
+        }));
+    });
+    struct Step {
+        const char* name;
+        int amount;
+        std::optional<int> value;
+        std::optional<std::string> error;
+    };
+    const Step steps[] = {
+        {"success", 5, 5, std::nullopt},
+        {"failure", -1, std::nullopt, "Monto inválido"},
+        {"success after a failure clears the error", 7, 7, std::nullopt},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(save->run(s.amount)) << s.name;
+        EXPECT_TRUE(save->pending()) << s.name;
+        EXPECT_FALSE(save->result().has_value()) << s.name;
+        EXPECT_FALSE(save->run(99)) << s.name;  // a double click starts nothing
+        loop->advance(50ms);
+        EXPECT_FALSE(save->pending()) << s.name;
+        EXPECT_EQ(save->value(), s.value) << s.name;
+        EXPECT_EQ(save->error(), s.error) << s.name;
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 5", "saved 7"}));
+}
+
+TEST_F(AsyncTest, ActionOfAViewThatWentAwayFinishesTheWorkAndDropsTheResult) {
+    std::vector<std::string> writes;
+    std::optional<toolkit::async::Action<SaveResult, int>> save;
+    auto root = toolkit::reactive::create_root(
+        [&] { save.emplace(action([&](int amount) { return save_later(writes, amount); })); });
+    save->run(3);
+    loop->advance(10ms);
+    root.dispose();  // the dialog closes mid-request
+    loop->advance(100ms);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 3"}));
+    EXPECT_FALSE(save->result().has_value());
+    EXPECT_EQ(loop->pending_timers(), 0u);
 }

@@ -2,6 +2,7 @@
 // handlers see their context, blocks dispose their content, keyed lists keep their rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +146,7 @@ TEST_F(DomTest, KeyedListKeepsRowsAndFocusAcrossChanges) {
         return s;
     };
     NodeId c_input = input_of("c");
-    doc->focus(c_input);
+    doc->user_focus(c_input);
 
     struct Step {
         const char* name;
@@ -206,4 +207,223 @@ TEST_F(DomTest, RefsReachTheirElementAfterRender) {
         return div(input(ref(field)));
     });
     EXPECT_EQ(doc->focused(), doc->find_all(doc->body(), "input").at(0));
+}
+
+TEST_F(DomTest, BlocksInsideUnboundElementsUseNoReleasedNode) {
+    // The wrapping divs have no binding: C++ lets them go once built.
+    auto on = create_signal(false);
+    auto items = create_signal(std::vector<Item>{{1, "a"}});
+    auto root = mount([&] {
+        return div(div(show([on] { return on.get(); }, [] { return span("shown"); })),
+                   div(ul(for_each([items] { return items.get(); }, [](const Item& i) { return i.id; },
+                                   [](const Item& i) { return li(i.name); }))));
+    });
+    on.set(true);
+    items.set({{2, "b"}, {1, "a"}});
+    EXPECT_EQ(body(), "<div><div><span>shown</span></div><div><ul><li>b</li><li>a</li></ul></div></div>");
+    on.set(false);
+    EXPECT_EQ(body(), "<div><div></div><div><ul><li>b</li><li>a</li></ul></div></div>");
+    // TearDown checks that no released node was used.
+}
+
+TEST_F(DomTest, StaticArgumentsCreateNoComputation) {
+    std::size_t before = Computation::live_count();
+    auto root = mount([] {
+        return div(cls("p-4 flex"), attr("id", "x"), attr("hidden", false), prop("value", std::string("v")),
+                   style("color", "red"), "text");
+    });
+    EXPECT_EQ(Computation::live_count(), before);
+    EXPECT_EQ(body(), "<div class=\"p-4 flex\" id=\"x\" style=\"color: red;\">text</div>");
+}
+
+TEST_F(DomTest, ShowNeverBuildsForAConditionThatDidNotHold) {
+    auto cell = create_signal(1);
+    std::vector<std::string> built;
+    auto root = mount([&] {
+        auto doubled = create_derived([cell] { return cell.get() * 2; });
+        auto summed = create_derived([cell] { return cell.get() + cell.get(); });
+        return div(show([doubled, summed] { return doubled.get() != summed.get(); },
+                        [&] {
+                            built.push_back("mismatch");
+                            return span("never");
+                        },
+                        [&] {
+                            built.push_back("match");
+                            return span("always");
+                        }));
+    });
+    for (int v : {2, 3, 3}) cell.set(v);
+    EXPECT_EQ(built, (std::vector<std::string>{"match"}));
+}
+
+TEST_F(DomTest, KeyedRowsReadTheirLiveItemAndIndex) {
+    auto items = create_signal(std::vector<Item>{{1, "a"}, {2, "b"}});
+    int built = 0;
+    auto root = mount([&] {
+        return ul(for_each([items] { return items.get(); }, [](const Item& i) { return i.id; },
+                           [&](ReadSignal<Item> item, ReadSignal<std::size_t> index) {
+                               ++built;
+                               return li(
+                                   [item, index] { return std::to_string(index.get()) + item.get().name; });
+                           }));
+    });
+    struct Step {
+        std::vector<Item> next;
+        std::string text;
+    };
+    const Step steps[] = {
+        {{{1, "a"}, {2, "B"}}, "0a1B"},                // renamed in place
+        {{{2, "B"}, {1, "a"}}, "0B1a"},                // moved: the index follows
+        {{{3, "c"}, {2, "B2"}, {1, "a"}}, "0c1B22a"},  // inserted, renamed, moved at once
+    };
+    for (const auto& s : steps) {
+        items.set(s.next);
+        EXPECT_EQ(doc->text_content(doc->body()), s.text);
+    }
+    EXPECT_EQ(built, 3);
+}
+
+TEST_F(DomTest, RefsPerRowFollowTheirRowsAndForgetRemovedOnes) {
+    auto items = create_signal(std::vector<Item>{{1, "a"}, {2, "b"}});
+    std::map<int, ElementRef> refs;
+    auto root = mount([&] {
+        return ul(for_each([items] { return items.get(); }, [](const Item& i) { return i.id; },
+                           [&](const Item& i) {
+                               ElementRef r;
+                               refs[i.id] = r;
+                               return li(input(ref(r), attr("name", i.name)));
+                           }));
+    });
+    refs[2].focus();
+    EXPECT_EQ(doc->attribute(doc->focused(), "name"), "b");
+    items.set({{1, "a"}});
+    EXPECT_EQ(refs[2].id(), 0u);  // the removed row's node is let go
+    refs[1].focus();
+    EXPECT_EQ(doc->attribute(doc->focused(), "name"), "a");
+}
+
+TEST_F(DomTest, ControlledFieldsFollowTheirCellsWithoutFightingTheUser) {
+    auto text = create_signal(std::string("1"));
+    auto checked = create_signal(false);
+    auto choice = create_signal(std::string("b"));
+    auto options = create_signal(std::vector<SelectOption>{{"a", "A"}, {"b", "B"}});
+    auto root = mount([&] {
+        return div(input(bind_value(text)), input(attr("type", "checkbox"), bind_checked(checked)),
+                   select(bind_select(choice, [options] { return options.get(); })));
+    });
+    auto fields = doc->find_all(doc->body(), "input");
+    NodeId field = fields.at(0), box = fields.at(1);
+    NodeId sel = doc->find_all(doc->body(), "select").at(0);
+    auto prop_text = [&](NodeId n) { return std::get<std::string>(*doc->property(n, "value")); };
+
+    EXPECT_EQ(prop_text(field), "1");
+    // What the user typed is not written back (the caret would jump).
+    doc->set_property(field, "value", std::string("sentinel"));
+    doc->dispatch(field, "input", {.value = "1."});
+    EXPECT_EQ(text.get(), "1.");
+    EXPECT_EQ(prop_text(field), "sentinel");
+    text.set("25");
+    EXPECT_EQ(prop_text(field), "25");
+
+    doc->dispatch(box, "change", {.checked = true});
+    EXPECT_TRUE(checked.get());
+    checked.set(false);
+    EXPECT_FALSE(std::get<bool>(*doc->property(box, "checked")));
+
+    EXPECT_EQ(prop_text(sel), "b");
+    EXPECT_EQ(doc->text_content(sel), "AB");
+    choice.set("z");  // not among the options: kept, selects nothing
+    EXPECT_EQ(prop_text(sel), "z");
+    doc->set_property(sel, "value", std::string(""));  // as a browser shows an unknown value
+    options.set({{"z", "Z"}, {"a", "A"}, {"b", "B2"}});
+    EXPECT_EQ(prop_text(sel), "z");  // written again once the options changed
+    EXPECT_EQ(doc->text_content(sel), "ZAB2");
+    doc->dispatch(sel, "change", {.value = "a"});
+    EXPECT_EQ(choice.get(), "a");
+}
+
+TEST_F(DomTest, KeyHandlersSeeModifiersAndWindowHandlersGoWithTheirView) {
+    std::vector<std::string> seen;
+    auto open = create_signal(true);
+    auto root = mount([&] {
+        return div(input(on_key(keys::enter,
+                                [&](Event& e) { seen.push_back(e.shift_key() ? "shift+enter" : "enter"); })),
+                   show([open] { return open.get(); },
+                        [&] {
+                            on_window("keydown", [&](Event& e) {
+                                if (is_key(e, keys::escape)) seen.push_back("window escape");
+                            });
+                            return span("x");
+                        }));
+    });
+    NodeId field = doc->find_all(doc->body(), "input").at(0);
+    doc->dispatch(field, "keydown", {.key = "Enter"});
+    doc->dispatch(field, "keydown", {.key = "Enter", .shift = true});
+    doc->dispatch(field, "keydown", {.key = "Enter", .ctrl = true});  // not a plain Enter
+    doc->dispatch(field, "keydown", {.key = "Escape"});               // bubbles to the window
+    open.set(false);
+    doc->dispatch(doc->window(), "keydown", {.key = "Escape"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "shift+enter", "window escape"}));
+}
+
+TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape) {
+    auto first = create_signal(false);
+    auto second = create_signal(false);
+    std::vector<std::string> escapes;
+    auto dialog_of = [&](const char* name, Signal<bool> open, bool autofocus_last) {
+        return show([open] { return open.get(); },
+                    [&escapes, name, open, autofocus_last] {
+                        return modal({layers::dialog, "", "", name,
+                                      [&escapes, name, open] {
+                                          escapes.push_back(name);
+                                          open.set(false);
+                                      }},
+                                     [autofocus_last] {
+                                         return div(input(attr("name", "one")),
+                                                    button(attr("disabled", true), "off"),
+                                                    autofocus_last ? input(attr("name", "two"), autofocus())
+                                                                   : input(attr("name", "two")));
+                                     });
+                    });
+    };
+    auto root = mount([&] {
+        return div(button(attr("name", "opener")), dialog_of("first", first, false),
+                   dialog_of("second", second, true));
+    });
+    auto named = [&](const char* name) {
+        for (const char* tag : {"input", "button"})
+            for (NodeId n : doc->find_all(doc->body(), tag))
+                if (doc->attribute(n, "name") == name) return n;
+        return NodeId{0};
+    };
+    NodeId opener = named("opener");
+    doc->user_focus(opener);
+    first.set(true);
+    NodeId one = doc->focused();
+    EXPECT_EQ(doc->attribute(one, "name"), "one");  // the first field
+    auto dialogs = [&] {
+        std::vector<NodeId> out;
+        for (NodeId n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "role") == "dialog") out.push_back(n);
+        return out;
+    };
+    NodeId panel = dialogs().at(0);
+    auto two = doc->find_all(panel, "input").at(1);
+    doc->user_focus(two);
+    EXPECT_TRUE(doc->wrap_tab(panel, false));  // Tab past the last field comes back to the first
+    EXPECT_EQ(doc->focused(), one);
+    EXPECT_TRUE(doc->wrap_tab(panel, true));  // and Shift+Tab before the first goes to the last
+    EXPECT_EQ(doc->focused(), two);
+    doc->dispatch(two, "keydown", {.key = "Tab"});  // from the last field: wrapped by the panel
+    EXPECT_EQ(doc->focused(), one);
+
+    second.set(true);  // a second dialog over the first: its own autofocus field wins
+    EXPECT_EQ(doc->attribute(doc->focused(), "name"), "two");
+    doc->dispatch(doc->window(), "keydown", {.key = "Escape"});
+    EXPECT_EQ(escapes, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(doc->focused(), one);  // back where it was in the first dialog
+    doc->dispatch(doc->window(), "keydown", {.key = "Escape"});
+    EXPECT_EQ(escapes, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(doc->focused(), opener);
+    EXPECT_TRUE(dialogs().empty());
 }

@@ -2,7 +2,10 @@
 // timing, disposal order and context.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/reactive/reactive.hpp"
@@ -213,4 +216,75 @@ TEST(Context, MissingContextIsNone) {
 TEST(ContextDeathTest, ExpectContextStopsWhenNothingIsProvided) {
     struct Absent {};
     EXPECT_DEATH(create_root([] { (void)expect_context<Absent>(); }), "context not provided");
+}
+
+TEST(Glitches, AReaderOfTwoDerivedValuesOfOneCellRunsOncePerSetAndSeesNoMix) {
+    enum class Reader { RenderEffect, Effect };
+    enum class Derived { Ungated, Gated };
+    struct Case {
+        const char* name;
+        Reader reader;
+        Derived derived;
+        int runs_after_same_value;  // every set notifies; a gated value stops it
+    };
+    const Case cases[] = {
+        {"render effect over derived", Reader::RenderEffect, Derived::Ungated, 1},
+        {"render effect over memos", Reader::RenderEffect, Derived::Gated, 0},
+        {"effect over derived", Reader::Effect, Derived::Ungated, 1},
+        {"effect over memos", Reader::Effect, Derived::Gated, 0},
+    };
+    for (const auto& c : cases) {
+        auto cell = create_signal(1);
+        std::vector<std::pair<int, int>> seen;
+        auto root = create_root([&] {
+            std::function<int()> doubled, tripled;
+            if (c.derived == Derived::Ungated) {
+                auto d = create_derived([cell] { return cell.get() * 2; });
+                auto t = create_derived([cell] { return cell.get() * 3; });
+                doubled = [d] { return d.get(); };
+                tripled = [t] { return t.get(); };
+            } else {
+                auto d = create_memo([cell] { return cell.get() * 2; });
+                auto t = create_memo([cell] { return cell.get() * 3; });
+                doubled = [d] { return d.get(); };
+                tripled = [t] { return t.get(); };
+            }
+            auto read = [&, doubled, tripled] { seen.emplace_back(doubled(), tripled()); };
+            if (c.reader == Reader::RenderEffect)
+                create_render_effect(read);
+            else
+                create_effect(read);
+        });
+        seen.clear();
+        cell.set(2);
+        EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{4, 6}})) << c.name;
+        seen.clear();
+        cell.set(2);
+        EXPECT_EQ(static_cast<int>(seen.size()), c.runs_after_same_value) << c.name;
+        for (const auto& [d, t] : seen) EXPECT_EQ(d * 3, t * 2) << c.name;
+    }
+}
+
+TEST(Glitches, ContentRemovedByItsOwnersRerunNeverRunsForThatChange) {
+    auto selected = create_signal(std::optional<int>(1));
+    std::vector<int> shown;
+    bool saw_none = false;
+    auto root = create_root([&] {
+        auto has = create_memo([selected] { return selected.get().has_value(); });
+        create_render_effect([&, has, selected] {
+            if (!has.get()) return;
+            // Built under the outer binding: goes when it re-runs.
+            create_render_effect([&, selected] {
+                auto v = selected.get();
+                if (!v)
+                    saw_none = true;
+                else
+                    shown.push_back(*v);
+            });
+        });
+    });
+    selected.set(2);
+    selected.set(std::nullopt);
+    EXPECT_FALSE(saw_none);
+    EXPECT_EQ(shown, (std::vector<int>{1, 2}));
 }

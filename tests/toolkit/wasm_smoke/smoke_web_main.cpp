@@ -34,7 +34,7 @@ Task<> run() {
 }  // namespace
 
 int main() {
-    spawn_local(run());
+    spawn_local(run);
     std::puts("main returned");
     return 0;
 }

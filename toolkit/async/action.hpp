@@ -1,0 +1,138 @@
+// action: the one way a view runs async work. `action(fn)` wraps a callable answering a
+// Task; `run(args...)` starts it unless a run is pending, and the view reads `pending()`,
+// `result()` and, for a `tl::expected` result, `value()` and `error()`.
+// Invariant: the work always runs to its end (a writing service finishes even when its
+// dialog is closed mid-request); only the late result is dropped once the view that
+// created the action has gone.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include <tl/expected.hpp>
+
+#include "toolkit/async/task.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace toolkit::async {
+
+namespace detail {
+template <class R>
+struct ExpectedParts {};
+template <class V, class E>
+struct ExpectedParts<tl::expected<V, E>> {
+    using Value = V;
+    using Error = E;
+};
+template <class R>
+concept IsExpected = requires {
+    typename ExpectedParts<R>::Error;
+};
+
+template <class R>
+struct TaskValue;
+template <class T>
+struct TaskValue<Task<T>> {
+    using type = T;
+};
+
+template <class F>
+struct CallSignature : CallSignature<decltype(&F::operator())> {};
+template <class C, class R, class... A>
+struct CallSignature<R (C::*)(A...) const> {
+    using Result = R;
+    using Fn = std::function<R(A...)>;
+};
+template <class C, class R, class... A>
+struct CallSignature<R (C::*)(A...)> {
+    using Result = R;
+    using Fn = std::function<R(A...)>;
+};
+template <class R, class... A>
+struct CallSignature<R (*)(A...)> {
+    using Result = R;
+    using Fn = std::function<R(A...)>;
+};
+}  // namespace detail
+
+template <class R, class... Args>
+class Action {
+public:
+    using Fn = std::function<Task<R>(Args...)>;
+
+    Action(Fn fn, std::shared_ptr<bool> alive) : s_(std::make_shared<State>()), alive_(std::move(alive)) {
+        s_->fn = std::move(fn);
+    }
+
+    // pending: whether a run is under way (tracked).
+    bool pending() const { return s_->pending.get(); }
+    // result: the last run's result; none before the first run ends and while one runs.
+    std::optional<R> result() const { return s_->result.get(); }
+
+    // value / error: the parts of a `tl::expected` result (tracked).
+    auto value() const requires detail::IsExpected<R> &&
+        (!std::is_void_v<typename detail::ExpectedParts<R>::Value>) {
+        using V = typename detail::ExpectedParts<R>::Value;
+        return s_->result.with([](const std::optional<R>& r) -> std::optional<V> {
+            if (r && r->has_value()) return **r;
+            return std::nullopt;
+        });
+    }
+    auto error() const requires detail::IsExpected<R> {
+        using E = typename detail::ExpectedParts<R>::Error;
+        return s_->result.with([](const std::optional<R>& r) -> std::optional<E> {
+            if (r && !r->has_value()) return r->error();
+            return std::nullopt;
+        });
+    }
+
+    // run: starts the work with copies of `args`; ignored (answers false) while pending.
+    bool run(std::decay_t<Args>... args) const {
+        if (s_->pending.get_untracked()) return false;
+        reactive::batch([&] {
+            s_->result.set(std::nullopt);
+            s_->pending.set(true);
+        });
+        spawn_local([s = s_, alive = alive_, args = std::make_tuple(std::move(args)...)]() mutable -> Task<> {
+            auto work = std::apply(s->fn, std::move(args));
+            R r = co_await std::move(work);
+            if (!*alive) co_return;  // the view has gone: nobody is left to show it
+            reactive::batch([&] {
+                s->result.set(std::move(r));
+                s->pending.set(false);
+            });
+        });
+        return true;
+    }
+
+private:
+    struct State {
+        Fn fn;
+        reactive::Signal<bool> pending{false};
+        reactive::Signal<std::optional<R>> result{std::nullopt};
+    };
+    std::shared_ptr<State> s_;
+    std::shared_ptr<bool> alive_;
+};
+
+// action: an Action over `fn` (a lambda or function answering a Task), owned by the current
+// view: when that view is disposed, results that arrive later are dropped.
+template <class F>
+auto action(F fn) {
+    using Sig = detail::CallSignature<F>;
+    using R = typename detail::TaskValue<typename Sig::Result>::type;
+    static_assert(!std::is_void_v<R>, "action: the task must answer a value");
+    auto alive = std::make_shared<bool>(true);
+    reactive::on_cleanup([alive] { *alive = false; });
+    return [&]<class... A>(std::function<Task<R>(A...)> f) {
+        return Action<R, A...>(std::move(f), alive);
+    }(typename Sig::Fn(std::move(fn)));
+}
+
+}  // namespace toolkit::async
