@@ -1,7 +1,10 @@
 // frontend_bench: the front end's hot paths timed natively, each beside a baseline measured
 // in the same run, so the figures read as ratios that survive a change of machine:
 //   cart totals of 200 lines        vs a plain loop summing the 200 unit prices;
-//   reading a 20,000-product answer vs common::json::parse and nlohmann::json::parse alone.
+//   reading a 20,000-product answer vs common::json::parse and nlohmann::json::parse alone;
+//   the checkout's local work on that cart (totals, payment rules, the stored record and its
+//   JSON, one save into the in-memory outbox) vs the cart totals alone;
+//   the grid's filter and a scan over 20,000 products vs a plain pass over the same products.
 // After the usual table it prints the ratios (median real time of each benchmark's runs).
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +17,13 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "application/catalog_service.hpp"
 #include "common/json/json.hpp"
 #include "core/record.hpp"
 #include "domain/cart.hpp"
 #include "domain/product.hpp"
+#include "infrastructure/storage/sale_store.hpp"
+#include "infrastructure/task.hpp"
 #include "workload.hpp"
 
 namespace {
@@ -51,6 +57,31 @@ void BM_PlainDecimalSum(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainDecimalSum)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CheckoutLocalWork(benchmark::State& state) {
+    using quillmark_ui::application::checkout_service::CheckoutService;
+    namespace sale_store = quillmark_ui::infrastructure::storage::sale_store;
+    const auto sale = qb::make_checked_sale();
+    for (auto _ : state) {
+        auto totals = sale.tab.cart.totals();
+        if (!totals || !CheckoutService::validate_payments(sale.drafts, totals->total, false, false)) {
+            state.SkipWithError("checkout checks failed");
+            break;
+        }
+        auto record = CheckoutService::build_new_offline_sale(sale, std::string("Marta"));
+        if (!record) {
+            state.SkipWithError("stored sale not built");
+            break;
+        }
+        sale_store::MemSaleStore outbox;
+        auto saved = quillmark_ui::infrastructure::task::start(outbox.save(std::move(*record)));
+        if (!saved.is_set() || !saved.await_resume()) {
+            state.SkipWithError("in-memory save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CheckoutLocalWork)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CatalogueRead(benchmark::State& state) {
     const auto& text = catalogue_text();
@@ -93,6 +124,53 @@ void BM_NlohmannParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::vector<CatalogProduct>& products() {
+    static const std::vector<CatalogProduct> all = qb::make_products();
+    return all;
+}
+
+using quillmark_ui::application::catalog_service::CatalogService;
+
+void BM_FilterForPosHome(benchmark::State& state) {
+    const auto& all = products();
+    for (auto _ : state) {
+        auto shown = CatalogService::filter_for_pos_home(all, qb::grid_search, {});
+        benchmark::DoNotOptimize(shown);
+    }
+}
+BENCHMARK(BM_FilterForPosHome)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilterForPosHomeBlank(benchmark::State& state) {
+    const auto& all = products();
+    for (auto _ : state) {
+        auto shown = CatalogService::filter_for_pos_home(all, "", {});
+        benchmark::DoNotOptimize(shown);
+    }
+}
+BENCHMARK(BM_FilterForPosHomeBlank)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResolveScanCode(benchmark::State& state) {
+    const auto& all = products();
+    for (auto _ : state) {
+        auto found = CatalogService::resolve_scan_code(all, qb::scanned_code);
+        if (!std::holds_alternative<quillmark_ui::application::catalog_service::OneProduct>(found)) {
+            state.SkipWithError("scanned code not found");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ResolveScanCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainProductScan(benchmark::State& state) {
+    const auto& all = products();
+    for (auto _ : state) {
+        auto total = qb::plain_product_scan(all);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PlainProductScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // RatioReporter: the console table, and the real time per iteration of each benchmark kept
 // for the ratios.
@@ -139,9 +217,16 @@ int main(int argc, char** argv) {
     std::printf("\n");
     print_ratio(reporter, "cart totals (200 lines) / plain sum of 200", "BM_CartTotals",
                 "BM_PlainDecimalSum");
+    print_ratio(reporter, "checkout local work (200 lines) / cart totals", "BM_CheckoutLocalWork",
+                "BM_CartTotals");
     print_ratio(reporter, "catalogue read / common::json::parse", "BM_CatalogueRead", "BM_JsonParse");
     print_ratio(reporter, "catalogue read / nlohmann::json::parse", "BM_CatalogueRead", "BM_NlohmannParse");
     print_ratio(reporter, "common::json::parse / nlohmann::json::parse", "BM_JsonParse", "BM_NlohmannParse");
+    print_ratio(reporter, "filter_for_pos_home (search) / plain pass", "BM_FilterForPosHome",
+                "BM_PlainProductScan");
+    print_ratio(reporter, "filter_for_pos_home (blank) / plain pass", "BM_FilterForPosHomeBlank",
+                "BM_PlainProductScan");
+    print_ratio(reporter, "resolve_scan_code / plain pass", "BM_ResolveScanCode", "BM_PlainProductScan");
     std::fflush(stdout);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/record.hpp"
 #include "core/uuid.hpp"
 
 namespace quillmark_ui::bench {
@@ -124,6 +125,53 @@ std::string make_catalogue_json(std::size_t products) {
     }
     out += ']';
     return out;
+}
+
+application::checkout_service::CheckedSale make_checked_sale() {
+    using domain::payment::PaymentDraft;
+    using domain::payment::PaymentMethodKind;
+    application::checkout_service::CheckedSale sale;
+    sale.tab.id = uuid_of(900001);
+    sale.tab.shift_id = uuid_of(900002);
+    sale.tab.label = "Cuenta 1";
+    sale.tab.cart = make_cart();
+    sale.shift.id = sale.tab.shift_id;
+    sale.local_id = uuid_of(900003);
+    sale.created_at = core::DateTime::from_unix(1741370709);
+    const auto totals = sale.tab.cart.totals();
+    PaymentDraft cash;
+    cash.id = uuid_of(900004);
+    cash.method_kind = PaymentMethodKind::Cash;
+    cash.amount = totals ? totals->total : Decimal();
+    cash.received_amount = cash.amount;
+    sale.drafts = {cash};
+    sale.customer.id = uuid_of(900005);
+    sale.customer.label = "Ana María Pérez";
+    sale.notes = "Cliente: Ana María Pérez";
+    return sale;
+}
+
+double checkout_local_work(const application::checkout_service::CheckedSale& sale) {
+    using application::checkout_service::CheckoutService;
+    auto totals = sale.tab.cart.totals();
+    if (!totals) return -1;
+    if (!CheckoutService::validate_payments(sale.drafts, totals->total, false, false)) return -1;
+    auto record = CheckoutService::build_new_offline_sale(sale, std::string("Marta"));
+    if (!record) return -1;
+    return static_cast<double>(record->cart_json.size() + record->totals_json.size() +
+                               record->payment_json.value_or("").size());
+}
+
+std::vector<domain::product::CatalogProduct> make_products(std::size_t products) {
+    auto read =
+        core::record::from_json<std::vector<domain::product::CatalogProduct>>(make_catalogue_json(products));
+    return read ? std::move(*read) : std::vector<domain::product::CatalogProduct>{};
+}
+
+std::size_t plain_product_scan(const std::vector<domain::product::CatalogProduct>& products) {
+    std::size_t total = 0;
+    for (const auto& p : products) total += p.name.size() + p.sku.size();
+    return total;
 }
 
 }  // namespace quillmark_ui::bench

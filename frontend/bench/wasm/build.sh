@@ -13,7 +13,9 @@ if [ -d /usr/include/fmt ] && [ ! -e "$out/host_include/fmt" ]; then
   ln -s /usr/include/fmt "$out/host_include/fmt"
 fi
 
-sources=("$repo/common/json/json.cpp" "$repo/frontend/bench/workload.cpp" "$here/bench_wasm.cpp")
+sources=("$repo/common/json/json.cpp" "$repo/frontend/bench/workload.cpp" "$here/bench_wasm.cpp"
+  "$repo/frontend/src/application/checkout_record.cpp"
+  "$repo/frontend/src/application/catalog_search.cpp")
 for f in "$repo"/frontend/src/core/*.cpp "$repo"/frontend/src/domain/*.cpp; do
   case "$f" in *_native.cpp) continue ;; esac
   sources+=("$f")

@@ -48,8 +48,12 @@ async function main() {
   const cases = [
     ["cart_totals", mod._bench_cart_totals, "BM_CartTotals"],
     ["plain_sum", mod._bench_plain_sum, "BM_PlainDecimalSum"],
+    ["checkout_local", mod._bench_checkout_local, "BM_CheckoutLocalWork"],
     ["catalogue_read", mod._bench_catalogue_read, "BM_CatalogueRead"],
     ["json_parse", mod._bench_json_parse, "BM_JsonParse"],
+    ["filter_pos_home", mod._bench_filter_pos_home, "BM_FilterForPosHome"],
+    ["resolve_scan", mod._bench_resolve_scan, "BM_ResolveScanCode"],
+    ["plain_products", mod._bench_plain_products, "BM_PlainProductScan"],
   ];
   const wasm = {};
   for (const [name, fn, nativeName] of cases) {
@@ -61,7 +65,10 @@ async function main() {
         " check=" + r.check + beside);
   }
   log("BENCH ratio cart_totals/plain_sum=" + (wasm.cart_totals / wasm.plain_sum).toFixed(2) +
-      " catalogue_read/json_parse=" + (wasm.catalogue_read / wasm.json_parse).toFixed(2));
+      " checkout_local/cart_totals=" + (wasm.checkout_local / wasm.cart_totals).toFixed(2) +
+      " catalogue_read/json_parse=" + (wasm.catalogue_read / wasm.json_parse).toFixed(2) +
+      " filter_pos_home/plain_products=" + (wasm.filter_pos_home / wasm.plain_products).toFixed(2) +
+      " resolve_scan/plain_products=" + (wasm.resolve_scan / wasm.plain_products).toFixed(2));
   log("BENCH-DONE");
 }
 

@@ -188,6 +188,10 @@ std::optional<std::size_t> priority_of(std::string_view name) {
 
 }  // namespace
 
+std::string lower_text(std::string_view s) {
+    return unicode_lower(s);
+}
+
 std::optional<std::string> format_variant_attributes(const std::map<std::string, std::string>& attributes) {
     if (attributes.empty()) return std::nullopt;
     struct Piece {

@@ -70,6 +70,9 @@ struct CatalogProduct {
     friend bool operator==(const CatalogProduct&, const CatalogProduct&) = default;
 };
 
+// lower_text: the simple Unicode lower-case form of a UTF-8 text (bad bytes kept).
+std::string lower_text(std::string_view s);
+
 // format_variant_attributes: "talla: M · Color: Rojo · material: Algodón"; none when empty.
 std::optional<std::string> format_variant_attributes(const std::map<std::string, std::string>& attributes);
 

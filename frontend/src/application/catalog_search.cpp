@@ -1,0 +1,151 @@
+// catalog_search: the catalogue's filters and scan resolution, apart from the loads so that
+// they build without the request and store layers (the WebAssembly benchmark links them
+// alone). Each search lower-cases every compared field anew: no index to keep in step.
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "application/catalog_service.hpp"
+#include "core/text.hpp"
+
+namespace quillmark_ui::application::catalog_service {
+
+using core::Decimal;
+
+namespace {
+
+// lower_into: the lower-case form of `s` in `out`. Catalogue texts are mostly ASCII: those
+// bytes are mapped in place and only the runs of other characters go through the full
+// Unicode mapping.
+void lower_into(std::string& out, std::string_view s) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < s.size() && static_cast<unsigned char>(s[end]) >= 0x80) ++end;
+        out += domain::product::lower_text(s.substr(i, end - i));
+        i = end;
+    }
+}
+
+bool contains_lower(std::string& scratch, std::string_view field, std::string_view q) {
+    lower_into(scratch, field);
+    return scratch.find(q) != std::string::npos;
+}
+
+bool matches(std::string& scratch, const CatalogProduct& p, std::string_view q) {
+    if (contains_lower(scratch, p.name, q) || contains_lower(scratch, p.sku, q)) return true;
+    if (p.barcode && contains_lower(scratch, *p.barcode, q)) return true;
+    for (const auto& [key, value] : p.attributes)
+        if (contains_lower(scratch, key, q) || contains_lower(scratch, value, q)) return true;
+    return false;
+}
+
+bool in_stock(const CatalogProduct& p) {
+    return p.stock_qty() > Decimal(0);
+}
+
+bool in_every_group(const CatalogProduct& p, const std::vector<Uuid>& groups) {
+    return std::all_of(groups.begin(), groups.end(), [&](const Uuid& g) {
+        return std::find(p.group_ids.begin(), p.group_ids.end(), g) != p.group_ids.end();
+    });
+}
+
+std::string ascii_upper(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+ScanResolveResult from_matches(std::vector<CatalogProduct> found) {
+    if (found.empty()) return NotFound{};
+    if (found.size() == 1) return OneProduct{std::move(found.front())};
+    return SeveralProducts{std::move(found)};
+}
+
+}  // namespace
+
+std::vector<CatalogProduct> CatalogService::filter(const std::vector<CatalogProduct>& products,
+                                                   std::string_view search) {
+    std::string q;
+    lower_into(q, core::text::trim(search));
+    if (q.empty()) return products;
+    std::vector<CatalogProduct> out;
+    std::string scratch;
+    for (const auto& p : products)
+        if (matches(scratch, p, q)) out.push_back(p);
+    return out;
+}
+
+std::vector<CatalogProduct> CatalogService::filter_for_pos_home(const std::vector<CatalogProduct>& products,
+                                                                std::string_view search,
+                                                                const std::vector<Uuid>& selected_groups) {
+    std::vector<CatalogProduct> shown;
+    if (!core::text::trim(search).empty()) {
+        shown = filter(products, search);
+    } else if (std::any_of(products.begin(), products.end(), in_stock)) {
+        std::copy_if(products.begin(), products.end(), std::back_inserter(shown), in_stock);
+    } else {
+        shown = products;
+    }
+    if (!selected_groups.empty())
+        std::erase_if(shown, [&](const CatalogProduct& p) { return !in_every_group(p, selected_groups); });
+    return shown;
+}
+
+std::string CatalogService::normalize_scan_code(std::string_view raw) {
+    std::string kept;
+    kept.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\t' && c != '\n' && c != '\r') kept += c;
+    return std::string(core::text::trim(kept));
+}
+
+std::vector<std::string> CatalogService::scan_code_candidates(std::string_view code) {
+    std::vector<std::string> out;
+    auto add = [&](std::string c) {
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(std::move(c));
+    };
+    add(std::string(code));
+    std::string digits;
+    for (char c : code)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.size() >= 8 && digits.size() <= 12) add(std::string(13 - digits.size(), '0') + digits);
+    if (digits.size() > 1 && digits.front() == '0') {
+        auto first = digits.find_first_not_of('0');
+        if (first != std::string::npos) add(digits.substr(first));
+    }
+    return out;
+}
+
+ScanResolveResult CatalogService::resolve_exact(const std::vector<CatalogProduct>& products,
+                                                std::string_view code) {
+    std::vector<CatalogProduct> found;
+    for (const auto& p : products)
+        if (p.barcode && core::text::trim(*p.barcode) == code) found.push_back(p);
+    if (!found.empty()) return from_matches(std::move(found));
+    std::string upper = ascii_upper(code);
+    for (const auto& p : products)
+        if (!p.sku.empty() && p.sku.size() == upper.size() && ascii_upper(p.sku) == upper) found.push_back(p);
+    return from_matches(std::move(found));
+}
+
+ScanResolveResult CatalogService::resolve_scan_code(const std::vector<CatalogProduct>& products,
+                                                    std::string_view raw) {
+    std::string code = normalize_scan_code(raw);
+    if (code.empty()) return NotFound{};
+    for (const auto& candidate : scan_code_candidates(code)) {
+        auto result = resolve_exact(products, candidate);
+        if (!std::holds_alternative<NotFound>(result)) return result;
+    }
+    return NotFound{};
+}
+
+}  // namespace quillmark_ui::application::catalog_service

@@ -1,0 +1,77 @@
+#include "application/catalog_service.hpp"
+
+#include <utility>
+
+#include "infrastructure/api/catalog_api.hpp"
+
+namespace quillmark_ui::application::catalog_service {
+
+namespace catalog_api = infrastructure::api::catalog_api;
+using core::DateTime;
+
+namespace {
+
+DateTime now_of(const ApiEnv& api) {
+    std::int64_t ms = api.now_unix_ms();
+    std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    return DateTime::from_unix(seconds, static_cast<std::uint32_t>((ms - seconds * 1000) * 1'000'000));
+}
+
+// settle: what a catalogue answer leaves in the cache and answers to the caller.
+Task<Result<std::vector<CatalogProduct>>> settle(std::shared_ptr<CatalogStore> store,
+                                                 Result<catalog_api::CatalogFetch> fetched,
+                                                 bool cache_has_products) {
+    if (fetched) {
+        if (auto* fresh = std::get_if<catalog_api::Fetched>(&*fetched)) {
+            auto replacing = store->replace(fresh->products, fresh->etag);
+            auto replaced = co_await std::move(replacing);
+            if (!replaced) co_return tl::unexpected(std::move(replaced).error());
+            co_return std::move(fresh->products);
+        }
+        auto touching = store->touch();
+        (void)co_await std::move(touching);
+        auto reading = store->all();
+        co_return co_await std::move(reading);
+    }
+    if (!cache_has_products) co_return tl::unexpected(std::move(fetched).error());
+    auto reading = store->all();
+    co_return co_await std::move(reading);
+}
+
+}  // namespace
+
+Task<Result<std::vector<CatalogProduct>>> CatalogService::load_or_seed(ApiEnv api,
+                                                                       std::shared_ptr<CatalogStore> store) {
+    auto reading_meta = store->meta();
+    auto meta_read = co_await std::move(reading_meta);
+    infrastructure::storage::catalog_store::CatalogMeta meta = meta_read ? *meta_read : decltype(meta){};
+
+    std::optional<std::string> etag = meta.etag;
+    if (meta.is_fresh(store->ttl_hours(), now_of(api)) && meta.count > 0) {
+        auto reading = store->all();
+        auto cached = co_await std::move(reading);
+        if (!cached) co_return tl::unexpected(std::move(cached).error());
+        // A cache that lost products is downloaded again in full.
+        if (static_cast<std::int64_t>(cached->size()) != meta.count) etag.reset();
+    }
+    auto fetching = catalog_api::fetch_catalog(api, std::move(etag));
+    auto fetched = co_await std::move(fetching);
+    auto settling = settle(std::move(store), std::move(fetched), meta.count > 0);
+    co_return co_await std::move(settling);
+}
+
+Task<Result<std::vector<CatalogProduct>>> CatalogService::force_refresh(ApiEnv api,
+                                                                        std::shared_ptr<CatalogStore> store) {
+    auto fetching = catalog_api::fetch_catalog_forced(api);
+    auto fetched = co_await std::move(fetching);
+    bool cache_has_products = false;
+    if (!fetched) {
+        auto reading_meta = store->meta();
+        auto meta = co_await std::move(reading_meta);
+        cache_has_products = meta && meta->count > 0;
+    }
+    auto settling = settle(std::move(store), std::move(fetched), cache_has_products);
+    co_return co_await std::move(settling);
+}
+
+}  // namespace quillmark_ui::application::catalog_service

@@ -1,0 +1,71 @@
+// catalog_service: the product catalogue: the local cache revalidated against the server
+// with its entity tag, the product grid's filter and the resolution of a scanned code.
+// Filters and scans run over the whole in-memory list at every keystroke and never fail;
+// only the two loads touch the store and the server.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "domain/product.hpp"
+#include "infrastructure/api/http_client.hpp"
+#include "infrastructure/storage/catalog_store.hpp"
+#include "infrastructure/task.hpp"
+
+namespace quillmark_ui::application::catalog_service {
+
+using core::Result;
+using core::Uuid;
+using domain::product::CatalogProduct;
+using infrastructure::Task;
+using infrastructure::api::http_client::ApiEnv;
+using infrastructure::storage::catalog_store::CatalogStore;
+
+// ScanResolveResult: one product, several, or not found.
+struct OneProduct {
+    CatalogProduct product;
+};
+struct SeveralProducts {
+    std::vector<CatalogProduct> products;
+};
+struct NotFound {};
+using ScanResolveResult = std::variant<OneProduct, SeveralProducts, NotFound>;
+
+struct CatalogService {
+    // load_or_seed: the cache, revalidated with its tag (none when the fresh cache reads back
+    // fewer products than it counts); server errors fall back to a non-empty cache.
+    static Task<Result<std::vector<CatalogProduct>>> load_or_seed(ApiEnv api,
+                                                                  std::shared_ptr<CatalogStore> store);
+    // force_refresh: a download past every cache; errors fall back to a non-empty cache.
+    static Task<Result<std::vector<CatalogProduct>>> force_refresh(ApiEnv api,
+                                                                   std::shared_ptr<CatalogStore> store);
+
+    // filter: products whose name, SKU, barcode or an attribute key or value contains the
+    // trimmed, lower-cased search text; all of them for a blank one.
+    static std::vector<CatalogProduct> filter(const std::vector<CatalogProduct>& products,
+                                              std::string_view search);
+    // filter_for_pos_home: a search filters; otherwise the products in stock (all of them
+    // when none is); then only those in every selected group.
+    static std::vector<CatalogProduct> filter_for_pos_home(const std::vector<CatalogProduct>& products,
+                                                           std::string_view search,
+                                                           const std::vector<Uuid>& selected_groups);
+
+    // normalize_scan_code: without tabs and line breaks anywhere, trimmed.
+    static std::string normalize_scan_code(std::string_view raw);
+    // scan_code_candidates: the code, its 8 to 12 digits padded to 13, its digits without
+    // leading zeros; in that order, without repeats.
+    static std::vector<std::string> scan_code_candidates(std::string_view code);
+    // resolve_exact: by trimmed barcode, else by SKU ignoring ASCII case.
+    static ScanResolveResult resolve_exact(const std::vector<CatalogProduct>& products,
+                                           std::string_view code);
+    static ScanResolveResult resolve_scan_code(const std::vector<CatalogProduct>& products,
+                                               std::string_view raw);
+};
+
+}  // namespace quillmark_ui::application::catalog_service

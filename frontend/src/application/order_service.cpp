@@ -1,0 +1,68 @@
+// order_service: the checks and the publication of a sales order.
+#include "application/order_service.hpp"
+
+#include <utility>
+
+#include "application/checkout_service.hpp"
+#include "application/service_text.hpp"
+#include "application/tabs_service.hpp"
+#include "core/time.hpp"
+#include "infrastructure/api/orders_api.hpp"
+#include "infrastructure/wire_time.hpp"
+
+namespace quillmark_ui::application::order_service {
+
+namespace orders_api = infrastructure::api::orders_api;
+using checkout_service::CheckoutService;
+using core::PosError;
+
+namespace {
+
+tl::unexpected<PosError> refuse(std::string text) {
+    return tl::unexpected(PosError::message(std::move(text)));
+}
+
+}  // namespace
+
+Task<Result<OrderOutcomeView>> OrderService::submit_active_tab(AppEnv env) {
+    auto tab = env.ctx.active_tab_untracked();
+    if (!tab) co_return refuse("No hay una cuenta activa.");
+    auto submitting = submit_tab(env, std::move(*tab));
+    co_return co_await std::move(submitting);
+}
+
+Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale tab) {
+    if (tab.cart.lines.empty()) co_return refuse("La cuenta está vacía.");
+    const auto session = env.ctx.session.get_untracked();
+    if (!session) co_return refuse("No hay sesión de cajero.");
+    if (!session->is_order_mode()) co_return refuse("Esta caja no está en modo orden de venta.");
+    auto resolving = CheckoutService::resolve_active_shift_public(env);
+    auto shift = co_await std::move(resolving);
+    if (!shift) co_return tl::unexpected(std::move(shift).error());
+    auto customer = checkout_service::sale_customer(tab);
+    if (!customer || service_text::is_blank(customer->label))
+        co_return refuse("Seleccione un cliente o Consumidor final antes de publicar.");
+    if (!service_text::is_consumidor_final(customer->label) && !customer->id)
+        co_return refuse("Seleccione el cliente en la lista o créelo con «+ Crear cliente».");
+
+    const Uuid local_id = Uuid::new_v4(infrastructure::wire_time::random_bytes());
+    std::optional<Uuid> warehouse = tab.cart.selected_warehouse_id;
+    if (!warehouse && !session->allowed_warehouse_ids.empty())
+        warehouse = session->allowed_warehouse_ids.front();
+    const std::vector<domain::cart::CartLine> lines = tab.cart.lines;
+    const std::optional<domain::customer::NewCustomer> no_new_customer;
+    auto publishing = orders_api::create_pos_order(
+        env.api, local_id, shift->id, core::time::local_now(), lines, *customer, no_new_customer,
+        service_text::customer_notes(customer->label), warehouse, session->register_id);
+    auto published = co_await std::move(publishing);
+    if (!published) co_return tl::unexpected(std::move(published).error());
+    // An order the server already had stays on its tab: the cashier sees it was not new.
+    if (!published->already_existed) {
+        auto closing = tabs_service::TabsService::checkout_active(env.ctx, shift->id);
+        (void)co_await std::move(closing);
+    }
+    co_return OrderOutcomeView{published->order_number, local_id, published->sales_order_id, published->total,
+                               published->already_existed};
+}
+
+}  // namespace quillmark_ui::application::order_service

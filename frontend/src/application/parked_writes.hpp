@@ -1,0 +1,28 @@
+// parked_writes: the writes of the parked-cart store (upsert, delete), run one after another
+// in the order they were made. A save started in the background and a later close of the
+// same tab would otherwise race, and a save landing last would bring the closed tab back.
+//
+// Each call queues its write at once (not when the answered task is first resumed) and the
+// task answers that write's own result. The queue belongs to the store: writes to two
+// stores do not wait on each other.
+#pragma once
+
+#include <memory>
+
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "infrastructure/storage/parked_store.hpp"
+#include "infrastructure/task.hpp"
+
+namespace quillmark_ui::application::parked_writes {
+
+using core::Result;
+using core::Uuid;
+using infrastructure::Task;
+using infrastructure::storage::parked_store::ParkedSale;
+using infrastructure::storage::parked_store::ParkedStore;
+
+Task<Result<void>> upsert(std::shared_ptr<ParkedStore> store, ParkedSale tab);
+Task<Result<void>> remove(std::shared_ptr<ParkedStore> store, Uuid id);
+
+}  // namespace quillmark_ui::application::parked_writes

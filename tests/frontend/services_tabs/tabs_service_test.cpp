@@ -1,0 +1,346 @@
+// TabsService: loading a shift's tabs, opening, switching, closing and selling tabs, the
+// labels they get, the customer draft that follows the active tab, what reaches the store
+// and in which order, and what a failed store call leaves behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../infrastructure/run_task.hpp"
+#include "application/cart_service.hpp"
+#include "application/tabs_service.hpp"
+#include "fake_parked_store.hpp"
+#include "toolkit/async/manual_loop.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/reactive/owner.hpp"
+
+using namespace quillmark_ui;
+using application::tabs_service::TabsService;
+using core::DateTime;
+using core::PosError;
+using core::Uuid;
+using domain::customer::CustomerDraft;
+using infrastructure::storage::parked_store::ParkedSale;
+using state::app_state::PosContext;
+
+namespace {
+
+Uuid id(int n) {
+    char text[37];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+    return *Uuid::parse(text);
+}
+
+const Uuid shift = id(100);
+const DateTime t0 = DateTime::from_unix(1'700'000'000);
+
+CustomerDraft customer(const char* label) {
+    CustomerDraft c;
+    c.id = id(500);
+    c.label = label;
+    return c;
+}
+
+ParkedSale tab(int n, std::string label, std::optional<CustomerDraft> who = std::nullopt) {
+    ParkedSale t = ParkedSale::make(
+        shift, std::move(label), [] { return std::array<std::uint8_t, 16>{}; }, t0);
+    t.id = id(n);
+    t.customer = std::move(who);
+    t.created_at = t.updated_at = t0.plus_seconds(n);
+    return t;
+}
+
+std::vector<std::string> labels(const std::vector<ParkedSale>& tabs) {
+    std::vector<std::string> out;
+    for (const auto& t : tabs) out.push_back(t.label);
+    return out;
+}
+
+class TabsServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx = state::app_state::make_pos_context();
+        ctx.clock = [] { return t0.plus_seconds(1000); };
+        ctx.parked_store = store;
+    }
+    // with_tabs: the context shows these tabs (stored too), the given one active.
+    void with_tabs(std::vector<ParkedSale> tabs, std::optional<int> active) {
+        for (const auto& t : tabs) (void)fakes::run_now(store->upsert(t));
+        store->calls.clear();
+        ctx.tabs.set(std::move(tabs));
+        ctx.active_tab_id.set(active ? std::optional<Uuid>(id(*active)) : std::nullopt);
+        TabsService::sync_customer_draft_from_active_tab(ctx);
+    }
+    std::vector<ParkedSale> tabs() const { return ctx.tabs.get_untracked(); }
+    std::optional<Uuid> active() const { return ctx.active_tab_id.get_untracked(); }
+    std::string draft_label() const { return ctx.customer_draft.get_untracked().label; }
+
+    std::shared_ptr<fakes::RecordingParkedStore> store = std::make_shared<fakes::RecordingParkedStore>();
+    PosContext ctx;
+};
+
+TEST_F(TabsServiceTest, LoadingAShiftWithoutTabsStoresCuenta1AndMakesItActive) {
+    ctx.customer_draft.set(customer("Anterior"));
+    ASSERT_TRUE(fakes::run_now(TabsService::load_for_shift(ctx, shift)));
+    ASSERT_EQ(labels(tabs()), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_EQ(active(), tabs()[0].id);
+    EXPECT_EQ(tabs()[0].shift_id, shift);
+    EXPECT_EQ(tabs()[0].created_at, ctx.clock());
+    EXPECT_EQ(store->stored(shift), tabs());
+    EXPECT_EQ(ctx.customer_draft.get_untracked(), CustomerDraft{});
+}
+
+TEST_F(TabsServiceTest, LoadingAShiftShowsItsStoredTabsFirstOneActive) {
+    (void)fakes::run_now(store->upsert(tab(2, "Cuenta 2")));
+    (void)fakes::run_now(store->upsert(tab(1, "Cuenta 1", customer("Ana"))));
+    ctx.tabs.set({tab(9, "de otro turno")});
+    ASSERT_TRUE(fakes::run_now(TabsService::load_for_shift(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 1", "Cuenta 2"}));
+    EXPECT_EQ(active(), id(1));
+    EXPECT_EQ(draft_label(), "Ana");
+}
+
+TEST_F(TabsServiceTest, AFailedLoadLeavesTheContextAsItWas) {
+    struct Case {
+        const char* name;
+        bool fail_list;
+        bool fail_upsert;
+    };
+    for (const Case& c : {Case{"list fails", true, false}, Case{"storing Cuenta 1 fails", false, true}}) {
+        SCOPED_TRACE(c.name);
+        with_tabs({tab(7, "Vieja", customer("Eva"))}, 7);
+        if (c.fail_list) store->fail_list = PosError::local_db("disco lleno");
+        if (c.fail_upsert) store->fail_upsert = PosError::local_db("disco lleno");
+        auto result = fakes::run_now(TabsService::load_for_shift(ctx, id(101)));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().text(), "disco lleno");
+        EXPECT_EQ(labels(tabs()), std::vector<std::string>{"Vieja"});
+        EXPECT_EQ(active(), id(7));
+        EXPECT_EQ(draft_label(), "Eva");
+        EXPECT_TRUE(store->stored(id(101)).empty());
+    }
+}
+
+TEST_F(TabsServiceTest, ANewTabIsNumberedAfterTheTabsOpenAndBecomesActive) {
+    struct Case {
+        int open;
+        const char* label;
+    };
+    for (const Case& c : {Case{0, "Cuenta 1"}, Case{1, "Cuenta 2"}, Case{2, "Cuenta 3"}}) {
+        SCOPED_TRACE(c.label);
+        std::vector<ParkedSale> open;
+        for (int i = 1; i <= c.open; ++i) open.push_back(tab(i, "T" + std::to_string(i), customer("Ana")));
+        with_tabs(open, c.open > 0 ? std::optional<int>(1) : std::nullopt);
+        auto made = fakes::run_now(TabsService::open_new_tab(ctx, shift));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(tabs().size(), static_cast<std::size_t>(c.open + 1));
+        EXPECT_EQ(tabs().back().label, c.label);
+        EXPECT_EQ(tabs().back().id, *made);
+        EXPECT_EQ(active(), *made);
+        EXPECT_EQ(draft_label(), "");
+        EXPECT_EQ(store->calls, std::vector<std::string>{std::string("upsert ") + c.label});
+        for (const auto& t : store->stored(shift)) (void)fakes::run_now(store->remove(t.id));
+    }
+}
+
+TEST_F(TabsServiceTest, LabelsRepeatAfterAMiddleTabCloses) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2"), tab(3, "Cuenta 3")}, 1);
+    ASSERT_TRUE(fakes::run_now(TabsService::close_tab(ctx, id(2), shift)));
+    ASSERT_TRUE(fakes::run_now(TabsService::open_new_tab(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 1", "Cuenta 3", "Cuenta 3"}));
+}
+
+TEST_F(TabsServiceTest, AFailedNewTabChangesNothing) {
+    with_tabs({tab(1, "Cuenta 1", customer("Ana"))}, 1);
+    store->fail_upsert = PosError::local_db("sin espacio");
+    EXPECT_FALSE(fakes::run_now(TabsService::open_new_tab(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_EQ(active(), id(1));
+    EXPECT_EQ(draft_label(), "Ana");
+}
+
+TEST_F(TabsServiceTest, SwitchingShowsTheTabsCustomerEvenForAnUnknownId) {
+    with_tabs({tab(1, "Cuenta 1", customer("Ana")), tab(2, "Cuenta 2", customer("Luis")), tab(3, "Cuenta 3")},
+              1);
+    struct Case {
+        int to;
+        const char* draft;
+    };
+    for (const Case& c : {Case{2, "Luis"}, Case{3, ""}, Case{1, "Ana"}, Case{42, ""}}) {
+        SCOPED_TRACE(c.to);
+        TabsService::switch_to(ctx, id(c.to));
+        EXPECT_EQ(active(), id(c.to));
+        EXPECT_EQ(draft_label(), c.draft);
+    }
+    EXPECT_TRUE(store->calls.empty());
+}
+
+TEST_F(TabsServiceTest, ClosingATab) {
+    struct Case {
+        const char* name;
+        int closed;
+        int active_before;
+        int active_after;
+        const char* draft_after;
+    };
+    const Case cases[] = {
+        {"the active one: the first remaining becomes active", 2, 2, 1, "Ana"},
+        {"the active first one: the next becomes active", 1, 1, 2, "Luis"},
+        {"another one: the active tab and draft stay", 3, 2, 2, "Luis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        with_tabs(
+            {tab(1, "Cuenta 1", customer("Ana")), tab(2, "Cuenta 2", customer("Luis")), tab(3, "Cuenta 3")},
+            c.active_before);
+        ASSERT_TRUE(fakes::run_now(TabsService::close_tab(ctx, id(c.closed), shift)));
+        EXPECT_EQ(tabs().size(), 2u);
+        for (const auto& t : tabs()) EXPECT_NE(t.id, id(c.closed));
+        EXPECT_EQ(active(), id(c.active_after));
+        EXPECT_EQ(draft_label(), c.draft_after);
+        EXPECT_EQ(store->calls, std::vector<std::string>{"delete " + id(c.closed).to_string()});
+        EXPECT_EQ(store->stored(shift).size(), 2u);
+        for (const auto& t : store->stored(shift)) (void)fakes::run_now(store->remove(t.id));
+    }
+}
+
+TEST_F(TabsServiceTest, ClosingTheOnlyTabOpensAFreshOne) {
+    with_tabs({tab(1, "Cuenta 4", customer("Ana"))}, 1);
+    ASSERT_TRUE(fakes::run_now(TabsService::close_tab(ctx, id(1), shift)));
+    ASSERT_EQ(labels(tabs()), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_NE(tabs()[0].id, id(1));
+    EXPECT_EQ(active(), tabs()[0].id);
+    EXPECT_EQ(draft_label(), "");
+    EXPECT_EQ(store->stored(shift), tabs());
+}
+
+TEST_F(TabsServiceTest, AFailedCloseKeepsTheTab) {
+    with_tabs({tab(1, "Cuenta 1", customer("Ana")), tab(2, "Cuenta 2")}, 1);
+    store->fail_delete = PosError::local_db("bloqueado");
+    EXPECT_FALSE(fakes::run_now(TabsService::close_tab(ctx, id(1), shift)));
+    EXPECT_EQ(tabs().size(), 2u);
+    EXPECT_EQ(active(), id(1));
+    EXPECT_EQ(draft_label(), "Ana");
+}
+
+TEST_F(TabsServiceTest, WhenTheReplacementOfTheLastTabFailsNoTabIsActive) {
+    with_tabs({tab(1, "Cuenta 1", customer("Ana"))}, 1);
+    store->fail_upsert = PosError::local_db("sin espacio");
+    auto result = fakes::run_now(TabsService::close_tab(ctx, id(1), shift));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "sin espacio");
+    EXPECT_TRUE(tabs().empty());
+    EXPECT_EQ(active(), std::nullopt);
+    EXPECT_EQ(draft_label(), "");
+    EXPECT_TRUE(store->stored(shift).empty());
+}
+
+TEST_F(TabsServiceTest, CheckoutRemovesTheSoldTabFromStoreAndContext) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2", customer("Luis"))}, 2);
+    ASSERT_TRUE(fakes::run_now(TabsService::checkout_active(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_EQ(labels(store->stored(shift)), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_EQ(active(), id(1));
+    EXPECT_EQ(draft_label(), "");
+}
+
+TEST_F(TabsServiceTest, CheckoutWithoutAnActiveTabDoesNothing) {
+    with_tabs({tab(1, "Cuenta 1")}, std::nullopt);
+    EXPECT_TRUE(fakes::run_now(TabsService::checkout_active(ctx, shift)));
+    EXPECT_TRUE(store->calls.empty());
+    EXPECT_EQ(tabs().size(), 1u);
+}
+
+TEST_F(TabsServiceTest, PersistingStoresTheTabAsTheContextHoldsIt) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 1);
+    ctx.set_active_customer(customer("Ana"));
+    ctx.rename_tab(id(2), "Mesa 2");
+    ASSERT_TRUE(fakes::run_now(TabsService::persist_active(ctx)));
+    ASSERT_TRUE(fakes::run_now(TabsService::persist_tab(ctx, id(2))));
+    EXPECT_EQ(store->calls, (std::vector<std::string>{"upsert Cuenta 1", "upsert Mesa 2"}));
+    EXPECT_EQ(store->stored(shift), tabs());
+
+    store->fail_upsert = PosError::local_db("sin espacio");
+    auto failed = fakes::run_now(TabsService::persist_active(ctx));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text(), "sin espacio");
+}
+
+TEST_F(TabsServiceTest, PersistingNothingSucceedsWithoutAStoreCall) {
+    struct Case {
+        const char* name;
+        std::optional<int> active;
+    };
+    for (const Case& c : {Case{"no active tab", std::nullopt}, Case{"active id not in the list", 9}}) {
+        SCOPED_TRACE(c.name);
+        with_tabs({tab(1, "Cuenta 1")}, c.active);
+        EXPECT_TRUE(fakes::run_now(TabsService::persist_active(ctx)));
+        EXPECT_TRUE(fakes::run_now(TabsService::persist_tab(ctx, id(8))));
+        EXPECT_TRUE(store->calls.empty());
+    }
+}
+
+// A save handed to the event loop is queued when made: a close made after it cannot be
+// overtaken, so the closed tab does not come back.
+TEST_F(TabsServiceTest, ASaveMadeBeforeACloseLandsBeforeTheDelete) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
+    store->holding = true;
+    auto saving = TabsService::persist_active(ctx);  // not yet resumed, as under spawn_local
+    auto closing = infrastructure::task::start(TabsService::checkout_active(ctx, shift));
+    auto saved = infrastructure::task::start(std::move(saving));
+
+    ASSERT_EQ(store->calls, std::vector<std::string>{"upsert Cuenta 2"});
+    ASSERT_TRUE(store->release_next());
+    ASSERT_EQ(store->calls, (std::vector<std::string>{"upsert Cuenta 2", "delete " + id(2).to_string()}));
+    EXPECT_TRUE(saved.is_set());
+    EXPECT_FALSE(closing.is_set());
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(closing.is_set());
+    EXPECT_TRUE(closing.await_resume());
+    EXPECT_EQ(labels(store->stored(shift)), std::vector<std::string>{"Cuenta 1"});
+}
+
+// Writes never overlap: each one reaches the store only after the one before it answered,
+// even when an earlier one fails.
+TEST_F(TabsServiceTest, StoreWritesRunOneAfterAnother) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 1);
+    store->holding = true;
+    store->fail_upsert = PosError::local_db("ocupado");
+    auto first = infrastructure::task::start(TabsService::persist_tab(ctx, id(1)));
+    auto second = infrastructure::task::start(TabsService::persist_tab(ctx, id(2)));
+    auto third = infrastructure::task::start(TabsService::open_new_tab(ctx, shift));
+    EXPECT_EQ(store->waiting(), 1u);
+    ASSERT_TRUE(store->release_next());
+    EXPECT_FALSE(first.await_resume());
+    EXPECT_FALSE(second.is_set());
+    EXPECT_EQ(store->waiting(), 1u);
+    ASSERT_TRUE(store->release_next());
+    EXPECT_TRUE(second.await_resume());
+    ASSERT_TRUE(store->release_next());
+    EXPECT_TRUE(third.await_resume());
+    EXPECT_EQ(store->calls,
+              (std::vector<std::string>{"upsert Cuenta 1", "upsert Cuenta 2", "upsert Cuenta 3"}));
+}
+
+// A caller that goes away while its write waits must not be resumed when the write lands.
+TEST_F(TabsServiceTest, ADroppedWaitingSaveStillLandsAndResumesNobody) {
+    auto loop = std::make_shared<toolkit::async::ManualLoop>();
+    toolkit::async::set_event_loop(loop);
+    with_tabs({tab(1, "Cuenta 1")}, 1);
+    store->holding = true;
+    auto view = toolkit::reactive::create_root(
+        [this] { toolkit::async::spawn_scoped(TabsService::persist_active(ctx)); });
+    loop->run_until_idle();
+    ASSERT_EQ(store->waiting(), 1u);
+    view.dispose();
+    loop->run_until_idle();
+
+    ctx.rename_tab(id(1), "Mesa 1");
+    auto later = infrastructure::task::start(TabsService::persist_active(ctx));
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(store->release_next());
+    EXPECT_TRUE(later.await_resume());
+    EXPECT_EQ(labels(store->stored(shift)), std::vector<std::string>{"Mesa 1"});
+    toolkit::async::set_event_loop(toolkit::async::make_default_event_loop());
+}
+
+}  // namespace
