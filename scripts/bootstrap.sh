@@ -10,7 +10,7 @@ PKGS=(
   libcurl4-openssl-dev libssl-dev libasio-dev libspdlog-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy clang libclang-rt-14-dev
-  chromium xvfb xauth dbus-daemon dbus-x11 fonts-dejavu-core
+  chromium xvfb xauth dbus-daemon dbus-x11 fonts-dejavu-core fonts-noto-color-emoji
 )
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -29,4 +29,9 @@ fi
 # Build-time npm tools (the stylesheet generator), pinned by app/package-lock.json.
 if [ -f app/package-lock.json ] && [ ! -x app/node_modules/.bin/tailwindcss ]; then
   npm ci --prefix app --no-audit --no-fund --loglevel=error
+fi
+# Browser-test driver (never a downloaded browser: the tests use Debian's chromium),
+# pinned by tests/browser/package-lock.json.
+if [ -f tests/browser/package-lock.json ] && [ ! -f tests/browser/node_modules/playwright-core/package.json ]; then
+  npm ci --prefix tests/browser --no-audit --no-fund --loglevel=error
 fi

@@ -3,13 +3,21 @@
 
 #include "application/app_env.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/layouts/auth_layout.hpp"
+#include "ui/layouts/pos_shell.hpp"
+#include "ui/layouts/shift_guard.hpp"
+#include "ui/pages/login_page.hpp"
 #include "ui/pages/not_found_page.hpp"
 #include "ui/pages/stand_ins.hpp"
+#include "ui/pages/update_gate.hpp"
 
 namespace quillmark_ui::routes {
 
 using namespace toolkit::dom;
 using namespace quillmark_ui::ui::pages;
+using quillmark_ui::ui::layouts::AuthLayout;
+using quillmark_ui::ui::layouts::PosShell;
+using quillmark_ui::ui::layouts::ShiftGuard;
 
 namespace {
 // shell_page / guarded_page: the two nestings of the shell routes.

@@ -141,7 +141,7 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
     auto saved = co_await std::move(saving);
     if (!saved) co_return saved;
 
-    toolkit::async::spawn_local(refresh_tenant_info(env));
+    toolkit::async::spawn_local([env] { return refresh_tenant_info(env); });
     env.ctx.shift_sync_error.set(std::nullopt);
 
     if (!env.api.base_url().empty()) {

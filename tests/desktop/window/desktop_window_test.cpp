@@ -287,8 +287,9 @@ TEST_F(DesktopWindow, AReloadOnAClientRouteServesTheShellAgain) {
     ASSERT_TRUE(r);
     ASSERT_TRUE(wait_for(
         "return !!document.body.firstElementChild && document.body.firstElementChild.tagName === 'DIV';"));
-    EXPECT_EQ(execute("return [document.title, location.pathname];"),
-              json({"Velmora POS", "/shift/history"}));
+    // The page loaded is the shell at that path (the shell may then move on to sign-in).
+    EXPECT_EQ(execute("return [document.title, performance.getEntriesByType('navigation')[0].name];"),
+              json({"Velmora POS", "velmora://app/shift/history"}));
 }
 
 TEST_F(DesktopWindow, ASecondInstanceOnTheSameDataIsRefused) {

@@ -28,18 +28,21 @@ Node fake_page(const char* name) {
 }
 }  // namespace
 
-namespace quillmark_ui::ui::pages {
-Node UpdateGate(Children c) {
-    return fake_wrapper("UpdateGate", c);
-}
+namespace quillmark_ui::ui::layouts {
 Node AuthLayout(Children c) {
     return fake_wrapper("AuthLayout", c);
+}
+Node ShiftGuard(Children c) {
+    return fake_wrapper("ShiftGuard", c);
 }
 Node PosShell(Children c) {
     return fake_wrapper("PosShell", c);
 }
-Node ShiftGuard(Children c) {
-    return fake_wrapper("ShiftGuard", c);
+}  // namespace quillmark_ui::ui::layouts
+
+namespace quillmark_ui::ui::pages {
+Node UpdateGate(Children c) {
+    return fake_wrapper("UpdateGate", c);
 }
 Node NotFoundPage() {
     return h("x-page", "No encontrado");

@@ -328,7 +328,7 @@ TEST_F(TabsServiceTest, ADroppedWaitingSaveStillLandsAndResumesNobody) {
     with_tabs({tab(1, "Cuenta 1")}, 1);
     store->holding = true;
     auto view = toolkit::reactive::create_root(
-        [this] { toolkit::async::spawn_scoped(TabsService::persist_active(ctx)); });
+        [this] { toolkit::async::spawn_scoped([ctx = ctx] { return TabsService::persist_active(ctx); }); });
     loop->run_until_idle();
     ASSERT_EQ(store->waiting(), 1u);
     view.dispose();

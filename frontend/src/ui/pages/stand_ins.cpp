@@ -2,7 +2,6 @@
 #include "ui/pages/stand_ins.hpp"
 
 #include "toolkit/dom/tags.hpp"
-#include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -13,27 +12,12 @@ Node page_stand_in(const char* name) {
     return div(cls("p-6 text-slate-500"), attr("data-stand-in", name),
                std::string("Página pendiente: ") + name);
 }
-Node wrapper_stand_in(const char* name, const Children& children) {
-    return div(cls("h-full min-h-0 flex flex-col"), attr("data-stand-in", name), children());
-}
 }  // namespace
 
-Node UpdateGate(Children children) {
-    return wrapper_stand_in("UpdateGate", children);
-}
-Node AuthLayout(Children children) {
-    return wrapper_stand_in("AuthLayout", children);
-}
-Node PosShell(Children children) {
-    return platform::PosLayoutProvider([children] { return wrapper_stand_in("PosShell", children); });
-}
-Node ShiftGuard(Children children) {
-    return wrapper_stand_in("ShiftGuard", children);
+Node ConnectivityBar() {
+    return Node();
 }
 
-Node LoginPage() {
-    return page_stand_in("LoginPage");
-}
 Node ShiftOpenPage() {
     return page_stand_in("ShiftOpenPage");
 }

@@ -11,14 +11,10 @@ namespace quillmark_ui::ui::pages {
 using toolkit::dom::Children;
 using toolkit::dom::Node;
 
-// Wrappers.
-Node UpdateGate(Children children);
-Node AuthLayout(Children children);
-Node PosShell(Children children);  // provides the layout like the real shell will
-Node ShiftGuard(Children children);
+// The system notice (nothing until it exists).
+Node ConnectivityBar();
 
 // Pages.
-Node LoginPage();
 Node ShiftOpenPage();
 Node PosHomePage();
 Node ShiftReportPage();

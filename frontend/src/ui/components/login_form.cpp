@@ -1,0 +1,86 @@
+#include "ui/components/login_form.hpp"
+
+#include <string>
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "ui/async_button.hpp"
+
+namespace quillmark_ui::ui::components {
+
+using namespace toolkit::dom;
+using toolkit::reactive::Signal;
+
+namespace {
+constexpr const char* field_class =
+    "w-full rounded-xl border border-slate-300 bg-white px-4 py-3 text-base text-slate-900 "
+    "placeholder:text-slate-400 focus:outline-none focus:ring-2 focus:ring-indigo-500 "
+    "focus:border-indigo-500 "
+    "disabled:bg-slate-100";
+}  // namespace
+
+Node LoginForm(std::function<bool()> disabled, std::function<std::optional<pages::PairedRegister>()> pairing,
+               std::function<void()> on_unpair, std::function<void(pages::LoginSubmit)> on_submit) {
+    Signal<std::string> username;
+    Signal<std::string> password;
+    return form(
+        cls("space-y-4"), attr("autocomplete", "on"),
+        on("submit",
+           [disabled, pairing, username, password, on_submit](Event& e) {
+               e.prevent_default();
+               if (disabled()) return;
+               auto paired = pairing();
+               on_submit(pages::LoginSubmit{paired ? paired->company_code : std::string(),
+                                            username.get_untracked(), password.get_untracked(),
+                                            paired ? std::optional(paired->register_id) : std::nullopt});
+           }),
+        show([pairing] { return pairing().has_value(); },
+             [pairing, disabled, on_unpair] {
+                 return div(
+                     cls("flex items-center justify-between gap-3 rounded-xl border border-emerald-200 "
+                         "bg-emerald-50 px-4 py-3"),
+                     div(cls("min-w-0"),
+                         p(cls("text-xs font-medium uppercase tracking-wide text-emerald-700"),
+                           "Terminal emparejada"),
+                         p(cls("truncate font-semibold text-slate-900"),
+                           [pairing] {
+                               auto p = pairing();
+                               return p ? p->register_name : std::string();
+                           }),
+                         p(cls("truncate text-sm text-slate-600"),
+                           [pairing] {
+                               auto p = pairing();
+                               return p ? p->branch_name : std::string();
+                           })),
+                     button(attr("type", "button"),
+                            cls("shrink-0 rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm "
+                                "font-medium "
+                                "text-slate-700 hover:bg-slate-50 disabled:opacity-50"),
+                            prop("disabled", disabled), on("click", [on_unpair] { on_unpair(); }),
+                            "Cambiar terminal"));
+             }),
+        div(cls("space-y-1"),
+            label(cls("block text-sm font-semibold text-slate-700"), attr("for", "pos-login-user"),
+                  "Usuario cajero"),
+            input(attr("id", "pos-login-user"), attr("type", "text"), attr("name", "username"),
+                  attr("autocomplete", "username"), attr("placeholder", "ej. cajero1"),
+                  attr("required", true), cls(field_class),
+                  prop("value", [username] { return username.get(); }), prop("disabled", disabled),
+                  on("input", [username](Event& e) { username.set(e.target_value()); }))),
+        div(cls("space-y-1"),
+            label(cls("block text-sm font-semibold text-slate-700"), attr("for", "pos-login-password"),
+                  "PIN o contraseña"),
+            input(attr("id", "pos-login-password"), attr("type", "password"), attr("name", "password"),
+                  attr("autocomplete", "current-password"), attr("required", true), cls(field_class),
+                  prop("value", [password] { return password.get(); }), prop("disabled", disabled),
+                  on("input", [password](Event& e) { password.set(e.target_value()); }))),
+        button(attr("type", "submit"),
+               cls("w-full rounded-xl bg-indigo-600 py-3 text-base font-semibold text-white shadow-sm "
+                   "hover:bg-indigo-700 disabled:opacity-60 disabled:cursor-not-allowed"),
+               prop("disabled", disabled), [disabled] {
+                   return async_button::button_label(disabled(), "Ingresar al POS", "Entrando…");
+               }));
+}
+
+}  // namespace quillmark_ui::ui::components

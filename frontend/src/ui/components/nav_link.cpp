@@ -1,0 +1,16 @@
+#include "ui/components/nav_link.hpp"
+
+#include "toolkit/router/router.hpp"
+
+namespace quillmark_ui::ui::components {
+
+toolkit::dom::EventArg on_navigate(std::string path, std::function<void()> before) {
+    return toolkit::dom::on("click",
+                            [path = std::move(path), before = std::move(before)](toolkit::dom::Event& e) {
+                                e.prevent_default();
+                                if (before) before();
+                                toolkit::router::navigate(path);
+                            });
+}
+
+}  // namespace quillmark_ui::ui::components

@@ -1,0 +1,149 @@
+// The compact page shell for narrow windows: a small header, the routed page, a bottom bar
+// of the cashier's main entries and the "Más opciones" sheet with everything else.
+#include <string>
+
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/router/router.hpp"
+#include "ui/components/app_version_label.hpp"
+#include "ui/components/nav_link.hpp"
+#include "ui/layouts/pos_shell.hpp"
+#include "ui/layouts/shell_parts.hpp"
+#include "ui/layouts/shell_startup.hpp"
+#include "ui/pages/stand_ins.hpp"
+
+namespace quillmark_ui::ui::layouts {
+
+using namespace toolkit::dom;
+using toolkit::reactive::Signal;
+namespace parts = shell_parts;
+
+namespace {
+bool is_current(const std::string& route, const std::string& path) {
+    return path == route || (route == "/pos" && path == "/pos/");
+}
+
+Node bottom_entry(const char* icon, const char* label, std::string route) {
+    auto path = toolkit::router::current_path();
+    auto current = [path, route] { return is_current(route, path.get()); };
+    return a(attr("href", route),
+             cls("pos-touch-target flex flex-1 flex-col items-center justify-center gap-0.5 rounded-lg py-1 "
+                 "text-xs font-medium"),
+             class_if("text-indigo-700", current), class_if("bg-indigo-50", current),
+             class_if("text-slate-600", [current] { return !current(); }), components::on_navigate(route),
+             span(cls("text-lg leading-none"), attr("aria-hidden", "true"), icon), span(label));
+}
+
+bool allows_pending(const state::app_state::PosContext& ctx) {
+    auto s = ctx.session.get();
+    return s && (s->allows_partial_payments || s->allows_credit_payments);
+}
+bool expense_only(const state::app_state::PosContext& ctx) {
+    auto s = ctx.session.get();
+    return s && s->is_cajero_gasto();
+}
+}  // namespace
+
+Node PosShellAndroid(ShellServices services, Children children) {
+    auto ctx = state::app_state::expect_pos_context();
+    Signal<bool> menu_open{false};
+    Signal<bool> logo_open{false};
+    Signal<std::size_t> pending{0};
+    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
+    // The count belongs to this shell: it stops when the shell goes.
+    toolkit::async::spawn_scoped(
+        [ctx, services, pending] { return run_pending_count_loop(ctx, services, pending); });
+
+    auto close_menu = [menu_open] { menu_open.set(false); };
+    auto open_logo = [ctx, services, menu_open, logo_open] {
+        menu_open.set(false);
+        logo_open.set(true);
+        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
+    };
+    auto leave = [ctx, services, menu_open] {
+        menu_open.set(false);
+        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
+    };
+
+    auto header_bar = header(
+        cls("print:hidden flex shrink-0 items-center justify-between gap-2 border-b border-slate-200 "
+            "bg-white px-3 py-2"),
+        div(cls("flex min-w-0 items-center gap-2"),
+            img(attr("src", "/public/logo.png"), attr("alt", "Velmora POS"), attr("width", "32"),
+                attr("height", "32"), cls("rounded-lg shrink-0")),
+            span(cls("truncate font-bold text-slate-900"), "Velmora POS"), components::AppVersionLabel()),
+        div(cls("flex min-w-0 items-center gap-2"),
+            div(cls("min-w-0 text-right leading-tight"),
+                div(cls("truncate text-sm font-semibold text-slate-900"),
+                    [ctx] { return parts::cashier_name(ctx); }),
+                div(cls("truncate text-xs text-slate-500"), attr("title", "Bodega activa"),
+                    [ctx] { return "Bodega: " + parts::warehouse_label(ctx); })),
+            button(attr("type", "button"), attr("aria-label", "Menú"),
+                   cls("pos-touch-target rounded-lg border border-slate-200 px-3 text-lg leading-none "
+                       "text-slate-700"),
+                   on("click", [menu_open] { menu_open.set(!menu_open.get_untracked()); }), "☰")));
+
+    auto sheet = show(
+        [menu_open] { return menu_open.get(); },
+        [ctx, pending, close_menu, open_logo, leave] {
+            auto row = std::string(parts::menu_row_class) + " text-slate-700 hover:bg-slate-100";
+            return div(
+                cls("fixed inset-0 z-40 flex flex-col justify-end bg-slate-900/50"), on("click", close_menu),
+                div(cls("safe-pb max-h-[75vh] overflow-y-auto rounded-t-2xl bg-white shadow-2xl"),
+                    attr("role", "dialog"), attr("aria-label", "Más opciones"),
+                    on("click", [](Event& e) { e.stop_propagation(); }),
+                    div(cls("p-3"),
+                        h2(cls("px-3 pb-2 pt-1 text-base font-bold text-slate-900"), "Más opciones"),
+                        show([ctx] { return !expense_only(ctx); },
+                             [row, close_menu] {
+                                 return a(attr("href", "/report"), cls(row),
+                                          components::on_navigate("/report", close_menu),
+                                          span(attr("aria-hidden", "true"), "📊"), span("Reporte / cierre"));
+                             }),
+                        show([ctx] { return allows_pending(ctx); },
+                             [row, pending, close_menu] {
+                                 return a(attr("href", "/pending-payments"), cls(row),
+                                          components::on_navigate("/pending-payments", close_menu),
+                                          span(attr("aria-hidden", "true"), "💳"), span([pending] {
+                                              return "Pagos pendientes (" + std::to_string(pending.get()) +
+                                                     ")";
+                                          }));
+                             }),
+                        parts::SectionLinks(ctx, close_menu), hr(cls("my-2 border-slate-200")),
+                        div(cls("px-3 py-1"), components::AppVersionLabel("")),
+                        button(attr("type", "button"), cls(row), on("click", open_logo), "Logo empresa"),
+                        button(attr("type", "button"),
+                               cls(std::string(parts::menu_row_class) + " text-rose-700 hover:bg-rose-50"),
+                               on("click", leave), "Salir sin cerrar"))));
+        });
+
+    auto bottom_bar = nav(
+        cls("print:hidden flex shrink-0 gap-1 border-t border-slate-200 bg-white px-1 py-1"),
+        attr("aria-label", "Navegación"), dynamic([ctx] {
+            if (expense_only(ctx)) {
+                auto s = ctx.session.get();
+                return Node::fragment(
+                    {bottom_entry("🧾", "Gastos", "/expenses"),
+                     s->can_adjust_inventory() ? bottom_entry("📦", "Ajuste", "/inventory-adjust") : Node()});
+            }
+            auto s = ctx.session.get();
+            bool orders = s && s->allow_order_payment_from_pos;
+            return Node::fragment({bottom_entry("🛒", "Ventas", "/pos"),
+                                   orders ? bottom_entry("📋", "Órdenes", "/orders") : Node()});
+        }),
+        button(
+            attr("type", "button"),
+            cls("pos-touch-target flex flex-1 flex-col items-center justify-center gap-0.5 rounded-lg py-1 "
+                "text-xs font-medium text-slate-600"),
+            on("click", [menu_open] { menu_open.set(true); }),
+            span(cls("text-lg leading-none"), attr("aria-hidden", "true"), "☰"), span("Más")));
+
+    // The safe-area paddings sit on wrappers so they add to the bars' own spacing.
+    return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"), pages::ConnectivityBar(),
+               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(sheet),
+               parts::LogoDialog(ctx, logo_open), main_(cls("min-h-0 flex-1 overflow-auto"), children()),
+               div(cls("safe-pb shrink-0 bg-white print:hidden"), std::move(bottom_bar)));
+}
+
+}  // namespace quillmark_ui::ui::layouts

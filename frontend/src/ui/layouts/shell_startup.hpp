@@ -1,0 +1,35 @@
+// shell_startup: the work every page shell does when it is created, and the actions both
+// shells share (the company logo, leaving without closing the shift).
+// Invariant: the start-up sets the shift-resolved flag in every outcome, which is what
+// lets the shift guard decide.
+#pragma once
+
+#include "state/app_state.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "ui/layouts/shell_services.hpp"
+
+namespace quillmark_ui::ui::layouts {
+
+// run_shell_startup: session restore and check, shop, shift and tabs, diagnosis.
+Task<void> run_shell_startup(state::app_state::PosContext ctx, ShellServices services);
+
+// fetch_logo_tenant: the shop's information for the logo dialog; a failure changes nothing.
+Task<void> fetch_logo_tenant(state::app_state::PosContext ctx, ShellServices services);
+
+// leave_without_closing: "Salir sin cerrar": sign-out, the session and tabs dropped here,
+// then "/" loaded afresh.
+Task<void> leave_without_closing(state::app_state::PosContext ctx, ShellServices services);
+
+// run_refresh: the desktop refresh button's work; ignored while one runs.
+Task<void> run_refresh(state::app_state::PosContext ctx, ShellServices services,
+                       toolkit::reactive::Signal<bool> refreshing);
+
+// count_pending_once: one pass of the compact shell's pending-payments count.
+Task<void> count_pending_once(state::app_state::PosContext ctx, ShellServices services,
+                              toolkit::reactive::Signal<std::size_t> count);
+
+// run_pending_count_loop: a pass, then every 10,000 ms, until its task is dropped.
+Task<void> run_pending_count_loop(state::app_state::PosContext ctx, ShellServices services,
+                                  toolkit::reactive::Signal<std::size_t> count);
+
+}  // namespace quillmark_ui::ui::layouts

@@ -1,0 +1,145 @@
+// The browser tests' harness: each test starts its own fake shop server (serving the built
+// front end and the API on one 127.0.0.1 origin, ephemeral port) and its own headless
+// Chromium (Debian's, a fresh profile), and stops both when it ends. A failing test keeps a
+// screenshot of the page and the shop's request log under the artefact folder.
+//
+// Set by tests/browser/CMakeLists.txt: SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN, ARTEFACT_DIR.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (run the tests through ctest)`);
+  return value;
+};
+
+export const TOKEN = 'CAJADEMO0001';
+export const CASHIER = { username: 'cajero', password: 'cajero123' };
+
+const CHROMIUM_FLAGS = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+// startShop: the fake shop on an ephemeral port, once it accepts connections.
+export async function startShop() {
+  const child = spawn(env('SHOP_FIXTURE_BIN'), ['--port', '0', '--dist', env('DIST_DIR')], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error('shop-fixture did not start')), 15000);
+    child.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(seen);
+      if (m) {
+        clearTimeout(timer);
+        resolve(Number(m[1]));
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`shop-fixture exited with ${code}`)));
+  });
+  if (port === 1420) throw new Error('the fixture must never use port 1420');
+  const origin = `http://127.0.0.1:${port}`;
+  return {
+    origin,
+    async requests() {
+      const r = await fetch(`${origin}/__fixture/requests`);
+      return r.json();
+    },
+    async reset() {
+      await fetch(`${origin}/__fixture/reset`, { method: 'POST' });
+    },
+    async stop() {
+      if (child.exitCode !== null) return;
+      const gone = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await gone;
+    },
+  };
+}
+
+// apiRequests: the logged requests to one path (the served files are not logged).
+export async function apiRequests(shop, pathname) {
+  return (await shop.requests()).filter((r) => r.path === pathname);
+}
+
+// header: a logged request's header, its name matched without case.
+export function header(request, name) {
+  const found = Object.entries(request.headers).find(([k]) => k.toLowerCase() === name.toLowerCase());
+  return found ? found[1] : undefined;
+}
+
+async function startBrowser(viewport) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: env('CHROMIUM_BIN'),
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport,
+    locale: 'es-CO',
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
+  return {
+    context,
+    page,
+    consoleLines,
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+const slug = (name) => name.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, '').slice(0, 80);
+
+export function artefactDir() {
+  const dir = env('ARTEFACT_DIR');
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+// e2e: a test with a fresh shop and browser; `body` gets {shop, page, context, open}.
+export function e2e(name, body, { viewport = { width: 1280, height: 800 } } = {}) {
+  test(name, { timeout: 90000 }, async () => {
+    const shop = await startShop();
+    const browser = await startBrowser(viewport);
+    const h = {
+      shop,
+      page: browser.page,
+      context: browser.context,
+      // open: loads a path of the served front end and waits for the interface to mount.
+      async open(pathname = '/') {
+        await browser.page.goto(shop.origin + pathname);
+        await browser.page.waitForFunction(() => document.body.firstElementChild !== null);
+      },
+    };
+    try {
+      await body(h);
+    } catch (error) {
+      const base = path.join(artefactDir(), slug(name));
+      await browser.page.screenshot({ path: `${base}.png`, fullPage: true }).catch(() => {});
+      const log = await shop.requests().catch((e) => `request log unavailable: ${e}`);
+      fs.writeFileSync(`${base}.requests.json`, JSON.stringify(log, null, 2));
+      fs.writeFileSync(`${base}.console.txt`, browser.consoleLines.join('\n'));
+      throw error;
+    } finally {
+      await browser.close();
+      await shop.stop();
+    }
+  });
+}
+
+// look: a screenshot kept for a person to look at (not compared by any test).
+export async function look(page, name) {
+  const dir = path.join(artefactDir(), 'looks');
+  fs.mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: path.join(dir, `${name}.png`) });
+}

@@ -1,0 +1,170 @@
+// The first road in the real program under Xvfb: pairing the terminal with the fake shop's
+// register, then the cashier's sign-in, from the program's own origin (velmora://app) to the
+// shop on 127.0.0.1. Afterwards the local database holds what a sign-in leaves: the
+// catalogue cache emptied for the new shop, and no shift yet. A pairing that fails stores
+// nothing.
+//
+// The page's server base URL is a page global read at every use, so the test points it at
+// the fake shop from a script; the program itself keeps the build's settings.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "process.hpp"
+#include "shop_process.hpp"
+#include "webdriver.hpp"
+
+namespace {
+
+using namespace desktop_test;
+
+constexpr const char* tenant_id = "0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50";
+
+// query_text: the first column of the first row, or none.
+std::optional<std::string> query_text(const fs::path& db, const std::string& sql) {
+    sqlite3* handle = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(handle);
+    return out;
+}
+
+class FirstRoad : public ::testing::Test {
+protected:
+    static inline fs::path dir_;
+    static inline pid_t driver_pid_ = -1;
+    static inline std::unique_ptr<WebDriver> driver_;
+    static inline std::unique_ptr<ShopProcess> shop_;
+
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/velmora-first-road-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir_ / sub);
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+
+        shop_ = std::make_unique<ShopProcess>(SHOP_FIXTURE_BIN);
+        ASSERT_GT(shop_->port(), 0) << "the fake shop did not start";
+
+        const int port = free_port();
+        driver_pid_ = spawn({WEBKIT_WEBDRIVER_BIN, "--port=" + std::to_string(port), "--host=local"},
+                            (dir_ / "driver.log").string());
+        ASSERT_GT(driver_pid_, 0);
+        driver_ = std::make_unique<WebDriver>(port);
+        ASSERT_TRUE(driver_->wait_up()) << "WebKitWebDriver did not come up";
+        auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
+        ASSERT_EQ(failed, "");
+        ASSERT_TRUE(driver_->wait_find("//button[normalize-space()='Emparejar']")) << "no sign-in page";
+        ASSERT_TRUE(driver_->wait_for("return !document.querySelector('[data-update-gate]');"));
+    }
+
+    static void TearDownTestSuite() {
+        if (driver_) driver_->stop();
+        if (driver_pid_ > 0) {
+            ::kill(driver_pid_, SIGTERM);
+            wait_exit(driver_pid_, 50);
+        }
+        driver_.reset();
+        shop_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static fs::path db_path() { return dir_ / "data" / "app.velmora.pos" / "pos.sqlite"; }
+
+    static void point_at(const std::string& base) {
+        driver_->execute("window.__POS_BFF_BASE__ = arguments[0]; return true;", json::array({base}));
+    }
+    static json stored_pairing() {
+        return driver_->execute("return localStorage.getItem('velmora.pos.paired_register_v1');");
+    }
+    // pair_with: types the token into a cleared field and presses "Emparejar".
+    static void pair_with(const std::string& token) {
+        auto field = driver_->find("//input[@maxlength='12']");
+        ASSERT_TRUE(field);
+        driver_->execute(
+            "const f = document.querySelector('input[maxlength=\"12\"]');"
+            "f.value = ''; f.dispatchEvent(new Event('input', {bubbles: true})); return true;");
+        driver_->type(*field, token);
+        auto pair = driver_->find("//button[normalize-space()='Emparejar']");
+        ASSERT_TRUE(pair);
+        driver_->click(*pair);
+    }
+    static bool shows(const std::string& text) {
+        return driver_->wait_for("return document.body.innerText.includes(" + json(text).dump() + ");");
+    }
+    static void keep_screenshot(const std::string& name) {
+        std::ofstream(std::string(ARTEFACT_DIR) + "/" + name + ".png", std::ios::binary)
+            << driver_->screenshot();
+    }
+};
+
+TEST_F(FirstRoad, AFailingPairingStoresNoPairing) {
+    // Nobody listens on a port just freed: the request fails in the network.
+    point_at("http://127.0.0.1:" + std::to_string(free_port()));
+    pair_with("CAJADEMO0001");
+    EXPECT_TRUE(shows("No se pudo resolver el token: Sin conexión o error de red"));
+    EXPECT_TRUE(stored_pairing().is_null());
+
+    point_at(shop_->origin());
+    pair_with("ZZZZZZ999999");
+    EXPECT_TRUE(shows("El token no corresponde a ninguna caja activa."));
+    EXPECT_TRUE(stored_pairing().is_null());
+    keep_screenshot("desktop-pairing-refused");
+}
+
+TEST_F(FirstRoad, PairsSignsInAndLeavesTheCatalogueInvalidatedAndNoShift) {
+    // A catalogue cached for some earlier shop, which the sign-in must drop.
+    auto cached = driver_->execute_async(R"JS(
+        const done = arguments[arguments.length - 1];
+        const product = {productId: 'c0ffee00-0000-4000-8000-0000000000aa', productJson: '{}',
+                         cachedAt: '2026-01-01T00:00:00Z'};
+        window.__DESKHOST__.core.invoke('pos_catalog_replace', {products: [product], etag: '"old"'})
+          .then(() => done(true), e => done(String(e)));
+    )JS");
+    ASSERT_EQ(cached, true);
+    ASSERT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM catalog_cache"), "1");
+
+    point_at(shop_->origin());
+    pair_with("cajademo0001");
+    ASSERT_TRUE(shows("Terminal emparejada"));
+    EXPECT_TRUE(shows("Caja 1"));
+    EXPECT_FALSE(stored_pairing().is_null());
+    keep_screenshot("desktop-sign-in");
+
+    auto user = driver_->find("//input[@autocomplete='username']");
+    auto password = driver_->find("//input[@autocomplete='current-password']");
+    ASSERT_TRUE(user && password);
+    driver_->type(*user, "cajero");
+    driver_->type(*password, "cajero123");
+    auto submit = driver_->find("//button[@type='submit']");
+    ASSERT_TRUE(submit);
+    driver_->click(*submit);
+    ASSERT_TRUE(driver_->wait_for("return location.pathname === '/shift';"))
+        << driver_->execute("return document.body.innerText;");
+    EXPECT_TRUE(shows("Cajero Demo"));
+    keep_screenshot("desktop-shift");
+
+    EXPECT_EQ(query_text(db_path(), "SELECT value FROM kv_store WHERE key='last_tenant_id'"), tenant_id);
+    EXPECT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM catalog_cache"), "0");
+    EXPECT_EQ(query_text(db_path(), "SELECT value FROM kv_store WHERE key='catalog_etag'"), std::nullopt);
+    EXPECT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM shift_local"), "0");
+    EXPECT_FALSE(
+        driver_->execute("return localStorage.getItem('velmora.pos.session_snapshot_v1');").is_null());
+}
+
+}  // namespace

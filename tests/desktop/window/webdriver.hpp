@@ -1,0 +1,121 @@
+// WebDriver over plain HTTP for the desktop tests: one session of WebKitWebDriver driving
+// the real program, with the few commands the tests use (scripts, elements, screenshots).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace desktop_test {
+
+using nlohmann::json;
+
+class WebDriver {
+public:
+    explicit WebDriver(int port) : http_(std::make_unique<httplib::Client>("127.0.0.1", port)) {
+        http_->set_read_timeout(60, 0);
+    }
+
+    bool wait_up() {
+        for (int i = 0; i < 100; ++i) {
+            auto r = http_->Get("/status");
+            if (r && r->status == 200) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // start: a new session of the program at `binary` with `args`; the error text or empty.
+    std::string start(const std::string& binary, const json& args) {
+        json caps = {
+            {"capabilities",
+             {{"alwaysMatch", {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", args}}}}}}}};
+        auto r = http_->Post("/session", caps.dump(), "application/json");
+        if (!r) return "no answer to new session";
+        if (r->status != 200) return r->body;
+        session_ = json::parse(r->body)["value"]["sessionId"];
+        return {};
+    }
+    void stop() {
+        if (!session_.empty()) http_->Delete("/session/" + session_);
+        session_.clear();
+    }
+
+    json execute(const std::string& script, const json& args = json::array()) {
+        return call("/execute/sync", {{"script", script}, {"args", args}});
+    }
+    json execute_async(const std::string& script) {
+        return call("/execute/async", {{"script", script}, {"args", json::array()}});
+    }
+    // wait_for: polls a script until it answers true, in bounded steps.
+    bool wait_for(const std::string& script, int steps = 200) {
+        for (int i = 0; i < steps; ++i) {
+            if (execute(script) == true) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // find: the first element matching the XPath, or none.
+    std::optional<std::string> find(const std::string& xpath) {
+        auto v = call("/element", {{"using", "xpath"}, {"value", xpath}});
+        if (!v.is_object() || !v.contains(element_key)) return std::nullopt;
+        return v[element_key].get<std::string>();
+    }
+    bool wait_find(const std::string& xpath, int steps = 200) {
+        for (int i = 0; i < steps; ++i) {
+            if (find(xpath)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    json type(const std::string& element, const std::string& text) {
+        return call("/element/" + element + "/value", {{"text", text}});
+    }
+    json click(const std::string& element) { return call("/element/" + element + "/click", json::object()); }
+    // screenshot: the window's PNG bytes.
+    std::string screenshot();
+
+private:
+    static constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
+
+    json call(const std::string& tail, const json& body) {
+        auto r = http_->Post("/session/" + session_ + tail, body.dump(), "application/json");
+        if (!r) return json{{"error", "no answer"}};
+        return json::parse(r->body)["value"];
+    }
+
+    std::unique_ptr<httplib::Client> http_;
+    std::string session_;
+};
+
+inline std::string base64_decode_png(const std::string& in) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : in) {
+        auto v = alphabet.find(c);
+        if (v == std::string::npos) continue;
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+inline std::string WebDriver::screenshot() {
+    auto r = http_->Get("/session/" + session_ + "/screenshot");
+    if (!r) return {};
+    return base64_decode_png(json::parse(r->body)["value"].get<std::string>());
+}
+
+}  // namespace desktop_test
