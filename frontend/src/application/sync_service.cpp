@@ -70,7 +70,7 @@ bool& page_loop_started() {
 void SyncService::start(AppEnv env) {
     if (page_loop_started()) return;
     page_loop_started() = true;
-    toolkit::async::spawn_local(run_loop(std::move(env)));
+    toolkit::async::spawn_local([env = std::move(env)]() mutable { return run_loop(std::move(env)); });
 }
 
 Task<void> SyncService::tick(AppEnv env) {
