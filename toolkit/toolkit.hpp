@@ -21,7 +21,7 @@
 //   full-window layer takes its class from dom/layers.hpp, highest first: update gate,
 //   session expired, quick-add dialogs, confirmations, drawers, dialogs.
 // - The example to follow is ConfirmActionModal
-//   (frontend/src/ui/components/confirm_action_modal.cpp) with its in-memory test
+//   (frontend/src/ui/components/pos/confirm_action_modal.cpp) with its in-memory test
 //   (tests/frontend/ui/confirm_action_modal_test.cpp): the caller owns `is_open`, runs the
 //   work through an action, shows `pending()` as busy and the error in the dialog.
 #pragma once

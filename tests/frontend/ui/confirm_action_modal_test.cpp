@@ -1,7 +1,7 @@
 // The confirmation dialog as every dialog is written: the caller owns whether it is open,
 // runs the work through an action, shows the action's pending state as busy and its error
 // in the dialog; the dialog takes the focus, keeps it inside and gives it back.
-#include "ui/components/confirm_action_modal.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using namespace toolkit::reactive;
 using namespace std::chrono_literals;
 using quillmark_ui::core::error::PosError;
 using quillmark_ui::core::error::Result;
-using quillmark_ui::ui::components::confirm_action_modal::ConfirmActionModal;
+using quillmark_ui::ui::components::pos::confirm_action_modal::ConfirmActionModal;
 using toolkit::async::Task;
 
 namespace {

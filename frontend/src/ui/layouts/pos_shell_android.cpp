@@ -8,6 +8,7 @@
 #include "toolkit/router/router.hpp"
 #include "ui/components/app_version_label.hpp"
 #include "ui/components/nav_link.hpp"
+#include "ui/components/pos/receipt_modal.hpp"
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shell_parts.hpp"
 #include "ui/layouts/shell_startup.hpp"
@@ -142,7 +143,8 @@ Node PosShellAndroid(ShellServices services, Children children) {
     // The safe-area paddings sit on wrappers so they add to the bars' own spacing.
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"), pages::ConnectivityBar(),
                div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(sheet),
-               parts::LogoDialog(ctx, logo_open), main_(cls("min-h-0 flex-1 overflow-auto"), children()),
+               parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
+               main_(cls("min-h-0 flex-1 overflow-auto"), children()),
                div(cls("safe-pb shrink-0 bg-white print:hidden"), std::move(bottom_bar)));
 }
 

@@ -12,6 +12,7 @@
 #include "ui/components/app_version_label.hpp"
 #include "ui/components/nav_link.hpp"
 #include "ui/components/pos/pos_sidebar.hpp"
+#include "ui/components/pos/receipt_modal.hpp"
 #include "ui/components/pos/sections.hpp"
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shell_parts.hpp"
@@ -135,7 +136,7 @@ Node PosShellDesktop(ShellServices services, Children children) {
 
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"), pages::ConnectivityBar(),
                div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(menu),
-               parts::LogoDialog(ctx, logo_open),
+               parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
                div(cls("flex min-h-0 flex-1"), components::pos::PosSidebar(),
                    main_(cls("min-w-0 flex-1 min-h-0 overflow-auto"), children())),
                div(cls("lg:hidden print:hidden safe-pb shrink-0 bg-white"), bottom_bar(ctx)));

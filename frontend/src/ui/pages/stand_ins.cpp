@@ -18,9 +18,6 @@ Node ConnectivityBar() {
     return Node();
 }
 
-Node ShiftOpenPage() {
-    return page_stand_in("ShiftOpenPage");
-}
 Node PosHomePage() {
     return page_stand_in("PosHomePage");
 }

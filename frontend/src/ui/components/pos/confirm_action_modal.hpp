@@ -7,7 +7,7 @@
 
 #include "toolkit/dom/node.hpp"
 
-namespace quillmark_ui::ui::components::confirm_action_modal {
+namespace quillmark_ui::ui::components::pos::confirm_action_modal {
 
 // ConfirmActionModalProps: the flags and texts are read reactively (a closure over cells).
 struct ConfirmActionModalProps {
@@ -25,4 +25,4 @@ struct ConfirmActionModalProps {
 // bottom sheet on narrow screens, a centred box on wide ones; hidden when printing.
 toolkit::dom::Node ConfirmActionModal(ConfirmActionModalProps props);
 
-}  // namespace quillmark_ui::ui::components::confirm_action_modal
+}  // namespace quillmark_ui::ui::components::pos::confirm_action_modal

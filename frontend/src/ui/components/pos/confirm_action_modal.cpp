@@ -1,5 +1,5 @@
 // confirm_action_modal: the confirmation dialog.
-#include "ui/components/confirm_action_modal.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "toolkit/dom/tags.hpp"
 #include "ui/async_button.hpp"
 
-namespace quillmark_ui::ui::components::confirm_action_modal {
+namespace quillmark_ui::ui::components::pos::confirm_action_modal {
 
 using namespace toolkit::dom;
 
@@ -58,4 +58,4 @@ Node ConfirmActionModal(ConfirmActionModalProps props) {
         });
 }
 
-}  // namespace quillmark_ui::ui::components::confirm_action_modal
+}  // namespace quillmark_ui::ui::components::pos::confirm_action_modal
