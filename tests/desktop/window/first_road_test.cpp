@@ -107,9 +107,14 @@ protected:
         driver_->click(*pair);
     }
     static bool shows(const std::string& text) {
-        return driver_->wait_for("return document.body.innerText.includes(" + json(text).dump() + ");");
+        // textContent: the text as written, before any CSS capitalisation.
+        return driver_->wait_for("return document.body.textContent.includes(" + json(text).dump() + ");");
     }
     static void keep_screenshot(const std::string& name) {
+        // Two frames, so the window shows what the DOM already holds.
+        driver_->execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
         std::ofstream(std::string(ARTEFACT_DIR) + "/" + name + ".png", std::ios::binary)
             << driver_->screenshot();
     }
@@ -143,7 +148,7 @@ TEST_F(FirstRoad, PairsSignsInAndLeavesTheCatalogueInvalidatedAndNoShift) {
 
     point_at(shop_->origin());
     pair_with("cajademo0001");
-    ASSERT_TRUE(shows("Terminal emparejada"));
+    ASSERT_TRUE(shows("Terminal emparejada")) << driver_->execute("return document.body.innerText;");
     EXPECT_TRUE(shows("Caja 1"));
     EXPECT_FALSE(stored_pairing().is_null());
     keep_screenshot("desktop-sign-in");

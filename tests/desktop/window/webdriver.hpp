@@ -74,15 +74,31 @@ public:
         }
         return false;
     }
+    // type and click go through the page's own script: Debian's WebKitWebDriver comes from
+    // the GTK 3 build, which answers "unsupported operation" to every keyboard and mouse
+    // action on a GTK 4 window. The events are the ones the page listens to.
     json type(const std::string& element, const std::string& text) {
-        return call("/element/" + element + "/value", {{"text", text}});
+        return execute(
+            "const [el, text] = arguments; el.focus();"
+            "for (const ch of text) {"
+            "  el.value += ch;"
+            "  el.dispatchEvent(new InputEvent('input', {bubbles: true, data: ch, inputType: 'insertText'}));"
+            "}"
+            "el.dispatchEvent(new Event('change', {bubbles: true})); return true;",
+            json::array({element_ref(element), text}));
     }
-    json click(const std::string& element) { return call("/element/" + element + "/click", json::object()); }
+    json click(const std::string& element) {
+        return execute(
+            "const el = arguments[0]; el.scrollIntoView({block: 'center'}); el.click(); return true;",
+            json::array({element_ref(element)}));
+    }
     // screenshot: the window's PNG bytes.
     std::string screenshot();
 
 private:
     static constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
+
+    static json element_ref(const std::string& element) { return json{{element_key, element}}; }
 
     json call(const std::string& tail, const json& body) {
         auto r = http_->Post("/session/" + session_ + tail, body.dump(), "application/json");

@@ -15,7 +15,7 @@ using emscripten::val;
 
 // A JSON text describing a value: {"k":"undefined"}, {"k":"json","v":...},
 // {"k":"error","name","message","stack"} or {"k":"other","d":...}.
-EM_JS(char*, qm_describe_js, (EM_VAL handle), {
+EM_JS(EM_VAL, qm_describe_js, (EM_VAL handle), {
     var v = Emval.toValue(handle);
     var d;
     try {
@@ -26,7 +26,7 @@ EM_JS(char*, qm_describe_js, (EM_VAL handle), {
     } catch (e) {
         d = {k: 'other', d: String(v)};
     }
-    return stringToNewUTF8(JSON.stringify(d));
+    return Emval.toHandle(JSON.stringify(d));
 });
 
 EM_JS(int, qm_deskhost_present_js, (), {
@@ -78,9 +78,7 @@ namespace quillmark_ui::infrastructure::deskhost::commands {
 namespace {
 
 ScriptValue describe(const val& v) {
-    char* text = qm_describe_js(v.as_handle());
-    std::string json(text);
-    free(text);
+    std::string json = val::take_ownership(qm_describe_js(v.as_handle())).as<std::string>();
     auto parsed = common::json::parse(json);
     if (!parsed) return ScriptValue::other("?");
     const auto* kind = parsed->find("k");
