@@ -2,7 +2,7 @@
 // sign-in, landing on "/shift" in the shell that fits the window, and leaving again; with
 // what the page sends at each step (the shop's request log).
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { CASHIER, TOKEN, apiRequests, e2e, header, look } from './harness.mjs';
 
 const PAIRING_KEY = 'velmora.pos.paired_register_v1';
 const REGISTER_ID = '5f0e6d2c-8a41-4b3e-a2f7-9c1d0e4b6a11';
@@ -163,4 +163,22 @@ e2e('"Salir sin cerrar" goes back to sign-in and a reload does not sign the cash
   await page.goto(shop.origin + '/shift');
   await page.waitForURL((u) => u.pathname === '/');
   await page.getByRole('button', { name: 'Ingresar al POS' }).waitFor();
+});
+
+e2e('the desktop refresh button reloads the session, then the catalogue past its cache', async ({ page, shop, open }) => {
+  await open('/');
+  await gateOpen(page);
+  await pairAndSignIn(page);
+  await shop.reset();
+  const refresh = page.getByTitle('Actualizar productos, cuentas y configuración');
+  await refresh.click();
+  for (let i = 0; i < 100 && (await apiRequests(shop, '/api/tenant/pos-catalog')).length === 0; ++i)
+    await page.waitForTimeout(50);
+  const reloads = await apiRequests(shop, '/pos/auth/reload');
+  const catalogue = await apiRequests(shop, '/api/tenant/pos-catalog');
+  assert.equal(reloads.length, 1);
+  assert.equal(catalogue.length, 1);
+  // Past every cache: no validator of an earlier download is sent.
+  assert.equal(header(catalogue[0], 'If-None-Match'), undefined);
+  await page.waitForFunction(() => !document.querySelector('[title="Actualizar productos, cuentas y configuración"]').disabled);
 });

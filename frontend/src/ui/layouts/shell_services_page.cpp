@@ -3,6 +3,7 @@
 // browser's location.
 #include "application/app_env.hpp"
 #include "application/auth_service.hpp"
+#include "application/pos_refresh_service.hpp"
 #include "application/shift_service.hpp"
 #include "application/tabs_service.hpp"
 #include "config/config.hpp"
@@ -40,9 +41,13 @@ Task<void> logout(infrastructure::api::http_client::ApiEnv api) {
     (void)co_await std::move(leaving);
 }
 
-// Until the session-and-catalogue refresh exists the button reloads nothing.
-Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>> no_refresh() {
-    co_return std::nullopt;
+// A failed refresh leaves the catalogue as it was; the button only stops spinning.
+Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>> refresh(
+    application::app_env::AppEnv env) {
+    auto refreshing = application::pos_refresh_service::refresh_session_and_catalog(env);
+    auto products = co_await std::move(refreshing);
+    if (!products) co_return std::nullopt;
+    co_return std::move(*products);
 }
 }  // namespace
 
@@ -62,7 +67,7 @@ ShellServices page_shell_services() {
         [env] { return ShiftService::sync_shift_signal_from_store(env); },
         [ctx](core::Uuid shift_id) { return load_tabs(ctx, shift_id); },
         [] { return infrastructure::deskhost::diagnose::fetch_pos_diagnose(); },
-        [] { return no_refresh(); },
+        [env] { return refresh(env); },
         [api] { return logout(api); },
         [api](core::Uuid shift_id) { return pending_invoice_count(api, shift_id); },
         [](std::string_view path) { toolkit::web::page().location_assign(path); },
