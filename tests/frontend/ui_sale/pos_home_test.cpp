@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "application/app_env.hpp"
 #include "sale_fixture.hpp"
 #include "toolkit/async/timers.hpp"
 #include "ui/pages/android/pos_home_android.hpp"
 #include "ui/pages/desktop/pos_home_desktop.hpp"
 #include "ui/pages/pos_home_model.hpp"
+#include "ui/pages/pos_home_page.hpp"
+#include "ui/platform/layout.hpp"
 
 using namespace sale_fixture;
 using namespace std::chrono_literals;
@@ -296,4 +299,18 @@ TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
     click(charge_button());
     EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
     EXPECT_TRUE(shows("Cobro de la cuenta"));
+}
+
+TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {
+    root = toolkit::dom::mount([this] {
+        auto env = quillmark_ui::application::app_env::provide_app_env();
+        ctx = env.ctx;
+        return quillmark_ui::ui::platform::PosLayoutProvider([] { return PosHomePage(); });
+    });
+    settle();
+    EXPECT_EQ(page->pathname, "/");
+    auto c = cashier();
+    c.roles = {"Cajero Gasto"};
+    sign_in(c);
+    EXPECT_EQ(page->pathname, "/expenses");
 }
