@@ -256,6 +256,8 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     fake.diagnosis = std::optional(broken);
     mount_shell();
     EXPECT_EQ(ctx->local_db_error.get_untracked(), "disco lleno");
+    EXPECT_TRUE(shows("Aviso del sistema"));  // the shell's system notice lists it
+    EXPECT_TRUE(shows("Base de datos local: disco lleno"));
 
     // The next shell's diagnosis is fine again, and a failed one changes nothing.
     PosDiagnose fine;

@@ -8,11 +8,11 @@
 #include "toolkit/router/router.hpp"
 #include "ui/components/app_version_label.hpp"
 #include "ui/components/nav_link.hpp"
+#include "ui/components/pos/connectivity_bar.hpp"
 #include "ui/components/pos/receipt_modal.hpp"
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shell_parts.hpp"
 #include "ui/layouts/shell_startup.hpp"
-#include "ui/pages/stand_ins.hpp"
 
 namespace quillmark_ui::ui::layouts {
 
@@ -141,7 +141,8 @@ Node PosShellAndroid(ShellServices services, Children children) {
             span(cls("text-lg leading-none"), attr("aria-hidden", "true"), "☰"), span("Más")));
 
     // The safe-area paddings sit on wrappers so they add to the bars' own spacing.
-    return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"), pages::ConnectivityBar(),
+    return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"),
+               components::pos::connectivity_bar::ConnectivityBar(),
                div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(sheet),
                parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
                main_(cls("min-h-0 flex-1 overflow-auto"), children()),

@@ -11,13 +11,13 @@
 #include "toolkit/router/router.hpp"
 #include "ui/components/app_version_label.hpp"
 #include "ui/components/nav_link.hpp"
+#include "ui/components/pos/connectivity_bar.hpp"
 #include "ui/components/pos/pos_sidebar.hpp"
 #include "ui/components/pos/receipt_modal.hpp"
 #include "ui/components/pos/sections.hpp"
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shell_parts.hpp"
 #include "ui/layouts/shell_startup.hpp"
-#include "ui/pages/stand_ins.hpp"
 
 namespace quillmark_ui::ui::layouts {
 
@@ -134,7 +134,8 @@ Node PosShellDesktop(ShellServices services, Children children) {
                            on("click", leave), "Salir sin cerrar")));
         });
 
-    return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"), pages::ConnectivityBar(),
+    return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"),
+               components::pos::connectivity_bar::ConnectivityBar(),
                div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(menu),
                parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
                div(cls("flex min-h-0 flex-1"), components::pos::PosSidebar(),

@@ -14,10 +14,6 @@ Node page_stand_in(const char* name) {
 }
 }  // namespace
 
-Node ConnectivityBar() {
-    return Node();
-}
-
 Node ShiftReportPage() {
     return page_stand_in("ShiftReportPage");
 }

@@ -11,9 +11,6 @@ namespace quillmark_ui::ui::pages {
 using toolkit::dom::Children;
 using toolkit::dom::Node;
 
-// The system notice (nothing until it exists).
-Node ConnectivityBar();
-
 // Pages.
 Node ShiftReportPage();
 Node ExpensesPage();

@@ -1,0 +1,62 @@
+#include "ui/components/pos/sync_indicator.hpp"
+
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "toolkit/router/router.hpp"
+#include "ui/components/pos/session_expired_modal.hpp"
+#include "ui/components/pos/sync_queue_modal.hpp"
+
+namespace quillmark_ui::ui::components::pos::sync_indicator {
+
+using namespace toolkit::dom;
+using state::app_state::AuthStatus;
+using state::app_state::SyncStatus;
+
+PillLook pill_look(const SyncStatus& status) {
+    if (status.failed > 0) return {PillTone::Failed, fmt::format("{} fallidas", status.failed)};
+    if (status.pending > 0) return {PillTone::Pending, fmt::format("{} pendientes", status.pending)};
+    return {PillTone::Synced, "Sincronizado"};
+}
+
+Node SyncIndicator() {
+    return SyncIndicatorWith(sync_queue_services());
+}
+
+Node SyncIndicatorWith(SyncQueueServices services) {
+    auto ctx = state::app_state::expect_pos_context();
+    toolkit::reactive::Signal<bool> queue_open{false};
+    auto tone = toolkit::reactive::create_memo([ctx] { return pill_look(ctx.sync_status.get()).tone; });
+    auto is = [tone](PillTone t) { return [tone, t] { return tone.get() == t; }; };
+    return span(
+        cls("inline-flex shrink-0"),
+        button(attr("type", "button"), attr("title", "Ver cola de sincronización"),
+               cls("inline-flex items-center gap-1.5 whitespace-nowrap rounded-full border px-3 py-1 text-xs "
+                   "font-semibold"),
+               class_if("border-rose-200", is(PillTone::Failed)),
+               class_if("bg-rose-50", is(PillTone::Failed)), class_if("text-rose-700", is(PillTone::Failed)),
+               class_if("border-amber-200", is(PillTone::Pending)),
+               class_if("bg-amber-50", is(PillTone::Pending)),
+               class_if("text-amber-800", is(PillTone::Pending)),
+               class_if("border-emerald-200", is(PillTone::Synced)),
+               class_if("bg-emerald-50", is(PillTone::Synced)),
+               class_if("text-emerald-700", is(PillTone::Synced)),
+               on("click", [queue_open] { queue_open.set(true); }),
+               span(cls("h-2 w-2 rounded-full"), class_if("bg-rose-500", is(PillTone::Failed)),
+                    class_if("bg-amber-500", is(PillTone::Pending)),
+                    class_if("bg-emerald-500", is(PillTone::Synced)), attr("aria-hidden", "true")),
+               span([ctx] { return pill_look(ctx.sync_status.get()).text; })),
+        sync_queue_modal::SyncQueueModalWith(std::move(services), {queue_open}),
+        show([ctx] { return ctx.auth_status.get() == AuthStatus::Expired; },
+             [] {
+                 return session_expired_modal::SessionExpiredModal({[] { toolkit::router::navigate("/"); }});
+             }));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::sync_indicator

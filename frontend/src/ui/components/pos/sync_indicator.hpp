@@ -1,0 +1,26 @@
+// sync_indicator: the header's upload pill (failed, else pending, else synchronised), which
+// opens the upload queue, and the session-expired cover while uploads are paused.
+#pragma once
+
+#include "state/app_state.hpp"
+#include "toolkit/dom/node.hpp"
+#include "ui/components/pos/sync_queue_services.hpp"
+
+namespace quillmark_ui::ui::components::pos::sync_indicator {
+
+// PillTone: the pill's colour.
+enum class PillTone { Failed, Pending, Synced };
+
+struct PillLook {
+    PillTone tone;
+    std::string text;
+};
+
+// pill_look: "{} fallidas" with failed sales, else "{} pendientes" with pending ones, else
+// "Sincronizado".
+PillLook pill_look(const state::app_state::SyncStatus& status);
+
+toolkit::dom::Node SyncIndicator();
+toolkit::dom::Node SyncIndicatorWith(SyncQueueServices services);
+
+}  // namespace quillmark_ui::ui::components::pos::sync_indicator

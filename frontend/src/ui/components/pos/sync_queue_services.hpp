@@ -1,0 +1,37 @@
+// sync_queue_services: what the upload status and the queue dialog ask of the rest of the
+// program, gathered so their rules are tested with fakes; `sync_queue_services` binds the
+// real ones.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "infrastructure/storage/sale_store.hpp"
+#include "infrastructure/storage/shift_store.hpp"
+#include "infrastructure/task.hpp"
+
+namespace quillmark_ui::ui::components::pos {
+
+struct SyncQueueServices {
+    using Task = infrastructure::Task<core::Result<void>>;
+    std::function<
+        infrastructure::Task<core::Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
+        active_shift;
+    std::function<infrastructure::Task<
+        core::Result<std::vector<infrastructure::storage::sale_store::OfflineSale>>>(core::Uuid shift_id)>
+        list_queue_for_shift;
+    std::function<infrastructure::Task<void>()> refresh_status;
+    std::function<Task(core::Uuid local_id)> retry_one;
+    std::function<Task(core::Uuid shift_id)> retry_all;
+    std::function<Task(core::Uuid local_id)> discard_failed;
+};
+
+// sync_queue_services: the shift store and the upload service of the application's
+// environment, looked up at each call (the views that place the indicator are also
+// tested with the context alone).
+SyncQueueServices sync_queue_services();
+
+}  // namespace quillmark_ui::ui::components::pos
