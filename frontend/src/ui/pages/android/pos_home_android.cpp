@@ -15,6 +15,8 @@
 #include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/android/cart_checkout_column_android.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/components/pos/pos_header.hpp"
+#include "ui/components/pos/shift_info_chip_compact.hpp"
 #include "ui/pages/pos_home_model.hpp"
 #include "ui/pages/pos_home_parts.hpp"
 
@@ -29,6 +31,12 @@ using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
+
+Node screen_header(const PosHomeModelPtr& m) {
+    return components::pos::pos_header::PosHeader({[m] { return m->catalog_loading.get(); },
+                                                   [m] { return m->session_syncing.get(); },
+                                                   [m] { refresh_screen(m); }});
+}
 
 struct PendingOrderPrint {
     OrderOutcomeView outcome;
@@ -177,10 +185,8 @@ Node PosHomeAndroidPageWith(PosHomeServices services) {
             toolkit::reactive::untrack([&] { m->focus_nonce.set(m->focus_nonce.get_untracked() + 1); });
         *was = cart;
     });
-    return div(cls("h-full min-h-0 flex flex-col bg-slate-100"),
-               // PosHeader (catalogue loading, session syncing, the screen refresh) takes this place.
-               // ShiftInfoChipCompact takes this place.
-               Switcher(m),
+    return div(cls("h-full min-h-0 flex flex-col bg-slate-100"), screen_header(m),
+               components::pos::shift_info_chip_compact::ShiftInfoChipCompact(), Switcher(m),
                show([m] { return m->visible_panel.get() == MobileTab::Products; },
                     [m] { return ProductsPanel(m); }, [c] { return CartPanel(c); }),
                Confirmations(c), ScreenDialogs(m), WarehousePicker(m));

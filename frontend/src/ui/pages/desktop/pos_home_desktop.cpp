@@ -7,6 +7,8 @@
 #include "state/app_state.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/components/pos/active_shift_info_bar_desktop.hpp"
+#include "ui/components/pos/pos_header.hpp"
 #include "ui/components/pos/totals_summary.hpp"
 #include "ui/pages/pos_home_model.hpp"
 #include "ui/pages/pos_home_parts.hpp"
@@ -18,6 +20,12 @@ using namespace pos_home_parts;
 using core::money::format_cop_columbia;
 
 namespace {
+
+Node screen_header(const PosHomeModelPtr& m) {
+    return components::pos::pos_header::PosHeader({[m] { return m->catalog_loading.get(); },
+                                                   [m] { return m->session_syncing.get(); },
+                                                   [m] { refresh_screen(m); }});
+}
 
 Node Switcher(PosHomeModelPtr m) {
     auto tab_button = [m](MobileTab tab, std::function<std::string()> label) {
@@ -96,11 +104,10 @@ Node NarrowBar(PosHomeModelPtr m) {
 Node PosHomeDesktopPageWith(PosHomeServices services) {
     auto m = make_pos_home_model(state::app_state::expect_pos_context(), std::move(services));
     mount_pos_home(m);
-    return div(cls("h-full min-h-0 flex flex-col bg-slate-100"),
-               // PosHeader (catalogue loading, session syncing, the screen refresh) takes this place.
-               // ActiveShiftInfoBarDesktop takes this place.
-               Switcher(m), div(cls("flex-1 min-h-0 flex gap-3 p-3"), ProductsPanel(m), CartPanel(m)),
-               NarrowBar(m), ScreenDialogs(m), StockConfirmation(m, false), WarehousePicker(m));
+    return div(cls("h-full min-h-0 flex flex-col bg-slate-100"), screen_header(m),
+               components::pos::active_shift_info_bar_desktop::ActiveShiftInfoBarDesktop(), Switcher(m),
+               div(cls("flex-1 min-h-0 flex gap-3 p-3"), ProductsPanel(m), CartPanel(m)), NarrowBar(m),
+               ScreenDialogs(m), StockConfirmation(m, false), WarehousePicker(m));
 }
 
 Node PosHomeDesktopPage() {
