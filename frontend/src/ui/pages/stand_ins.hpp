@@ -18,8 +18,6 @@ Node ConnectivityBar();
 Node PosHomePage();
 Node ShiftReportPage();
 Node ExpensesPage();
-Node InventoryAdjustPage();
-Node InventoryAdjustAdminPage();
 Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
@@ -27,6 +25,5 @@ Node ShiftHistoryPage();
 Node ReturnsPage();
 Node PendingPaymentsPage();
 Node LayawaysPage();
-Node PosOrdersPage();
 
 }  // namespace quillmark_ui::ui::pages
