@@ -44,10 +44,14 @@ const char* const amber_box =
 
 Node toggle(const char* text, std::function<bool()> selected, std::function<void()> press) {
     return button(attr("type", "button"),
-                  cls("px-4 py-2 rounded-lg text-sm font-medium border transition-colors"),
-                  class_if("bg-indigo-600 text-white border-indigo-600", selected),
-                  class_if("bg-white text-indigo-700 border-indigo-300 hover:bg-indigo-50",
-                           [selected] { return !selected(); }),
+                  attr("class",
+                       [selected] {
+                           return std::string(selected() ? "px-4 py-2 rounded-lg text-sm font-medium border "
+                                                           "bg-indigo-600 text-white border-indigo-600"
+                                                         : "px-4 py-2 rounded-lg text-sm font-medium border "
+                                                           "bg-white text-indigo-700 border-indigo-300 "
+                                                           "hover:bg-indigo-50");
+                       }),
                   on("click", std::move(press)), text);
 }
 
