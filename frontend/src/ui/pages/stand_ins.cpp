@@ -20,12 +20,6 @@ Node ShiftReportPage() {
 Node ExpensesPage() {
     return page_stand_in("ExpensesPage");
 }
-Node InventoryAdjustPage() {
-    return page_stand_in("InventoryAdjustPage");
-}
-Node InventoryAdjustAdminPage() {
-    return page_stand_in("InventoryAdjustAdminPage");
-}
 Node ReceiptsPage() {
     return page_stand_in("ReceiptsPage");
 }
@@ -46,9 +40,6 @@ Node PendingPaymentsPage() {
 }
 Node LayawaysPage() {
     return page_stand_in("LayawaysPage");
-}
-Node PosOrdersPage() {
-    return page_stand_in("PosOrdersPage");
 }
 
 }  // namespace quillmark_ui::ui::pages

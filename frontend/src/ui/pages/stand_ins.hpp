@@ -14,8 +14,6 @@ using toolkit::dom::Node;
 // Pages.
 Node ShiftReportPage();
 Node ExpensesPage();
-Node InventoryAdjustPage();
-Node InventoryAdjustAdminPage();
 Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
@@ -23,6 +21,5 @@ Node ShiftHistoryPage();
 Node ReturnsPage();
 Node PendingPaymentsPage();
 Node LayawaysPage();
-Node PosOrdersPage();
 
 }  // namespace quillmark_ui::ui::pages

@@ -1,0 +1,517 @@
+#include "ui/components/pos/order_fulfillment_modal.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "application/invoice_print_service.hpp"
+#include "core/money.hpp"
+#include "core/text.hpp"
+#include "infrastructure/wire_time.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/dialog.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/web/page.hpp"
+#include "ui/components/pos/order_fulfillment_rules.hpp"
+#include "ui/components/pos/shipping_address_form.hpp"
+
+namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
+
+using namespace toolkit::dom;
+using namespace order_fulfillment_rules;
+using core::Uuid;
+using core::money::format_cop_columbia;
+using domain::auth::PosPaymentMethodConfig;
+using domain::payment::PaymentMethodKind;
+using infrastructure::api::orders_api::PosOrderDetail;
+using shipping_address_form::GeoPickOption;
+using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
+
+namespace {
+
+const char* const field_class =
+    "w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 bg-white focus:outline-none "
+    "focus:ring-2 focus:ring-indigo-500";
+const char* const label_class = "text-xs font-medium text-slate-600";
+
+void log_line(const std::string& text) {
+    toolkit::web::page().console_log(text);
+}
+
+// A typed amount: the trimmed text as a decimal (0 when unreadable), at least 0, 2 places.
+core::Decimal typed_amount(std::string_view text) {
+    auto d = core::Decimal::parse(core::text::trim(text));
+    if (!d || d->is_negative()) return core::Decimal();
+    return d->round_dp(2);
+}
+std::optional<core::Decimal> typed_received(std::string_view text) {
+    auto d = core::Decimal::parse(core::text::trim(text));
+    return d ? std::optional<core::Decimal>(*d) : std::nullopt;
+}
+
+template <class F>
+void edit_draft(Signal<std::vector<PaymentDraft>> drafts, const Uuid& id, F change) {
+    auto all = drafts.get_untracked();
+    auto it = std::find_if(all.begin(), all.end(), [&id](const PaymentDraft& d) { return d.id == id; });
+    if (it == all.end()) return;
+    change(*it);
+    drafts.set(std::move(all));
+}
+
+std::string method_option_label(const PosPaymentMethodConfig& m) {
+    if (m.pos_payment_method_name) return *m.pos_payment_method_name;
+    if (m.pos_payment_method_code) return *m.pos_payment_method_code;
+    return "Pago";
+}
+
+Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
+                   std::vector<PosPaymentMethodConfig> methods) {
+    Uuid id = draft.id;
+    auto current = [drafts, id]() -> std::optional<PaymentDraft> {
+        for (const auto& d : drafts.get())
+            if (d.id == id) return d;
+        return std::nullopt;
+    };
+    auto amount_text = create_signal(draft.amount.to_string());
+    auto received_text =
+        create_signal(draft.received_amount ? draft.received_amount->to_string() : std::string());
+    auto method_text =
+        create_signal(draft.pos_payment_method_id ? draft.pos_payment_method_id->to_string() : "");
+    auto is_cash = [current] {
+        auto d = current();
+        return d && d->method_kind == PaymentMethodKind::Cash;
+    };
+
+    auto choose_method = [=](Event& e) {
+        std::string value = e.target_value();
+        method_text.set(value);
+        auto parsed = Uuid::parse(value);
+        if (!parsed) return;
+        auto m = std::find_if(methods.begin(), methods.end(), [&](const PosPaymentMethodConfig& c) {
+            return c.pos_payment_method_id == *parsed;
+        });
+        if (m == methods.end()) return;
+        edit_draft(drafts, id, [&](PaymentDraft& d) {
+            d.pos_payment_method_id = m->pos_payment_method_id;
+            d.method_label =
+                m->pos_payment_method_name ? m->pos_payment_method_name : m->pos_payment_method_code;
+            d.method_kind = domain::payment::infer_kind_from_pos_code(m->pos_payment_method_code);
+            if (d.method_kind == PaymentMethodKind::Cash)
+                d.received_amount = std::max(d.received_amount.value_or(d.amount), d.amount);
+            else
+                d.received_amount.reset();
+        });
+        auto d = current();
+        received_text.set(d && d->received_amount ? d->received_amount->to_string() : std::string());
+    };
+
+    std::vector<SelectOption> options;
+    for (const auto& m : methods)
+        options.push_back({m.pos_payment_method_id.to_string(), method_option_label(m)});
+
+    return div(
+        cls("grid grid-cols-2 gap-2 rounded-xl border border-slate-200 p-3 md:grid-cols-[1fr_1fr_1fr_auto]"),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Forma de pago"),
+              select(cls(field_class), bind_select(method_text, [options] { return options; }),
+                     on("change", choose_method))),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Monto"),
+              input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
+                    bind_value(amount_text),
+                    on("input",
+                       [=](Event& e) {
+                           auto amount = typed_amount(e.target_value());
+                           edit_draft(drafts, id, [&](PaymentDraft& d) {
+                               d.amount = amount;
+                               if (d.method_kind == PaymentMethodKind::Cash &&
+                                   (!d.received_amount || *d.received_amount < amount)) {
+                                   d.received_amount = amount;
+                                   received_text.set(amount.to_string());
+                               }
+                           });
+                       }))),
+        show(
+            is_cash,
+            [=] {
+                return label(cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
+                             input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
+                                   bind_value(received_text), on("input", [=](Event& e) {
+                                       auto received = typed_received(e.target_value());
+                                       edit_draft(drafts, id,
+                                                  [&](PaymentDraft& d) { d.received_amount = received; });
+                                   })));
+            },
+            [=] {
+                return label(cls("flex flex-col gap-1"), span(cls(label_class), "Referencia / Autorización"),
+                             input(attr("type", "text"), cls(field_class), on("input", [=](Event& e) {
+                                       std::string text = e.target_value();
+                                       edit_draft(drafts, id, [&](PaymentDraft& d) {
+                                           if (core::text::is_blank(text))
+                                               d.reference.reset();
+                                           else
+                                               d.reference = text;
+                                       });
+                                   })));
+            }),
+        button(
+            attr("type", "button"), attr("title", "Quitar"),
+            cls("self-end px-3 py-2 rounded-lg border border-red-200 text-sm text-red-700 hover:bg-red-50"),
+            on("click",
+               [drafts, id] {
+                   auto all = drafts.get_untracked();
+                   std::erase_if(all, [&id](const PaymentDraft& d) { return d.id == id; });
+                   drafts.set(std::move(all));
+               }),
+            "Eliminar"));
+}
+
+Node OrderDraftRows(Signal<std::vector<PaymentDraft>> drafts,
+                    std::function<std::vector<PosPaymentMethodConfig>()> allowed) {
+    return div(
+        cls("flex flex-col gap-2"),
+        for_each([drafts] { return drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
+                 [drafts, allowed](const PaymentDraft& d) { return OrderDraftRow(d, drafts, allowed()); }));
+}
+
+}  // namespace
+
+Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
+    auto m = std::make_shared<OrderFulfillmentModalProps>(std::move(props));
+    auto ctx = state::app_state::expect_pos_context();
+    auto alive = std::make_shared<bool>(true);
+    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+
+    auto order = create_signal(m->order);
+    auto step = create_signal(FulfillStep::Payment);
+    auto drafts = create_signal<std::vector<PaymentDraft>>({});
+    auto processing = create_signal(false);
+    auto error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto success = create_signal<std::optional<std::string>>(std::nullopt);
+    auto shipping = create_signal(ShippingAddressDraft{});
+    auto dept_options = create_signal<std::vector<GeoPickOption>>({});
+    auto city_options = create_signal<std::vector<GeoPickOption>>({});
+    auto dept_panel_open = create_signal(false);
+    auto city_panel_open = create_signal(false);
+    auto dept_loading = create_signal(false);
+    auto city_loading = create_signal(false);
+    auto catalog = create_signal<std::vector<domain::product::CatalogProduct>>({});
+
+    auto methods = toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.get()); });
+    auto total = [order] { return order.get().total; };
+    auto warehouse = [ctx]() -> std::optional<Uuid> {
+        auto s = ctx.session.get();
+        if (!s || s->allowed_warehouse_ids.empty()) return std::nullopt;
+        return s->allowed_warehouse_ids.front();
+    };
+    auto paid = [drafts] {
+        core::Decimal sum;
+        for (const auto& d : drafts.get()) sum = (sum + d.amount).value_or(sum);
+        return sum;
+    };
+    auto block_reason = [order, drafts] {
+        return fulfill_confirm_block_reason(order.get().total, drafts.get());
+    };
+
+    toolkit::async::spawn_local([m, alive, catalog]() -> toolkit::async::Task<void> {
+        auto loading = m->services.load_catalog();
+        auto products = co_await std::move(loading);
+        if (*alive && products) catalog.set(std::move(*products));
+    });
+    toolkit::reactive::create_effect([=] {
+        if (!drafts.get().empty()) return;
+        toolkit::reactive::untrack(
+            [&] { drafts.set({new_draft(methods.get_untracked(), order.get_untracked().total)}); });
+    });
+
+    auto fulfil = [=](std::optional<ShippingAddressDraft> choice) {
+        if (processing.get_untracked() || block_reason()) return;
+        auto wh = toolkit::reactive::untrack(warehouse);
+        if (!wh) {
+            error.set(std::string("No hay bodega configurada en la caja."));
+            return;
+        }
+        processing.set(true);
+        error.set(std::nullopt);
+        auto session = ctx.session.get_untracked();
+        if (!session || !session->register_id) {
+            processing.set(false);
+            error.set(
+                std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
+                            "código de la caja."));
+            log_line("[pos] fulfill: guard-no-register");
+            return;
+        }
+        auto o = order.get_untracked();
+        std::vector<domain::cart::CartLine> lines;
+        for (const auto& l : o.lines) lines.push_back(order_line_to_cart_line(l, catalog.get_untracked()));
+        auto kept = kept_shipping(choice);
+        order_services::FulfillCall call{o.sales_order_id,
+                                         *wh,
+                                         Uuid(),
+                                         Uuid::new_v4(infrastructure::wire_time::random_bytes()),
+                                         drafts.get_untracked(),
+                                         kept,
+                                         session->register_id,
+                                         kept ? kept->save_to_customer : false};
+        // The outcome belongs to the order, not to this dialog: a late answer still opens the
+        // receipt and tells the page, even when the dialog was closed meanwhile.
+        toolkit::async::spawn_local([=, call = std::move(call)]() mutable -> toolkit::async::Task<void> {
+            auto shift_reading = m->services.active_shift_id();
+            auto shift_id = co_await std::move(shift_reading);
+            call.shift_id = shift_id.value_or(Uuid());
+            log_line(fmt::format("[pos] fulfill: request order={} wh={} register={} shift={}",
+                                 call.order_id.to_string(), call.warehouse_id.to_string(),
+                                 call.register_id->to_string(), call.shift_id.to_string()));
+            auto sending = m->services.fulfill(call);
+            auto sent = co_await std::move(sending);
+            if (sent) {
+                log_line("[pos] fulfill-ok " + sent->invoice_number);
+                ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_order_fulfill(
+                    sent->sales_invoice_id, call.shift_id, o.customer_name, sent->invoice_number, sent->total,
+                    lines, call.drafts, o.seller_name));
+                if (*alive)
+                    success.set(fmt::format("Factura {} — {}", sent->invoice_number,
+                                            format_cop_columbia(sent->total)));
+                if (*alive) processing.set(false);
+                m->on_done();
+                co_return;
+            }
+            log_line(fmt::format("[pos] fulfill-err {} (order={})", sent.error().display(),
+                                 call.order_id.to_string()));
+            std::string friendly = friendly_error(sent.error());
+            const std::string& message = sent.error().text();
+            bool processed = sent.error().kind() == core::PosError::Kind::Message &&
+                             (message.find("despachada") != std::string::npos ||
+                              message.find("Confirmada") != std::string::npos);
+            if (!processed) {
+                if (*alive) {
+                    error.set(friendly);
+                    processing.set(false);
+                }
+                co_return;
+            }
+            auto looking = m->services.fetch_fulfilled(std::nullopt, call.shift_id, call.order_id);
+            auto found = co_await std::move(looking);
+            if (*alive) {
+                if (found && !found->empty())
+                    success.set("Orden ya facturada: " + found->front().invoice_number);
+                else
+                    success.set(std::string("La orden ya fue procesada. Actualizando la lista…"));
+                processing.set(false);
+            }
+            m->on_done();
+        });
+    };
+
+    auto start_fulfil = [=] {
+        if (processing.get_untracked() || block_reason()) return;
+        log_line("[pos] fulfill: paso-1-despacho");
+        error.set(std::nullopt);
+        shipping.set(shipping_draft_from_order(order.get_untracked()));
+        step.set(FulfillStep::ShippingQuestion);
+    };
+
+    auto box = [](Signal<std::optional<std::string>> text, const char* classes) {
+        return show(
+            [text] { return text.get().has_value(); },
+            [text, classes] { return div(cls(classes), [text] { return text.get().value_or(""); }); });
+    };
+
+    auto payment_step = [=] {
+        return div(
+            cls("flex flex-col gap-4"),
+            show([warehouse] { return !warehouse().has_value(); },
+                 [] {
+                     return div(
+                         cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
+                         "No hay bodega configurada en la caja. Configura bodegas en el administrador antes "
+                         "de "
+                         "despachar.");
+                 }),
+            p(cls("text-sm text-slate-700 break-words"),
+              "Cliente: ", span(cls("font-medium"), [order] { return order.get().customer_name; })),
+            show(
+                [order] {
+                    auto o = order.get();
+                    return !format_address(o.customer_department, o.customer_city, o.customer_address)
+                                .empty();
+                },
+                [order] {
+                    return p(cls("text-sm text-slate-600 break-words"), "Facturación: ", span([order] {
+                                 auto o = order.get();
+                                 return format_address(o.customer_department, o.customer_city,
+                                                       o.customer_address);
+                             }));
+                }),
+            div(cls("overflow-x-auto rounded-xl border border-slate-200"),
+                table(cls("w-full text-sm"),
+                      thead(tr(cls("text-left text-xs uppercase tracking-wide text-slate-500"),
+                               th(cls("px-3 py-2"), "Producto"), th(cls("px-3 py-2 text-right"), "Cant."),
+                               th(cls("px-3 py-2 text-right"), "Total"))),
+                      tbody(for_each(
+                          [order] { return order.get().lines; },
+                          [](const auto& l) { return l.product_variant_id.to_string() + l.description; },
+                          [](const infrastructure::api::orders_api::PosOrderDetailLine& l) {
+                              return tr(cls("border-t border-slate-100"),
+                                        td(cls("px-3 py-2 text-slate-800 break-words"), l.description),
+                                        td(cls("px-3 py-2 text-right text-slate-700"),
+                                           l.quantity.normalize().to_string()),
+                                        td(cls("px-3 py-2 text-right text-slate-900"),
+                                           format_cop_columbia(l.line_total)));
+                          })))),
+            OrderDraftRows(drafts, [methods] { return methods.get_untracked(); }),
+            button(
+                attr("type", "button"), cls("self-start text-sm font-medium text-indigo-700 hover:underline"),
+                on("click",
+                   [=] {
+                       auto all = drafts.get_untracked();
+                       auto sum = paid();
+                       auto missing = order.get_untracked().total - sum;
+                       core::Decimal amount = missing && missing->is_positive() ? *missing : core::Decimal();
+                       all.push_back(new_draft(methods.get_untracked(), amount));
+                       drafts.set(std::move(all));
+                   }),
+                "+ Agregar otra forma de pago"),
+            div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
+                div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
+                    span(cls("font-semibold text-slate-900"),
+                         [total] { return format_cop_columbia(total()); })),
+                div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
+                    span(cls("text-slate-900"), [paid] { return format_cop_columbia(paid()); })),
+                show(
+                    [=] {
+                        auto missing = total() - paid();
+                        return missing && missing->is_positive();
+                    },
+                    [=] {
+                        return div(cls("flex justify-between text-amber-700"), span("Falta"), span([=] {
+                                       auto missing = total() - paid();
+                                       return format_cop_columbia(missing.value_or(core::Decimal()));
+                                   }));
+                    }),
+                show(
+                    [=] {
+                        auto change = paid() - total();
+                        return change && change->is_positive();
+                    },
+                    [=] {
+                        return div(cls("flex justify-between text-emerald-700"), span("Vuelto"), span([=] {
+                                       auto change = paid() - total();
+                                       return format_cop_columbia(change.value_or(core::Decimal()));
+                                   }));
+                    })),
+            box(error,
+                "rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words"),
+            box(success,
+                "rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm text-emerald-800"));
+    };
+
+    auto question_step = [=] {
+        return div(
+            cls("flex flex-col gap-4 items-start"),
+            span(cls("text-xs font-semibold text-indigo-700"), "Paso 2 de 2"),
+            p(cls("text-base text-slate-900"), "¿Deseas agregar una dirección de despacho?"),
+            div(cls("flex gap-2"),
+                button(attr("type", "button"),
+                       cls("px-5 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700"),
+                       on("click", [step] { step.set(FulfillStep::ShippingForm); }), "Sí"),
+                button(attr("type", "button"),
+                       cls("px-5 py-2 rounded-lg border border-slate-300 text-slate-700 hover:bg-slate-50"),
+                       on("click",
+                          [step, fulfil] {
+                              step.set(FulfillStep::Payment);
+                              fulfil(std::nullopt);
+                          }),
+                       "No")));
+    };
+
+    auto form_step = [=] {
+        return shipping_address_form::ShippingAddressForm({order, shipping, dept_options, city_options,
+                                                           dept_panel_open, city_panel_open, dept_loading,
+                                                           city_loading,
+                                                           [step, fulfil, shipping] {
+                                                               step.set(FulfillStep::Payment);
+                                                               fulfil(shipping.get_untracked());
+                                                           },
+                                                           m->services});
+    };
+
+    DialogOptions options{
+        layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
+        "w-full md:max-w-2xl max-h-[95vh] flex flex-col bg-white rounded-t-2xl md:rounded-2xl "
+        "shadow-xl outline-none",
+        "Despachar y cobrar", [m] { m->on_cancel(); }};
+    return modal(std::move(options), [=] {
+        return Node::fragment({
+            div(cls("flex items-start justify-between gap-3 px-5 pt-5 pb-3 border-b border-slate-100"),
+                div(cls("flex flex-col min-w-0"),
+                    h2(cls("text-lg font-semibold text-slate-900"), "Despachar y cobrar"),
+                    span(cls("text-sm text-slate-600 break-words"),
+                         [order] { return order.get().order_number; }),
+                    show(
+                        [order] {
+                            auto s = order.get().seller_name;
+                            return s && !core::text::is_blank(*s);
+                        },
+                        [order] {
+                            return span(cls("text-xs text-slate-500 break-words"), "Vendedor: ",
+                                        span([order] { return order.get().seller_name.value_or(""); }));
+                        })),
+                button(attr("type", "button"), attr("aria-label", "Cerrar"),
+                       cls("text-2xl leading-none text-slate-500 hover:text-slate-800 px-2"),
+                       on("click", [m] { m->on_cancel(); }), "×")),
+            div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4"), dynamic([=] {
+                    switch (step.get()) {
+                        case FulfillStep::Payment:
+                            return payment_step();
+                        case FulfillStep::ShippingQuestion:
+                            return question_step();
+                        case FulfillStep::ShippingForm:
+                            return form_step();
+                    }
+                    return Node::fragment({});
+                })),
+            div(cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
+                show([block_reason] { return block_reason().has_value(); },
+                     [block_reason] {
+                         return div(cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm "
+                                        "text-amber-800"),
+                                    [block_reason] { return block_reason().value_or(""); });
+                     }),
+                div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+                    button(attr("type", "button"),
+                           cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                               "disabled:opacity-50"),
+                           attr("disabled", [processing] { return processing.get(); }),
+                           on("click",
+                              [m, processing] {
+                                  if (!processing.get_untracked()) m->on_cancel();
+                              }),
+                           "Cancelar"),
+                    button(
+                        attr("type", "button"),
+                        cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                            "disabled:opacity-50"),
+                        attr("disabled",
+                             [=] {
+                                 return processing.get() || block_reason().has_value() ||
+                                        !warehouse().has_value();
+                             }),
+                        on("click", start_fulfil),
+                        [=] {
+                            return processing.get() ? std::string("Procesando…")
+                                                    : "Despachar y cobrar " + format_cop_columbia(total());
+                        }))),
+        });
+    });
+}
+
+}  // namespace quillmark_ui::ui::components::pos::order_fulfillment_modal

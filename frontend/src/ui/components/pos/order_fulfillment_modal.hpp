@@ -1,0 +1,27 @@
+// order_fulfillment_modal: turns a published sales order into a dispatched, invoiced sale:
+// the order with its lines, one or more payments, an optional shipping address, then the
+// server's fulfilment. The owning page closes it through `on_cancel` and `on_done`.
+// A fulfilment outlives the dialog: when the dialog is closed while it runs, its success
+// still opens the receipt and calls `on_done`, so the page reloads its lists.
+#pragma once
+
+#include <functional>
+
+#include "infrastructure/api/orders_api.hpp"
+#include "toolkit/dom/node.hpp"
+#include "ui/components/pos/order_services.hpp"
+
+namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
+
+enum class FulfillStep { Payment, ShippingQuestion, ShippingForm };
+
+struct OrderFulfillmentModalProps {
+    infrastructure::api::orders_api::PosOrderDetail order;
+    std::function<void()> on_done;
+    std::function<void()> on_cancel;
+    order_services::OrderServices services;
+};
+
+toolkit::dom::Node OrderFulfillmentModal(OrderFulfillmentModalProps props);
+
+}  // namespace quillmark_ui::ui::components::pos::order_fulfillment_modal

@@ -1,0 +1,90 @@
+#include "ui/pages/inventory_adjust_page.hpp"
+
+#include <optional>
+#include <string>
+
+#include "state/app_state.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "toolkit/router/router.hpp"
+#include "ui/components/pos/inventory_adjust_modal.hpp"
+
+namespace quillmark_ui::ui::pages {
+
+using namespace toolkit::dom;
+using components::pos::inventory_adjust_services::InventoryAdjustServices;
+using toolkit::reactive::create_signal;
+
+Node InventoryAdjustPageWith(InventoryAdjustServices services) {
+    auto ctx = state::app_state::expect_pos_context();
+    auto dialog_open = create_signal(true);
+    auto dialog_busy = create_signal(false);
+    auto dialog_error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto success_message = create_signal<std::optional<std::string>>(std::nullopt);
+    auto can_adjust = toolkit::reactive::create_memo([ctx] {
+        auto s = ctx.session.get();
+        return s && s->can_adjust_inventory();
+    });
+
+    toolkit::reactive::create_effect([ctx] {
+        auto s = ctx.session.get();
+        if (s && !s->can_adjust_inventory()) toolkit::router::navigate(std::string(s->pos_home_path()));
+    });
+
+    auto back = [ctx] {
+        auto s = ctx.session.get_untracked();
+        toolkit::router::navigate(s ? std::string(s->pos_home_path()) : std::string("/pos"));
+    };
+
+    return div(
+        cls("min-h-full bg-slate-50 flex flex-col"),
+        header(cls("flex items-center gap-3 px-4 py-3 bg-white border-b border-slate-200"),
+               button(attr("type", "button"), cls("text-sm font-medium text-indigo-700 hover:underline"),
+                      on("click", back), "← Volver"),
+               h1(cls("text-lg font-semibold text-slate-900"), "Ajuste de inventario")),
+        show(
+            [can_adjust] { return can_adjust.get(); },
+            [=] {
+                return div(
+                    cls("w-full max-w-lg mx-auto px-4 py-6 flex flex-col gap-4"),
+                    p(cls("text-sm text-slate-600"),
+                      "Registra entradas o salidas de stock con motivo. Disponible solo para Supervisores en "
+                      "cajas con la opción activada."),
+                    show([success_message] { return success_message.get().has_value(); },
+                         [success_message] {
+                             return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 "
+                                            "text-sm text-emerald-800"),
+                                        [success_message] { return success_message.get().value_or(""); });
+                         }),
+                    button(attr("type", "button"),
+                           cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold "
+                               "hover:bg-indigo-700"),
+                           on("click",
+                              [=] {
+                                  success_message.set(std::nullopt);
+                                  dialog_error.set(std::nullopt);
+                                  dialog_open.set(true);
+                              }),
+                           "Nuevo ajuste"));
+            }),
+        components::pos::inventory_adjust_modal::InventoryAdjustModal({
+            dialog_open,
+            dialog_busy,
+            dialog_error,
+            [success_message, dialog_open] {
+                success_message.set(std::string("Ajuste registrado correctamente."));
+                dialog_open.set(false);
+            },
+            std::move(services),
+        }));
+}
+
+Node InventoryAdjustPage() {
+    return InventoryAdjustPageWith(
+        components::pos::inventory_adjust_services::page_inventory_adjust_services());
+}
+
+}  // namespace quillmark_ui::ui::pages

@@ -1,0 +1,15 @@
+// inventory_adjust_page: the page of "/inventory-adjust", behind the shift guard: one stock
+// movement of one product at a time, through the adjustment dialog, which opens as soon as
+// the page is shown. Cashiers without the right are sent to their home page.
+#pragma once
+
+#include "toolkit/dom/node.hpp"
+#include "ui/components/pos/inventory_adjust_services.hpp"
+
+namespace quillmark_ui::ui::pages {
+
+toolkit::dom::Node InventoryAdjustPage();
+toolkit::dom::Node InventoryAdjustPageWith(
+    components::pos::inventory_adjust_services::InventoryAdjustServices services);
+
+}  // namespace quillmark_ui::ui::pages
