@@ -45,12 +45,6 @@ Node ShiftInvoicesPage() {
 Node ShiftHistoryPage() {
     return page_stand_in("ShiftHistoryPage");
 }
-Node ReturnsPage() {
-    return page_stand_in("ReturnsPage");
-}
-Node PendingPaymentsPage() {
-    return page_stand_in("PendingPaymentsPage");
-}
 Node LayawaysPage() {
     return page_stand_in("LayawaysPage");
 }

@@ -24,8 +24,6 @@ Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
 Node ShiftHistoryPage();
-Node ReturnsPage();
-Node PendingPaymentsPage();
 Node LayawaysPage();
 Node PosOrdersPage();
 
