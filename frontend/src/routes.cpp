@@ -6,6 +6,7 @@
 #include "ui/layouts/auth_layout.hpp"
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shift_guard.hpp"
+#include "ui/pages/layaways_page.hpp"
 #include "ui/pages/login_page.hpp"
 #include "ui/pages/not_found_page.hpp"
 #include "ui/pages/pending_payments_page.hpp"

@@ -130,6 +130,12 @@ protected:
         FAIL() << "no invoice " << number << " in: " << text();
     }
     std::vector<toolkit::dom::NodeId> quantity_fields() const { return inputs_with("inputmode", "decimal"); }
+    // panel_box: the markup of the panel message, whose classes carry its tone.
+    std::string panel_box() const {
+        for (auto n : doc->find_all(doc->body(), "p"))
+            if (doc->attribute(n, "role") == "status") return doc->html(n);
+        return {};
+    }
     void confirm() {
         click(button("Confirmar devolución"));
         click(button("Sí, devolver"));
@@ -317,6 +323,7 @@ TEST_F(ReturnsPageTest, AReturnSendsTheTypedLinesAndReportsTheCreditMemo) {
               "para próximas compras)."))
         << text();
     EXPECT_EQ(button("Sí, devolver"), 0u);  // closed
+    EXPECT_NE(panel_box().find("text-emerald-800"), std::string::npos) << panel_box();
     EXPECT_EQ(fake->returns_calls, returns_before + 1);
     EXPECT_EQ(fake->lines_asked.size(), 2u);  // loaded again, nothing typed
     EXPECT_EQ(value_of(quantity_fields().at(0)), "0");
@@ -357,6 +364,7 @@ TEST_F(ReturnsPageTest, RefusedReturnsKeepTheInvoiceAndTheTypedQuantities) {
     confirm();
     EXPECT_TRUE(shows("No hay líneas devolvibles (falta variante de producto).")) << text();
     EXPECT_TRUE(fake->requests.empty());
+    EXPECT_NE(panel_box().find("text-amber-800"), std::string::npos) << panel_box();
 
     pick("FV-2");
     type(quantity_fields().at(0), "2");
@@ -365,6 +373,7 @@ TEST_F(ReturnsPageTest, RefusedReturnsKeepTheInvoiceAndTheTypedQuantities) {
         << text();
     EXPECT_EQ(button("Sí, devolver"), 0u);
     EXPECT_EQ(value_of(quantity_fields().at(0)), "2");
+    EXPECT_NE(panel_box().find("text-red-700"), std::string::npos) << panel_box();
     EXPECT_EQ(fake->lines_asked.size(), 2u);  // not reloaded
     EXPECT_FALSE(disabled(button("Confirmar devolución")));
 }

@@ -45,6 +45,9 @@ const char* const field_class =
     "focus:ring-2 "
     "focus:ring-indigo-500";
 
+// The panel message's box: a refusal amber, a failure red, a registered return green.
+enum class Tone { Refusal, Failure, Success };
+
 enum class LinesView { NoInvoice, Loading, Failed, NoLines, AllReturned, Lines };
 
 // The page's cells; copies share them.
@@ -62,6 +65,7 @@ struct ReturnsState {
     Signal<Text> lines_error{std::nullopt};
     Signal<ReturnQuantities> quantities{{}};
     Signal<Text> panel_message{std::nullopt};
+    Signal<Tone> panel_tone{Tone::Refusal};
     Signal<bool> confirm_open{false};
     Signal<bool> submitting{false};
     Signal<std::vector<ShiftReturn>> returns{{}};
@@ -86,6 +90,11 @@ Node optional_red(Signal<Text> message) {
 struct ReturnsActions {
     ReturnsState s;
     ReturnsServices services;
+
+    void say(Tone tone, std::string text) const {
+        s.panel_tone.set(tone);
+        s.panel_message.set(std::move(text));
+    }
 
     void load_invoices() const {
         auto st = s;
@@ -227,7 +236,7 @@ struct ReturnsActions {
     void ask_confirmation() const {
         if (!s.selected.get_untracked()) return;
         if (auto refused = refusal()) {
-            s.panel_message.set(std::move(refused));
+            say(Tone::Refusal, std::move(*refused));
             return;
         }
         s.confirm_open.set(true);
@@ -238,14 +247,14 @@ struct ReturnsActions {
         auto invoice = s.selected.get_untracked();
         if (!invoice) return;
         if (auto refused = refusal()) {
-            s.panel_message.set(std::move(refused));
+            say(Tone::Refusal, std::move(*refused));
             s.confirm_open.set(false);
             return;
         }
         auto built = lines_to_return(s.lines.get_untracked(), s.quantities.get_untracked());
         if (!built || built->empty()) {
-            s.panel_message.set(built ? std::string("No hay líneas devolvibles (falta variante de producto).")
-                                      : built.error().message);
+            say(Tone::Refusal, built ? std::string("No hay líneas devolvibles (falta variante de producto).")
+                                     : built.error().message);
             s.confirm_open.set(false);
             return;
         }
@@ -261,7 +270,7 @@ struct ReturnsActions {
             auto answer = co_await std::move(sending);
             if (!*st.alive) co_return;
             if (!answer) {
-                st.panel_message.set(fmt::format("Error al registrar: {}", answer.error().display()));
+                self.say(Tone::Failure, fmt::format("Error al registrar: {}", answer.error().display()));
                 st.confirm_open.set(false);
                 st.submitting.set(false);
                 co_return;
@@ -273,7 +282,7 @@ struct ReturnsActions {
                 if (!*st.alive) co_return;
                 if (credit) balance = credit->total_available;
             }
-            st.panel_message.set(return_registered_text(*answer, request.lines, balance));
+            self.say(Tone::Success, return_registered_text(*answer, request.lines, balance));
             st.confirm_open.set(false);
             if (auto current = st.selected.get_untracked();
                 current && current->sales_invoice_id == invoice.sales_invoice_id)
@@ -478,10 +487,18 @@ Node LinesPanel(ReturnsActions act) {
         // reload, and after the last units were given back.
         show([s] { return s.panel_message.get().has_value(); },
              [s] {
-                 return p(
-                     cls("text-sm text-slate-800 bg-slate-50 border border-slate-200 rounded-lg px-3 py-2 "
-                         "break-words"),
-                     attr("role", "status"), [s] { return s.panel_message.get().value_or(""); });
+                 auto tone = [s](Tone t) { return [s, t] { return s.panel_tone.get() == t; }; };
+                 return p(cls("text-sm rounded-lg border px-3 py-2 break-words"),
+                          class_if("bg-amber-50", tone(Tone::Refusal)),
+                          class_if("border-amber-200", tone(Tone::Refusal)),
+                          class_if("text-amber-800", tone(Tone::Refusal)),
+                          class_if("bg-red-50", tone(Tone::Failure)),
+                          class_if("border-red-200", tone(Tone::Failure)),
+                          class_if("text-red-700", tone(Tone::Failure)),
+                          class_if("bg-emerald-50", tone(Tone::Success)),
+                          class_if("border-emerald-200", tone(Tone::Success)),
+                          class_if("text-emerald-800", tone(Tone::Success)), attr("role", "status"),
+                          [s] { return s.panel_message.get().value_or(""); });
              }));
 }
 

@@ -45,9 +45,6 @@ Node ShiftInvoicesPage() {
 Node ShiftHistoryPage() {
     return page_stand_in("ShiftHistoryPage");
 }
-Node LayawaysPage() {
-    return page_stand_in("LayawaysPage");
-}
 Node PosOrdersPage() {
     return page_stand_in("PosOrdersPage");
 }

@@ -24,7 +24,6 @@ Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
 Node ShiftHistoryPage();
-Node LayawaysPage();
 Node PosOrdersPage();
 
 }  // namespace quillmark_ui::ui::pages
