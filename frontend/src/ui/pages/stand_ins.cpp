@@ -32,14 +32,5 @@ Node ShiftInvoicesPage() {
 Node ShiftHistoryPage() {
     return page_stand_in("ShiftHistoryPage");
 }
-Node ReturnsPage() {
-    return page_stand_in("ReturnsPage");
-}
-Node PendingPaymentsPage() {
-    return page_stand_in("PendingPaymentsPage");
-}
-Node LayawaysPage() {
-    return page_stand_in("LayawaysPage");
-}
 
 }  // namespace quillmark_ui::ui::pages

@@ -18,8 +18,5 @@ Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
 Node ShiftHistoryPage();
-Node ReturnsPage();
-Node PendingPaymentsPage();
-Node LayawaysPage();
 
 }  // namespace quillmark_ui::ui::pages

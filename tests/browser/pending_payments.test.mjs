@@ -1,0 +1,76 @@
+// The pending-payments page in Chromium against the fake shop: the shift's invoice that
+// still owes is listed, an amount above what it owes is not sent, a payment posts the
+// typed amount with the chosen method and the list reloads with what is left; a refused
+// payment shows its text in place of the list until "Actualizar" brings it back.
+import assert from 'node:assert/strict';
+import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+
+const INVOICE = 'f1000000-0000-4000-8000-000000000001';
+const PAY_PATH = `/api/tenant/pos-checkout/${INVOICE}/apply-payment`;
+
+async function onOpenShift(page, open) {
+  await open('/');
+  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
+  await page.locator('input[maxlength="12"]').fill(TOKEN);
+  await page.getByRole('button', { name: 'Emparejar' }).click();
+  await page.getByText('Terminal emparejada').waitFor();
+  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
+  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
+  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
+  await page.waitForURL('**/shift');
+  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
+  await page.waitForURL((u) => u.pathname === '/pos');
+  await page.evaluate(() => {
+    history.pushState(null, '', '/pending-payments');
+    dispatchEvent(new PopStateEvent('popstate'));
+  });
+}
+
+for (const width of [1280, 768]) {
+  e2e(`pays part of a pending invoice at ${width} px`, async ({ page, shop, open }) => {
+    await onOpenShift(page, open);
+    await page.getByText('FV-900', { exact: true }).waitFor();
+    await page.getByText('Vendedor: Cajero Demo').waitFor();
+    await look(page, `pending-list-${width}`);
+
+    await page.getByRole('button', { name: 'Pagar FV-900' }).click();
+    const amount = page.getByLabel('Monto');
+    assert.equal(await amount.inputValue(), '50000.00');
+    await amount.fill('50000.03');
+    await page.getByRole('button', { name: 'Registrar', exact: true }).click();
+    await amount.fill('20.000');  // not a plain decimal: the last valid amount stays
+    await amount.fill('20000');
+    await look(page, `pending-form-${width}`);
+    assert.equal((await apiRequests(shop, PAY_PATH)).length, 0);
+
+    await page.getByRole('button', { name: 'Registrar', exact: true }).click();
+    await page.getByRole('button', { name: 'Pagar FV-900' }).waitFor();
+    await page.getByText('$30.000').waitFor();
+    const [sent] = await apiRequests(shop, PAY_PATH);
+    const body = JSON.parse(sent.body);
+    assert.equal(body.registerId, null);
+    assert.equal(body.payments.length, 1);
+    assert.equal(body.payments[0].method, 'Efectivo');
+    assert.equal(Number(body.payments[0].amount), 20000);
+    assert.equal(body.payments[0].posPaymentMethodId, 'a1b2c3d4-0001-4000-8000-000000000001');
+    await look(page, `pending-paid-${width}`);
+  }, { viewport: { width, height: 900 } });
+}
+
+e2e('a refused payment shows its text until the list is reloaded', async ({ page, shop, open }) => {
+  await onOpenShift(page, open);
+  await fetch(`${shop.origin}/__fixture/backoffice/fail`, {
+    method: 'POST',
+    body: JSON.stringify({ method: 'POST', path: PAY_PATH, status: 409,
+      body: JSON.stringify({ message: 'El saldo cambió; actualiza.' }), times: 1 }),
+  });
+  await page.getByRole('button', { name: 'Pagar FV-900' }).click();
+  await page.getByLabel('Monto').fill('1000');
+  await page.getByRole('button', { name: 'Registrar', exact: true }).click();
+  await page.getByText(/El saldo cambió; actualiza\./).waitFor();
+  assert.equal(await page.getByText('FV-900', { exact: true }).count(), 0);
+  await look(page, 'pending-refused-1280');
+  await page.getByRole('button', { name: 'Actualizar', exact: true }).click();
+  await page.getByText('FV-900', { exact: true }).waitFor();
+  assert.equal(await page.getByLabel('Monto').inputValue(), '1000');
+});
