@@ -1,6 +1,8 @@
 // element: applying arguments to a freshly built element.
 #include "toolkit/dom/element.hpp"
 
+#include <memory>
+
 namespace toolkit::dom {
 
 void ElementRef::focus() const {
@@ -55,8 +57,14 @@ void apply(Builder& b, StyleArg a) {
 namespace {
 void listen(NodeId node, DomRef keep, std::string_view type, std::function<void(Event&)> fn) {
     reactive::Owner* owner = reactive::current_owner();
+    // A handler may remove its own row and so dispose its owner while it runs: the owner is
+    // held until the handler returns. An owner not held by a shared_ptr cannot go that way.
+    std::weak_ptr<reactive::Owner> held = owner ? owner->weak_from_this() : std::weak_ptr<reactive::Owner>();
+    const bool shared = !held.expired();
     // The handler may outlive nothing it uses: it goes when its owner goes.
-    auto listener = std::make_shared<Listener>([owner, fn = std::move(fn)](Event& e) {
+    auto listener = std::make_shared<Listener>([owner, held, shared, fn = std::move(fn)](Event& e) {
+        auto keep = held.lock();
+        if (shared && !keep) return;
         reactive::Batch batch;
         reactive::OwnerScope scope(owner, nullptr);
         fn(e);

@@ -427,3 +427,27 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
     EXPECT_EQ(doc->focused(), opener);
     EXPECT_TRUE(dialogs().empty());
 }
+
+TEST_F(DomTest, AHandlerThatRemovesItsOwnRowKeepsItsOwnerUntilItReturns) {
+    auto items = create_signal(std::vector<Item>{{1, "a"}, {2, "b"}});
+    std::weak_ptr<Owner> row_owner;
+    std::vector<bool> alive_after_removal;
+    auto root = mount([&] {
+        return ul(for_each([items] { return items.get(); }, [](const Item& i) { return i.id; },
+                           [&, items](const Item& i) {
+                               std::weak_ptr<Owner> mine = current_owner()->weak_from_this();
+                               if (i.id == 1) row_owner = mine;
+                               return li(button(on("click", [&, items, mine] {
+                                   items.set({{2, "b"}});  // this row goes away
+                                   alive_after_removal.push_back(!mine.expired());
+                                   on_cleanup([] {});  // still a live owner to register on
+                               })));
+                           }));
+    });
+    ASSERT_FALSE(row_owner.expired());
+    doc->dispatch(doc->find_all(doc->body(), "button").at(0), "click");
+    EXPECT_EQ(alive_after_removal, (std::vector<bool>{true}));
+    EXPECT_TRUE(row_owner.expired());
+    EXPECT_EQ(doc->find_all(doc->body(), "button").size(), 1u);
+    root.dispose();
+}
