@@ -24,17 +24,11 @@ Node PosHomePage() {
 Node ShiftReportPage() {
     return page_stand_in("ShiftReportPage");
 }
-Node ExpensesPage() {
-    return page_stand_in("ExpensesPage");
-}
 Node InventoryAdjustPage() {
     return page_stand_in("InventoryAdjustPage");
 }
 Node InventoryAdjustAdminPage() {
     return page_stand_in("InventoryAdjustAdminPage");
-}
-Node ReceiptsPage() {
-    return page_stand_in("ReceiptsPage");
 }
 Node ShiftSalesPage() {
     return page_stand_in("ShiftSalesPage");

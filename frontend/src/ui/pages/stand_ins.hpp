@@ -17,10 +17,8 @@ Node ConnectivityBar();
 // Pages.
 Node PosHomePage();
 Node ShiftReportPage();
-Node ExpensesPage();
 Node InventoryAdjustPage();
 Node InventoryAdjustAdminPage();
-Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
 Node ShiftHistoryPage();
