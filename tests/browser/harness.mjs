@@ -25,9 +25,12 @@ const CHROMIUM_FLAGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
-// startShop: the fake shop on an ephemeral port, once it accepts connections.
-export async function startShop() {
-  const child = spawn(env('SHOP_FIXTURE_BIN'), ['--port', '0', '--dist', env('DIST_DIR')], {
+// startShop: the fake shop on an ephemeral port, once it accepts connections; `fixture`
+// names another seed file than the default one.
+export async function startShop(fixture) {
+  const args = ['--port', '0', '--dist', env('DIST_DIR')];
+  if (fixture) args.push('--fixture', fixture);
+  const child = spawn(env('SHOP_FIXTURE_BIN'), args, {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const port = await new Promise((resolve, reject) => {
@@ -107,9 +110,9 @@ export function artefactDir() {
 }
 
 // e2e: a test with a fresh shop and browser; `body` gets {shop, page, context, open}.
-export function e2e(name, body, { viewport = { width: 1280, height: 800 } } = {}) {
+export function e2e(name, body, { viewport = { width: 1280, height: 800 }, fixture } = {}) {
   test(name, { timeout: 90000 }, async () => {
-    const shop = await startShop();
+    const shop = await startShop(fixture);
     const browser = await startBrowser(viewport);
     const h = {
       shop,

@@ -17,12 +17,6 @@ Node page_stand_in(const char* name) {
 Node ShiftReportPage() {
     return page_stand_in("ShiftReportPage");
 }
-Node ExpensesPage() {
-    return page_stand_in("ExpensesPage");
-}
-Node ReceiptsPage() {
-    return page_stand_in("ReceiptsPage");
-}
 Node ShiftSalesPage() {
     return page_stand_in("ShiftSalesPage");
 }

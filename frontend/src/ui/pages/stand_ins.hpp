@@ -13,8 +13,6 @@ using toolkit::dom::Node;
 
 // Pages.
 Node ShiftReportPage();
-Node ExpensesPage();
-Node ReceiptsPage();
 Node ShiftSalesPage();
 Node ShiftInvoicesPage();
 Node ShiftHistoryPage();

@@ -1,0 +1,12 @@
+// expense_api (native): there is no page to build a form in, so an upload cannot be prepared.
+#include "infrastructure/api/expense_api.hpp"
+
+namespace quillmark_ui::infrastructure::api::expense_api {
+
+FormBuilder page_form_builder() {
+    return [](const AttachmentFile&) -> tl::expected<http_client::FormData, FormFailure> {
+        return tl::unexpected(FormFailure::Create);
+    };
+}
+
+}  // namespace quillmark_ui::infrastructure::api::expense_api

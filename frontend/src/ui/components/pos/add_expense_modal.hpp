@@ -1,0 +1,96 @@
+// add_expense_modal: the dialog in which a cashier records cash leaving the drawer: an
+// operating expense paid to a business party, or a refund of a customer's credit balance.
+// It also corrects an expense or a refund (the old one is voided, a new one takes its place).
+// The owner holds its open, busy and error state and closes it on its callbacks.
+// Invariants: an expense whose attachment failed is never created twice (saving again
+// only retries the attachment); a refund correction voids nothing until every local check
+// and the open shift have passed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/expense_service.hpp"
+#include "domain/auth.hpp"
+#include "domain/credit_balance.hpp"
+#include "domain/credit_refund.hpp"
+#include "domain/expense.hpp"
+#include "infrastructure/api/expense_api.hpp"
+#include "infrastructure/storage/shift_store.hpp"
+#include "toolkit/dom/backend.hpp"
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "ui/components/pos/supplier_selector.hpp"
+
+namespace quillmark_ui::ui::components::pos::add_expense_modal {
+
+using application::expense_service::ExpenseInput;
+using core::Result;
+using core::Uuid;
+using domain::auth::PosCashierIdentity;
+using domain::auth::PosPaymentMethodConfig;
+using domain::auth::PosWarehouseConfig;
+using domain::credit_balance::CustomerCreditBalance;
+using domain::credit_refund::CreateCustomerCreditRefundRequest;
+using domain::credit_refund::CustomerCreditRefund;
+using domain::expense::PosExpense;
+using domain::expense::PurchaseExpenseAccount;
+using infrastructure::Task;
+using infrastructure::api::expense_api::AttachmentFile;
+using infrastructure::storage::shift_store::ShiftLocal;
+
+enum class OutflowMode { Expense, Refund };
+
+// ExpenseDialogServices: what the dialog asks of the rest of the program (fakes in tests).
+struct ExpenseDialogServices {
+    std::function<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
+    std::function<Task<Result<PosExpense>>(ExpenseInput)> create;
+    std::function<Task<Result<PosExpense>>(Uuid corrected_id, ExpenseInput)> correct;
+    std::function<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
+    std::function<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
+    std::function<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
+    std::function<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
+    std::function<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
+    // chosen_file: the first file chosen in the file input `input`; none when none.
+    std::function<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
+    supplier_selector::SupplierServices suppliers;
+};
+
+// page_expense_dialog_services: the services over the application's environment.
+ExpenseDialogServices page_expense_dialog_services();
+
+// payment_methods_cash11: the enabled methods with a ledger account that is cash or bank
+// (flagged, or a code starting with "11").
+std::vector<PosPaymentMethodConfig> payment_methods_cash11(const std::optional<PosCashierIdentity>& cashier);
+// warehouses_from_session: the allowed warehouses, else one bare entry per allowed id.
+std::vector<PosWarehouseConfig> warehouses_from_session(const std::optional<PosCashierIdentity>& cashier);
+// payment_method_label: name, else code, else "Forma de pago"; then " — {account name}".
+std::string payment_method_label(const PosPaymentMethodConfig& method);
+std::vector<PosPaymentMethodConfig> filter_payment_methods(std::span<const PosPaymentMethodConfig> methods,
+                                                           std::string_view query);
+std::vector<PurchaseExpenseAccount> filter_expense_accounts(std::span<const PurchaseExpenseAccount> accounts,
+                                                            std::string_view query);
+// expense_account_label: "{code} — {name}".
+std::string expense_account_label(const PurchaseExpenseAccount& account);
+// warehouse_label: "{code} — {name}", the one present, else the id.
+std::string warehouse_label(const PosWarehouseConfig& warehouse);
+
+struct AddExpenseModalProps {
+    std::function<bool()> is_open;
+    toolkit::reactive::Signal<bool> busy;
+    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
+    std::function<std::optional<PosExpense>()> correct_target;                   // may be empty
+    std::function<std::optional<CustomerCreditRefund>()> correct_refund_target;  // may be empty
+    std::function<void()> on_cancel;
+    std::function<void(PosExpense)> on_expense_success;
+    std::function<void(CustomerCreditRefund)> on_refund_success;
+    ExpenseDialogServices services;
+};
+
+toolkit::dom::Node AddExpenseModal(AddExpenseModalProps props);
+
+}  // namespace quillmark_ui::ui::components::pos::add_expense_modal

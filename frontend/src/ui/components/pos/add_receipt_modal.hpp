@@ -1,0 +1,76 @@
+// add_receipt_modal: the dialog in which a cashier records money a customer pays in outside
+// a sale: a payment on one of their pending invoices, or (no invoice chosen) an advance that
+// becomes their credit. The customer is found by name or document, or by an invoice's
+// number, which also picks that invoice and its pending amount. It also corrects a receipt.
+// The owner holds its open, busy and error state and closes it on its callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/debounced_search.hpp"
+#include "application/receipt_service.hpp"
+#include "domain/auth.hpp"
+#include "domain/customer.hpp"
+#include "domain/invoice.hpp"
+#include "domain/receipt.hpp"
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::ui::components::pos::add_receipt_modal {
+
+using application::debounced_search::DebouncedSearch;
+using application::receipt_service::ReceiptInput;
+using core::Result;
+using core::Uuid;
+using domain::auth::PosCashierIdentity;
+using domain::auth::PosPaymentMethodConfig;
+using domain::customer::CustomerSummary;
+using domain::invoice::ShiftInvoiceSummary;
+using domain::receipt::PendingInvoiceSummary;
+using domain::receipt::PosReceipt;
+using infrastructure::Task;
+
+// ReceiptDialogServices: what the dialog asks of the rest of the program (fakes in tests).
+struct ReceiptDialogServices {
+    std::function<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
+    std::function<Task<Result<PosReceipt>>(ReceiptInput)> create;
+    std::function<Task<Result<PosReceipt>>(Uuid corrected_id, ReceiptInput)> correct;
+    // search_customers: none when a newer search started meanwhile.
+    std::function<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
+                                                                            std::string query)>
+        search_customers;
+    std::function<Task<Result<ShiftInvoiceSummary>>(std::string number)> find_invoice;
+};
+
+// page_receipt_dialog_services: the services over the application's environment.
+ReceiptDialogServices page_receipt_dialog_services();
+
+// enabled_payment_methods: the enabled methods with a cash or bank ledger account.
+std::vector<PosPaymentMethodConfig> enabled_payment_methods(const std::optional<PosCashierIdentity>& cashier);
+// payment_source_label: name, else code, else "Forma de pago"; then " — {account name}",
+// else " — {account code}".
+std::string payment_source_label(const PosPaymentMethodConfig& method);
+std::vector<PosPaymentMethodConfig> filter_payment_sources(std::span<const PosPaymentMethodConfig> sources,
+                                                           std::string_view query);
+// invoice_lookup_error: the text for a failed lookup of an invoice by its number.
+std::string invoice_lookup_error(const core::PosError& error);
+
+struct AddReceiptModalProps {
+    std::function<bool()> is_open;
+    toolkit::reactive::Signal<bool> busy;
+    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
+    std::function<std::optional<PosReceipt>()> correct_target;  // may be empty
+    std::function<void(PosReceipt)> on_success;
+    std::function<void()> on_cancel;
+    ReceiptDialogServices services;
+};
+
+toolkit::dom::Node AddReceiptModal(AddReceiptModalProps props);
+
+}  // namespace quillmark_ui::ui::components::pos::add_receipt_modal

@@ -1,0 +1,168 @@
+// supplier_selector: the search field, its floating list and the chip of the selection.
+#include "ui/components/pos/supplier_selector.hpp"
+
+#include <utility>
+
+#include "core/text.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/supplier_quick_add_modal.hpp"
+
+namespace quillmark_ui::ui::components::pos::supplier_selector {
+
+using namespace toolkit::dom;
+using toolkit::reactive::create_signal;
+
+namespace {
+
+bool present(const std::optional<std::string>& s) {
+    return s && !s->empty();
+}
+
+Node magnifier() {
+    return svg(attr("viewBox", "0 0 20 20"), attr("fill", "none"), attr("stroke", "currentColor"),
+               attr("stroke-width", "2"), attr("aria-hidden", "true"),
+               cls("w-4 h-4 absolute left-3 top-1/2 -translate-y-1/2 text-slate-400 pointer-events-none"),
+               svg_circle(attr("cx", "9"), attr("cy", "9"), attr("r", "6")),
+               svg_line(attr("x1", "13.5"), attr("y1", "13.5"), attr("x2", "18"), attr("y2", "18")));
+}
+
+}  // namespace
+
+std::string supplier_result_detail(const PosSupplier& s) {
+    if (present(s.identification) && present(s.phone)) return *s.identification + "  ·  " + *s.phone;
+    if (present(s.identification)) return *s.identification;
+    if (present(s.phone)) return *s.phone;
+    return {};
+}
+
+Node SupplierSelector(SupplierSelectorProps props) {
+    auto selected = props.selected;
+    auto services = props.services;
+    const bool compact = props.compact;
+    auto search_text = create_signal(std::string());
+    auto list_open = create_signal(false);
+    auto results = create_signal<std::vector<PosSupplier>>({});
+    auto search_busy = create_signal(false);
+    auto quick_add_open = create_signal(false);
+    auto debounce = DebouncedSearch::new_arc();
+    auto alive = std::make_shared<bool>(true);
+    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+
+    auto choose = [=](const PosSupplier& party) {
+        selected.set(party);
+        search_text.set(std::string());
+        results.set({});
+        list_open.set(false);
+    };
+    auto clear = [=] {
+        selected.set(std::nullopt);
+        search_text.set(std::string());
+        results.set({});
+        list_open.set(false);
+    };
+    auto typed = [=](Event& e) {
+        std::string text = e.target_value();
+        search_text.set(text);
+        list_open.set(true);
+        if (core::text::trim(text).size() < 2) {
+            results.set({});
+            search_busy.set(false);
+            return;
+        }
+        search_busy.set(true);
+        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
+            auto searching = services.search(debounce, text);
+            auto found = co_await std::move(searching);
+            if (!*alive) co_return;
+            if (!found) {
+                results.set({});
+                search_busy.set(false);
+            } else if (*found) {
+                results.set(std::move(**found));
+                search_busy.set(false);
+            }
+        });
+    };
+
+    const char* field_class = compact ? "w-full rounded-xl border border-slate-300 pl-9 pr-3 py-3 text-base "
+                                        "focus:outline-none focus:ring-2 focus:ring-indigo-500"
+                                      : "w-full rounded-lg border border-slate-300 pl-9 pr-3 py-2 text-sm "
+                                        "focus:outline-none focus:ring-2 focus:ring-indigo-500";
+    const char* chip_class = compact ? "flex items-center justify-between gap-2 rounded-xl border "
+                                       "border-indigo-200 bg-indigo-50 px-3 py-3"
+                                     : "flex items-center justify-between gap-2 rounded-lg border "
+                                       "border-indigo-200 bg-indigo-50 px-3 py-2";
+
+    return div(
+        cls("relative"),
+        show([selected] { return selected.get().has_value(); },
+             [=] {
+                 auto party = selected.get_untracked().value_or(PosSupplier{});
+                 return div(cls(chip_class),
+                            div(cls("flex flex-col min-w-0"),
+                                span(cls("text-sm font-medium text-slate-900 break-words"), party.name),
+                                span(cls("text-xs text-slate-500"),
+                                     std::string(party.partner_type_label()) +
+                                         (present(party.identification) ? " · " + *party.identification
+                                                                        : std::string()))),
+                            button(attr("type", "button"), attr("aria-label", "Quitar tercero"),
+                                   attr("title", "Quitar tercero"),
+                                   cls("w-8 h-8 shrink-0 rounded-full text-slate-500 hover:bg-white"),
+                                   on("click", clear), "×"));
+             },
+             [=] {
+                 return div(
+                     cls("relative"), magnifier(),
+                     input(attr("type", "text"), attr("autocomplete", "off"),
+                           attr("placeholder", "Buscar cliente o proveedor…"), cls(field_class),
+                           prop("value", [search_text] { return search_text.get(); }), on("input", typed),
+                           on("focus", [list_open] { list_open.set(true); })),
+                     show([list_open] { return list_open.get(); },
+                          [=] {
+                              return div(
+                                  attr("role", "listbox"),
+                                  cls("absolute left-0 right-0 top-full mt-1 z-10 max-h-64 overflow-y-auto "
+                                      "rounded-lg border border-slate-200 bg-white shadow-lg text-sm"),
+                                  show([search_busy] { return search_busy.get(); },
+                                       [] { return p(cls("px-3 py-2 text-slate-500"), "Buscando…"); }),
+                                  show(
+                                      [=] {
+                                          return !search_busy.get() && results.get().empty() &&
+                                                 core::text::trim(search_text.get()).size() >= 2;
+                                      },
+                                      [] { return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias"); }),
+                                  for_each([results] { return results.get(); },
+                                           [](const PosSupplier& s) { return s.id.to_string(); },
+                                           [=](const PosSupplier& s) {
+                                               std::string detail = supplier_result_detail(s);
+                                               return button(
+                                                   attr("type", "button"), attr("role", "option"),
+                                                   cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex "
+                                                       "flex-col gap-0.5 border-b border-slate-100"),
+                                                   on("click", [choose, s] { choose(s); }),
+                                                   span(cls("flex items-center justify-between gap-2"),
+                                                        span(cls("font-medium text-slate-900 break-words"),
+                                                             s.name),
+                                                        span(cls("text-[10px] uppercase tracking-wide "
+                                                                 "text-slate-500 shrink-0"),
+                                                             std::string(s.partner_type_label()))),
+                                                   detail.empty()
+                                                       ? Node::fragment({})
+                                                       : span(cls("text-xs text-slate-500"), detail));
+                                           }),
+                                  button(attr("type", "button"),
+                                         cls("w-full text-left px-3 py-2 font-medium text-indigo-700 "
+                                             "hover:bg-indigo-50"),
+                                         on("click", [quick_add_open] { quick_add_open.set(true); }),
+                                         "+ Crear nuevo proveedor"));
+                          }));
+             }),
+        supplier_quick_add_modal::SupplierQuickAddModal(
+            {quick_add_open, [choose](PosSupplier created) { choose(created); }, services.create}));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::supplier_selector

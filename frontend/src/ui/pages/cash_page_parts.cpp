@@ -1,0 +1,73 @@
+#include "ui/pages/cash_page_parts.hpp"
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "ui/platform/layout.hpp"
+
+namespace quillmark_ui::ui::pages::cash_page_parts {
+
+using namespace toolkit::dom;
+
+namespace {
+
+const char* const icon_button_class =
+    "inline-flex items-center justify-center w-8 h-8 rounded-lg border border-slate-200 text-slate-600 "
+    "hover:bg-slate-100 no-underline";
+
+Node icon(const char* path_d) {
+    return svg(attr("viewBox", "0 0 24 24"), attr("fill", "none"), attr("stroke", "currentColor"),
+               attr("stroke-width", "2"), attr("stroke-linecap", "round"), attr("stroke-linejoin", "round"),
+               attr("aria-hidden", "true"), cls("w-4 h-4"), svg_path(attr("d", path_d)));
+}
+
+Node icon_button(const char* name, const char* path_d, std::function<void()> fn) {
+    return button(attr("type", "button"), attr("title", name), attr("aria-label", name),
+                  cls(icon_button_class), on("click", std::move(fn)), icon(path_d));
+}
+
+}  // namespace
+
+std::string or_dash(const std::optional<std::string>& text) {
+    return text ? *text : std::string("—");
+}
+
+Node with_detail(const std::optional<std::string>& name, const std::optional<std::string>& detail) {
+    return div(cls("flex flex-col"), span(or_dash(name)),
+               detail ? span(cls("text-xs text-slate-500"), *detail) : Node::fragment({}));
+}
+
+Node row_actions(bool voided, std::function<void()> on_print, std::function<void()> on_correct,
+                 std::function<void()> on_void) {
+    return div(cls("flex items-center gap-1"),
+               icon_button("Imprimir", "M6 9V3h12v6M6 18H4v-7h16v7h-2M8 14h8v7H8z", std::move(on_print)),
+               voided
+                   ? span(cls("text-xs font-semibold text-slate-500 no-underline"), "Anulado")
+                   : Node::fragment({
+                         icon_button("Corregir", "M4 20h4L19 9l-4-4L4 16v4zM13 7l4 4", std::move(on_correct)),
+                         icon_button("Anular", "M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM9 9l6 6M15 9l-6 6",
+                                     std::move(on_void)),
+                     }));
+}
+
+Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
+    return show([error] { return error.get().has_value(); },
+                [error] {
+                    return div(
+                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
+                            "break-words"),
+                        [error] { return error.get().value_or(""); });
+                });
+}
+
+Node compact_aware_page(std::function<Node()> body) {
+    auto layout = platform::use_pos_layout_signal();
+    auto compact = [layout] { return layout.get() == platform::PosLayout::Compact; };
+    // Classes only: the layout is measured after the first render, and the page must not
+    // be built (and loaded) twice.
+    return div(class_if("pos-compact-page", compact), class_if("h-full", compact), class_if("flex", compact),
+               class_if("flex-col", compact),
+               div(class_if("pos-compact-scroll", compact), class_if("flex-1", compact),
+                   class_if("min-h-0", compact), class_if("overflow-y-auto", compact), body()));
+}
+
+}  // namespace quillmark_ui::ui::pages::cash_page_parts

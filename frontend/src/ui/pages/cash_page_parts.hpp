@@ -1,0 +1,54 @@
+// cash_page_parts: what the expenses and cash receipts pages share: their table styling,
+// the row actions (print, correct, void), error banners and the compact-layout wrapper.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::ui::pages::cash_page_parts {
+
+inline constexpr const char* page_class = "relative w-full max-w-6xl mx-auto px-4 py-5 flex flex-col gap-4";
+inline constexpr const char* card_class =
+    "bg-white rounded-2xl shadow-sm border border-slate-200 p-4 flex flex-col gap-2";
+inline constexpr const char* table_card_class =
+    "bg-white rounded-2xl shadow-sm border border-slate-200 overflow-x-auto";
+inline constexpr const char* total_card_class =
+    "bg-white rounded-2xl shadow-sm border border-slate-200 px-4 py-3 flex items-center justify-between "
+    "gap-3";
+inline constexpr const char* head_row_class =
+    "bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500";
+inline constexpr const char* head_class = "px-3 py-2 font-medium";
+inline constexpr const char* wide_head_class = "px-3 py-2 font-medium hidden md:table-cell";
+inline constexpr const char* row_class = "border-t border-slate-100 align-top";
+inline constexpr const char* voided_row_class = "border-t border-slate-100 align-top opacity-50 line-through";
+inline constexpr const char* cell_class = "px-3 py-2 text-slate-700 break-words";
+inline constexpr const char* wide_cell_class = "px-3 py-2 text-slate-700 break-words hidden md:table-cell";
+inline constexpr const char* amount_cell_class = "px-3 py-2 font-semibold text-slate-900 whitespace-nowrap";
+inline constexpr const char* primary_button_class =
+    "px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold hover:bg-indigo-700 "
+    "disabled:opacity-50";
+inline constexpr const char* secondary_button_class =
+    "px-4 py-2 rounded-lg border border-slate-300 bg-white text-slate-700 text-sm hover:bg-slate-50 "
+    "disabled:opacity-50";
+inline constexpr const char* input_class =
+    "flex-1 min-w-0 rounded-lg border border-slate-300 px-3 py-2 text-sm focus:outline-none focus:ring-2 "
+    "focus:ring-indigo-500";
+
+// or_dash: the text, "—" when missing.
+std::string or_dash(const std::optional<std::string>& text);
+// with_detail: the name ("—" when missing) with the detail under it in small type when present.
+toolkit::dom::Node with_detail(const std::optional<std::string>& name,
+                               const std::optional<std::string>& detail);
+// row_actions: "Imprimir" always; "Corregir" and "Anular", or "Anulado" for a voided record.
+toolkit::dom::Node row_actions(bool voided, std::function<void()> on_print, std::function<void()> on_correct,
+                               std::function<void()> on_void);
+// error_banner: the text in a red box while set.
+toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
+// compact_aware_page: in the compact layout, the page in a full-height scrolling column.
+toolkit::dom::Node compact_aware_page(std::function<toolkit::dom::Node()> body);
+
+}  // namespace quillmark_ui::ui::pages::cash_page_parts

@@ -1,0 +1,368 @@
+// The add-expense dialog: the fixed order of its checks, the expense with an attachment
+// (and its retry that never creates a second expense), the credit box, and refunds with
+// their limit, their amount and the order of a correction's steps.
+#include "ui/components/pos/add_expense_modal.hpp"
+
+#include <gtest/gtest.h>
+
+#include "cash_fixture.hpp"
+#include "core/error.hpp"
+
+using namespace cash_test;
+using namespace quillmark_ui::ui::components::pos::add_expense_modal;
+using quillmark_ui::core::PosError;
+using quillmark_ui::domain::credit_balance::AdvanceSummary;
+using quillmark_ui::domain::expense::PosSupplier;
+using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
+
+namespace {
+
+const Uuid account_id = uuid("e0000000-0000-4000-8000-000000000001");
+const Uuid customer_id = uuid("c1000000-0000-4000-8000-000000000001");
+const Uuid supplier_id = uuid("d0000000-0000-4000-8000-000000000001");
+
+PosSupplier party(const Uuid& id, const char* name, int type) {
+    PosSupplier s;
+    s.id = id;
+    s.name = name;
+    s.partner_type = type;
+    return s;
+}
+
+CustomerCreditBalance balance(const char* total) {
+    CustomerCreditBalance b;
+    b.customer_id = customer_id;
+    b.total_available = dec(total);
+    AdvanceSummary a;
+    a.customer_advance_id = uuid("a0000000-0000-4000-8000-000000000001");
+    a.display_number = "AN-1";
+    a.reference = "AN-1";
+    a.amount_available = dec(total);
+    b.advances = {a};
+    return b;
+}
+
+struct Fake {
+    Result<std::vector<PurchaseExpenseAccount>> accounts =
+        std::vector<PurchaseExpenseAccount>{{account_id, "519530", "Útiles y papelería", true}};
+    std::vector<Result<void>> uploads;  // in order
+    Result<CustomerCreditBalance> credit = balance("0");
+    Result<std::optional<ShiftLocal>> shift =
+        std::optional<ShiftLocal>(ShiftLocal{shift_id, {}, {}, {}, {}, {}, {}});
+    std::vector<ExpenseInput> created;
+    std::vector<Uuid> corrected, uploaded_for, voided_refunds;
+    std::vector<CreateCustomerCreditRefundRequest> refunds;
+    std::vector<std::string> searches;
+    std::optional<AttachmentFile> picked;
+    std::vector<PosSupplier> search_results;
+};
+
+PosExpense saved_expense() {
+    PosExpense e;
+    e.expense_voucher_id = uuid("ee000000-0000-4000-8000-000000000001");
+    e.amount = dec("15000");
+    return e;
+}
+
+ExpenseDialogServices services(std::shared_ptr<Fake> f) {
+    ExpenseDialogServices s;
+    s.load_accounts = [f] { return answer(f->accounts); };
+    s.create = [f](ExpenseInput in) {
+        f->created.push_back(in);
+        return answer(Result<PosExpense>(saved_expense()));
+    };
+    s.correct = [f](Uuid id, ExpenseInput in) {
+        f->corrected.push_back(id);
+        f->created.push_back(in);
+        return answer(Result<PosExpense>(saved_expense()));
+    };
+    s.upload_attachment = [f](Uuid id, AttachmentFile) {
+        f->uploaded_for.push_back(id);
+        auto r = f->uploads.at(f->uploaded_for.size() - 1);
+        return answer(r);
+    };
+    s.create_refund = [f](CreateCustomerCreditRefundRequest r) {
+        f->refunds.push_back(r);
+        CustomerCreditRefund out;
+        out.customer_id = r.customer_id;
+        out.amount_paid = r.amount;
+        return answer(Result<CustomerCreditRefund>(out));
+    };
+    s.void_refund = [f](Uuid id) {
+        f->voided_refunds.push_back(id);
+        return answer(Result<CustomerCreditRefund>(CustomerCreditRefund{}));
+    };
+    s.fetch_balance = [f](Uuid) { return answer(f->credit); };
+    s.active_shift = [f] { return answer(f->shift); };
+    s.chosen_file = [f](toolkit::dom::NodeId) { return f->picked; };
+    s.suppliers.search = [f](std::shared_ptr<quillmark_ui::application::debounced_search::DebouncedSearch>,
+                             std::string q) {
+        f->searches.push_back(q);
+        return answer(Result<std::optional<std::vector<PosSupplier>>>(
+            std::optional<std::vector<PosSupplier>>(f->search_results)));
+    };
+    s.suppliers.create = [](quillmark_ui::domain::expense::CreatePosSupplierRequest) {
+        return answer(Result<PosSupplier>(PosSupplier{}));
+    };
+    return s;
+}
+
+class AddExpenseModalTest : public CashFixture {
+public:
+    void open_dialog(std::optional<PosCashierIdentity> who = cashier(),
+                     std::optional<CustomerCreditRefund> refund_target = std::nullopt) {
+        mount(
+            [this, refund_target] {
+                open = create_signal(false);
+                busy = create_signal(false);
+                error = create_signal<std::optional<std::string>>(std::nullopt);
+                auto o = open;
+                return AddExpenseModal({
+                    [o] { return o.get(); },
+                    busy,
+                    error,
+                    {},
+                    [refund_target] { return refund_target; },
+                    [o] { o.set(false); },
+                    [this](PosExpense e) { expense_successes.push_back(e); },
+                    [this](CustomerCreditRefund r) { refund_successes.push_back(r); },
+                    services(fake),
+                });
+            },
+            who);
+        open.set(true);
+        settle();
+    }
+    // choose_party: through the real selector: its search answers the party, whose row is clicked.
+    void choose_party(const PosSupplier& p) {
+        fake->search_results = {p};
+        type(field("Buscar cliente o proveedor…"), "ab");
+        click(option_named(p.name));
+    }
+    void choose_method() {
+        type(field("Buscar forma de pago…"), "efe");
+        click(option_named("Efectivo — Caja general"));
+    }
+    // ready_expense: everything an expense needs but what the test sets itself.
+    void ready_expense() {
+        choose_party(party(supplier_id, "Papelería El Punto", 1));
+        choose_method();
+        type(field("Ej: 15000"), "15.000");
+        type(field("Ej: Papelería, reembolso…"), "Resmas");
+    }
+    std::string error_text() const { return error.get_untracked().value_or(""); }
+
+    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    Signal<bool> open{false};
+    Signal<bool> busy{false};
+    Signal<std::optional<std::string>> error{std::nullopt};
+    std::vector<PosExpense> expense_successes;
+    std::vector<CustomerCreditRefund> refund_successes;
+};
+
+}  // namespace
+
+TEST_F(AddExpenseModalTest, SavingStopsAtTheFirstFailedCheckInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(AddExpenseModalTest&)> arrange;
+        std::optional<PosCashierIdentity> who;
+        std::string expected;
+    };
+    auto no_methods = cashier();
+    no_methods.allowed_payment_methods.front().account_code = "4135";
+    no_methods.allowed_payment_methods.front().account_is_cash_or_bank = false;
+    auto no_store = cashier();
+    no_store.allowed_warehouse_ids.clear();
+    const std::vector<Case> cases = {
+        {"amount", [](AddExpenseModalTest& t) { t.type(t.field("Ej: 15000"), "doce"); }, cashier(),
+         "Monto inválido. Usa solo números (ejemplo: 140000)."},
+        {"no cash account", [](AddExpenseModalTest&) {}, no_methods,
+         "Ninguna forma de pago tiene cuenta 11* (caja/banco). Configúrelas en Formas de pago POS."},
+        {"no method", [](AddExpenseModalTest&) {}, cashier(), "Seleccione el origen del pago."},
+        {"no warehouse", [](AddExpenseModalTest& t) { t.choose_method(); }, no_store,
+         "Seleccione la bodega. Configure bodegas en la caja POS."},
+        {"no party", [](AddExpenseModalTest& t) { t.choose_method(); }, cashier(),
+         "Se requiere cliente o proveedor."},
+        {"date",
+         [](AddExpenseModalTest& t) {
+             t.ready_expense();
+             auto dates = t.doc->find_all(t.doc->body(), "input");
+             for (auto n : dates)
+                 if (t.doc->attribute(n, "type") == std::string("date")) t.type(n, "2025-02-30");
+         },
+         cashier(), "Fecha no válida."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = std::make_shared<Fake>();
+        open_dialog(c.who);
+        c.arrange(*this);
+        submit();
+        EXPECT_EQ(error_text(), c.expected);
+        EXPECT_TRUE(fake->created.empty());
+        EXPECT_FALSE(busy.get_untracked());
+        root.dispose();
+    }
+}
+
+TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
+    fake->uploads = {tl::unexpected(PosError::http(413, "No se pudo subir el adjunto.")), Result<void>{}};
+    fake->picked = AttachmentFile{nullptr, "factura.jpg"};
+    open_dialog();
+    ready_expense();
+    auto files = doc->find_all(doc->body(), "input");
+    for (auto n : files)
+        if (doc->attribute(n, "type") == std::string("file")) doc->dispatch(n, "change");
+    settle();
+    EXPECT_TRUE(shows("factura.jpg"));
+
+    submit();
+    ASSERT_EQ(fake->created.size(), 1u);
+    EXPECT_EQ(fake->created[0].amount, dec("15000"));
+    EXPECT_EQ(fake->created[0].supplier_id, supplier_id);
+    EXPECT_EQ(fake->created[0].expense_account_id, account_id);
+    EXPECT_EQ(fake->created[0].payment_source_account_id, cash_account);
+    EXPECT_EQ(fake->created[0].warehouse_id, store_one);
+    EXPECT_EQ(error_text(), "Gasto guardado, pero el adjunto falló: " +
+                                PosError::http(413, "No se pudo subir el adjunto.").display());
+    EXPECT_TRUE(expense_successes.empty());
+    EXPECT_FALSE(busy.get_untracked());
+
+    submit();  // retries the attachment only
+    EXPECT_EQ(fake->created.size(), 1u);
+    ASSERT_EQ(fake->uploaded_for.size(), 2u);
+    EXPECT_EQ(fake->uploaded_for[1], saved_expense().expense_voucher_id);
+    ASSERT_EQ(expense_successes.size(), 1u);
+    EXPECT_FALSE(error.get_untracked().has_value());
+}
+
+TEST_F(AddExpenseModalTest, FailedAccountsLoadIsShownAndBlocksAnExpense) {
+    fake->accounts = tl::unexpected(PosError::network("sin red"));
+    open_dialog();
+    EXPECT_TRUE(shows("Sin cuentas habilitadas para esta caja."));
+    ready_expense();
+    submit();
+    EXPECT_EQ(error_text(), "No hay cuentas de gasto habilitadas en esta caja.");
+    EXPECT_TRUE(fake->created.empty());
+}
+
+TEST_F(AddExpenseModalTest, TypingInThePaymentSourceClearsTheChoiceButNotInTheAccount) {
+    open_dialog();
+    ready_expense();
+    type(field("Buscar cuenta por código o nombre…"), "xyz");
+    type(field("Buscar forma de pago…"), "Efe");
+    submit();
+    EXPECT_EQ(error_text(), "Seleccione el origen del pago.");
+    choose_method();
+    submit();
+    ASSERT_EQ(fake->created.size(), 1u);
+    EXPECT_EQ(fake->created[0].expense_account_id, account_id);  // the default account stayed chosen
+}
+
+TEST_F(AddExpenseModalTest, CreditBoxFillsTheRoundedBalanceAndOnlyCustomersReachIt) {
+    struct Case {
+        const char* total;
+        const char* filled;
+    };
+    for (const auto& c : {Case{"10.5", "10"}, Case{"11.5", "12"}}) {
+        SCOPED_TRACE(c.total);
+        fake = std::make_shared<Fake>();
+        fake->credit = balance(c.total);
+        open_dialog();
+        choose_party(party(customer_id, "Ana Gómez", 0));
+        ASSERT_TRUE(shows("Saldo a favor: "));
+        click(button("Asignar saldo / Reembolsar"));
+        auto amount = field("Ej: 15000");
+        EXPECT_EQ(std::get<std::string>(*doc->property(amount, "value")), c.filled);
+        EXPECT_TRUE(shows("Reembolso saldo a favor"));
+        EXPECT_EQ(button("Registrar reembolso") != 0, true);
+        click(button("Cambiar a gasto operativo"));
+        EXPECT_NE(button("Registrar gasto"), 0u);
+        EXPECT_EQ(std::get<std::string>(*doc->property(amount, "value")), c.filled);
+        root.dispose();
+    }
+    fake = std::make_shared<Fake>();
+    fake->credit = balance("5000");
+    open_dialog();
+    choose_party(party(supplier_id, "Papelería El Punto", 1));
+    EXPECT_FALSE(shows("Saldo a favor: "));
+    EXPECT_EQ(button("Asignar saldo / Reembolsar"), 0u);
+}
+
+TEST_F(AddExpenseModalTest, ARefundOfZeroIsRefusedLocally) {
+    fake->credit = balance("20000");
+    open_dialog();
+    choose_party(party(customer_id, "Ana Gómez", 0));
+    click(button("Asignar saldo / Reembolsar"));
+    choose_method();
+    type(field("Ej: 15000"), "");
+    submit();
+    EXPECT_EQ(error_text(), "El monto debe ser mayor a cero.");
+    EXPECT_TRUE(fake->refunds.empty());
+
+    type(field("Ej: 15000"), "20.001");
+    submit();
+    EXPECT_EQ(error_text(), "El monto supera el saldo a favor ($20.000)");
+
+    type(field("Ej: 15000"), "8.000");
+    submit();
+    ASSERT_EQ(fake->refunds.size(), 1u);
+    EXPECT_EQ(fake->refunds[0].amount, dec("8000"));
+    EXPECT_EQ(fake->refunds[0].pos_shift_id, shift_id);
+    EXPECT_EQ(fake->refunds[0].payment_source_account_id, cash_account);
+    EXPECT_EQ(fake->refunds[0].description, std::optional<std::string>("Reembolso saldo a favor"));
+    EXPECT_EQ(refund_successes.size(), 1u);
+}
+
+CustomerCreditRefund refund_of(const char* amount) {
+    CustomerCreditRefund r;
+    r.customer_credit_refund_id = uuid("4e000000-0000-4000-8000-000000000001");
+    r.customer_id = customer_id;
+    r.customer_name = "Ana Gómez";
+    r.amount_paid = dec(amount);
+    r.pos_payment_method_id = cash_method;
+    r.pos_payment_method_name = "Efectivo";
+    return r;
+}
+
+TEST_F(AddExpenseModalTest, ACorrectedRefundMayReachTheOldAmountPlusTheCredit) {
+    fake->credit = balance("200");
+    open_dialog(cashier(), refund_of("500"));
+    EXPECT_TRUE(shows("Corregir reembolso"));
+    type(field("Ej: 15000"), "701");
+    submit();
+    EXPECT_EQ(error_text(), "El monto supera el saldo a favor ($700)");
+    EXPECT_TRUE(fake->voided_refunds.empty());
+    type(field("Ej: 15000"), "700");
+    submit();
+    EXPECT_EQ(fake->voided_refunds.size(), 1u);
+    ASSERT_EQ(fake->refunds.size(), 1u);
+    EXPECT_EQ(fake->refunds[0].amount, dec("700"));
+}
+
+TEST_F(AddExpenseModalTest, ARefundCorrectionWithoutAnOpenShiftVoidsNothing) {
+    struct Case {
+        const char* name;
+        Result<std::optional<ShiftLocal>> shift;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no shift", std::optional<ShiftLocal>(), "No hay turno abierto."},
+        {"store fails", tl::unexpected(PosError::local_db("bloqueada")),
+         quillmark_ui::core::error::pos_user_error_message(PosError::local_db("bloqueada"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = std::make_shared<Fake>();
+        fake->shift = c.shift;
+        open_dialog(cashier(), refund_of("500"));
+        submit();
+        EXPECT_EQ(error_text(), c.expected);
+        EXPECT_TRUE(fake->voided_refunds.empty());
+        EXPECT_TRUE(fake->refunds.empty());
+        EXPECT_FALSE(busy.get_untracked());
+        root.dispose();
+    }
+}
