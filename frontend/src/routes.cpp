@@ -8,7 +8,11 @@
 #include "ui/layouts/shift_guard.hpp"
 #include "ui/pages/login_page.hpp"
 #include "ui/pages/not_found_page.hpp"
+#include "ui/pages/shift_history_page.hpp"
+#include "ui/pages/shift_invoices_page.hpp"
 #include "ui/pages/shift_open_page.hpp"
+#include "ui/pages/shift_report_page.hpp"
+#include "ui/pages/shift_sales_page.hpp"
 #include "ui/pages/stand_ins.hpp"
 #include "ui/pages/update_gate.hpp"
 

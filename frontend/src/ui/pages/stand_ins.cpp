@@ -21,9 +21,6 @@ Node ConnectivityBar() {
 Node PosHomePage() {
     return page_stand_in("PosHomePage");
 }
-Node ShiftReportPage() {
-    return page_stand_in("ShiftReportPage");
-}
 Node ExpensesPage() {
     return page_stand_in("ExpensesPage");
 }
@@ -35,15 +32,6 @@ Node InventoryAdjustAdminPage() {
 }
 Node ReceiptsPage() {
     return page_stand_in("ReceiptsPage");
-}
-Node ShiftSalesPage() {
-    return page_stand_in("ShiftSalesPage");
-}
-Node ShiftInvoicesPage() {
-    return page_stand_in("ShiftInvoicesPage");
-}
-Node ShiftHistoryPage() {
-    return page_stand_in("ShiftHistoryPage");
 }
 Node ReturnsPage() {
     return page_stand_in("ReturnsPage");

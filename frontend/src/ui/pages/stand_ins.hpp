@@ -16,14 +16,10 @@ Node ConnectivityBar();
 
 // Pages.
 Node PosHomePage();
-Node ShiftReportPage();
 Node ExpensesPage();
 Node InventoryAdjustPage();
 Node InventoryAdjustAdminPage();
 Node ReceiptsPage();
-Node ShiftSalesPage();
-Node ShiftInvoicesPage();
-Node ShiftHistoryPage();
 Node ReturnsPage();
 Node PendingPaymentsPage();
 Node LayawaysPage();
