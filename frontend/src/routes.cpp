@@ -17,8 +17,11 @@
 #include "ui/pages/pos_orders_page.hpp"
 #include "ui/pages/receipts_page.hpp"
 #include "ui/pages/returns_page.hpp"
+#include "ui/pages/shift_history_page.hpp"
+#include "ui/pages/shift_invoices_page.hpp"
 #include "ui/pages/shift_open_page.hpp"
-#include "ui/pages/stand_ins.hpp"
+#include "ui/pages/shift_report_page.hpp"
+#include "ui/pages/shift_sales_page.hpp"
 #include "ui/pages/update_gate.hpp"
 
 namespace quillmark_ui::routes {

@@ -4,6 +4,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/context.hpp"
 #include "toolkit/router/router.hpp"
 
 namespace quillmark_ui::ui::layouts {
@@ -13,8 +14,10 @@ using domain::shift::ShiftState;
 
 Node ShiftGuard(Children children) {
     auto ctx = state::app_state::expect_pos_context();
-    toolkit::reactive::create_effect([ctx] {
-        if (ctx.shift_resolved.get() && ctx.shift_state.get() == ShiftState::NoOpenShift)
+    ShiftGuardHold hold{toolkit::reactive::create_signal(false)};
+    toolkit::reactive::provide_context(hold);
+    toolkit::reactive::create_effect([ctx, hold] {
+        if (ctx.shift_resolved.get() && ctx.shift_state.get() == ShiftState::NoOpenShift && !hold.held.get())
             toolkit::router::navigate("/shift");
     });
     return div(cls("relative h-full min-h-0 flex flex-col"), children(),

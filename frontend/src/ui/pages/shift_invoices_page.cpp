@@ -1,0 +1,166 @@
+#include "ui/pages/shift_invoices_page.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/money.hpp"
+#include "core/text.hpp"
+#include "infrastructure/api/geo_api.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "toolkit/router/router.hpp"
+
+namespace quillmark_ui::ui::pages {
+
+using namespace toolkit::dom;
+using core::money::format_cop_columbia;
+using domain::invoice::ShiftInvoiceSummary;
+using infrastructure::api::geo_api::lowercase;
+using toolkit::async::Task;
+using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
+
+namespace {
+
+const char* const outline_button =
+    "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
+    "hover:bg-slate-50 "
+    "disabled:opacity-50";
+
+std::string customer_or_default(const std::string& name) {
+    auto trimmed = core::text::trim(name);
+    return trimmed.empty() ? std::string("Consumidor Final") : std::string(trimmed);
+}
+
+Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> printing,
+                     std::function<void(ShiftInvoiceSummary)> reprint) {
+    auto busy = [printing, id = inv.sales_invoice_id] { return printing.get() == std::optional(id); };
+    return tr(cls("border-t border-slate-100"),
+              td(cls("px-3 py-2 font-medium text-slate-900"), inv.invoice_number),
+              td(cls("px-3 py-2 text-slate-700 break-words"), customer_or_default(inv.customer_name)),
+              td(cls("px-3 py-2 text-right tabular-nums text-slate-900"), format_cop_columbia(inv.total)),
+              td(cls("px-3 py-2 text-slate-600"), inv.source == "order" ? "Orden" : "Caja"),
+              td(cls("px-3 py-2 text-slate-600 break-words"), inv.payment_method),
+              td(cls("px-3 py-2 text-right"),
+                 button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
+                        on("click", [reprint, inv] { reprint(inv); }),
+                        [busy] { return busy() ? std::string("…") : std::string("Imprimir"); })));
+}
+
+Node ShiftInvoicesTable(std::function<std::vector<ShiftInvoiceSummary>()> filtered,
+                        Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
+                        std::function<void(ShiftInvoiceSummary)> reprint) {
+    auto header = [](const char* text) { return th(cls("px-3 py-2 text-left font-semibold"), text); };
+    return div(cls("overflow-x-auto rounded-2xl border border-slate-200 bg-white shadow-sm"),
+               table(cls("w-full min-w-[40rem] text-sm"),
+                     thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"),
+                           tr(header("Factura"), header("Cliente"),
+                              th(cls("px-3 py-2 text-right font-semibold"), "Total"), header("Origen"),
+                              header("Método"), th(cls("px-3 py-2")))),
+                     tbody(dynamic([=] {
+                         if (loading.get())
+                             return tr(td(attr("colspan", "6"), cls("px-3 py-6 text-center text-slate-500"),
+                                          "Cargando facturas…"));
+                         if (filtered().empty())
+                             return tr(td(attr("colspan", "6"), cls("px-3 py-6 text-center text-slate-500"),
+                                          "No hay facturas en este turno."));
+                         return for_each(
+                             filtered, [](const ShiftInvoiceSummary& inv) { return inv.sales_invoice_id; },
+                             [printing, reprint](const ShiftInvoiceSummary& inv) {
+                                 return InvoicePrintRow(inv, printing, reprint);
+                             });
+                     }))));
+}
+
+}  // namespace
+
+std::vector<ShiftInvoiceSummary> filter_invoices(const std::vector<ShiftInvoiceSummary>& invoices,
+                                                 std::string_view search) {
+    if (search.empty()) return invoices;
+    const std::string needle = lowercase(search);
+    std::vector<ShiftInvoiceSummary> out;
+    for (const auto& inv : invoices)
+        if (lowercase(inv.invoice_number).find(needle) != std::string::npos ||
+            lowercase(inv.customer_name).find(needle) != std::string::npos)
+            out.push_back(inv);
+    return out;
+}
+
+Node ShiftInvoicesPageWith(ShiftInvoiceServices services) {
+    auto alive = std::make_shared<bool>(true);
+    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+    auto invoices = create_signal<std::vector<ShiftInvoiceSummary>>({});
+    auto loading = create_signal(true);
+    auto error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto search = create_signal(std::string());
+    auto printing = create_signal<std::optional<core::Uuid>>(std::nullopt);
+    auto filtered = toolkit::reactive::create_memo(
+        [invoices, search] { return filter_invoices(invoices.get(), search.get()); });
+
+    auto load = [=] {
+        loading.set(true);
+        error.set(std::nullopt);
+        toolkit::async::spawn_local([=]() -> Task<void> {
+            auto reading = services.get_active_shift();
+            auto active = co_await std::move(reading);
+            if (!*alive) co_return;
+            if (!active || !*active) {
+                error.set(std::string("No hay turno activo."));
+            } else {
+                auto fetching = services.fetch_invoices((*active)->id);
+                auto list = co_await std::move(fetching);
+                if (!*alive) co_return;
+                if (list)
+                    invoices.set(std::move(*list));
+                else
+                    error.set("No se pudieron cargar las facturas: " + list.error().display());
+            }
+            loading.set(false);
+        });
+    };
+    load();
+
+    auto reprint = [=](ShiftInvoiceSummary inv) {
+        printing.set(inv.sales_invoice_id);
+        toolkit::async::spawn_local([=]() -> Task<void> {
+            auto printing_call = reprint_under_open_shift(services, inv);
+            co_await std::move(printing_call);
+            if (!*alive) co_return;
+            if (printing.get_untracked() == std::optional(inv.sales_invoice_id)) printing.set(std::nullopt);
+        });
+    };
+
+    return div(
+        cls("mx-auto flex w-full max-w-5xl flex-col gap-4 p-4 md:p-6"),
+        div(cls("flex flex-wrap items-start gap-3"),
+            div(cls("mr-auto flex min-w-0 flex-col"),
+                h1(cls("text-xl font-bold text-slate-900"), "Facturas del turno"),
+                p(cls("text-sm text-slate-500"), "Imprime recibos de ventas directas y órdenes facturadas.")),
+            div(cls("flex gap-2"),
+                button(attr("type", "button"), cls(outline_button),
+                       on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS"),
+                button(attr("type", "button"), cls(outline_button), on("click", load), "Actualizar"))),
+        input(attr("type", "search"), attr("placeholder", "Buscar por número o cliente…"),
+              attr("aria-label", "Buscar por número o cliente"),
+              cls("w-full rounded-xl border border-slate-300 bg-white px-3 py-2 text-base text-slate-900 "
+                  "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
+              bind_value(search)),
+        show([error] { return error.get().has_value(); },
+             [error] {
+                 return div(cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700"),
+                            [error] { return error.get().value_or(""); });
+             }),
+        ShiftInvoicesTable([filtered] { return filtered.get(); }, printing, loading, reprint));
+}
+
+Node ShiftInvoicesPage() {
+    return ShiftInvoicesPageWith(page_shift_invoice_services());
+}
+
+}  // namespace quillmark_ui::ui::pages
