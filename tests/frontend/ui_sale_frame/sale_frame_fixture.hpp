@@ -150,10 +150,7 @@ protected:
         auto v = doc->property(node, "value");
         return v ? std::get<std::string>(*v) : std::string();
     }
-    bool disabled(NodeId node) const {
-        auto p = doc->property(node, "disabled");
-        return p && std::get<bool>(*p);
-    }
+    bool disabled(NodeId node) const { return doc->attribute(node, "disabled").has_value(); }
     void click(NodeId node) {
         ASSERT_NE(node, 0u);
         doc->dispatch(node, "click");
