@@ -9,7 +9,7 @@ bootstrap:
 	bash scripts/bootstrap.sh
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_JOBS=$(JOBS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The fuzz targets: clang, libFuzzer, address and undefined-behaviour sanitizers.

@@ -8,6 +8,7 @@
 #include "ui/layouts/shift_guard.hpp"
 #include "ui/pages/login_page.hpp"
 #include "ui/pages/not_found_page.hpp"
+#include "ui/pages/pos_home_page.hpp"
 #include "ui/pages/shift_open_page.hpp"
 #include "ui/pages/stand_ins.hpp"
 #include "ui/pages/update_gate.hpp"

@@ -44,7 +44,8 @@ struct OwnerCarrier {
         saved = reactive::detail::exchange_current({owner.get(), nullptr});
     }
     void leave() {
-        if (!inside) return;
+        // The analyzer does not model a coroutine frame's promise construction.
+        if (!inside) return;  // NOLINT(clang-analyzer-core.uninitialized.Branch)
         inside = false;
         reactive::detail::exchange_current(saved);
     }

@@ -27,8 +27,7 @@ Task<Result<std::optional<std::vector<CustomerSummary>>>> CustomerService::searc
 }
 
 Task<Result<CustomerSummary>> CustomerService::create(AppEnv env, NewCustomer customer) {
-    if (auto valid = customer.validate(); !valid)
-        co_return tl::unexpected(PosError::message(std::move(valid).error()));
+    if (auto valid = customer.validate(); !valid) co_return tl::unexpected(PosError::message(valid.error()));
     auto creating = customers_api::create_customer(env.api, customer);
     auto created = co_await std::move(creating);
     if (!created) co_return tl::unexpected(std::move(created).error());

@@ -99,7 +99,7 @@ Task<Result<std::vector<PurchaseExpenseAccount>>> ExpenseService::load_register_
 }
 
 Task<Result<PosSupplier>> ExpenseService::create_supplier(AppEnv env, CreatePosSupplierRequest request) {
-    if (auto valid = request.validate(); !valid) co_return refuse(std::move(valid).error());
+    if (auto valid = request.validate(); !valid) co_return refuse(valid.error());
     CreatePosSupplierRequest sent;
     sent.name = std::string(core::text::trim(request.name));
     sent.identification_type = kept_if_not_blank(request.identification_type);

@@ -18,9 +18,6 @@ Node ConnectivityBar() {
     return Node();
 }
 
-Node PosHomePage() {
-    return page_stand_in("PosHomePage");
-}
 Node ShiftReportPage() {
     return page_stand_in("ShiftReportPage");
 }

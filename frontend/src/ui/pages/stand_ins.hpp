@@ -15,7 +15,6 @@ using toolkit::dom::Node;
 Node ConnectivityBar();
 
 // Pages.
-Node PosHomePage();
 Node ShiftReportPage();
 Node ExpensesPage();
 Node InventoryAdjustPage();

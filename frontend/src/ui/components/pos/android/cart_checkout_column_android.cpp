@@ -1,0 +1,86 @@
+// cart_checkout_column_android: the compact cart column.
+#include "ui/components/pos/android/cart_checkout_column_android.hpp"
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "core/money.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "ui/components/pos/totals_summary.hpp"
+
+namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android {
+
+using namespace toolkit::dom;
+using core::money::format_cop_columbia;
+
+std::string primary_button_label(bool busy, bool order_mode, const core::Decimal& total) {
+    if (busy) return order_mode ? "Publicando orden…" : "Abriendo cobro…";
+    return (order_mode ? "Publicar orden " : "Cobrar ") + format_cop_columbia(total);
+}
+
+Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
+    auto m = std::make_shared<CartCheckoutColumnAndroidProps>(std::move(props));
+    auto ctx = state::app_state::expect_pos_context();
+    if (!m->screen) m->screen = pos_actions::SaleScreen{ctx, pos_actions::page_pos_action_services()};
+    pos_actions::PrimaryActionSignals signals{m->primary_busy, m->primary_msg, m->customer_required_alert,
+                                              m->customer_alert_generation};
+    const bool with_apartar = static_cast<bool>(m->allows_layaway) && static_cast<bool>(m->on_apartar);
+
+    return div(
+        cls("flex flex-col gap-3 p-3 overflow-y-auto min-h-0"),
+        h2(cls("text-base font-semibold text-slate-900"),
+           [m] { return std::string(m->is_order_mode() ? "Orden actual" : "Factura actual"); }),
+        // CustomerSelector (compact, with the alert flag and generation) takes this place.
+        show([m] { return m->customer_required_alert.get(); },
+             [m, signals] {
+                 return div(
+                     cls("rounded-lg border border-red-200 bg-red-50 p-3 flex flex-col gap-2"),
+                     p(cls("text-sm text-red-800"), "Debes seleccionar un cliente antes de continuar."),
+                     button(
+                         attr("type", "button"),
+                         cls("self-start px-3 py-2 rounded-lg bg-red-600 text-white text-sm"),
+                         on("click",
+                            [m, signals] { (void)pos_actions::apply_consumidor_final(*m->screen, signals); }),
+                         "Usar Consumidor final"));
+             }),
+        show([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); },
+             [] {
+                 return div(cls("py-8 text-center text-slate-500"),
+                            p(cls("font-medium"), "El carrito está vacío"),
+                            p(cls("text-sm"), "Agrega productos desde la pestaña Productos"));
+             }
+             // CartItemRow (one per line, in cart order) takes the other branch.
+             ),
+        div(cls("flex flex-col gap-2 border-t border-slate-200 pt-3"), totals_summary::TotalsSummary({true}),
+            show([m] { return m->primary_msg.get().has_value(); },
+                 [m] {
+                     return p(cls("rounded-lg bg-amber-50 border border-amber-200 text-amber-900 text-sm "
+                                  "px-3 py-2"),
+                              [m] { return m->primary_msg.get().value_or(""); });
+                 }),
+            with_apartar ? show([m] { return m->allows_layaway(); },
+                                [m] {
+                                    return button(
+                                        attr("type", "button"),
+                                        cls("w-full py-3 rounded-xl border border-indigo-300 text-indigo-700 "
+                                            "font-semibold disabled:opacity-50"),
+                                        attr("disabled",
+                                             [m] {
+                                                 return !m->can_checkout() || m->primary_busy.get() ||
+                                                        (m->cart_empty && m->cart_empty());
+                                             }),
+                                        on("click", [m] { m->on_apartar(); }), "Apartar");
+                                })
+                         : Node(),
+            button(attr("type", "button"), attr("name", "primary"),
+                   cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold disabled:opacity-50"),
+                   attr("disabled", [m] { return !m->can_checkout() || m->primary_busy.get(); }),
+                   on("click", [m] { m->on_primary(); }), [m] {
+                       return primary_button_label(m->primary_busy.get(), m->is_order_mode(), m->total());
+                   })));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android

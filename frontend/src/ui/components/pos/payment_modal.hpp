@@ -1,0 +1,118 @@
+// payment_modal: the dialog in which the cashier says how the active tab is paid and
+// confirms the sale. Everything typed lives on the active tab (drafts, term, cost centre)
+// and is stored at once, so a reload reopens the dialog as it was. The dialog never charges
+// twice: its processing flag is set before the checkout starts and stays on for 300 ms
+// after a success, while the dialog itself closes at once.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "application/checkout_service.hpp"
+#include "core/decimal.hpp"
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "domain/auth.hpp"
+#include "domain/cart.hpp"
+#include "domain/credit_balance.hpp"
+#include "domain/payment.hpp"
+#include "infrastructure/storage/parked_store.hpp"
+#include "infrastructure/task.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/dom/node.hpp"
+
+namespace quillmark_ui::ui::components::pos::payment_modal {
+
+using core::Decimal;
+using core::PosError;
+using core::Result;
+using core::Uuid;
+using domain::auth::CostCenterConfig;
+using domain::auth::PosInvoiceTermConfig;
+using domain::auth::PosPaymentMethodConfig;
+using domain::credit_balance::AdvanceSummary;
+using domain::credit_balance::CreditMemoSummary;
+using domain::credit_balance::CustomerCreditBalance;
+using domain::payment::PaymentDraft;
+using domain::payment::PaymentMethodKind;
+using infrastructure::Task;
+using infrastructure::storage::parked_store::ParkedSale;
+using state::app_state::PosContext;
+
+using Methods = std::vector<PosPaymentMethodConfig>;
+
+// is_receivable_credit_account: the account code, leading blanks removed, begins with "13".
+bool is_receivable_credit_account(const std::optional<std::string>& account_code);
+bool is_credit_method(const PosPaymentMethodConfig& method);
+bool is_saldo_favor_kind(PaymentMethodKind kind);
+
+// method_kind / method_label: what a draft paid with `method` carries.
+PaymentMethodKind method_kind(const PosPaymentMethodConfig& method);
+std::optional<std::string> method_label(const PosPaymentMethodConfig& method);
+// method_option_text: the method's name (or code), with " · Crédito" for a credit method.
+std::string method_option_text(const PosPaymentMethodConfig& method);
+
+std::optional<PosPaymentMethodConfig> resolve_default_pos_method(const Methods& methods);
+PaymentDraft default_cash_draft(const Decimal& amount, const Methods& methods);
+void prepopulate_default_payment(const PosContext& ctx, const Decimal& amount, const Methods& methods);
+PaymentDraft credit_memo_draft(const CreditMemoSummary& memo, const Decimal& amount);
+PaymentDraft advance_draft(const AdvanceSummary& advance, const Decimal& amount);
+// apply_customer_credit: the error is the text shown to the cashier.
+tl::expected<void, std::string> apply_customer_credit(const PosContext& ctx,
+                                                      const CustomerCreditBalance& balance,
+                                                      const Decimal& total, const Methods& methods);
+void strip_stale_saldo_favor_drafts(const PosContext& ctx,
+                                    const std::optional<CustomerCreditBalance>& balance);
+bool tab_has_saldo_favor_draft(const ParkedSale& tab);
+bool is_full_gift_sale(const domain::cart::PosCart& cart);
+std::optional<PosInvoiceTermConfig> pick_default_invoice_term(const std::vector<PosInvoiceTermConfig>& terms);
+std::optional<Uuid> pick_default_cost_center_id(const std::vector<CostCenterConfig>& centres);
+// invoice_term_option_text: "{title} — {content}", else the content, the title or the id.
+std::string invoice_term_option_text(const PosInvoiceTermConfig& term);
+
+// parse_draft_amount: the typed amount; unreadable text is 0, negatives are 0, rounded to
+// 2 places half to even. parse_received_amount: the same, but none when unreadable.
+Decimal parse_draft_amount(std::string_view text);
+std::optional<Decimal> parse_received_amount(std::string_view text);
+// amount_text: how an amount is written back into its field.
+std::string amount_text(const Decimal& amount);
+
+// Draft edits, as a row applies them.
+void apply_amount(PaymentDraft& draft, const Decimal& amount);
+void apply_method(PaymentDraft& draft, const PosPaymentMethodConfig& method);
+
+struct ConfirmInputs {
+    Decimal total;
+    std::vector<PaymentDraft> drafts;
+    bool partial_payments_allowed = false;
+    bool full_gift_sale = false;
+    bool terms_required = false;
+    bool term_selected = false;
+};
+// confirm_block_reason_inner: why the sale cannot be confirmed yet; none when it can.
+std::optional<std::string> confirm_block_reason_inner(const ConfirmInputs& in);
+
+std::string friendly_error(const PosError& error);
+
+// PaymentModalServices: what the dialog asks of the rest of the program, so its rules are
+// tested with fakes.
+struct PaymentModalServices {
+    std::function<Task<Result<application::checkout_service::CheckoutOutcomeView>>()> submit_active_tab;
+    std::function<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
+    // persist_active: stores the active tab in the background, its result ignored.
+    std::function<void()> persist_active;
+};
+
+// page_payment_modal_services: the real checkout, credit request and tab store.
+PaymentModalServices page_payment_modal_services();
+
+// PaymentModal: shown while the active tab's payment-dialog-open flag is set.
+toolkit::dom::Node PaymentModal();
+toolkit::dom::Node PaymentModalWith(PaymentModalServices services);
+
+}  // namespace quillmark_ui::ui::components::pos::payment_modal

@@ -1,0 +1,193 @@
+// pos_home_android: the compact arrangement of the sale screen.
+#include "ui/pages/android/pos_home_android.hpp"
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "application/invoice_print_service.hpp"
+#include "core/money.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/android/cart_checkout_column_android.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/pages/pos_home_model.hpp"
+#include "ui/pages/pos_home_parts.hpp"
+
+namespace quillmark_ui::ui::pages::android::pos_home_android {
+
+using namespace toolkit::dom;
+using namespace pos_home_parts;
+using application::order_service::OrderOutcomeView;
+using components::pos::confirm_action_modal::ConfirmActionModal;
+using core::money::format_cop_columbia;
+using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
+
+namespace {
+
+struct PendingOrderPrint {
+    OrderOutcomeView outcome;
+    std::vector<domain::cart::CartLine> lines;
+    std::string customer_label;
+};
+
+struct Compact {
+    PosHomeModelPtr m;
+    Signal<bool> publish_confirm_open{false};
+    Signal<bool> print_confirm_open{false};
+    std::shared_ptr<std::optional<PendingOrderPrint>> pending_print =
+        std::make_shared<std::optional<PendingOrderPrint>>();
+};
+using CompactPtr = std::shared_ptr<Compact>;
+
+void show_cart(const PosHomeModelPtr& m) {
+    m->visible_panel.set(MobileTab::Cart);
+    if (!m->ctx.has_selected_customer_untracked())
+        pos_actions::trigger_customer_required_alert(m->primary,
+                                                     "Selecciona un cliente en el carrito antes de cobrar.");
+}
+
+void publish(const CompactPtr& c) {
+    c->publish_confirm_open.set(false);
+    auto m = c->m;
+    auto lines = m->ctx.active_cart().lines;
+    auto label = pos_actions::active_customer_label(m->ctx);
+    pos_actions::run_publish_order(m->screen, m->primary, [c, lines, label](const OrderOutcomeView& outcome) {
+        *c->pending_print = PendingOrderPrint{outcome, lines, label};
+        c->print_confirm_open.set(true);
+    });
+}
+
+void print_order(const CompactPtr& c) {
+    c->print_confirm_open.set(false);
+    auto pending = std::move(*c->pending_print);
+    c->pending_print->reset();
+    if (!pending) return;
+    auto m = c->m;
+    toolkit::async::spawn_local([m, pending = *pending]() -> toolkit::async::Task<void> {
+        auto resolving = m->services.resolve_shift();
+        auto shift = co_await std::move(resolving);
+        if (!shift) co_return;  // no open shift: no voucher
+        m->ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_published_order(
+            m->ctx.session, shift->id, pending.outcome, pending.customer_label, pending.lines));
+    });
+}
+
+Node Switcher(PosHomeModelPtr m) {
+    auto tab_button = [m](MobileTab tab, std::function<std::string()> label) {
+        return button(attr("type", "button"), cls("flex-1 py-2 rounded-lg text-sm font-medium"),
+                      class_if("bg-indigo-600", [m, tab] { return m->visible_panel.get() == tab; }),
+                      class_if("text-white", [m, tab] { return m->visible_panel.get() == tab; }),
+                      class_if("bg-white", [m, tab] { return m->visible_panel.get() != tab; }),
+                      on("click", [m, tab] { m->visible_panel.set(tab); }), std::move(label));
+    };
+    return div(cls("flex gap-2 px-3 pt-3"),
+               tab_button(MobileTab::Products, [] { return std::string("Productos"); }),
+               tab_button(MobileTab::Cart, [m] { return fmt::format("Carrito ({})", m->line_count.get()); }));
+}
+
+Node ProductsPanel(PosHomeModelPtr m) {
+    return section(cls("flex-1 min-h-0 flex flex-col gap-2 p-3"),
+                   // ProductSearchBar (value, scan submit, focus nonce, groups) takes this place.
+                   WarehouseLine(m), Banners(m),
+                   div(cls("flex-1 min-h-0 overflow-y-auto"), CatalogueArea(m, true)),
+                   button(attr("type", "button"), attr("name", "ver-carrito"),
+                          cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold"),
+                          on("click", [m] { show_cart(m); }), [m] {
+                              if (m->cart_empty.get()) return std::string("Ver carrito");
+                              return fmt::format("Ver carrito · {} ({})", format_cop_columbia(m->total.get()),
+                                                 m->line_count.get());
+                          }));
+}
+
+Node CartPanel(CompactPtr c) {
+    auto m = c->m;
+    using components::pos::android::cart_checkout_column_android::CartCheckoutColumnAndroid;
+    return section(cls("flex-1 min-h-0 flex flex-col"),
+                   // The visually hidden ProductSearchBar, so a scanner keeps working, takes this place.
+                   div(cls("px-3 pt-2"), Banners(m)),
+                   CartCheckoutColumnAndroid({
+                       m->primary.customer_required_alert,
+                       m->primary.alert_generation,
+                       m->primary.processing,
+                       m->primary.message,
+                       [m] { return m->order_mode.get(); },
+                       [m] { return m->total.get(); },
+                       [m] { return m->can_checkout.get(); },
+                       [c] {
+                           if (run_primary(c->m, true)) c->publish_confirm_open.set(true);
+                       },
+                       [m] { return m->layaway_allowed.get(); },
+                       [m] { return m->cart_empty.get(); },
+                       [m] { open_layaway(m); },
+                       m->screen,
+                   }));
+}
+
+Node Confirmations(CompactPtr c) {
+    auto m = c->m;
+    return Node::fragment({
+        ConfirmActionModal({
+            [c] { return c->publish_confirm_open.get(); },
+            [] { return std::string("Confirmar publicación"); },
+            [m] {
+                return fmt::format(
+                    "¿Publicar orden por {} con {} producto(s) y cliente «{}»?",
+                    format_cop_columbia(m->total.get()), m->line_count.get(),
+                    toolkit::reactive::untrack([&] { return pos_actions::active_customer_label(m->ctx); }));
+            },
+            [] { return std::string("Publicar orden"); },
+            [] { return std::string("Cancelar"); },
+            [] { return false; },
+            [c] { publish(c); },
+            [c] { c->publish_confirm_open.set(false); },
+        }),
+        ConfirmActionModal({
+            [c] { return c->print_confirm_open.get(); },
+            [] { return std::string("Imprimir orden"); },
+            [] { return std::string("¿Imprimir comprobante de orden? (No es factura electrónica.)"); },
+            [] { return std::string("Imprimir"); },
+            [] { return std::string("No"); },
+            [] { return false; },
+            [c] { print_order(c); },
+            [c] {
+                c->print_confirm_open.set(false);
+                c->pending_print->reset();
+            },
+        }),
+        StockConfirmation(m, true),
+    });
+}
+
+}  // namespace
+
+Node PosHomeAndroidPageWith(PosHomeServices services) {
+    auto c = std::make_shared<Compact>();
+    c->m = make_pos_home_model(state::app_state::expect_pos_context(), std::move(services));
+    auto m = c->m;
+    mount_pos_home(m);
+    toolkit::reactive::create_effect([m, was = std::make_shared<bool>(false)] {
+        bool cart = m->visible_panel.get() == MobileTab::Cart;
+        if (cart && !*was)
+            toolkit::reactive::untrack([&] { m->focus_nonce.set(m->focus_nonce.get_untracked() + 1); });
+        *was = cart;
+    });
+    return div(cls("h-full min-h-0 flex flex-col bg-slate-100"),
+               // PosHeader (catalogue loading, session syncing, the screen refresh) takes this place.
+               // ShiftInfoChipCompact takes this place.
+               Switcher(m),
+               show([m] { return m->visible_panel.get() == MobileTab::Products; },
+                    [m] { return ProductsPanel(m); }, [c] { return CartPanel(c); }),
+               Confirmations(c), ScreenDialogs(m), WarehousePicker(m));
+}
+
+Node PosHomeAndroidPage() {
+    return PosHomeAndroidPageWith(page_pos_home_services());
+}
+
+}  // namespace quillmark_ui::ui::pages::android::pos_home_android

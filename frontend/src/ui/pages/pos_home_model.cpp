@@ -1,0 +1,315 @@
+// pos_home_model: the sale screen's shared logic.
+#include "ui/pages/pos_home_model.hpp"
+
+#include <chrono>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "application/cart_service.hpp"
+#include "application/catalog_add_policy.hpp"
+#include "application/catalog_service.hpp"
+#include "application/scan_service.hpp"
+#include "core/money.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/async/timers.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
+
+namespace quillmark_ui::ui::pages {
+
+using namespace std::chrono_literals;
+using application::cart_service::CartService;
+using application::catalog_service::CatalogService;
+using application::scan_service::ScanOne;
+using application::scan_service::ScanService;
+using core::Decimal;
+using core::Uuid;
+using toolkit::async::Task;
+using toolkit::reactive::create_effect;
+using toolkit::reactive::create_memo;
+
+PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
+    auto m = std::make_shared<PosHomeModel>(ctx, services);
+    m->cart_empty =
+        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); });
+    m->can_checkout =
+        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.can_checkout(); }); });
+    m->line_count =
+        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.size(); }); });
+    m->total = create_memo(
+        [ctx] { return ctx.active.totals.with([](const auto& t) { return t ? t->total : Decimal(0); }); });
+    m->order_mode = create_memo([ctx] {
+        auto s = ctx.session.get();
+        return s && s->is_order_mode();
+    });
+    m->layaway_allowed = create_memo([ctx] {
+        auto s = ctx.session.get();
+        return s && s->allows_layaway && !s->is_order_mode();
+    });
+    m->warehouse_label = create_memo([ctx] {
+        auto s = ctx.session.get();
+        auto warehouse = ctx.active.cart.with([](const auto& c) { return c.selected_warehouse_id; });
+        if (!s || !warehouse) return std::string("—");
+        return s->warehouse_display_label(warehouse).value_or("—");
+    });
+    return m;
+}
+namespace {
+
+Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (attempt > 0) co_await toolkit::async::sleep(80ms);
+        auto finding = m->services.active_shift();
+        auto shift = co_await std::move(finding);
+        if (!shift || !*shift) continue;
+        auto loading = m->services.load_tabs((*shift)->id);
+        auto loaded = co_await std::move(loading);
+        if (loaded) co_return;
+    }
+}
+
+Task<void> load_product_groups(PosHomeModelPtr m) {
+    for (int check = 1; check < 10 && !m->ctx.session.get_untracked(); ++check)
+        co_await toolkit::async::sleep(300ms);
+    auto session = m->ctx.session.get_untracked();
+    if (!session) co_return;
+    auto fetching = m->services.fetch_product_groups(session->tenant_id);
+    auto groups = co_await std::move(fetching);
+    if (groups) m->product_groups.set(std::move(*groups));
+}
+
+Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
+    for (;;) {
+        co_await toolkit::async::sleep(1800 * 1000ms);
+        auto m = weak.lock();
+        if (!m) co_return;  // the page was left: its timer ends with it
+        refresh_screen(m);
+    }
+}
+
+void persist(const PosHomeModelPtr& m) {
+    m->services.actions.persist_active();
+}
+
+std::size_t warehouse_count(const PosHomeModel& m) {
+    auto s = m.ctx.session.get_untracked();
+    return s ? s->allowed_warehouse_ids.size() : 0;
+}
+
+void bump_focus(const PosHomeModelPtr& m) {
+    m->focus_nonce.set(m->focus_nonce.get_untracked() + 1);
+}
+
+void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
+    m->ctx.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
+    persist(m);
+}
+
+}  // namespace
+
+void mount_pos_home(const PosHomeModelPtr& m) {
+    m->services.start_sync();
+    toolkit::async::spawn_local([m] { return m->services.load_tenant_info(); });
+    toolkit::async::spawn_local([m] { return load_tabs_with_retries(m); });
+    refresh_screen(m);
+    toolkit::async::spawn_local(
+        [weak = std::weak_ptr<PosHomeModel>(m)] { return refresh_every_30_minutes(weak); });
+    toolkit::async::spawn_local([m] { return load_product_groups(m); });
+
+    auto ctx = m->ctx;
+    auto single_warehouse = create_memo([ctx] {
+        auto s = ctx.session.get();
+        return s && s->allowed_warehouse_ids.size() == 1
+                   ? std::optional<Uuid>(s->allowed_warehouse_ids.front())
+                   : std::nullopt;
+    });
+    create_effect([ctx, single_warehouse] {
+        auto only = single_warehouse.get();
+        bool has_tab = ctx.active.tab.with([](const auto& t) { return t.has_value(); });
+        if (!only || !has_tab) return;
+        toolkit::reactive::untrack([&] {
+            if (ctx.active_cart().selected_warehouse_id) return;
+            ctx.update_active_cart([&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
+        });
+    });
+    auto modal_open = create_memo(
+        [ctx] { return ctx.active.tab.with([](const auto& t) { return t && t->payment_modal_open; }); });
+    create_effect([m, modal_open, was = std::make_shared<bool>(false)] {
+        bool now = modal_open.get();
+        if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
+        *was = now;
+    });
+    create_effect([m, ctx, was = std::make_shared<bool>(false)] {
+        bool now = ctx.line_editor_line.get().has_value();
+        if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
+        *was = now;
+    });
+}
+
+void refresh_screen(const PosHomeModelPtr& m) {
+    m->catalog_loading.set(true);
+    m->session_syncing.set(true);
+    toolkit::async::spawn_local([m]() -> Task<void> {
+        auto reloading = m->services.reload_session();
+        (void)co_await std::move(reloading);
+        m->session_syncing.set(false);
+        auto refreshing = m->services.force_refresh();
+        auto products = co_await std::move(refreshing);
+        if (products) {
+            m->ctx.apply_catalog_products(std::move(*products));
+        } else {
+            m->ctx.catalog_error.set(products.error().display());
+            m->ctx.catalog.set({});
+        }
+        m->catalog_loading.set(false);
+    });
+}
+
+std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
+    auto catalog = m.ctx.catalog.get();
+    return CatalogService::filter_for_pos_home(catalog, m.search.get(), m.selected_group_ids.get());
+}
+
+void scan_submit(const PosHomeModelPtr& m, std::string text) {
+    auto outcome = ScanService::resolve_scan_submit(m->ctx.catalog.get_untracked(), text);
+    if (const auto* one = std::get_if<ScanOne>(&outcome)) {
+        add_product(m, one->product);
+        m->search.set(std::string());
+        bump_focus(m);
+    }
+    auto feedback = ScanService::feedback_message(outcome);
+    if (!feedback) return;
+    m->scan_feedback.set(ScanBanner{feedback->success, feedback->text});
+    if (!feedback->success) return;
+    const std::uint64_t generation = m->feedback_generation.get_untracked() + 1;
+    m->feedback_generation.set(generation);
+    toolkit::async::spawn_local([weak = std::weak_ptr<PosHomeModel>(m), generation]() -> Task<void> {
+        co_await toolkit::async::sleep(2000ms);
+        auto m = weak.lock();
+        if (m && m->feedback_generation.get_untracked() == generation) m->scan_feedback.set(std::nullopt);
+    });
+}
+
+void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {
+    auto cart = m->ctx.active_cart();
+    auto decision = application::catalog_add_policy::evaluate_catalog_add(
+        product, cart.selected_warehouse_id, warehouse_count(*m), cart.quantity_of(product.id));
+    using namespace application::catalog_add_policy;
+    if (const auto* blocked = std::get_if<BlockedNoStock>(&decision)) {
+        m->out_of_stock_name.set(blocked->name);
+        return;
+    }
+    m->out_of_stock_name.set(std::nullopt);
+    if (const auto* ask = std::get_if<NeedsStockConfirmation>(&decision)) {
+        m->pending_stock_confirmation.set(ask->product);
+    } else if (const auto* pick = std::get_if<NeedsWarehouse>(&decision)) {
+        m->pending_warehouse_product.set(pick->product);
+        m->warehouse_picker_open.set(true);
+    } else if (const auto* add = std::get_if<Add>(&decision)) {
+        add_to_cart(m, add->product);
+    }
+}
+
+void confirm_stock_add(const PosHomeModelPtr& m) {
+    auto product = m->pending_stock_confirmation.get_untracked();
+    m->pending_stock_confirmation.set(std::nullopt);
+    if (product) {
+        if (application::catalog_add_policy::needs_warehouse_before_add(
+                m->ctx.active_cart().selected_warehouse_id, warehouse_count(*m))) {
+            m->pending_warehouse_product.set(product);
+            m->warehouse_picker_open.set(true);
+        } else {
+            add_to_cart(m, *product);
+        }
+    }
+    bump_focus(m);
+}
+
+void cancel_stock_add(const PosHomeModelPtr& m) {
+    m->pending_stock_confirmation.set(std::nullopt);
+    bump_focus(m);
+}
+
+void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
+    m->warehouse_picker_open.set(false);
+    if (auto product = m->pending_warehouse_product.get_untracked()) {
+        m->pending_warehouse_product.set(std::nullopt);
+        m->ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+            if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
+            CartService::add(cart, *product);
+        });
+        persist(m);
+    }
+    bump_focus(m);
+}
+
+void cancel_warehouse(const PosHomeModelPtr& m) {
+    m->warehouse_picker_open.set(false);
+    m->pending_warehouse_product.set(std::nullopt);
+    bump_focus(m);
+}
+
+std::string stock_question(const CatalogProduct& product, bool line_break) {
+    const char* ask =
+        line_break ? "\n¿Deseas agregarlo de todas formas?" : " ¿Deseas agregarlo de todas formas?";
+    Decimal stock = product.stock.value_or(Decimal(0));
+    if (stock.is_positive())
+        return fmt::format("\"{}\" superaría el stock disponible ({}).{}", product.name,
+                           stock.normalize().to_string(), ask);
+    return fmt::format("\"{}\" no tiene stock disponible.{}", product.name, ask);
+}
+
+std::vector<Uuid> picker_warehouses(const PosHomeModel& m) {
+    auto s = m.ctx.session.get();
+    return s ? s->allowed_warehouse_ids : std::vector<Uuid>{};
+}
+
+std::vector<std::string> picker_labels(const PosHomeModel& m) {
+    auto s = m.ctx.session.get();
+    std::vector<std::string> labels;
+    if (!s) return labels;
+    for (std::size_t i = 0; i < s->allowed_warehouse_ids.size(); ++i) {
+        std::optional<std::string> label;
+        for (const auto& w : s->allowed_warehouses)
+            if (w.warehouse_id == s->allowed_warehouse_ids[i]) label = w.name ? w.name : w.code;
+        labels.push_back(label.value_or(fmt::format("Bodega {}", i + 1)));
+    }
+    return labels;
+}
+
+void open_layaway(const PosHomeModelPtr& m) {
+    if (pos_actions::guard_layaway_action(m->screen, m->cart_empty.get_untracked(),
+                                          m->primary.processing.get_untracked(),
+                                          m->primary) == pos_actions::PrimaryGuard::Blocked)
+        return;
+    m->layaway_error.set(std::nullopt);
+    m->layaway_open.set(true);
+}
+
+void submit_layaway(const PosHomeModelPtr& m, Decimal deposit, Uuid payment_method_id) {
+    pos_actions::submit_layaway_from_cart(m->screen, deposit, payment_method_id, m->primary, m->layaway_open,
+                                          m->layaway_error);
+}
+
+bool run_primary(const PosHomeModelPtr& m, bool compact) {
+    if (pos_actions::guard_primary_action(m->screen, m->cart_empty.get_untracked(), m->total.get_untracked(),
+                                          m->primary.processing.get_untracked(),
+                                          m->primary) == pos_actions::PrimaryGuard::Blocked)
+        return false;
+    if (!m->order_mode.get_untracked()) {
+        pos_actions::open_payment_modal(m->screen, m->primary);
+        return false;
+    }
+    if (compact) return true;
+    pos_actions::run_publish_order(m->screen, m->primary);
+    return false;
+}
+
+std::string primary_label(const PosHomeModel& m) {
+    const bool order = m.order_mode.get();
+    if (m.primary.processing.get()) return order ? "Publicando orden…" : "Abriendo cobro…";
+    return (order ? "Publicar Orden " : "Cobrar ") + core::money::format_cop_columbia(m.total.get());
+}
+
+}  // namespace quillmark_ui::ui::pages

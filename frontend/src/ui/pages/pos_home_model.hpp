@@ -1,0 +1,102 @@
+// pos_home_model: the logic both layouts of the sale screen share: the mount tasks, the
+// screen refresh, scans turned into cart lines under the catalogue add policy, and the
+// primary and layaway buttons. Each layout makes one model per mount.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/decimal.hpp"
+#include "core/uuid.hpp"
+#include "domain/product.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/signal.hpp"
+#include "ui/pages/pos_home_services.hpp"
+#include "ui/pos_actions/pos_actions.hpp"
+
+namespace quillmark_ui::ui::pages {
+
+using domain::product::CatalogProduct;
+using toolkit::reactive::Memo;
+using toolkit::reactive::Signal;
+
+enum class MobileTab { Products, Cart };
+
+struct ScanBanner {
+    bool success = false;
+    std::string text;
+    friend bool operator==(const ScanBanner&, const ScanBanner&) = default;
+};
+
+struct PosHomeModel {
+    PosHomeModel(state::app_state::PosContext c, PosHomeServices s)
+        : ctx(std::move(c)), services(std::move(s)), screen{ctx, services.actions} {}
+
+    state::app_state::PosContext ctx;
+    PosHomeServices services;
+    pos_actions::SaleScreen screen;
+
+    Signal<std::string> search{std::string()};
+    Signal<bool> catalog_loading{true};
+    Signal<bool> session_syncing{false};
+    Signal<std::vector<infrastructure::api::product_group_api::PosProductGroup>> product_groups{{}};
+    Signal<std::vector<core::Uuid>> selected_group_ids{{}};
+    Signal<std::optional<ScanBanner>> scan_feedback{std::nullopt};
+    Signal<std::uint64_t> feedback_generation{0};
+    Signal<std::optional<std::string>> out_of_stock_name{std::nullopt};
+    Signal<std::optional<CatalogProduct>> pending_stock_confirmation{std::nullopt};
+    Signal<std::optional<CatalogProduct>> pending_warehouse_product{std::nullopt};
+    Signal<bool> warehouse_picker_open{false};
+    Signal<std::uint32_t> focus_nonce{0};
+    pos_actions::PrimaryActionSignals primary;
+    Signal<bool> layaway_open{false};
+    Signal<std::optional<std::string>> layaway_error{std::nullopt};
+    Signal<MobileTab> visible_panel{MobileTab::Products};
+
+    // Derived values.
+    Memo<bool> cart_empty;
+    Memo<bool> can_checkout;
+    Memo<std::size_t> line_count;
+    Memo<core::Decimal> total;
+    Memo<bool> order_mode;
+    Memo<bool> layaway_allowed;
+    Memo<std::string> warehouse_label;
+};
+
+using PosHomeModelPtr = std::shared_ptr<PosHomeModel>;
+
+// make_pos_home_model: the page state at its initial values and the derived values, owned
+// by the current view.
+PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services);
+
+// mount_pos_home: the mount steps in their order: the upload loop, the shop's information,
+// the shift's tabs, the refresh and its 30-minute timer, the product groups and the
+// three reactions.
+void mount_pos_home(const PosHomeModelPtr& m);
+
+void refresh_screen(const PosHomeModelPtr& m);
+std::vector<CatalogProduct> visible_products(const PosHomeModel& m);
+void scan_submit(const PosHomeModelPtr& m, std::string text);
+void add_product(const PosHomeModelPtr& m, const CatalogProduct& product);
+void confirm_stock_add(const PosHomeModelPtr& m);
+void cancel_stock_add(const PosHomeModelPtr& m);
+void select_warehouse(const PosHomeModelPtr& m, const core::Uuid& warehouse);
+void cancel_warehouse(const PosHomeModelPtr& m);
+// stock_question: the "Producto sin stock" text for the pending product.
+std::string stock_question(const CatalogProduct& product, bool line_break);
+// warehouse lists of the picker: the session's ids and their labels ("Bodega {n}" without).
+std::vector<core::Uuid> picker_warehouses(const PosHomeModel& m);
+std::vector<std::string> picker_labels(const PosHomeModel& m);
+void open_layaway(const PosHomeModelPtr& m);
+void submit_layaway(const PosHomeModelPtr& m, core::Decimal deposit, core::Uuid payment_method_id);
+// run_primary: the guard, then the payment dialog or, in order mode on the desktop, the
+// publication. Answers true when the compact layout must ask before publishing.
+bool run_primary(const PosHomeModelPtr& m, bool compact);
+// primary_label: the desktop button's text.
+std::string primary_label(const PosHomeModel& m);
+
+}  // namespace quillmark_ui::ui::pages

@@ -1,0 +1,139 @@
+// pos_home_parts: pieces of the sale screen shared by both layouts.
+#include "ui/pages/pos_home_parts.hpp"
+
+#include <fmt/format.h>
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/components/pos/gift_iva_modal.hpp"
+#include "ui/components/pos/payment_modal.hpp"
+#include "ui/components/pos/receipt_modal.hpp"
+#include "ui/components/pos/warehouse_picker_modal.hpp"
+
+namespace quillmark_ui::ui::pages::pos_home_parts {
+
+using namespace toolkit::dom;
+
+Node WarehouseLine(PosHomeModelPtr m) {
+    return p(cls("text-xs text-slate-500"), attr("title", "Bodega activa"),
+             [m] { return fmt::format("Bodega: {}", m->warehouse_label.get()); });
+}
+
+Node Banners(PosHomeModelPtr m) {
+    return Node::fragment({
+        show([m] { return m->scan_feedback.get().has_value(); },
+             [m] {
+                 auto success = [m] { return m->scan_feedback.get().value_or(ScanBanner{}).success; };
+                 return div(
+                     cls("flex items-center justify-between gap-2 rounded-lg border px-3 py-2 text-sm"),
+                     class_if("bg-emerald-50", success), class_if("border-emerald-200", success),
+                     class_if("text-emerald-800", success),
+                     class_if("bg-amber-50", [success] { return !success(); }),
+                     class_if("border-amber-200", [success] { return !success(); }),
+                     class_if("text-amber-900", [success] { return !success(); }), attr("role", "status"),
+                     span([m] { return m->scan_feedback.get().value_or(ScanBanner{}).text; }),
+                     button(attr("type", "button"), attr("aria-label", "Cerrar aviso"), cls("px-2"),
+                            on("click", [m] { m->scan_feedback.set(std::nullopt); }), "×"));
+             }),
+        show([m] { return m->out_of_stock_name.get().has_value(); },
+             [m] {
+                 return div(
+                     cls("flex items-center justify-between gap-2 rounded-lg border border-red-200 bg-red-50 "
+                         "px-3 py-2 text-sm text-red-800"),
+                     attr("role", "alert"), span([m] {
+                         return fmt::format("Sin stock: {}", m->out_of_stock_name.get().value_or(""));
+                     }),
+                     button(attr("type", "button"), attr("aria-label", "Cerrar aviso"), cls("px-2"),
+                            on("click", [m] { m->out_of_stock_name.set(std::nullopt); }), "×"));
+             }),
+    });
+}
+
+Node CatalogueArea(PosHomeModelPtr m, bool compact) {
+    auto empty = toolkit::reactive::create_memo([m] { return visible_products(*m).empty(); });
+    return dynamic([m, compact, empty] {
+        if (m->catalog_loading.get())
+            return div(
+                cls("flex flex-col items-center justify-center gap-3 py-16 text-slate-500"),
+                div(cls("w-8 h-8 rounded-full border-4 border-slate-200 border-t-indigo-600 animate-spin")),
+                p("Cargando catálogo…"));
+        if (empty.get())
+            return div(
+                cls("flex flex-col items-center justify-center gap-3 py-16 text-center px-4"),
+                p(cls("text-lg font-semibold text-slate-700"), "Catálogo vacío"),
+                compact ? Node()
+                        : p(cls("text-sm text-slate-500 max-w-md"),
+                            "No hay productos en caché ni se pudo sincronizar con el servidor. Verifica la "
+                            "conexión y que la sesión POS siga activa."),
+                button(attr("type", "button"),
+                       cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-medium hover:bg-indigo-700"),
+                       on("click", [m] { refresh_screen(m); }),
+                       compact ? "Reintentar" : "Reintentar sincronización"));
+        // ProductGrid (the filtered list, adding through add_product) takes this place.
+        return div(cls("min-h-0"));
+    });
+}
+
+Node WarehousePicker(PosHomeModelPtr m) {
+    return show([m] { return m->warehouse_picker_open.get(); },
+                [m] {
+                    return components::pos::warehouse_picker_modal::WarehousePickerModal(
+                        {picker_warehouses(*m), picker_labels(*m),
+                         [m](core::Uuid id) { select_warehouse(m, id); }, [m] { cancel_warehouse(m); }});
+                });
+}
+
+Node StockConfirmation(PosHomeModelPtr m, bool compact) {
+    return components::pos::confirm_action_modal::ConfirmActionModal({
+        [m] { return m->pending_stock_confirmation.get().has_value(); },
+        [] { return std::string("Producto sin stock"); },
+        [m, compact] {
+            auto product = m->pending_stock_confirmation.get();
+            return product ? stock_question(*product, compact) : std::string();
+        },
+        [] { return std::string("Agregar"); },
+        [] { return std::string("Cancelar"); },
+        [] { return false; },
+        [m] { confirm_stock_add(m); },
+        [m] { cancel_stock_add(m); },
+    });
+}
+
+Node ScreenDialogs(PosHomeModelPtr m) {
+    return Node::fragment({
+        components::pos::payment_modal::PaymentModalWith(m->services.payment),
+        // LayawayPaymentModal ("Apartar", the total as its maximum, submit_layaway) takes this place.
+        // SupervisorOverrideModal takes this place.
+        components::pos::gift_iva_modal::GiftIvaModal(),
+        // CartItemEditPanel takes this place.
+        components::pos::receipt_modal::ReceiptModal(),
+    });
+}
+
+Node CustomerAlert(PosHomeModelPtr m, const char* text) {
+    return show(
+        [m] { return m->primary.customer_required_alert.get(); },
+        [m, text] {
+            return div(
+                cls("rounded-lg border border-red-200 bg-red-50 p-3 flex flex-col gap-2"),
+                p(cls("text-sm text-red-800"), text),
+                button(attr("type", "button"),
+                       cls("self-start px-3 py-2 rounded-lg bg-red-600 text-white text-sm"),
+                       on("click", [m] { (void)pos_actions::apply_consumidor_final(m->screen, m->primary); }),
+                       "Usar Consumidor final"));
+        });
+}
+
+Node PrimaryMessage(PosHomeModelPtr m) {
+    return show(
+        [m] { return m->primary.message.get().has_value(); },
+        [m] {
+            return p(cls("rounded-lg bg-amber-50 border border-amber-200 text-amber-900 text-sm px-3 py-2"),
+                     [m] { return m->primary.message.get().value_or(""); });
+        });
+}
+
+}  // namespace quillmark_ui::ui::pages::pos_home_parts

@@ -1,0 +1,217 @@
+// pos_actions: the sale screen's checks and actions.
+#include "ui/pos_actions/pos_actions.hpp"
+
+#include <chrono>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "core/money.hpp"
+#include "core/text.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/async/timers.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/web/page.hpp"
+
+namespace quillmark_ui::ui::pos_actions {
+
+using namespace std::chrono_literals;
+using core::money::format_cop_columbia;
+
+namespace {
+
+void log(std::string_view step) {
+    toolkit::web::page().console_log(fmt::format("[pos] on_primary: {}", step));
+}
+
+void say(const PrimaryActionSignals& signals, std::string text) {
+    signals.message.set(std::move(text));
+}
+
+void clear_alert(const PrimaryActionSignals& signals) {
+    toolkit::reactive::batch([&] {
+        signals.customer_required_alert.set(false);
+        signals.message.set(std::nullopt);
+    });
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, const Decimal& total, bool busy,
+                                  const PrimaryActionSignals& signals) {
+    if (cart_empty) {
+        log("guard-cart-empty");
+        say(signals, "Agrega productos al carrito.");
+        return PrimaryGuard::Blocked;
+    }
+    if (!total.is_positive()) {
+        auto tab = screen.ctx.active_tab_untracked();
+        domain::cart::PosCart cart = tab ? tab->cart : domain::cart::PosCart{};
+        if (!cart.is_gift_checkout_ready()) {
+            if (cart.is_full_gift_cart()) {
+                say(signals, "Confirma el obsequio en las líneas a $0 antes de cobrar.");
+                return PrimaryGuard::Blocked;
+            }
+            log("guard-total-zero");
+            say(signals, "El total debe ser mayor a cero.");
+            return PrimaryGuard::Blocked;
+        }
+    }
+    if (busy) {
+        log("guard-busy");
+        say(signals, "Procesando, espera…");
+        return PrimaryGuard::Blocked;
+    }
+    if (!screen.ctx.has_selected_customer_untracked()) {
+        log("guard-customer");
+        trigger_customer_required_alert(signals, "Selecciona un cliente o usa Consumidor final.");
+        return PrimaryGuard::Blocked;
+    }
+    clear_alert(signals);
+    return PrimaryGuard::Proceed;
+}
+
+PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, bool busy,
+                                  const PrimaryActionSignals& signals) {
+    if (busy) return PrimaryGuard::Blocked;
+    auto session = screen.ctx.session.get_untracked();
+    if (!session || !session->allows_layaway) {
+        say(signals, "Esta caja no permite apartados.");
+        return PrimaryGuard::Blocked;
+    }
+    if (session->is_order_mode()) {
+        say(signals, "En modo orden no se pueden crear apartados.");
+        return PrimaryGuard::Blocked;
+    }
+    if (cart_empty) {
+        say(signals, "Agrega productos al carrito para apartar.");
+        return PrimaryGuard::Blocked;
+    }
+    auto tab = screen.ctx.active_tab_untracked();
+    if (!tab || !tab->customer) {
+        trigger_customer_required_alert(
+            signals, "Selecciona un cliente identificado para apartar (no Consumidor Final).");
+        return PrimaryGuard::Blocked;
+    }
+    if (!tab->customer->id || ascii_lower(tab->customer->label) == "consumidor final") {
+        say(signals, "No se puede apartar para Consumidor Final. Seleccione un cliente identificado.");
+        return PrimaryGuard::Blocked;
+    }
+    clear_alert(signals);
+    return PrimaryGuard::Proceed;
+}
+
+void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::string message) {
+    const std::uint32_t generation = signals.alert_generation.get_untracked() + 1;
+    toolkit::reactive::batch([&] {
+        signals.alert_generation.set(generation);
+        signals.customer_required_alert.set(true);
+        signals.message.set(message);
+    });
+    toolkit::async::spawn_local([signals, generation, message]() -> toolkit::async::Task<void> {
+        co_await toolkit::async::sleep(3000ms);
+        if (signals.alert_generation.get_untracked() != generation) co_return;  // raised again meanwhile
+        signals.customer_required_alert.set(false);
+        if (signals.message.get_untracked() == message) signals.message.set(std::nullopt);
+    });
+}
+
+void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals) {
+    log("open-modal");
+    if (!screen.ctx.set_payment_modal_open(true)) {
+        log("open-modal-fail");
+        say(signals, "No hay cuenta activa; espera a que cargue la caja o recarga la app.");
+        return;
+    }
+    log("open-modal-ok");
+    screen.services.persist_active();
+}
+
+void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
+                       std::function<void(const OrderOutcomeView&)> on_done) {
+    log("publish-order");
+    signals.processing.set(true);
+    toolkit::async::spawn_local([screen, signals, on_done]() -> toolkit::async::Task<void> {
+        auto publishing = screen.services.publish_order();
+        auto result = co_await std::move(publishing);
+        signals.processing.set(false);
+        if (!result) {
+            log(fmt::format("publish-err {}", core::error::pos_user_error_message(result.error())));
+            say(signals, primary_action_error(result.error()));
+            co_return;
+        }
+        log(fmt::format("publish-ok {}", result->order_number));
+        say(signals,
+            fmt::format("Orden {} publicada ({})", result->order_number, format_cop_columbia(result->total)));
+        if (on_done) on_done(*result);
+    });
+}
+
+void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid payment_method_id,
+                              const PrimaryActionSignals& signals, Signal<bool> dialog_open,
+                              Signal<std::optional<std::string>> dialog_error) {
+    auto tab = screen.ctx.active_tab_untracked();
+    if (!tab || !tab->customer || !tab->customer->id || tab->customer->id->is_nil()) {
+        dialog_error.set(std::string("Seleccione un cliente identificado para apartar."));
+        return;
+    }
+    Uuid customer_id = *tab->customer->id;
+    std::string label = tab->customer->label;
+    auto lines = tab->cart.lines;
+    signals.processing.set(true);
+    dialog_error.set(std::nullopt);
+    toolkit::async::spawn_local([screen, signals, dialog_open, dialog_error, customer_id, label, lines,
+                                 deposit, payment_method_id]() -> toolkit::async::Task<void> {
+        auto creating = screen.services.create_layaway(customer_id, label, lines, deposit, payment_method_id);
+        auto created = co_await std::move(creating);
+        if (!created) {
+            signals.processing.set(false);
+            dialog_error.set(primary_action_error(created.error()));
+            co_return;
+        }
+        auto finding = screen.services.active_shift();
+        auto shift = co_await std::move(finding);
+        if (shift && *shift) {
+            auto closing = screen.services.checkout_active((*shift)->id);
+            (void)co_await std::move(closing);
+        }
+        toolkit::reactive::batch([&] {
+            signals.processing.set(false);
+            dialog_open.set(false);
+            signals.message.set(fmt::format("Apartado {} creado · abono {}", created->layaway_number,
+                                            format_cop_columbia(deposit)));
+        });
+    });
+}
+
+bool apply_consumidor_final(const SaleScreen& screen, const PrimaryActionSignals& signals) {
+    if (!screen.ctx.set_active_customer(domain::customer::CustomerDraft::consumidor_final())) return false;
+    toolkit::reactive::batch([&] {
+        signals.alert_generation.set(signals.alert_generation.get_untracked() + 1);
+        signals.customer_required_alert.set(false);
+        signals.message.set(std::nullopt);
+    });
+    screen.services.persist_active();
+    return true;
+}
+
+std::string active_customer_label(const PosContext& ctx) {
+    auto tab = ctx.active_tab_untracked();
+    if (!tab) return "—";
+    std::string label = tab->customer ? tab->customer->label : tab->customer_label.value_or("");
+    if (core::text::trim(label).empty()) return "—";
+    return label;
+}
+
+std::string primary_action_error(const PosError& error) {
+    return core::error::pos_user_error_message(error);
+}
+
+}  // namespace quillmark_ui::ui::pos_actions

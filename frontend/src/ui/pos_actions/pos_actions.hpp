@@ -1,0 +1,85 @@
+// pos_actions: the checks and actions behind the sale screen's primary button (charge, or
+// publish the order in order mode), its "Apartar" button and its "Usar Consumidor final"
+// shortcut. Each check writes its refusal into PrimaryActionSignals; each action runs its
+// service in the background and reports through the same bundle.
+// Invariant: processing is set before any background work starts and the primary check
+// refuses while it is set, so one press publishes at most one order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/order_service.hpp"
+#include "core/decimal.hpp"
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "domain/cart.hpp"
+#include "domain/layaway.hpp"
+#include "infrastructure/storage/shift_store.hpp"
+#include "infrastructure/task.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::ui::pos_actions {
+
+using application::order_service::OrderOutcomeView;
+using core::Decimal;
+using core::PosError;
+using core::Result;
+using core::Uuid;
+using infrastructure::Task;
+using state::app_state::PosContext;
+using toolkit::reactive::Signal;
+
+struct PrimaryActionSignals {
+    Signal<bool> processing{false};
+    Signal<std::optional<std::string>> message{std::nullopt};
+    Signal<bool> customer_required_alert{false};
+    Signal<std::uint32_t> alert_generation{0};
+};
+
+enum class PrimaryGuard { Proceed, Blocked };
+
+// PosActionServices: the services the actions run, so they are tested with fakes.
+struct PosActionServices {
+    std::function<Task<Result<OrderOutcomeView>>()> publish_order;
+    std::function<Task<Result<domain::layaway::SalesLayaway>>(Uuid customer_id, std::string customer_label,
+                                                              std::vector<domain::cart::CartLine> lines,
+                                                              Decimal deposit, Uuid payment_method_id)>
+        create_layaway;
+    std::function<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
+        active_shift;
+    std::function<Task<Result<void>>(Uuid shift_id)> checkout_active;
+    // persist_active: stores the active tab in the background, its result ignored.
+    std::function<void()> persist_active;
+};
+
+// SaleScreen: what every action here works on: the shared state and its services.
+struct SaleScreen {
+    PosContext ctx;
+    PosActionServices services;
+};
+
+// page_pos_action_services: the real services over the application's environment.
+PosActionServices page_pos_action_services();
+
+PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, const Decimal& total, bool busy,
+                                  const PrimaryActionSignals& signals);
+PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, bool busy,
+                                  const PrimaryActionSignals& signals);
+void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::string message);
+void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals);
+void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
+                       std::function<void(const OrderOutcomeView&)> on_done = {});
+// submit_layaway_from_cart: the layaway dialog's answer is its deposit and payment method.
+void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid payment_method_id,
+                              const PrimaryActionSignals& signals, Signal<bool> dialog_open,
+                              Signal<std::optional<std::string>> dialog_error);
+bool apply_consumidor_final(const SaleScreen& screen, const PrimaryActionSignals& signals);
+std::string active_customer_label(const PosContext& ctx);
+std::string primary_action_error(const PosError& error);
+
+}  // namespace quillmark_ui::ui::pos_actions

@@ -1,0 +1,316 @@
+// The sale screen: its mount steps, the refresh, scans turned into cart lines under the add
+// policy, the warehouse choice, and the order-mode flows of both layouts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/app_env.hpp"
+#include "sale_fixture.hpp"
+#include "toolkit/async/timers.hpp"
+#include "ui/pages/android/pos_home_android.hpp"
+#include "ui/pages/desktop/pos_home_desktop.hpp"
+#include "ui/pages/pos_home_model.hpp"
+#include "ui/pages/pos_home_page.hpp"
+#include "ui/platform/layout.hpp"
+
+using namespace sale_fixture;
+using namespace std::chrono_literals;
+using namespace quillmark_ui::ui::pages;
+using quillmark_ui::application::order_service::OrderOutcomeView;
+using quillmark_ui::domain::product::CatalogProduct;
+using quillmark_ui::infrastructure::api::product_group_api::PosProductGroup;
+using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
+
+namespace {
+
+CatalogProduct product(std::uint8_t n, const char* barcode, std::optional<const char*> stock,
+                       bool without_stock) {
+    CatalogProduct p;
+    p.id = uuid_n(n);
+    p.barcode = barcode;
+    p.sku = "SKU-" + std::to_string(n);
+    p.name = "Producto " + std::to_string(n);
+    p.unit_price = dec("35000");
+    p.iva_percent = dec("19");
+    if (stock) p.stock = dec(*stock);
+    p.allow_sell_without_stock = without_stock;
+    return p;
+}
+
+class PosHomeTest : public SaleFixture {
+protected:
+    struct Fake {
+        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, persists = 0,
+            publishes = 0;
+        std::optional<ShiftLocal> shift;
+        std::vector<Result<std::vector<CatalogProduct>>> catalogues;  // the last one repeats
+        std::vector<Uuid> group_asks;
+    };
+
+    PosHomeServices services() {
+        auto f = fake_;
+        PosHomeServices s;
+        s.start_sync = [f] { ++f->syncs; };
+        s.load_tenant_info = [f]() -> Task<void> {
+            ++f->tenant_loads;
+            co_return;
+        };
+        s.active_shift = [f]() -> Task<Result<std::optional<ShiftLocal>>> {
+            ++f->shift_asks;
+            co_return f->shift;
+        };
+        s.load_tabs = [this](Uuid shift) -> Task<Result<void>> {
+            ParkedSale tab;
+            tab.id = uuid_n(100);
+            tab.shift_id = shift;
+            tab.label = "Cuenta 1";
+            ctx->tabs.set({tab});
+            ctx->active_tab_id.set(tab.id);
+            co_return Result<void>{};
+        };
+        s.reload_session = [f]() -> Task<Result<void>> {
+            ++f->reloads;
+            co_await toolkit::async::sleep(10ms);
+            co_return Result<void>{};
+        };
+        s.force_refresh = [f]() -> Task<Result<std::vector<CatalogProduct>>> {
+            auto n =
+                std::min<std::size_t>(static_cast<std::size_t>(f->refreshes++), f->catalogues.size() - 1);
+            co_await toolkit::async::sleep(10ms);
+            co_return f->catalogues.at(n);
+        };
+        s.fetch_product_groups = [f](Uuid tenant) -> Task<Result<std::vector<PosProductGroup>>> {
+            f->group_asks.push_back(tenant);
+            co_return std::vector<PosProductGroup>{{uuid_n(120), "Bebidas", std::nullopt}};
+        };
+        s.resolve_shift = [f]() -> Task<Result<ShiftLocal>> {
+            if (!f->shift) co_return tl::unexpected(PosError::message("No hay turno abierto."));
+            co_return *f->shift;
+        };
+        s.actions.publish_order = [f]() -> Task<Result<OrderOutcomeView>> {
+            ++f->publishes;
+            OrderOutcomeView o;
+            o.order_number = "OV-7";
+            o.total = dec("35000");
+            co_return o;
+        };
+        s.actions.persist_active = [f] { ++f->persists; };
+        s.payment.persist_active = [f] { ++f->persists; };
+        return s;
+    }
+
+    // mount_model: the shared logic alone, mounted like a layout does.
+    void mount_model() {
+        mount_with_context([this] {
+            model = make_pos_home_model(*ctx, services());
+            mount_pos_home(model);
+            return toolkit::dom::div();
+        });
+    }
+
+    std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
+    PosHomeModelPtr model;
+};
+
+}  // namespace
+
+TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) {
+    fake_->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+    mount_model();
+    EXPECT_EQ(fake_->syncs, 1);
+    EXPECT_EQ(fake_->tenant_loads, 1);
+    EXPECT_TRUE(model->catalog_loading.get_untracked());
+    EXPECT_TRUE(model->session_syncing.get_untracked());
+    loop->advance(10ms);
+    EXPECT_FALSE(model->session_syncing.get_untracked());
+    loop->advance(10ms);
+    EXPECT_FALSE(model->catalog_loading.get_untracked());
+    EXPECT_EQ(ctx->catalog.get_untracked().size(), 1u);
+
+    loop->advance(700ms);
+    EXPECT_EQ(fake_->shift_asks, 8);  // then it gives up
+    loop->advance(1000ms);
+    EXPECT_EQ(fake_->shift_asks, 8);
+
+    // The product groups wait for a session (up to 10 checks, 300 ms apart).
+    sign_in(cashier());
+    loop->advance(300ms);
+    ASSERT_EQ(fake_->group_asks.size(), 1u);
+    EXPECT_EQ(fake_->group_asks[0], cashier().tenant_id);
+    EXPECT_EQ(model->product_groups.get_untracked().size(), 1u);
+
+    loop->advance(1800s);  // the 30-minute refresh
+    EXPECT_EQ(fake_->reloads, 2);
+}
+
+TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
+    fake_->catalogues = {tl::unexpected(PosError::network("sin red")),
+                         std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+    mount_with_context([this] {
+        return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
+    });
+    EXPECT_TRUE(shows("Cargando catálogo…"));
+    loop->advance(20ms);
+    EXPECT_TRUE(shows("Catálogo vacío"));
+    EXPECT_TRUE(ctx->catalog_error.get_untracked().has_value());
+    click(button("Reintentar sincronización"));
+    loop->advance(20ms);
+    EXPECT_FALSE(shows("Catálogo vacío"));
+    EXPECT_FALSE(ctx->catalog_error.get_untracked().has_value());
+}
+
+TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
+    fake_->catalogues = {
+        std::vector<CatalogProduct>{product(1, "7701", "5", false), product(2, "7702", "5", false)}};
+    fake_->shift = ShiftLocal{};
+    fake_->shift->id = uuid_n(101);
+    mount_model();
+    loop->advance(20ms);
+    ASSERT_TRUE(ctx->active_tab_untracked());
+    auto nonce = model->focus_nonce.get_untracked();
+
+    model->search.set(std::string("7701"));
+    scan_submit(model, "7701");
+    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+    EXPECT_EQ(model->search.get_untracked(), "");
+    EXPECT_EQ(model->focus_nonce.get_untracked(), nonce + 1);
+    EXPECT_EQ(model->scan_feedback.get_untracked(), (ScanBanner{true, "+ Producto 1"}));
+    EXPECT_GT(fake_->persists, 0);
+
+    loop->advance(1500ms);
+    scan_submit(model, "7702");  // a newer banner: the first timer leaves it
+    loop->advance(600ms);
+    EXPECT_EQ(model->scan_feedback.get_untracked(), (ScanBanner{true, "+ Producto 2"}));
+    loop->advance(1400ms);
+    EXPECT_FALSE(model->scan_feedback.get_untracked());
+
+    scan_submit(model, "0000");  // unknown: a warning that stays
+    ASSERT_TRUE(model->scan_feedback.get_untracked());
+    EXPECT_FALSE(model->scan_feedback.get_untracked()->success);
+    loop->advance(5000ms);
+    EXPECT_TRUE(model->scan_feedback.get_untracked());
+}
+
+TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
+    fake_->catalogues = {std::vector<CatalogProduct>{}};
+    fake_->shift = ShiftLocal{};
+    fake_->shift->id = uuid_n(101);
+    mount_model();
+    loop->advance(20ms);
+
+    // One allowed warehouse: the cart takes it at once.
+    auto one = cashier();
+    one.allowed_warehouse_ids = {uuid_n(30)};
+    sign_in(one);
+    EXPECT_EQ(ctx->active_cart().selected_warehouse_id, uuid_n(30));
+    add_product(model, product(1, "7701", "5", false));
+    EXPECT_FALSE(model->warehouse_picker_open.get_untracked());
+    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+
+    // Two and none chosen: the picker first, the line after the choice.
+    auto two = cashier();
+    two.allowed_warehouse_ids = {uuid_n(30), uuid_n(31)};
+    sign_in(two);
+    open_tab({}, std::nullopt);
+    EXPECT_EQ(picker_labels(*model), (std::vector<std::string>{"Bodega 1", "Bodega 2"}));
+    add_product(model, product(1, "7701", "5", false));
+    EXPECT_TRUE(model->warehouse_picker_open.get_untracked());
+    EXPECT_TRUE(ctx->active_cart().lines.empty());
+    select_warehouse(model, uuid_n(31));
+    EXPECT_FALSE(model->warehouse_picker_open.get_untracked());
+    EXPECT_EQ(ctx->active_cart().selected_warehouse_id, uuid_n(31));
+    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+
+    // No stock, sold without stock allowed: asked first; "Agregar" with no warehouse still
+    // opens the picker.
+    open_tab({}, std::nullopt);
+    add_product(model, product(2, "7702", "0", true));
+    ASSERT_TRUE(model->pending_stock_confirmation.get_untracked());
+    EXPECT_EQ(stock_question(*model->pending_stock_confirmation.get_untracked(), false),
+              "\"Producto 2\" no tiene stock disponible. ¿Deseas agregarlo de todas formas?");
+    confirm_stock_add(model);
+    EXPECT_TRUE(model->warehouse_picker_open.get_untracked());
+    cancel_warehouse(model);
+    EXPECT_TRUE(ctx->active_cart().lines.empty());
+
+    // No stock and not sellable without it: the red banner.
+    add_product(model, product(3, "7703", "0", false));
+    EXPECT_EQ(model->out_of_stock_name.get_untracked(), "Producto 3");
+    EXPECT_EQ(stock_question(product(4, "", "2.50", true), true),
+              "\"Producto 4\" superaría el stock disponible (2.5).\n¿Deseas agregarlo de todas formas?");
+}
+
+TEST_F(PosHomeTest, OrderModePublishesAtOnceOnTheDesktopAndAsksFirstWhenCompact) {
+    fake_->catalogues = {std::vector<CatalogProduct>{}};
+    for (bool compact : {false, true}) {
+        SetUp();
+        fake_->publishes = 0;
+        fake_->shift = std::nullopt;  // the voucher needs an open shift
+        mount_with_context([this, compact] {
+            using namespace quillmark_ui::ui::pages;
+            return compact ? android::pos_home_android::PosHomeAndroidPageWith(services())
+                           : desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
+        });
+        auto c = cashier();
+        c.register_mode = "order";
+        sign_in(c);
+        open_tab({line(1, "35000", "1")}, CustomerDraft{uuid_n(60), "Ana Ruiz", std::nullopt});
+        loop->advance(20ms);
+        if (compact) click(button("Carrito (1)"));
+        NodeId primary = 0;
+        for (NodeId b : doc->find_all(doc->body(), "button"))
+            if (doc->text_content(b).starts_with("Publicar")) primary = b;
+        ASSERT_NE(primary, 0u);
+        click(primary);
+        if (compact) {
+            EXPECT_EQ(fake_->publishes, 0);
+            EXPECT_TRUE(shows("¿Publicar orden por $35.000 con 1 producto(s) y cliente «Ana Ruiz»?"));
+            click(button("Publicar orden"));
+            EXPECT_TRUE(shows("¿Imprimir comprobante de orden? (No es factura electrónica.)"));
+            click(button("Imprimir"));
+            EXPECT_FALSE(ctx->receipt_snapshot.get_untracked());  // no open shift: no voucher
+        }
+        EXPECT_EQ(fake_->publishes, 1);
+        EXPECT_TRUE(shows("Orden OV-7 publicada ($35.000)"));
+        TearDown();
+    }
+}
+
+TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
+    fake_->catalogues = {std::vector<CatalogProduct>{}};
+    mount_with_context([this] {
+        return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
+    });
+    sign_in(cashier());
+    open_tab({line(1, "35000", "1")}, std::nullopt);
+    auto charge_button = [this] {
+        for (NodeId b : doc->find_all(doc->body(), "button"))
+            if (doc->text_content(b) == "Cobrar $35.000") return b;
+        return NodeId(0);
+    };
+    click(charge_button());
+    EXPECT_TRUE(shows("Selecciona un cliente o usa Consumidor final."));
+    EXPECT_TRUE(shows("Debes seleccionar un cliente antes de continuar."));
+    click(button("Usar Consumidor final"));
+    click(charge_button());
+    EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
+    EXPECT_TRUE(shows("Cobro de la cuenta"));
+}
+
+TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {
+    root = toolkit::dom::mount([this] {
+        auto env = quillmark_ui::application::app_env::provide_app_env();
+        ctx = env.ctx;
+        return quillmark_ui::ui::platform::PosLayoutProvider([] { return PosHomePage(); });
+    });
+    settle();
+    EXPECT_EQ(page->pathname, "/");
+    auto c = cashier();
+    c.roles = {"Cajero Gasto"};
+    sign_in(c);
+    EXPECT_EQ(page->pathname, "/expenses");
+}

@@ -1,0 +1,170 @@
+// SaleFixture: an in-memory document, a fake page and the manual event loop for the sale
+// screen's views, with a provided PosContext and small builders of cashiers, methods and
+// cart lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/decimal.hpp"
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "domain/auth.hpp"
+#include "domain/cart.hpp"
+#include "domain/customer.hpp"
+#include "infrastructure/storage/parked_store.hpp"
+#include "infrastructure/task.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/async/event_loop.hpp"
+#include "toolkit/async/manual_loop.hpp"
+#include "toolkit/dom/dom.hpp"
+#include "toolkit/dom/memory_dom.hpp"
+#include "toolkit/reactive/reactive.hpp"
+#include "toolkit/router/router.hpp"
+#include "toolkit/web/fake_page.hpp"
+
+namespace sale_fixture {
+
+using quillmark_ui::core::Decimal;
+using quillmark_ui::core::PosError;
+using quillmark_ui::core::Result;
+using quillmark_ui::core::Uuid;
+using quillmark_ui::domain::auth::PosCashierIdentity;
+using quillmark_ui::domain::auth::PosPaymentMethodConfig;
+using quillmark_ui::domain::cart::CartLine;
+using quillmark_ui::domain::customer::CustomerDraft;
+using quillmark_ui::infrastructure::Task;
+using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
+using quillmark_ui::state::app_state::PosContext;
+using toolkit::dom::NodeId;
+
+// uuid_n: a readable fixed id, 00000000-0000-4000-8000-0000000000nn.
+inline Uuid uuid_n(std::uint8_t n) {
+    std::array<std::uint8_t, 16> b{};
+    b[6] = 0x40;
+    b[8] = 0x80;
+    b[15] = n;
+    return Uuid(b);
+}
+
+inline Decimal dec(const char* text) {
+    return Decimal::parse(text).value();
+}
+
+inline PosPaymentMethodConfig method(std::uint8_t n, std::string name, std::string code, std::string account,
+                                     bool is_default) {
+    PosPaymentMethodConfig m;
+    m.pos_payment_method_id = uuid_n(n);
+    m.pos_payment_method_name = std::move(name);
+    m.pos_payment_method_code = std::move(code);
+    m.account_code = std::move(account);
+    m.is_default = is_default;
+    return m;
+}
+inline PosPaymentMethodConfig cash_method() {
+    return method(1, "Efectivo", "EFECTIVO", "110505", true);
+}
+inline PosPaymentMethodConfig card_method() {
+    return method(2, "Tarjeta", "TARJETA", "111005", false);
+}
+
+inline PosCashierIdentity cashier() {
+    PosCashierIdentity c;
+    c.user_id = uuid_n(90);
+    c.tenant_id = uuid_n(91);
+    c.display_name = "Laura Gómez";
+    c.internal_email = "laura@tienda.local";
+    c.roles = {"Cajero POS"};
+    c.allowed_payment_methods = {cash_method(), card_method()};
+    return c;
+}
+
+// line: `qty` of product n at `price` (VAT included, 19 %).
+inline CartLine line(std::uint8_t n, const char* price, const char* qty) {
+    CartLine l;
+    l.product.id = uuid_n(n);
+    l.product.name = "Producto " + std::to_string(n);
+    l.product.sku = "SKU-" + std::to_string(n);
+    l.product.unit_price = dec(price);
+    l.product.iva_percent = dec("19");
+    l.quantity = dec(qty);
+    return l;
+}
+
+class SaleFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = std::make_shared<toolkit::dom::MemoryDom>();
+        toolkit::dom::set_backend(doc);
+        page = std::make_shared<toolkit::web::FakePage>();
+        toolkit::web::set_page(page);
+        toolkit::router::attach_to_page();
+        loop = std::make_shared<toolkit::async::ManualLoop>();
+        toolkit::async::set_event_loop(loop);
+    }
+    void TearDown() override {
+        root.dispose();
+        loop->run_until_idle();
+        ctx.reset();
+        toolkit::async::set_event_loop(nullptr);
+        toolkit::dom::set_backend(nullptr);
+        toolkit::web::set_page(nullptr);
+    }
+
+    // mount_with_context: provides a fresh PosContext, then builds `view` below it.
+    void mount_with_context(std::function<toolkit::dom::Node()> view) {
+        root = toolkit::dom::mount([this, view] {
+            ctx = quillmark_ui::state::app_state::provide_pos_context();
+            ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
+            return view();
+        });
+        settle();
+    }
+    void sign_in(PosCashierIdentity c) {
+        ctx->session.set(std::move(c));
+        settle();
+    }
+    // open_tab: one active tab with these lines and customer.
+    void open_tab(std::vector<CartLine> lines, std::optional<CustomerDraft> customer) {
+        ParkedSale tab;
+        tab.id = uuid_n(100);
+        tab.shift_id = uuid_n(101);
+        tab.label = "Cuenta 1";
+        tab.cart.lines = std::move(lines);
+        if (customer) tab.customer_label = customer->label;
+        tab.customer = std::move(customer);
+        ctx->tabs.set({tab});
+        ctx->active_tab_id.set(tab.id);
+        settle();
+    }
+
+    void settle() { loop->run_until_idle(); }
+    std::string text() const { return doc->text_content(doc->body()); }
+    bool shows(std::string_view s) const { return text().find(s) != std::string::npos; }
+    NodeId button(std::string_view label) const { return doc->find_by_text(doc->body(), "button", label); }
+    bool disabled(NodeId node) const {
+        if (doc->attribute(node, "disabled")) return true;
+        auto p = doc->property(node, "disabled");
+        return p && std::holds_alternative<bool>(*p) && std::get<bool>(*p);
+    }
+    void click(NodeId node) {
+        ASSERT_NE(node, 0u);
+        doc->dispatch(node, "click");
+        settle();
+    }
+
+    std::shared_ptr<toolkit::dom::MemoryDom> doc;
+    std::shared_ptr<toolkit::web::FakePage> page;
+    std::shared_ptr<toolkit::async::ManualLoop> loop;
+    toolkit::reactive::Root root;
+    std::optional<PosContext> ctx;
+};
+
+}  // namespace sale_fixture
