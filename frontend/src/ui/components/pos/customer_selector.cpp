@@ -1,0 +1,283 @@
+#include "ui/components/pos/customer_selector.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/app_env.hpp"
+#include "application/customer_service.hpp"
+#include "application/debounced_search.hpp"
+#include "core/money.hpp"
+#include "core/text.hpp"
+#include "domain/credit_balance.hpp"
+#include "domain/customer.hpp"
+#include "infrastructure/api/credit_balance_api.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/memo.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/customer_quick_add_modal.hpp"
+#include "ui/components/pos/persist_in_background.hpp"
+
+namespace quillmark_ui::ui::components::pos::customer_selector {
+
+using namespace toolkit::dom;
+using application::app_env::AppEnv;
+using application::customer_service::CustomerService;
+using application::debounced_search::DebouncedSearch;
+using core::Uuid;
+using core::money::format_cop_columbia;
+using domain::credit_balance::CustomerCreditBalance;
+using domain::customer::CustomerDraft;
+using domain::customer::CustomerSummary;
+using toolkit::async::Task;
+using toolkit::reactive::Signal;
+
+namespace {
+
+struct SelectorState {
+    Signal<std::string> search{std::string()};
+    Signal<bool> list_open{false};
+    Signal<std::vector<CustomerSummary>> results{std::vector<CustomerSummary>{}};
+    Signal<bool> searching{false};
+    Signal<bool> quick_add_open{false};
+    std::shared_ptr<DebouncedSearch> debounce = DebouncedSearch::new_arc();
+    Signal<std::optional<CustomerCreditBalance>> balance{std::nullopt};
+    std::shared_ptr<std::uint64_t> balance_request = std::make_shared<std::uint64_t>(0);
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    void reset_search() const {
+        toolkit::reactive::batch([&] {
+            search.set(std::string());
+            results.set({});
+            list_open.set(false);
+        });
+    }
+};
+
+bool long_enough(std::string_view text) {
+    return core::text::trim(text).size() >= 2;  // counted in bytes
+}
+
+bool is_final_consumer(const CustomerDraft& c) {
+    if (c.id) return false;
+    std::string_view label = c.label;
+    constexpr std::string_view final_consumer = "consumidor final";
+    if (label.size() != final_consumer.size()) return false;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        char ch = label[i] >= 'A' && label[i] <= 'Z' ? static_cast<char>(label[i] - 'A' + 'a') : label[i];
+        if (ch != final_consumer[i]) return false;
+    }
+    return true;
+}
+
+// The tab's customer, else the context's draft when it names someone.
+std::optional<CustomerDraft> current_customer(const state::app_state::PosContext& ctx) {
+    auto tab = ctx.active_tab();
+    if (tab && tab->customer) return tab->customer;
+    auto draft = ctx.customer_draft.get();
+    if (core::text::is_blank(draft.label)) return std::nullopt;
+    return draft;
+}
+
+std::string result_details(const CustomerSummary& c) {
+    std::vector<std::string> parts;
+    if (c.identification && !c.identification->empty()) parts.push_back(*c.identification);
+    if (c.phone && !c.phone->empty()) parts.push_back(*c.phone);
+    if (parts.empty()) return {};
+    return parts.size() == 1 ? parts[0] : parts[0] + "  ·  " + parts[1];
+}
+
+void on_typed(const AppEnv& env, const SelectorState& st, std::string text) {
+    toolkit::reactive::batch([&] {
+        st.search.set(text);
+        st.list_open.set(true);
+    });
+    if (!long_enough(text)) {
+        // A new token also silences a search still waiting for a longer text.
+        st.debounce->next_token();
+        toolkit::reactive::batch([&] {
+            st.results.set({});
+            st.searching.set(false);
+        });
+        return;
+    }
+    st.searching.set(true);
+    toolkit::async::spawn_local([env, st, text]() -> Task<void> {
+        auto searching = CustomerService::search_debounced(st.debounce, env, text);
+        auto found = co_await std::move(searching);
+        if (!*st.alive) co_return;
+        if (found && !found->has_value()) co_return;  // a newer search took over
+        toolkit::reactive::batch([&] {
+            st.results.set(found ? std::move(**found) : std::vector<CustomerSummary>{});
+            st.searching.set(false);
+        });
+    });
+}
+
+void fetch_balance(const AppEnv& env, const SelectorState& st, std::optional<Uuid> id) {
+    const std::uint64_t request = ++*st.balance_request;
+    st.balance.set(std::nullopt);
+    if (!id) return;
+    toolkit::async::spawn_local([env, st, request, customer = *id]() -> Task<void> {
+        auto fetching = infrastructure::api::credit_balance_api::fetch_balance(env.api, customer);
+        auto balance = co_await std::move(fetching);
+        if (!*st.alive || *st.balance_request != request) co_return;
+        if (!balance || !balance->total_available.is_positive()) co_return;
+        st.balance.set(std::move(*balance));
+    });
+}
+
+}  // namespace
+
+Node CustomerSelector(CustomerSelectorProps props) {
+    auto env = application::app_env::expect_app_env();
+    auto ctx = env.ctx;
+    SelectorState st;
+    toolkit::reactive::on_cleanup([alive = st.alive] { *alive = false; });
+    auto customer = toolkit::reactive::create_memo([ctx] { return current_customer(ctx); });
+    auto customer_id = toolkit::reactive::create_memo([customer] {
+        auto c = customer.get();
+        return c ? c->id : std::optional<Uuid>();
+    });
+    toolkit::reactive::create_effect([env, st, customer_id] {
+        auto id = customer_id.get();
+        toolkit::reactive::untrack([&] { fetch_balance(env, st, id); });
+    });
+
+    auto choose = [ctx, st, props](CustomerDraft draft) {
+        toolkit::reactive::batch([&] {
+            ctx.set_active_customer(draft);
+            ctx.customer_draft.set(draft);
+            if (props.customer_alert_generation)
+                props.customer_alert_generation->update([](std::uint32_t& n) { ++n; });
+            if (props.customer_required_alert) props.customer_required_alert->set(false);
+        });
+        st.reset_search();
+        persist_in_background::persist_active_in_background(ctx);
+    };
+    auto clear = [ctx, st] {
+        toolkit::reactive::batch([&] {
+            ctx.set_active_customer(std::nullopt);
+            ctx.customer_draft.set(CustomerDraft{});
+        });
+        st.reset_search();
+        persist_in_background::persist_active_in_background(ctx);
+    };
+    auto alerting = [props] { return props.customer_required_alert && props.customer_required_alert->get(); };
+    const std::string name_size = props.compact ? "text-sm" : "text-base";
+    const std::string row_class = "w-full text-left px-3 py-2 hover:bg-slate-50 " + name_size;
+
+    auto chip = [customer, clear, name_size] {
+        return div(
+            cls("flex items-center justify-between gap-2 rounded-lg border px-3 py-2"),
+            class_if("border-indigo-200",
+                     [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+            class_if("bg-indigo-50",
+                     [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+            class_if("border-slate-200",
+                     [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+            class_if("bg-slate-50",
+                     [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+            div(cls("min-w-0 flex flex-col"),
+                span(cls("font-medium truncate " + name_size),
+                     class_if(
+                         "text-indigo-800",
+                         [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+                     class_if(
+                         "text-slate-500",
+                         [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+                     [customer] { return customer.get().value_or(CustomerDraft{}).label; }),
+                show([customer] { return customer.get() && customer.get()->identification; },
+                     [customer] {
+                         return span(cls("text-xs text-slate-500 truncate"), [customer] {
+                             return customer.get().value_or(CustomerDraft{}).identification.value_or("");
+                         });
+                     })),
+            button(
+                attr("type", "button"), attr("aria-label", "Quitar cliente"),
+                cls("shrink-0 w-8 h-8 rounded-full text-xl leading-none text-slate-500 hover:bg-slate-200"),
+                on("click", clear), "×"));
+    };
+
+    auto list = [st, choose, row_class] {
+        return div(
+            cls("absolute left-0 right-0 top-full mt-1 z-30 max-h-80 overflow-y-auto rounded-lg border "
+                "border-slate-200 bg-white shadow-lg divide-y divide-slate-100"),
+            button(attr("type", "button"), cls(row_class + " font-medium text-slate-700"),
+                   on("click", [choose] { choose(CustomerDraft::consumidor_final()); }), "Consumidor Final"),
+            show([st] { return st.searching.get(); },
+                 [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Buscando…"); },
+                 [st] {
+                     return show(
+                         [st] { return st.results.get().empty() && long_enough(st.search.get()); },
+                         [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Sin coincidencias"); });
+                 }),
+            dynamic([st, choose, row_class] {
+                std::vector<Node> rows;
+                for (const auto& found : st.results.get()) {
+                    std::string details = result_details(found);
+                    rows.push_back(button(
+                        attr("type", "button"), cls(row_class + " flex flex-col"),
+                        on("click", [choose, found] { choose(CustomerService::to_draft(found)); }),
+                        span(cls("font-medium text-slate-900"), found.name),
+                        details.empty() ? Node::fragment({}) : span(cls("text-xs text-slate-500"), details)));
+                }
+                return Node::fragment(std::move(rows));
+            }),
+            button(attr("type", "button"), cls(row_class + " font-medium text-indigo-700"),
+                   on("click", [st] { st.quick_add_open.set(true); }), "+ Crear nuevo cliente"));
+    };
+
+    auto search_block = [env, st, list, name_size] {
+        auto open = [st] { st.list_open.set(true); };
+        return div(
+            cls("relative"),
+            input(attr("type", "search"), attr("autocomplete", "off"),
+                  attr("placeholder", "Buscar cliente por nombre, NIT, teléfono…"),
+                  cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 " + name_size),
+                  bind_value(st.search), on("focus", open), on("click", open),
+                  on("input", [env, st](Event& e) { on_typed(env, st, e.target_value()); })),
+            show([st] { return st.list_open.get(); }, list));
+    };
+
+    auto balance_box = [ctx, st] {
+        return div(
+            cls("rounded-lg border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-900"),
+            p(span("Saldo total disponible: "), strong([st] {
+                  return format_cop_columbia(
+                      st.balance.get().value_or(CustomerCreditBalance{}).total_available);
+              }),
+              span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
+            dynamic([ctx, st] {
+                auto totals = ctx.active.totals.get();
+                auto balance = st.balance.get();
+                if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
+                return p(span("Aplicable en esta venta: "),
+                         strong(format_cop_columbia(
+                             domain::credit_balance::total_credit_to_apply(*balance, totals->total))));
+            }));
+    };
+
+    return div(
+        cls("flex flex-col gap-2 rounded-xl p-1"), class_if("ring-2", alerting),
+        class_if("ring-rose-500", alerting),
+        show([customer] { return customer.get().has_value(); }, chip, search_block),
+        show([st] { return st.balance.get().has_value(); }, balance_box),
+        show(alerting,
+             [] {
+                 return p(
+                     cls("text-sm text-rose-700"),
+                     "Cliente obligatorio antes de cobrar o publicar. Elija Consumidor final o busque un "
+                     "cliente.");
+             }),
+        customer_quick_add_modal::CustomerQuickAddModal(
+            {st.quick_add_open,
+             [choose](CustomerSummary created) { choose(CustomerService::to_draft(created)); }}));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::customer_selector

@@ -1,0 +1,169 @@
+#include "ui/components/pos/tabs_bar.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "application/tabs_service.hpp"
+#include "core/money.hpp"
+#include "core/text.hpp"
+#include "toolkit/async/task.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/components/pos/persist_in_background.hpp"
+
+namespace quillmark_ui::ui::components::pos::tabs_bar {
+
+using namespace toolkit::dom;
+using application::tabs_service::TabsService;
+using core::Uuid;
+using state::app_state::PosContext;
+using toolkit::async::Task;
+using toolkit::reactive::Signal;
+
+namespace {
+
+// The tab operations need the open shift; without one (or when it cannot be read) they do
+// nothing, and their failures are not shown.
+void close_in_background(PosContext ctx, Uuid tab_id) {
+    toolkit::async::spawn_local([ctx, tab_id]() -> Task<void> {
+        auto reading = ctx.shift_store->get_active();
+        auto shift = co_await std::move(reading);
+        if (!shift || !*shift) co_return;
+        auto closing = TabsService::close_tab(ctx, tab_id, (*shift)->id);
+        (void)co_await std::move(closing);
+    });
+}
+
+void open_in_background(PosContext ctx) {
+    toolkit::async::spawn_local([ctx]() -> Task<void> {
+        auto reading = ctx.shift_store->get_active();
+        auto shift = co_await std::move(reading);
+        if (!shift || !*shift) co_return;
+        auto opening = TabsService::open_new_tab(ctx, (*shift)->id);
+        (void)co_await std::move(opening);
+    });
+}
+
+std::string chip_figures(const domain::cart::PosCart& cart) {
+    auto totals = cart.totals();
+    return std::to_string(tab_item_count(cart)) + " ít · " +
+           (totals ? core::money::format_cop_columbia(totals->total) : std::string("—"));
+}
+
+Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
+    auto typed = toolkit::reactive::create_signal(std::move(current));
+    // Only the first of Enter, Escape and leaving the field counts: the field goes away
+    // with the rename mode, and a late blur must not store anything.
+    auto commit = [ctx, editing_id, id, typed] {
+        if (editing_id.get_untracked() != id) return;
+        std::string label(core::text::trim(typed.get_untracked()));
+        if (!label.empty() && ctx.rename_tab(id, std::move(label)))
+            persist_in_background::persist_tab_in_background(ctx, id);
+        editing_id.set(std::nullopt);
+    };
+    return input(attr("type", "text"), attr("aria-label", "Nombre de la cuenta"),
+                 cls("w-28 rounded border border-indigo-300 px-1 py-0.5 text-sm text-slate-900"),
+                 bind_value(typed), autofocus(), on("click", [](Event& e) { e.stop_propagation(); }),
+                 on("dblclick", [](Event& e) { e.stop_propagation(); }), on_key(keys::enter, commit),
+                 on_key(keys::escape,
+                        [editing_id, id](Event& e) {
+                            e.stop_propagation();
+                            if (editing_id.get_untracked() == id) editing_id.set(std::nullopt);
+                        }),
+                 on("blur", commit));
+}
+
+}  // namespace
+
+long long tab_item_count(const domain::cart::PosCart& cart) {
+    long long count = 0;
+    for (const auto& line : cart.lines) {
+        auto whole = line.quantity.to_i64();
+        long long sum = 0;
+        if (whole && !__builtin_add_overflow(count, *whole, &sum)) count = sum;
+    }
+    return count < 0 ? 0 : count;
+}
+
+Node TabChip(TabChipProps props) {
+    auto ctx = props.ctx;
+    auto editing_id = props.editing_id;
+    const Uuid id = props.tab.id;
+    const bool has_products = !props.tab.cart.lines.empty();
+    auto asking = toolkit::reactive::create_signal(false);
+    auto active = [ctx, id] { return ctx.active_tab_id.get() == id; };
+    return div(
+        cls("group relative shrink-0 flex items-center gap-2 rounded-lg border px-3 py-1.5 cursor-pointer "
+            "select-none"),
+        class_if("border-indigo-500", active), class_if("bg-indigo-50", active),
+        class_if("border-slate-200", [active] { return !active(); }),
+        class_if("bg-white", [active] { return !active(); }), attr("role", "button"),
+        on("click", [ctx, id] { TabsService::switch_to(ctx, id); }),
+        on("dblclick",
+           [editing_id, id](Event& e) {
+               e.stop_propagation();
+               editing_id.set(id);
+           }),
+        div(cls("flex flex-col leading-tight"),
+            show([editing_id, id] { return editing_id.get() == id; },
+                 [ctx, editing_id, id, label = props.tab.label] {
+                     return rename_field(ctx, editing_id, id, label);
+                 },
+                 [label = props.tab.label] {
+                     return span(
+                         cls("text-sm font-medium text-slate-900 whitespace-nowrap max-w-[10rem] truncate"),
+                         label);
+                 }),
+            span(cls("text-xs text-slate-500 whitespace-nowrap"), chip_figures(props.tab.cart))),
+        button(
+            attr("type", "button"), attr("title", "Cerrar cuenta"),
+            cls("w-6 h-6 rounded-full text-xs text-slate-500 hover:bg-rose-100 hover:text-rose-700 opacity-0 "
+                "group-hover:opacity-100 focus:opacity-100"),
+            on("click",
+               [ctx, id, has_products, asking](Event& e) {
+                   e.stop_propagation();
+                   if (has_products)
+                       asking.set(true);
+                   else
+                       close_in_background(ctx, id);
+               }),
+            on("dblclick", [](Event& e) { e.stop_propagation(); }), "✕"),
+        confirm_action_modal::ConfirmActionModal({
+            [asking] { return asking.get(); },
+            [] { return std::string("Cerrar cuenta"); },
+            [] { return std::string("Esta cuenta tiene productos sin cobrar. ¿Cerrarla y descartarla?"); },
+            [] { return std::string("Cerrar"); },
+            [] { return std::string("Cancelar"); },
+            [] { return false; },
+            [ctx, id, asking] {
+                asking.set(false);
+                close_in_background(ctx, id);
+            },
+            [asking] { asking.set(false); },
+        }));
+}
+
+Node TabsBar() {
+    auto ctx = state::app_state::expect_pos_context();
+    auto editing_id = toolkit::reactive::create_signal(std::optional<Uuid>());
+    return div(
+        cls("flex items-center gap-2 overflow-x-auto py-1"),
+        for_each([ctx] { return ctx.tabs.get(); },
+                 [](const infrastructure::storage::parked_store::ParkedSale& t) { return t.id; },
+                 [ctx, editing_id](
+                     toolkit::reactive::ReadSignal<infrastructure::storage::parked_store::ParkedSale> tab,
+                     toolkit::reactive::ReadSignal<std::size_t>) {
+                     // The chip is drawn from the tab as it is now.
+                     return dynamic([ctx, editing_id, tab] { return TabChip({tab.get(), editing_id, ctx}); });
+                 }),
+        button(
+            attr("type", "button"), attr("title", "Abrir nueva cuenta"),
+            cls("shrink-0 rounded-lg border border-dashed border-slate-300 px-3 py-2 text-sm text-slate-600 "
+                "hover:bg-slate-50 whitespace-nowrap"),
+            on("click", [ctx] { open_in_background(ctx); }), "+ Nueva cuenta"));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::tabs_bar

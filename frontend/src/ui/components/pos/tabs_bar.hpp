@@ -1,0 +1,33 @@
+// tabs_bar: the open carts ("cuentas") of the shift as chips: switch, rename with a double
+// click, close (asking first while the cart holds products) and open a new one.
+#pragma once
+
+#include <optional>
+
+#include "core/uuid.hpp"
+#include "infrastructure/storage/parked_store.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::ui::components::pos::tabs_bar {
+
+// TabChipProps: `editing_id` is the bar's rename cell, shared by every chip, so at most
+// one chip is in rename mode.
+struct TabChipProps {
+    infrastructure::storage::parked_store::ParkedSale tab;
+    toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
+    state::app_state::PosContext ctx;
+};
+
+// tab_item_count: the quantities of the cart's lines truncated to whole numbers, summed;
+// a quantity that is not a whole number in range counts 0; never below 0.
+long long tab_item_count(const domain::cart::PosCart& cart);
+
+// TabChip: the label (or its rename field), "{count} ít · {total}" and the close button.
+toolkit::dom::Node TabChip(TabChipProps props);
+
+// TabsBar: one chip per open tab in list order, then "+ Nueva cuenta".
+toolkit::dom::Node TabsBar();
+
+}  // namespace quillmark_ui::ui::components::pos::tabs_bar
