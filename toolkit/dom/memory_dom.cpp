@@ -211,7 +211,7 @@ void MemoryDom::focus(NodeId node) {
     if (contains(body_, node)) focused_ = node;
 }
 
-void MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
+bool MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
     MemEvent event{std::string(type), std::move(data)};
     auto fire = [&](NodeId n) {
         std::vector<std::shared_ptr<Listener>> matching;
@@ -222,6 +222,7 @@ void MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
     if (node != window_)
         for (NodeId n = node; n && !event.stopped; n = nodes_[n].parent) fire(n);
     if (!event.stopped) fire(window_);
+    return event.prevented;
 }
 
 std::vector<NodeId> MemoryDom::focusables(NodeId root) const {

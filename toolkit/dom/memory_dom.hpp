@@ -79,8 +79,9 @@ public:
     std::vector<NodeId> focusables(NodeId root) const;
 
     // dispatch: fires `type` at `node`, then at each ancestor until one stops it, then at
-    // the window (dispatching at window() reaches only the window).
-    void dispatch(NodeId node, std::string_view type, EventData data = {});
+    // the window (dispatching at window() reaches only the window). Answers whether a
+    // listener cancelled the default action.
+    bool dispatch(NodeId node, std::string_view type, EventData data = {});
 
 private:
     struct MemNode {

@@ -1,0 +1,27 @@
+// category_filter: the row of product-group chips under the search field. An empty
+// selection means every group; several groups may be chosen at once.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/uuid.hpp"
+#include "infrastructure/api/product_group_api.hpp"
+#include "toolkit/dom/node.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::ui::components::pos::category_filter {
+
+using infrastructure::api::product_group_api::PosProductGroup;
+
+struct ProductGroupFilterProps {
+    std::function<std::vector<PosProductGroup>()> groups;
+    toolkit::reactive::Signal<std::vector<core::Uuid>> selected;  // written by the chips
+};
+
+// toggle_group: the selection with `id` removed when present, else appended.
+std::vector<core::Uuid> toggle_group(std::vector<core::Uuid> selected, const core::Uuid& id);
+
+toolkit::dom::Node ProductGroupFilter(ProductGroupFilterProps props);
+
+}  // namespace quillmark_ui::ui::components::pos::category_filter

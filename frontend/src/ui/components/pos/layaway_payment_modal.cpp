@@ -1,0 +1,236 @@
+#include "ui/components/pos/layaway_payment_modal.hpp"
+
+#include <memory>
+
+#include "core/money.hpp"
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/dialog.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "ui/async_button.hpp"
+
+namespace quillmark_ui::ui::components::pos::layaway_payment_modal {
+
+using namespace toolkit::dom;
+using core::money::format_cop_columbia;
+using core::money::parse_initial_cash;
+using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
+
+namespace {
+
+// Payments are compared with one cent of tolerance.
+const Decimal cent = *Decimal::parse("0.01");
+
+Decimal plus_cent(const Decimal& v) {
+    return (v + cent).value_or(v);
+}
+Decimal minus_cent(const Decimal& v) {
+    return (v - cent).value_or(v);
+}
+
+constexpr const char* field_class =
+    "w-full rounded-lg border border-slate-300 px-3 py-2 text-lg text-slate-900 focus:outline-none "
+    "focus:ring-2 "
+    "focus:ring-indigo-500 disabled:bg-slate-100";
+
+const char* hint_class(HintTone tone) {
+    switch (tone) {
+        case HintTone::Red:
+            return "min-h-[1.25rem] text-sm text-red-600";
+        case HintTone::Amber:
+            return "min-h-[1.25rem] text-sm text-amber-600";
+        case HintTone::Green:
+            return "min-h-[1.25rem] text-sm text-emerald-600";
+        case HintTone::None:
+            break;
+    }
+    return "min-h-[1.25rem] text-sm text-slate-500";
+}
+
+}  // namespace
+
+std::vector<PosPaymentMethodConfig> enabled_payment_methods(const state::app_state::PosContext& ctx) {
+    return ctx.session.with([](const std::optional<domain::auth::PosCashierIdentity>& session) {
+        std::vector<PosPaymentMethodConfig> out;
+        if (!session) return out;
+        for (const auto& m : session->allowed_payment_methods)
+            if (m.is_enabled) out.push_back(m);
+        return out;
+    });
+}
+
+std::string payment_label(const PosPaymentMethodConfig& method) {
+    if (method.pos_payment_method_name) return *method.pos_payment_method_name;
+    if (method.pos_payment_method_code) return *method.pos_payment_method_code;
+    return "Forma de pago";
+}
+
+std::optional<Uuid> initial_method(const std::vector<PosPaymentMethodConfig>& methods) {
+    for (const auto& m : methods)
+        if (m.is_default) return m.pos_payment_method_id;
+    if (!methods.empty()) return methods.front().pos_payment_method_id;
+    return std::nullopt;
+}
+
+std::string amount_field_text(const Decimal& amount) {
+    Decimal whole = amount.round_dp(0);
+    // A maximum with cents that rounds up would put an amount the dialog refuses into the
+    // field: it is written exactly instead, with the Colombian decimal comma.
+    if (whole > plus_cent(amount)) {
+        std::string exact = amount.normalize().to_string();
+        for (char& c : exact)
+            if (c == '.') c = ',';
+        return exact;
+    }
+    return whole.to_string();
+}
+
+AmountHint amount_hint(std::string_view amount_text, const Decimal& max) {
+    auto amount = parse_initial_cash(amount_text);
+    if (!amount) return {};
+    if (*amount > plus_cent(max))
+        return {"No puede superar " + format_cop_columbia(max) + ".", HintTone::Red};
+    if (*amount >= cent && *amount < minus_cent(max)) {
+        auto missing = max - *amount;
+        return {"Faltante: " + format_cop_columbia(missing.value_or(max)), HintTone::Amber};
+    }
+    if (*amount >= minus_cent(max) && max.is_positive()) return {"Cubre el saldo.", HintTone::Green};
+    return {};
+}
+
+tl::expected<LayawayPaymentConfirm, std::string> check_layaway_payment(std::string_view amount_text,
+                                                                       const Decimal& max,
+                                                                       const std::optional<Uuid>& method) {
+    auto amount = parse_initial_cash(amount_text);
+    if (!amount) return tl::unexpected(std::move(amount).error());
+    if (*amount < cent) return tl::unexpected(std::string("Indique un abono mayor a cero."));
+    if (*amount > plus_cent(max))
+        return tl::unexpected("El abono no puede superar " + format_cop_columbia(max) + ".");
+    if (!method) return tl::unexpected(std::string("Seleccione una forma de pago."));
+    return LayawayPaymentConfirm{*amount, *method};
+}
+
+Node LayawayPaymentModal(LayawayPaymentModalProps props) {
+    auto m = std::make_shared<LayawayPaymentModalProps>(std::move(props));
+    auto ctx = state::app_state::expect_pos_context();
+    // Created once with the dialog; reset at every opening.
+    Signal<std::string> amount_text = create_signal(std::string());
+    Signal<std::string> method_text = create_signal(std::string());
+
+    auto chosen = [method_text]() -> std::optional<Uuid> { return Uuid::parse(method_text.get()); };
+    auto can_confirm = [m, ctx, amount_text, chosen] {
+        if (m->busy()) return false;
+        if (enabled_payment_methods(ctx).empty()) return false;
+        return check_layaway_payment(amount_text.get(), m->max_amount(), chosen()).has_value();
+    };
+    auto cancel = [m] {
+        if (m->busy()) return;
+        m->open.set(false);
+        m->on_cancel();
+    };
+    auto confirm = [m, amount_text, chosen, can_confirm] {
+        if (!toolkit::reactive::untrack(can_confirm)) return;
+        m->error.set(std::nullopt);
+        auto checked =
+            check_layaway_payment(amount_text.get_untracked(), toolkit::reactive::untrack(m->max_amount),
+                                  toolkit::reactive::untrack(chosen));
+        if (!checked) return m->error.set(std::move(checked).error());
+        m->on_confirm(*checked);
+    };
+    auto open_fresh = [m, ctx, amount_text, method_text] {
+        m->error.set(std::nullopt);
+        auto method = initial_method(enabled_payment_methods(ctx));
+        method_text.set(method ? method->to_string() : std::string());
+        const Decimal max = m->max_amount();
+        std::optional<Decimal> suggested = m->suggested_amount ? m->suggested_amount() : std::nullopt;
+        if (suggested && suggested->is_positive())
+            amount_text.set(amount_field_text(*suggested));
+        else if (max.is_positive())
+            amount_text.set(amount_field_text(max));
+        else
+            amount_text.set(std::string());
+    };
+
+    auto busy = [m] { return m->busy(); };
+    return show(
+        [m] { return m->open.get(); },
+        [=] {
+            toolkit::reactive::untrack(open_fresh);
+            DialogOptions options{layers::dialog,
+                                  "bg-black/40 flex items-end justify-center md:items-center print:hidden",
+                                  "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 "
+                                  "flex flex-col gap-4 outline-none max-h-[95vh] overflow-y-auto",
+                                  m->title, cancel};
+            return modal(std::move(options), [=] {
+                std::vector<Node> summary;
+                summary.push_back(span(cls("text-sm text-slate-600"), m->total_label));
+                summary.push_back(span(cls("text-3xl font-bold text-slate-900"),
+                                       [m] { return format_cop_columbia(m->max_amount()); }));
+                if (m->hint) summary.push_back(p(cls("text-xs text-slate-500"), *m->hint));
+                return Node::fragment({
+                    div(cls("flex items-start justify-between gap-3"),
+                        h2(cls("text-lg font-semibold text-slate-900"), m->title),
+                        button(attr("type", "button"), attr("aria-label", "Cerrar"), attr("title", "Cerrar"),
+                               cls("shrink-0 w-8 h-8 rounded-full text-slate-500 hover:bg-slate-100 text-xl "
+                                   "leading-none disabled:opacity-50"),
+                               attr("disabled", busy), on("click", cancel), "×")),
+                    div(cls("rounded-xl bg-slate-50 border border-slate-200 p-4 flex flex-col gap-1"),
+                        std::move(summary)),
+                    label(
+                        cls("flex flex-col gap-1"),
+                        span(cls("text-sm font-medium text-slate-700"), "Monto del abono"),
+                        input(attr("type", "text"), attr("inputmode", "decimal"), attr("autocomplete", "off"),
+                              cls(field_class), attr("disabled", busy), bind_value(amount_text),
+                              on("input",
+                                 [m, amount_text](Event& e) {
+                                     // Above the maximum, the field is brought back to it.
+                                     auto typed = parse_initial_cash(e.target_value());
+                                     const Decimal max = toolkit::reactive::untrack(m->max_amount);
+                                     if (typed && max.is_positive() && *typed > max)
+                                         amount_text.set(amount_field_text(max));
+                                 })),
+                        p(attr("class",
+                               [m, amount_text] {
+                                   return std::string(
+                                       hint_class(amount_hint(amount_text.get(), m->max_amount()).tone));
+                               }),
+                          [m, amount_text] { return amount_hint(amount_text.get(), m->max_amount()).text; })),
+                    label(cls("flex flex-col gap-1"),
+                          span(cls("text-sm font-medium text-slate-700"), "Forma de pago"),
+                          select(cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 "
+                                     "disabled:bg-slate-100"),
+                                 attr("disabled", busy),
+                                 bind_select(method_text,
+                                             [ctx] {
+                                                 std::vector<SelectOption> options{{"", "Seleccione…"}};
+                                                 for (const auto& method : enabled_payment_methods(ctx))
+                                                     options.push_back(
+                                                         {method.pos_payment_method_id.to_string(),
+                                                          payment_label(method)});
+                                                 return options;
+                                             }))),
+                    show([m] { return m->error.get().has_value(); },
+                         [m] {
+                             return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
+                                            "text-red-700"),
+                                        [m] { return m->error.get().value_or(""); });
+                         }),
+                    div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+                        button(attr("type", "button"),
+                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                                   "disabled:opacity-50"),
+                               attr("disabled", busy), on("click", cancel), "Cancelar"),
+                        button(attr("type", "button"),
+                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
+                               attr("disabled", [can_confirm] { return !can_confirm(); }),
+                               on("click", confirm),
+                               [busy] {
+                                   return async_button::button_label(busy(), "Confirmar", "Procesando…");
+                               })),
+                });
+            });
+        });
+}
+
+}  // namespace quillmark_ui::ui::components::pos::layaway_payment_modal
