@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/app_env.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -118,10 +119,11 @@ protected:
         toolkit::web::set_page(nullptr);
     }
 
-    // mount_with_context: provides a fresh PosContext, then builds `view` below it.
+    // mount_with_context: provides a fresh environment (and its PosContext), then builds
+    // `view` below it.
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
         root = toolkit::dom::mount([this, view] {
-            ctx = quillmark_ui::state::app_state::provide_pos_context();
+            ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
             ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
             return view();
         });

@@ -7,10 +7,15 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/cart_item_edit_panel.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/components/pos/gift_iva_modal.hpp"
+#include "ui/components/pos/layaway_payment_modal.hpp"
 #include "ui/components/pos/payment_modal.hpp"
+#include "ui/components/pos/product_grid.hpp"
+#include "ui/components/pos/product_search_bar.hpp"
 #include "ui/components/pos/receipt_modal.hpp"
+#include "ui/components/pos/supervisor_override_modal.hpp"
 #include "ui/components/pos/warehouse_picker_modal.hpp"
 
 namespace quillmark_ui::ui::pages::pos_home_parts {
@@ -72,8 +77,8 @@ Node CatalogueArea(PosHomeModelPtr m, bool compact) {
                        cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-medium hover:bg-indigo-700"),
                        on("click", [m] { refresh_screen(m); }),
                        compact ? "Reintentar" : "Reintentar sincronización"));
-        // ProductGrid (the filtered list, adding through add_product) takes this place.
-        return div(cls("min-h-0"));
+        return components::pos::product_grid::ProductGrid(
+            {visible_products(*m), [m](const CatalogProduct& product) { add_product(m, product); }});
     });
 }
 
@@ -102,13 +107,46 @@ Node StockConfirmation(PosHomeModelPtr m, bool compact) {
     });
 }
 
+Node SearchBar(PosHomeModelPtr m, bool visually_hidden) {
+    components::pos::product_search_bar::ProductSearchBarProps props{
+        m->search,
+        !visually_hidden,
+        visually_hidden,
+        [m](std::string text) { scan_submit(m, std::move(text)); },
+        [m] { return static_cast<std::uint64_t>(m->focus_nonce.get()); },
+    };
+    if (!visually_hidden) {
+        props.product_groups = [m] { return m->product_groups.get(); };
+        props.selected_group_ids = m->selected_group_ids;
+    }
+    return components::pos::product_search_bar::ProductSearchBar(std::move(props));
+}
+
+namespace {
+Node LayawayDialog(PosHomeModelPtr m) {
+    namespace lp = components::pos::layaway_payment_modal;
+    return lp::LayawayPaymentModal({
+        "Apartar",
+        "Total del apartado",
+        [m] { return m->total.get(); },
+        std::string("Se reservan todos los productos del carrito. El abono queda como anticipo del cliente."),
+        m->layaway_open,
+        [m] { return m->primary.processing.get(); },
+        m->layaway_error,
+        [] { return std::optional<core::Decimal>(); },
+        [m](lp::LayawayPaymentConfirm c) { submit_layaway(m, c.amount, c.pos_payment_method_id); },
+        [m] { m->layaway_open.set(false); },
+    });
+}
+}  // namespace
+
 Node ScreenDialogs(PosHomeModelPtr m) {
     return Node::fragment({
         components::pos::payment_modal::PaymentModalWith(m->services.payment),
-        // LayawayPaymentModal ("Apartar", the total as its maximum, submit_layaway) takes this place.
-        // SupervisorOverrideModal takes this place.
+        LayawayDialog(m),
+        components::pos::supervisor_override_modal::SupervisorOverrideModal(),
         components::pos::gift_iva_modal::GiftIvaModal(),
-        // CartItemEditPanel takes this place.
+        components::pos::cart_item_edit_panel::CartItemEditPanel(),
         components::pos::receipt_modal::ReceiptModal(),
     });
 }

@@ -9,6 +9,9 @@ namespace quillmark_ui::ui::pages::pos_home_parts {
 
 using toolkit::dom::Node;
 
+// SearchBar: the search field that scans go through; the visible one carries the group
+// filter, the visually hidden one keeps a scanner working from the compact cart panel.
+Node SearchBar(PosHomeModelPtr m, bool visually_hidden);
 // WarehouseLine: "Bodega: {label}".
 Node WarehouseLine(PosHomeModelPtr m);
 // Banners: the scan feedback and the out-of-stock banner, each with its "×".

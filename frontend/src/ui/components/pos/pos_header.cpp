@@ -8,6 +8,7 @@
 #include "ui/components/nav_link.hpp"
 #include "ui/components/pos/sections.hpp"
 #include "ui/components/pos/sync_indicator.hpp"
+#include "ui/components/pos/tabs_bar.hpp"
 
 namespace quillmark_ui::ui::components::pos::pos_header {
 
@@ -29,8 +30,7 @@ Node busy_mark(std::function<bool()> when, const char* label, const char* title)
 }  // namespace
 
 Node PosHeader(PosHeaderProps props) {
-    // The open-carts bar takes the start of the row once it is part of the program.
-    return PosHeaderWith(std::move(props), Node(), sync_queue_services());
+    return PosHeaderWith(std::move(props), tabs_bar::TabsBar(), sync_queue_services());
 }
 
 Node PosHeaderWith(PosHeaderProps props, Node tabs, SyncQueueServices services) {

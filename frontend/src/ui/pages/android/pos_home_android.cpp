@@ -100,10 +100,8 @@ Node Switcher(PosHomeModelPtr m) {
 }
 
 Node ProductsPanel(PosHomeModelPtr m) {
-    return section(cls("flex-1 min-h-0 flex flex-col gap-2 p-3"),
-                   // ProductSearchBar (value, scan submit, focus nonce, groups) takes this place.
-                   WarehouseLine(m), Banners(m),
-                   div(cls("flex-1 min-h-0 overflow-y-auto"), CatalogueArea(m, true)),
+    return section(cls("flex-1 min-h-0 flex flex-col gap-2 p-3"), SearchBar(m, false), WarehouseLine(m),
+                   Banners(m), div(cls("flex-1 min-h-0 overflow-y-auto"), CatalogueArea(m, true)),
                    button(attr("type", "button"), attr("name", "ver-carrito"),
                           cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold"),
                           on("click", [m] { show_cart(m); }), [m] {
@@ -116,9 +114,7 @@ Node ProductsPanel(PosHomeModelPtr m) {
 Node CartPanel(CompactPtr c) {
     auto m = c->m;
     using components::pos::android::cart_checkout_column_android::CartCheckoutColumnAndroid;
-    return section(cls("flex-1 min-h-0 flex flex-col"),
-                   // The visually hidden ProductSearchBar, so a scanner keeps working, takes this place.
-                   div(cls("px-3 pt-2"), Banners(m)),
+    return section(cls("flex-1 min-h-0 flex flex-col"), SearchBar(m, true), div(cls("px-3 pt-2"), Banners(m)),
                    CartCheckoutColumnAndroid({
                        m->primary.customer_required_alert,
                        m->primary.alert_generation,

@@ -8,6 +8,8 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/components/pos/active_shift_info_bar_desktop.hpp"
+#include "ui/components/pos/cart_panel.hpp"
+#include "ui/components/pos/customer_selector.hpp"
 #include "ui/components/pos/pos_header.hpp"
 #include "ui/components/pos/totals_summary.hpp"
 #include "ui/pages/pos_home_model.hpp"
@@ -68,8 +70,7 @@ Node ProductsPanel(PosHomeModelPtr m) {
     return section(
         cls("flex-1 min-w-0 min-h-0 flex flex-col gap-2 bg-white rounded-2xl border border-slate-200 p-3 "
             "md:flex"),
-        class_if("hidden", [m] { return m->visible_panel.get() == MobileTab::Cart; }),
-        // ProductSearchBar (value, scan submit, focus nonce, groups) takes this place.
+        class_if("hidden", [m] { return m->visible_panel.get() == MobileTab::Cart; }), SearchBar(m, false),
         WarehouseLine(m), Banners(m), div(cls("flex-1 min-h-0 overflow-y-auto"), CatalogueArea(m, false)));
 }
 
@@ -80,11 +81,12 @@ Node CartPanel(PosHomeModelPtr m) {
         class_if("hidden", [m] { return m->visible_panel.get() == MobileTab::Products; }),
         h2(cls("text-base font-semibold text-slate-900"),
            [m] { return std::string(m->order_mode.get() ? "Orden actual" : "Factura actual"); }),
-        // CustomerSelector (alert flag and generation) takes this place.
+        components::pos::customer_selector::CustomerSelector(
+            {m->primary.customer_required_alert, m->primary.alert_generation, false}),
         CustomerAlert(m, "Debes seleccionar un cliente antes de continuar."),
-        // CartPanel (the lines and the line editor's entry) takes this place.
-        div(cls("flex-1 min-h-0 overflow-y-auto")), components::pos::totals_summary::TotalsSummary({false}),
-        PrimaryMessage(m), PrimaryButton(m, [m] { return primary_label(*m); }), ApartarButton(m));
+        div(cls("flex-1 min-h-0 overflow-y-auto"), components::pos::cart_panel::CartPanel()),
+        components::pos::totals_summary::TotalsSummary({false}), PrimaryMessage(m),
+        PrimaryButton(m, [m] { return primary_label(*m); }), ApartarButton(m));
 }
 
 // The narrow-screen bar under the panels; hidden on wide screens, where the cart panel has

@@ -2,6 +2,7 @@
 #include "ui/components/pos/android/cart_checkout_column_android.hpp"
 
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,8 @@
 #include "state/app_state.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/components/pos/cart_item_row.hpp"
+#include "ui/components/pos/customer_selector.hpp"
 #include "ui/components/pos/totals_summary.hpp"
 
 namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android {
@@ -33,7 +36,7 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
         cls("flex flex-col gap-3 p-3 overflow-y-auto min-h-0"),
         h2(cls("text-base font-semibold text-slate-900"),
            [m] { return std::string(m->is_order_mode() ? "Orden actual" : "Factura actual"); }),
-        // CustomerSelector (compact, with the alert flag and generation) takes this place.
+        customer_selector::CustomerSelector({m->customer_required_alert, m->customer_alert_generation, true}),
         show([m] { return m->customer_required_alert.get(); },
              [m, signals] {
                  return div(
@@ -51,9 +54,15 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
                  return div(cls("py-8 text-center text-slate-500"),
                             p(cls("font-medium"), "El carrito está vacío"),
                             p(cls("text-sm"), "Agrega productos desde la pestaña Productos"));
-             }
-             // CartItemRow (one per line, in cart order) takes the other branch.
-             ),
+             },
+             [ctx] {
+                 return dynamic([ctx] {
+                     std::vector<Node> rows;
+                     for (auto& line : ctx.active_cart().lines)
+                         rows.push_back(cart_item_row::CartItemRow(line));
+                     return div(cls("flex flex-col gap-2"), std::move(rows));
+                 });
+             }),
         div(cls("flex flex-col gap-2 border-t border-slate-200 pt-3"), totals_summary::TotalsSummary({true}),
             show([m] { return m->primary_msg.get().has_value(); },
                  [m] {
