@@ -1,0 +1,102 @@
+// The main road of a sale in Chromium against the fake shop: a scanned code adds the product,
+// the payment dialog takes cash with change, and the receipt shows the shop's number; the
+// request carried the line, the payment and the totals.
+import assert from 'node:assert/strict';
+import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+
+async function onSaleScreen(page, open) {
+  await open('/');
+  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
+  await page.locator('input[maxlength="12"]').fill(TOKEN);
+  await page.getByRole('button', { name: 'Emparejar' }).click();
+  await page.getByText('Terminal emparejada').waitFor();
+  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
+  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
+  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
+  await page.waitForURL('**/shift');
+  await page.getByLabel('Base inicial de caja (efectivo)').fill('100000');
+  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
+  await page.waitForURL((u) => u.pathname === '/pos');
+}
+
+async function checkoutMode(shop, mode) {
+  await fetch(`${shop.origin}/__fixture/control`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ checkout: mode }),
+  });
+}
+
+async function scanAndPayExact(page, width) {
+  await page.getByText('Pan tajado').first().waitFor();
+  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
+  await search.focus();
+  await page.keyboard.type('7700000000011', { delay: 5 });
+  await page.keyboard.press('Enter');
+  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+}
+
+e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', async ({ page, shop, open }) => {
+  await onSaleScreen(page, open);
+  await checkoutMode(shop, 'unavailable');
+  await scanAndPayExact(page, 1280);
+  await page.getByText('Sin conexión: la factura se asignará al sincronizar.').first().waitFor();
+  await look(page, 'sale-receipt-queued-1280');
+  await checkoutMode(shop, 'created');
+  // The upload loop's next pass comes within its 30 s pause.
+  await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
+  const posted = (await (await fetch(`${shop.origin}/__fixture/state`)).json()).sales;
+  assert.equal(Object.keys(posted).length, 1);
+  // The refused checkout, the immediate retry after queueing and the loop's upload: always the
+  // same local sale, which the shop holds once.
+  const sent = (await apiRequests(shop, '/api/tenant/pos-checkout')).map((r) => JSON.parse(r.body).localId);
+  assert.ok(sent.length >= 2);
+  assert.deepEqual(new Set(sent), new Set(Object.keys(posted)));
+});
+
+for (const width of [1280, 768]) {
+  e2e(`a scanned product paid in cash with change, online, at ${width} px`, async ({ page, shop, open }) => {
+    await onSaleScreen(page, open);
+    await page.getByText('Pan tajado').first().waitFor();
+    await look(page, `sale-empty-${width}`);
+    const search = page.locator('input[type="search"], input[placeholder*="Buscar"]').first();
+    await search.waitFor();
+    await search.focus();
+    await page.keyboard.type('7700000000011', { delay: 5 });
+    await page.keyboard.press('Enter');
+    await look(page, `sale-scanned-${width}`);
+    if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
+    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+    await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
+    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Recibido del cliente').fill('20000');
+    await look(page, `sale-payment-${width}`);
+    await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+    await page.getByText('FV-1001').first().waitFor();
+    await look(page, `sale-receipt-${width}`);
+
+    await page.getByText('Vuelto').first().waitFor();
+    if (width === 1280) {
+      // On paper: the receipt alone, 80 mm wide, with its barcode.
+      await page.emulateMedia({ media: 'print' });
+      const area = page.locator('#pos-receipt-print-area');
+      assert.ok(await area.locator('svg').first().isVisible());
+      assert.equal(await page.locator('[data-shell]').evaluate((el) => getComputedStyle(el).visibility), 'hidden');
+      await look(page, 'sale-receipt-print-80mm');
+      await page.emulateMedia({ media: 'screen' });
+    }
+
+    const checkouts = await apiRequests(shop, '/api/tenant/pos-checkout');
+    assert.equal(checkouts.length, 1);
+    const sent = JSON.parse(checkouts[0].body);
+    assert.equal(sent.lines.length, 1);
+    assert.deepEqual(
+      [sent.lines[0].quantity, sent.lines[0].unitPriceWithTax, sent.lines[0].subTotal, sent.lines[0].taxAmount, sent.lines[0].lineTotal],
+      ['1', '11900', '10000', '1900', '11900']);
+    assert.deepEqual(sent.payments.map((p) => [p.method, p.amount, p.receivedAmount, p.changeAmount]),
+      [['Cash', '11900', '20000', '8100']]);
+  }, { viewport: { width, height: 900 } });
+}
