@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <source_location>
 
 #include <pthread.h>
 
@@ -22,9 +21,11 @@ namespace {
 constexpr std::size_t context_stack_size = 8u << 20;
 
 // A broken invariant: thread, place and message on standard error, then exit code 101.
-[[noreturn]] void fatal(std::string_view message,
-                        std::source_location where = std::source_location::current()) {
-    std::fprintf(stderr, "thread 'main' panicked at %s:%u:\n%.*s\n", where.file_name(), where.line(),
+// The caller's place through the builtins: clang 14's tools cannot read libstdc++ 12's
+// std::source_location.
+[[noreturn]] void fatal(std::string_view message, const char* file = __builtin_FILE(),
+                        unsigned line = __builtin_LINE()) {
+    std::fprintf(stderr, "thread 'main' panicked at %s:%u:\n%.*s\n", file, line,
                  static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
     std::_Exit(101);

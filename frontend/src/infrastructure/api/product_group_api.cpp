@@ -26,6 +26,7 @@ Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer) {
         return a.name < b.name;
     });
     std::vector<PosProductGroup> out;
+    out.reserve(active.size());
     for (auto& g : active) out.push_back({g.product_group_id, std::move(g.name), std::move(g.color)});
     return out;
 }

@@ -321,6 +321,7 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::list_failed(std::uint32_t l
     });
     if (failed.size() > limit) failed.resize(limit);
     std::vector<OfflineSale> out;
+    out.reserve(failed.size());
     for (const auto* sale : failed) out.push_back(*sale);
     co_return out;
 }
@@ -333,6 +334,7 @@ std::vector<OfflineSale> MemSaleStore::by_shift_locked(const Uuid& shift_id) {
         return a->created_at < b->created_at;
     });
     std::vector<OfflineSale> out;
+    out.reserve(mine.size());
     for (const auto* sale : mine) out.push_back(*sale);
     return out;
 }

@@ -5,7 +5,8 @@
 namespace quillmark_ui::ui::components {
 
 toolkit::dom::EventArg on_navigate(std::string path, std::function<void()> before) {
-    return toolkit::dom::on("click",
+    // The analyzer loses track of the handler once std::function owns it.
+    return toolkit::dom::on("click",  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
                             [path = std::move(path), before = std::move(before)](toolkit::dom::Event& e) {
                                 e.prevent_default();
                                 if (before) before();

@@ -32,6 +32,7 @@ Node PosSidebar() {
                      const SectionDef* section = nullptr;
                      for (const auto& s : sections::section_table())
                          if (s.route == route) section = &s;
+                     if (!section) return Node();
                      SectionDef def = *section;
                      auto current = [path, def] { return sections::is_current_section(def, path.get()); };
                      return a(attr("href", route), attr("title", std::string(def.label)),
