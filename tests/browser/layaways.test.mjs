@@ -76,6 +76,7 @@ e2e('a refused settlement shows its text in place of the table', async ({ page, 
     history.pushState(null, '', '/layaways');
     dispatchEvent(new PopStateEvent('popstate'));
   });
+  await page.getByText('Seleccione un cliente para ver sus apartados.').waitFor();
   await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
   await page.getByRole('button', { name: 'Ana Gómez · 1020304050' }).click();
   await page.getByRole('button', { name: 'Liquidar' }).click();
