@@ -502,6 +502,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                                  if (found.empty())
                                      return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
                                  std::vector<Node> rows;
+                                 rows.reserve(found.size());
                                  for (const auto& a : found)
                                      rows.push_back(button(
                                          attr("type", "button"), attr("role", "option"), cls(entry_class),
@@ -543,6 +544,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                                  if (found.empty())
                                      return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
                                  std::vector<Node> rows;
+                                 rows.reserve(found.size());
                                  for (const auto& pm : found)
                                      rows.push_back(button(attr("type", "button"), attr("role", "option"),
                                                            cls(entry_class),

@@ -2,6 +2,7 @@
 // and the save of the add-receipt dialog.
 #include "ui/components/pos/add_receipt_modal.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include <fmt/format.h>
@@ -408,6 +409,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                                  if (found.empty())
                                      return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
                                  std::vector<Node> rows;
+                                 rows.reserve(found.size());
                                  for (const auto& c : found)
                                      rows.push_back(button(
                                          attr("type", "button"), attr("role", "option"), cls(entry_class),
@@ -489,6 +491,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                                  if (found.empty())
                                      return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
                                  std::vector<Node> rows;
+                                 rows.reserve(found.size());
                                  for (const auto& pm : found)
                                      rows.push_back(button(attr("type", "button"), attr("role", "option"),
                                                            cls(entry_class),
@@ -510,6 +513,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
             auto stores = add_expense_modal::warehouses_from_session(ctx.session.get());
             if (stores.size() < 2) return Node::fragment({});
             std::vector<Node> options;
+            options.reserve(stores.size());
             for (const auto& w : stores)
                 options.push_back(option(attr("value", w.warehouse_id.to_string()),
                                          prop("selected",
@@ -590,6 +594,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                                  bind_select(method_label,
                                              [] {
                                                  std::vector<SelectOption> options;
+                                                 options.reserve(std::size(INFORMATIONAL_LABELS));
                                                  for (auto l : INFORMATIONAL_LABELS)
                                                      options.push_back({std::string(l), std::string(l)});
                                                  return options;

@@ -115,6 +115,7 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
     };
 
     std::vector<SelectOption> options;
+    options.reserve(methods.size());
     for (const auto& m : methods)
         options.push_back({m.pos_payment_method_id.to_string(), method_option_label(m)});
 

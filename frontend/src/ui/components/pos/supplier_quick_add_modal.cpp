@@ -74,7 +74,7 @@ Node SupplierQuickAddModal(SupplierQuickAddModalProps props) {
     auto close = [=] {
         m->is_open.set(false);
         id_type.set(std::string("NIT"));
-        for (auto cell : {identification, verification_digit, name, phone, city, email})
+        for (const auto& cell : {identification, verification_digit, name, phone, city, email})
             cell.set(std::string());
         error.set(std::nullopt);
     };

@@ -27,7 +27,6 @@ using namespace pos_home_parts;
 using application::order_service::OrderOutcomeView;
 using components::pos::confirm_action_modal::ConfirmActionModal;
 using core::money::format_cop_columbia;
-using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
