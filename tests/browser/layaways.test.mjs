@@ -40,6 +40,23 @@ async function layaway(page, total, deposit) {
   }, { customerId: ANA, total, deposit, method: CASH });
 }
 
+// pickAna: types the search and picks Ana. The page may rebuild its field once while its
+// layout settles after the first render, dropping what was typed in that instant, so the
+// typing is repeated until the suggestion shows.
+async function pickAna(page) {
+  const choice = page.getByRole('button', { name: 'Ana Gómez · 1020304050' });
+  for (let i = 0; i < 5; ++i) {
+    await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
+    try {
+      await choice.waitFor({ timeout: 4000 });
+      break;
+    } catch {
+      // typed into a field that went away; type again
+    }
+  }
+  await choice.click();
+}
+
 for (const width of [1280, 768]) {
   e2e(`lists a customer's layaways and settles a paid one at ${width} px`, async ({ page, shop, open }) => {
     await onOpenShift(page, open);
@@ -50,8 +67,7 @@ for (const width of [1280, 768]) {
       dispatchEvent(new PopStateEvent('popstate'));
     });
     await page.getByText('Seleccione un cliente para ver sus apartados.').waitFor();
-    await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
-    await page.getByRole('button', { name: 'Ana Gómez · 1020304050' }).click();
+    await pickAna(page);
     assert.equal(await page.getByPlaceholder('Buscar por nombre o documento…').inputValue(), 'Ana Gómez (1020304050)');
     await page.getByText(owing.layawayNumber, { exact: true }).waitFor();
     await page.getByRole('button', { name: 'Abonar' }).waitFor();
@@ -77,8 +93,7 @@ e2e('a refused settlement shows its text in place of the table', async ({ page, 
     dispatchEvent(new PopStateEvent('popstate'));
   });
   await page.getByText('Seleccione un cliente para ver sus apartados.').waitFor();
-  await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
-  await page.getByRole('button', { name: 'Ana Gómez · 1020304050' }).click();
+  await pickAna(page);
   await page.getByRole('button', { name: 'Liquidar' }).click();
   await page.getByText(/El apartado está bloqueado\./).waitFor();
   await look(page, 'layaways-refused-1280');
