@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { CASHIER, TOKEN, apiRequests, e2e, header, look } from './harness.mjs';
+import { apiRequests, e2e, go, header, look, onOpenShift } from './harness.mjs';
 
 const PNG = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
@@ -33,29 +33,6 @@ function fixture() {
   return file;
 }
 const FIXTURE = fixture();
-
-async function onOpenShift(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
-}
-
-// go: a navigation inside the page (the in-memory shift store survives it).
-async function go(page, pathname) {
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, pathname);
-  await page.waitForURL((u) => u.pathname === pathname);
-}
 
 async function backoffice(shop) {
   return (await fetch(`${shop.origin}/__fixture/backoffice/state`)).json();

@@ -146,3 +146,48 @@ export async function look(page, name) {
   fs.mkdirSync(dir, { recursive: true });
   await page.screenshot({ path: path.join(dir, `${name}.png`) });
 }
+
+// signInToShift: pairs the terminal with the default token, signs the cashier in and waits
+// for the shift page.
+export async function signInToShift(page, open) {
+  await open('/');
+  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
+  await page.locator('input[maxlength="12"]').fill(TOKEN);
+  await page.getByRole('button', { name: 'Emparejar' }).click();
+  await page.getByText('Terminal emparejada').waitFor();
+  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
+  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
+  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
+  await page.waitForURL('**/shift');
+}
+
+// openShift: opens the shift from the shift page (with the cash base typed when given) and
+// waits until the page moved on.
+export async function openShift(page, base) {
+  if (base !== undefined) await page.getByLabel('Base inicial de caja (efectivo)').fill(base);
+  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
+  await page.waitForURL((u) => u.pathname !== '/shift');
+}
+
+// onOpenShift: the two steps above, from a fresh terminal to a cashier with an open shift.
+export async function onOpenShift(page, open, base) {
+  await signInToShift(page, open);
+  await openShift(page, base);
+}
+
+// go: the front end's own navigation (no page load), as a link inside the shell does it; a
+// guard may send the page elsewhere afterwards.
+export async function go(page, pathname) {
+  await page.evaluate((p) => {
+    history.pushState({}, '', p);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, pathname);
+}
+
+// fixtureControl: sets the fake shop's answer modes (see its routes_control.cpp).
+export async function fixtureControl(shop, body) {
+  const r = await fetch(`${shop.origin}/__fixture/control`, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+  });
+  if (!r.ok) throw new Error(`fixture control answered ${r.status}`);
+}

@@ -2,38 +2,16 @@
 // supervisors, the multi-line page for administrators, and cashiers without the right are
 // sent to their home page.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { apiRequests, e2e, fixtureControl, go, look, onOpenShift } from './harness.mjs';
 
 const WAREHOUSES = [
   { warehouseId: '0a000000-0000-4000-8000-00000000000a', code: 'PRI', name: 'Principal' },
   { warehouseId: '0b000000-0000-4000-8000-00000000000b', code: null, name: 'Trastienda' },
 ];
 
-// go: moves to a path inside the running page (the stores of a plain browser page live only
-// as long as the page).
-async function go(page, pathname) {
-  await page.evaluate((p) => {
-    history.pushState({}, '', p);
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, pathname);
-}
-
 async function signInWithShift(page, shop, open, roles) {
-  await fetch(`${shop.origin}/__fixture/control`, {
-    method: 'POST',
-    body: JSON.stringify({ cashierProfile: { roles, allowedWarehouses: WAREHOUSES } }),
-  });
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname !== '/shift');
+  await fixtureControl(shop, { cashierProfile: { roles, allowedWarehouses: WAREHOUSES } });
+  await onOpenShift(page, open);
 }
 
 const field = (root, caption, tag) => root.locator('label', { hasText: caption }).locator(tag);

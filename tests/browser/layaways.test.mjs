@@ -2,24 +2,10 @@
 // customer is never offered), their active layaways are listed with paid and owed amounts,
 // a paid one is settled and leaves the list; a refused settlement shows its text.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { apiRequests, e2e, look, onOpenShift } from './harness.mjs';
 
 const ANA = 'c1000000-0000-4000-8000-000000000001';
 const CASH = 'a1b2c3d4-0001-4000-8000-000000000001';
-
-async function onOpenShift(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
-}
 
 // layaway: one made for Ana as the cart would make it, with a first deposit.
 async function layaway(page, total, deposit) {

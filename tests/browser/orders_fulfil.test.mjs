@@ -2,37 +2,15 @@
 // shop's order route is opened, charged in cash and dispatched to an address whose city is
 // picked from the geography search; the receipt opens and the order moves to "Facturadas".
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { apiRequests, e2e, fixtureControl, go, look, onOpenShift } from './harness.mjs';
 
 const WAREHOUSE = '0a000000-0000-4000-8000-00000000000a';
 
-// go: moves to a path inside the running page (the stores of a plain browser page live only
-// as long as the page).
-async function go(page, pathname) {
-  await page.evaluate((p) => {
-    history.pushState({}, '', p);
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, pathname);
-}
-
 async function signInWithShift(page, shop, open) {
-  await fetch(`${shop.origin}/__fixture/control`, {
-    method: 'POST',
-    body: JSON.stringify({
-      cashierProfile: { allowOrderPaymentFromPos: true, allowedWarehouseIds: [WAREHOUSE] },
-    }),
+  await fixtureControl(shop, {
+    cashierProfile: { allowOrderPaymentFromPos: true, allowedWarehouseIds: [WAREHOUSE] },
   });
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname !== '/shift');
+  await onOpenShift(page, open);
 }
 
 // publishOrder: what a register in order mode sends, posted with the signed-in session.

@@ -3,32 +3,19 @@
 // typed amount with the chosen method and the list reloads with what is left; a refused
 // payment shows its text in place of the list until "Actualizar" brings it back.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { apiRequests, e2e, go, look, onOpenShift } from './harness.mjs';
 
 const INVOICE = 'f1000000-0000-4000-8000-000000000001';
 const PAY_PATH = `/api/tenant/pos-checkout/${INVOICE}/apply-payment`;
 
-async function onOpenShift(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
-  await page.evaluate(() => {
-    history.pushState(null, '', '/pending-payments');
-    dispatchEvent(new PopStateEvent('popstate'));
-  });
+async function onPendingPage(page, open) {
+  await onOpenShift(page, open);
+  await go(page, '/pending-payments');
 }
 
 for (const width of [1280, 768]) {
   e2e(`pays part of a pending invoice at ${width} px`, async ({ page, shop, open }) => {
-    await onOpenShift(page, open);
+    await onPendingPage(page, open);
     await page.getByText('FV-900', { exact: true }).waitFor();
     await page.getByText('Vendedor: Cajero Demo').waitFor();
     await look(page, `pending-list-${width}`);
@@ -58,7 +45,7 @@ for (const width of [1280, 768]) {
 }
 
 e2e('a refused payment shows its text until the list is reloaded', async ({ page, shop, open }) => {
-  await onOpenShift(page, open);
+  await onPendingPage(page, open);
   await fetch(`${shop.origin}/__fixture/backoffice/fail`, {
     method: 'POST',
     body: JSON.stringify({ method: 'POST', path: PAY_PATH, status: 409,

@@ -4,22 +4,13 @@
 // reported, and the shift's returns list it; a refused search and a refused return show
 // their texts and keep the page usable.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
+import { apiRequests, e2e, go, look, onOpenShift } from './harness.mjs';
 
 const ANA = 'c1000000-0000-4000-8000-000000000001';
 
-async function onOpenShift(page, open, shop) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
+// openedShift: a cashier with an open shift; answers the shift's id as the shop got it.
+async function openedShift(page, open, shop) {
+  await onOpenShift(page, open);
   const [opened] = await apiRequests(shop, '/api/tenant/pos-shifts/open');
   return JSON.parse(opened.body).shiftId;
 }
@@ -50,16 +41,9 @@ async function sell(page, shiftId) {
   }, { shiftId, customerId: ANA });
 }
 
-async function go(page, path) {
-  await page.evaluate((p) => {
-    history.pushState(null, '', p);
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, path);
-}
-
 for (const width of [1280, 768]) {
   e2e(`returns part of a sale of the shift at ${width} px`, async ({ page, shop, open }) => {
-    const shiftId = await onOpenShift(page, open, shop);
+    const shiftId = await openedShift(page, open, shop);
     const sale = await sell(page, shiftId);
     await go(page, '/returns');
     await page.getByRole('heading', { name: 'Devoluciones', exact: true }).waitFor();
@@ -113,7 +97,7 @@ for (const width of [1280, 768]) {
 }
 
 e2e('a refused return shows the server text and keeps the typed units', async ({ page, shop, open }) => {
-  const shiftId = await onOpenShift(page, open, shop);
+  const shiftId = await openedShift(page, open, shop);
   const sale = await sell(page, shiftId);
   await fetch(`${shop.origin}/__fixture/backoffice/fail`, {
     method: 'POST',

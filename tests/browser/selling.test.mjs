@@ -2,27 +2,10 @@
 // the payment dialog takes cash with change, and the receipt shows the shop's number; the
 // request carried the line, the payment and the totals.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
-
-async function onSaleScreen(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByLabel('Base inicial de caja (efectivo)').fill('100000');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
-}
+import { apiRequests, e2e, fixtureControl, look, onOpenShift } from './harness.mjs';
 
 async function checkoutMode(shop, mode) {
-  await fetch(`${shop.origin}/__fixture/control`, {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ checkout: mode }),
-  });
+  await fixtureControl(shop, { checkout: mode });
 }
 
 async function scanAndPayExact(page, width) {
@@ -39,7 +22,7 @@ async function scanAndPayExact(page, width) {
 }
 
 e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', async ({ page, shop, open }) => {
-  await onSaleScreen(page, open);
+  await onOpenShift(page, open, '100000');
   await checkoutMode(shop, 'unavailable');
   await scanAndPayExact(page, 1280);
   await page.getByText('Sin conexión: la factura se asignará al sincronizar.').first().waitFor();
@@ -58,7 +41,7 @@ e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', a
 
 for (const width of [1280, 768]) {
   e2e(`a scanned product paid in cash with change, online, at ${width} px`, async ({ page, shop, open }) => {
-    await onSaleScreen(page, open);
+    await onOpenShift(page, open, '100000');
     await page.getByText('Pan tajado').first().waitFor();
     await look(page, `sale-empty-${width}`);
     const search = page.locator('input[type="search"], input[placeholder*="Buscar"]').first();

@@ -2,30 +2,7 @@
 // on the server, a refused count, the close with the counted cash (what is sent), the voucher
 // printing alone, and the voucher found again in the history with its shift's sales.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
-
-async function signedInWithOpenShift(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-  await page.getByLabel('Base inicial de caja (efectivo)').fill('100.000');
-  await page.getByRole('button', { name: 'Abrir caja y continuar' }).click();
-  await page.waitForURL((u) => u.pathname === '/pos');
-}
-
-// go: an in-page navigation (the stores of a plain browser page live in its memory).
-async function go(page, path) {
-  await page.evaluate((p) => {
-    history.pushState({}, '', p);
-    dispatchEvent(new PopStateEvent('popstate'));
-  }, path);
-}
+import { apiRequests, e2e, go, look, onOpenShift } from './harness.mjs';
 
 // sellOnServer: one cash sale of the shift, posted as the sale screen would.
 async function sellOnServer(page, shiftId, amount) {
@@ -46,7 +23,7 @@ async function sellOnServer(page, shiftId, amount) {
 
 for (const width of [1280, 768]) {
   e2e(`closes a shift with a counted cash and prints its voucher alone at ${width} px`, async ({ page, shop, open }) => {
-    await signedInWithOpenShift(page, open);
+    await onOpenShift(page, open, '100.000');
     const [notice] = await apiRequests(shop, '/api/tenant/pos-shifts/open');
     const shiftId = JSON.parse(notice.body).shiftId;
     await sellOnServer(page, shiftId, '20000');
@@ -104,7 +81,7 @@ for (const width of [1280, 768]) {
 }
 
 e2e('a failed close says why and can be tried again', async ({ page, shop, open }) => {
-  await signedInWithOpenShift(page, open);
+  await onOpenShift(page, open, '100.000');
   await fetch(`${shop.origin}/__fixture/backoffice/fail`, {
     method: 'POST',
     body: JSON.stringify({ method: 'POST', path: '/api/tenant/pos-shifts/close-with-voucher', status: 500,

@@ -2,23 +2,11 @@
 // shift with the amount the cashier meant, the opening notice carries it, and the page goes on
 // to the home path once nothing waits in the upload queue.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, apiRequests, e2e, look } from './harness.mjs';
-
-async function signedInOnShift(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  await page.waitForURL('**/shift');
-}
+import { apiRequests, e2e, look, signInToShift } from './harness.mjs';
 
 for (const width of [1280, 768]) {
   e2e(`opens a shift with "140.000" as 140000 at ${width} px`, async ({ page, shop, open }) => {
-    await signedInOnShift(page, open);
+    await signInToShift(page, open);
     await page.getByText('Abrir turno en caja').waitFor();
     await page.getByText('Sincronizadas').waitFor();
     await look(page, `shift-open-new-${width}`);
