@@ -16,10 +16,12 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/components/pos/status_chip.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
+using components::pos::status_chip::status_label;
 using core::money::format_cop_columbia;
 using domain::invoice::DailySummary;
 using domain::invoice::ShiftInvoiceSummary;
@@ -44,20 +46,6 @@ bool blank(const std::optional<std::string>& s) {
     return !s || core::text::is_blank(*s);
 }
 
-const char* status_chip(OfflineSaleStatus s) {
-    switch (s) {
-        case OfflineSaleStatus::Pending:
-            return "Pendiente";
-        case OfflineSaleStatus::Syncing:
-            return "Sincronizando";
-        case OfflineSaleStatus::Synced:
-            return "Sincronizada";
-        case OfflineSaleStatus::Failed:
-            break;
-    }
-    return "Fallida";
-}
-
 Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retrying,
                    std::function<void(core::Uuid)> retry) {
     const bool retriable = s.status == OfflineSaleStatus::Pending || s.status == OfflineSaleStatus::Failed;
@@ -66,7 +54,7 @@ Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retry
               div(cls("flex min-w-0 flex-1 flex-col gap-1"),
                   div(cls("flex flex-wrap items-center gap-2"),
                       span(cls("rounded-full bg-amber-100 px-2 py-0.5 text-xs font-semibold text-amber-800"),
-                           status_chip(s.status)),
+                           status_label(s.status)),
                       span(cls("font-mono text-xs text-slate-500"), s.local_id.to_string().substr(0, 8)),
                       span(cls("font-medium text-slate-900 break-words"), offline_sale_customer_label(s))),
                   span(cls("text-sm text-slate-600"), format_cop_columbia(offline_sale_total(s)) + " · " +
