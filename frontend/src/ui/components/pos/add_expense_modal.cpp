@@ -35,8 +35,8 @@ using domain::credit_balance::AdvanceAllocation;
 using domain::credit_balance::allocate_credit_for_sale;
 using domain::credit_balance::has_usable_saldo_favor;
 using domain::expense::PosSupplier;
+using searchable_list::choice_entries;
 using searchable_list::field_class;
-using searchable_list::list_entry;
 using searchable_list::SearchableList;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
@@ -461,18 +461,12 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                 return p(cls("text-sm text-slate-500"), "Sin cuentas habilitadas para esta caja.");
             return SearchableList(
                 {"Buscar cuenta por código o nombre…", account_query, account_list_open, {}, {}, [=] {
-                     auto found = filter_expense_accounts(accounts.get(), account_query.get());
-                     std::vector<Node> rows;
-                     rows.reserve(found.size());
-                     for (const auto& a : found)
-                         rows.push_back(list_entry(
-                             [=] {
-                                 account_id.set(a.purchase_expense_account_id);
-                                 account_query.set(expense_account_label(a));
-                                 account_list_open.set(false);
-                             },
-                             expense_account_label(a)));
-                     return rows;
+                     return choice_entries(
+                         filter_expense_accounts(accounts.get(), account_query.get()), expense_account_label,
+                         [account_id](const PurchaseExpenseAccount& a) {
+                             account_id.set(a.purchase_expense_account_id);
+                         },
+                         account_query, account_list_open);
                  }});
         });
     };
@@ -488,18 +482,13 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                                    [method_id](const std::string&) { method_id.set(std::nullopt); },
                                    {},
                                    [=] {
-                                       auto found = filter_payment_methods(cash11(), method_query.get());
-                                       std::vector<Node> rows;
-                                       rows.reserve(found.size());
-                                       for (const auto& pm : found)
-                                           rows.push_back(list_entry(
-                                               [=] {
-                                                   method_id.set(pm.pos_payment_method_id);
-                                                   method_query.set(payment_method_label(pm));
-                                                   method_list_open.set(false);
-                                               },
-                                               payment_method_label(pm)));
-                                       return rows;
+                                       return choice_entries(
+                                           filter_payment_methods(cash11(), method_query.get()),
+                                           payment_method_label,
+                                           [method_id](const PosPaymentMethodConfig& pm) {
+                                               method_id.set(pm.pos_payment_method_id);
+                                           },
+                                           method_query, method_list_open);
                                    }});
         });
     };

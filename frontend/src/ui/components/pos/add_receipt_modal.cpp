@@ -36,6 +36,7 @@ using core::PosError;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
 using domain::receipt::INFORMATIONAL_LABELS;
+using searchable_list::choice_entries;
 using searchable_list::field_class;
 using searchable_list::list_entry;
 using searchable_list::SearchableList;
@@ -449,18 +450,12 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                  [source_account_id](const std::string&) { source_account_id.set(std::nullopt); },
                  {},
                  [=] {
-                     auto found = filter_payment_sources(sources(), source_query.get());
-                     std::vector<Node> rows;
-                     rows.reserve(found.size());
-                     for (const auto& pm : found)
-                         rows.push_back(list_entry(
-                             [=] {
-                                 source_account_id.set(pm.account_id);
-                                 source_query.set(payment_source_label(pm));
-                                 source_list_open.set(false);
-                             },
-                             payment_source_label(pm)));
-                     return rows;
+                     return choice_entries(
+                         filter_payment_sources(sources(), source_query.get()), payment_source_label,
+                         [source_account_id](const PosPaymentMethodConfig& pm) {
+                             source_account_id.set(pm.account_id);
+                         },
+                         source_query, source_list_open);
                  }});
         });
     };

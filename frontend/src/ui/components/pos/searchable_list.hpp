@@ -44,4 +44,23 @@ toolkit::dom::Node list_entry(F on_choose, Content&&... content) {
                   on("click", std::move(on_choose)), std::forward<Content>(content)...);
 }
 
+// choice_entries: one entry per item showing `label(item)`; choosing one runs
+// `chosen(item)`, puts its label in `query` and closes the list.
+template <class T, class Label, class Chosen>
+std::vector<toolkit::dom::Node> choice_entries(const std::vector<T>& items, Label label, Chosen chosen,
+                                               toolkit::reactive::Signal<std::string> query,
+                                               toolkit::reactive::Signal<bool> list_open) {
+    std::vector<toolkit::dom::Node> rows;
+    rows.reserve(items.size());
+    for (const auto& item : items)
+        rows.push_back(list_entry(
+            [label, chosen, query, list_open, item] {
+                chosen(item);
+                query.set(label(item));
+                list_open.set(false);
+            },
+            label(item)));
+    return rows;
+}
+
 }  // namespace quillmark_ui::ui::components::pos::searchable_list
