@@ -24,7 +24,6 @@ using namespace shift_invoice_parts;
 using core::money::format_cop_columbia;
 using domain::invoice::ShiftInvoiceSummary;
 using infrastructure::api::geo_api::lowercase;
-using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
