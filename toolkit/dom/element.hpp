@@ -167,13 +167,15 @@ inline RefArg ref(ElementRef r) {
 // on_key: a keydown handler for one key (see is_key).
 template <class F>
 EventArg on_key(std::string_view key, F fn) {
-    return on("keydown", [key = std::string(key), fn = std::move(fn)](Event& e) mutable {
-        if (!is_key(e, key)) return;
-        if constexpr (std::is_invocable_v<F, Event&>)
-            fn(e);
-        else
-            fn();
-    });
+    // The analyzer loses track of the handler once std::function owns it.
+    return on("keydown",  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+              [key = std::string(key), fn = std::move(fn)](Event& e) mutable {
+                  if (!is_key(e, key)) return;
+                  if constexpr (std::is_invocable_v<F, Event&>)
+                      fn(e);
+                  else
+                      fn();
+              });
 }
 // autofocus: focuses the element once it is in the document (the attribute does not work
 // for content inserted after the page loaded).

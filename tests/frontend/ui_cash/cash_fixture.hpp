@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../common/view_fixture.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
@@ -70,40 +71,17 @@ toolkit::async::Task<T> answer(T value) {
     co_return value;
 }
 
-class CashFixture : public ::testing::Test {
+class CashFixture : public ViewFixture {
 public:
-    void SetUp() override {
-        doc = std::make_shared<toolkit::dom::MemoryDom>();
-        toolkit::dom::set_backend(doc);
-        page = std::make_shared<toolkit::web::FakePage>();
-        toolkit::web::set_page(page);
-        toolkit::router::attach_to_page();
-        loop = std::make_shared<toolkit::async::ManualLoop>();
-        toolkit::async::set_event_loop(loop);
-    }
-    void TearDown() override {
-        root.dispose();
-        loop->run_until_idle();
-        toolkit::async::set_event_loop(nullptr);
-        toolkit::dom::set_backend(nullptr);
-        toolkit::web::set_page(nullptr);
-    }
-
     // mount: the view under a fresh PosContext holding `signed_in`.
     void mount(std::function<toolkit::dom::Node()> view,
                std::optional<PosCashierIdentity> signed_in = cashier()) {
-        root = toolkit::dom::mount([this, view, signed_in] {
-            ctx = quillmark_ui::state::app_state::provide_pos_context();
-            if (signed_in) ctx->session.set(*signed_in);
-            return view();
-        });
-        settle();
-    }
-    void settle() { loop->run_until_idle(); }
-    std::string text() const { return doc->text_content(doc->body()); }
-    bool shows(std::string_view s) const { return text().find(s) != std::string::npos; }
-    toolkit::dom::NodeId button(std::string_view label) const {
-        return doc->find_by_text(doc->body(), "button", label);
+        mount_under(
+            [this, signed_in] {
+                ctx = quillmark_ui::state::app_state::provide_pos_context();
+                if (signed_in) ctx->session.set(*signed_in);
+            },
+            std::move(view));
     }
     // titled: the button whose title is `title` (the icon buttons), the n-th of them.
     toolkit::dom::NodeId titled(std::string_view title, std::size_t n = 0) const {
@@ -123,16 +101,6 @@ public:
             if (doc->attribute(n, "placeholder") == std::string(placeholder)) return n;
         return 0;
     }
-    bool disabled(toolkit::dom::NodeId node) const {
-        if (doc->attribute(node, "disabled")) return true;
-        auto p = doc->property(node, "disabled");
-        return p && std::holds_alternative<bool>(*p) && std::get<bool>(*p);
-    }
-    void click(toolkit::dom::NodeId node) {
-        ASSERT_NE(node, 0u);
-        doc->dispatch(node, "click");
-        settle();
-    }
     void type(toolkit::dom::NodeId node, const std::string& value) {
         ASSERT_NE(node, 0u);
         toolkit::dom::EventData typed;
@@ -150,10 +118,6 @@ public:
         return page->history.empty() ? std::string() : page->history.back().path;
     }
 
-    std::shared_ptr<toolkit::dom::MemoryDom> doc;
-    std::shared_ptr<toolkit::web::FakePage> page;
-    std::shared_ptr<toolkit::async::ManualLoop> loop;
-    toolkit::reactive::Root root;
     std::optional<quillmark_ui::state::app_state::PosContext> ctx;
 };
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../common/view_fixture.hpp"
 #include "application/app_env.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
@@ -99,35 +100,23 @@ inline CartLine line(std::uint8_t n, const char* price, const char* qty) {
     return l;
 }
 
-class SaleFixture : public ::testing::Test {
+class SaleFixture : public ViewFixture {
 protected:
-    void SetUp() override {
-        doc = std::make_shared<toolkit::dom::MemoryDom>();
-        toolkit::dom::set_backend(doc);
-        page = std::make_shared<toolkit::web::FakePage>();
-        toolkit::web::set_page(page);
-        toolkit::router::attach_to_page();
-        loop = std::make_shared<toolkit::async::ManualLoop>();
-        toolkit::async::set_event_loop(loop);
-    }
     void TearDown() override {
-        root.dispose();
-        loop->run_until_idle();
+        dispose_view();
         ctx.reset();
-        toolkit::async::set_event_loop(nullptr);
-        toolkit::dom::set_backend(nullptr);
-        toolkit::web::set_page(nullptr);
+        release_backends();
     }
 
     // mount_with_context: provides a fresh environment (and its PosContext), then builds
     // `view` below it.
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
-        root = toolkit::dom::mount([this, view] {
-            ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
-            ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
-            return view();
-        });
-        settle();
+        mount_under(
+            [this] {
+                ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
+                ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
+            },
+            std::move(view));
     }
     void sign_in(PosCashierIdentity c) {
         ctx->session.set(std::move(c));
@@ -147,25 +136,6 @@ protected:
         settle();
     }
 
-    void settle() { loop->run_until_idle(); }
-    std::string text() const { return doc->text_content(doc->body()); }
-    bool shows(std::string_view s) const { return text().find(s) != std::string::npos; }
-    NodeId button(std::string_view label) const { return doc->find_by_text(doc->body(), "button", label); }
-    bool disabled(NodeId node) const {
-        if (doc->attribute(node, "disabled")) return true;
-        auto p = doc->property(node, "disabled");
-        return p && std::holds_alternative<bool>(*p) && std::get<bool>(*p);
-    }
-    void click(NodeId node) {
-        ASSERT_NE(node, 0u);
-        doc->dispatch(node, "click");
-        settle();
-    }
-
-    std::shared_ptr<toolkit::dom::MemoryDom> doc;
-    std::shared_ptr<toolkit::web::FakePage> page;
-    std::shared_ptr<toolkit::async::ManualLoop> loop;
-    toolkit::reactive::Root root;
     std::optional<PosContext> ctx;
 };
 

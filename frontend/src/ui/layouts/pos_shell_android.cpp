@@ -51,21 +51,15 @@ Node PosShellAndroid(ShellServices services, Children children) {
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
     Signal<std::size_t> pending{0};
-    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
+    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
+    auto actions = start_shell(ctx, services, menu_open, logo_open);
+    auto open_logo = actions.open_logo;
+    auto leave = actions.leave;
     // The count belongs to this shell: it stops when the shell goes.
     toolkit::async::spawn_scoped(
         [ctx, services, pending] { return run_pending_count_loop(ctx, services, pending); });
 
     auto close_menu = [menu_open] { menu_open.set(false); };
-    auto open_logo = [ctx, services, menu_open, logo_open] {
-        menu_open.set(false);
-        logo_open.set(true);
-        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
-    };
-    auto leave = [ctx, services, menu_open] {
-        menu_open.set(false);
-        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
-    };
 
     auto header_bar = header(
         cls("print:hidden flex shrink-0 items-center justify-between gap-2 border-b border-slate-200 "

@@ -62,17 +62,10 @@ Node PosShellDesktop(ShellServices services, Children children) {
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
     Signal<bool> refreshing{false};
-    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
-
-    auto open_logo = [ctx, services, menu_open, logo_open] {
-        menu_open.set(false);
-        logo_open.set(true);
-        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
-    };
-    auto leave = [ctx, services, menu_open] {
-        menu_open.set(false);
-        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
-    };
+    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
+    auto actions = start_shell(ctx, services, menu_open, logo_open);
+    auto open_logo = actions.open_logo;
+    auto leave = actions.leave;
 
     auto header_bar = header(
         cls("print:hidden flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 "

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/text.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/router/router.hpp"
 
@@ -40,6 +41,22 @@ void give_up_on_session(const PosContext& ctx) {
     ctx.shift_resolved.set(true);
 }
 }  // namespace
+
+ShellMenuActions start_shell(PosContext ctx, ShellServices services,
+                             toolkit::reactive::Signal<bool> menu_open,
+                             toolkit::reactive::Signal<bool> logo_open) {
+    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
+    auto open_logo = [ctx, services, menu_open, logo_open] {
+        menu_open.set(false);
+        logo_open.set(true);
+        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
+    };
+    auto leave = [ctx, services, menu_open] {
+        menu_open.set(false);
+        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
+    };
+    return {open_logo, leave};
+}
 
 Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
     const bool held_in_memory = ctx.session.get_untracked().has_value();

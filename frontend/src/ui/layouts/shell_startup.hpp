@@ -4,11 +4,25 @@
 // lets the shift guard decide.
 #pragma once
 
+#include <functional>
+
 #include "state/app_state.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/layouts/shell_services.hpp"
 
 namespace quillmark_ui::ui::layouts {
+
+// ShellMenuActions: the menu entries both shells share; each closes the menu first.
+struct ShellMenuActions {
+    std::function<void()> open_logo;  // the logo dialog, with the shop's information fetched
+    std::function<void()> leave;      // "Salir sin cerrar"
+};
+
+// start_shell: spawns the start-up under the calling shell (it stops when the shell goes)
+// and gives the shell its shared menu actions.
+ShellMenuActions start_shell(state::app_state::PosContext ctx, ShellServices services,
+                             toolkit::reactive::Signal<bool> menu_open,
+                             toolkit::reactive::Signal<bool> logo_open);
 
 // run_shell_startup: session restore and check, shop, shift and tabs, diagnosis.
 Task<void> run_shell_startup(state::app_state::PosContext ctx, ShellServices services);

@@ -1,7 +1,13 @@
 #include "ui/pages/cash_page_parts.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/router/router.hpp"
+#include "ui/components/loading_overlay.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::pages::cash_page_parts {
@@ -57,6 +63,67 @@ Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
                             "break-words"),
                         [error] { return error.get().value_or(""); });
                 });
+}
+
+Node page_heading(const char* title, const char* subtitle, std::vector<Node> actions) {
+    return div(cls("flex flex-wrap items-start justify-between gap-3"),
+               div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), title),
+                   p(cls("text-sm text-slate-600"), subtitle)),
+               div(cls("flex flex-wrap gap-2"), std::move(actions)));
+}
+
+Node back_to_pos_button() {
+    return button(attr("type", "button"), cls(secondary_button_class),
+                  on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS");
+}
+
+Node new_record_button(const char* label, toolkit::reactive::Signal<std::optional<std::string>> page_error,
+                       std::function<void()> on_click) {
+    return button(
+        attr("type", "button"), cls(primary_button_class),
+        attr("disabled", [page_error] { return page_error.get() == std::optional<std::string>(no_shift); }),
+        on("click", std::move(on_click)), label);
+}
+
+Node page_status(toolkit::reactive::Signal<bool> loading, const char* loading_text,
+                 toolkit::reactive::Signal<std::optional<std::string>> page_error,
+                 toolkit::reactive::Signal<std::optional<std::string>> action_error) {
+    return Node::fragment(
+        {components::LoadingOverlay([loading] { return loading.get(); }, std::string(loading_text)),
+         error_banner(page_error), error_banner(action_error)});
+}
+
+Node record_table(std::vector<Node> head_cells, std::vector<Node> bodies) {
+    return div(cls(table_card_class),
+               table(cls("w-full text-sm"), thead(tr(cls(head_row_class), std::move(head_cells))),
+                     std::move(bodies)));
+}
+
+Node empty_row(std::function<bool()> when, const char* colspan, const char* text) {
+    return show(std::move(when), [colspan, text] {
+        return tr(td(attr("colspan", colspan), cls("px-3 py-6 text-center text-slate-500"), text));
+    });
+}
+
+Node VoidConfirm(VoidConfirmProps props) {
+    auto v = std::make_shared<VoidConfirmProps>(std::move(props));
+    return components::pos::confirm_action_modal::ConfirmActionModal({
+        [v] { return v->open.get(); },
+        v->title,
+        [v] {
+            std::string body = v->body();
+            if (auto e = v->action_error.get()) body += "\n\n" + *e;
+            return body;
+        },
+        [] { return std::string("Anular"); },
+        [] { return std::string(); },
+        [v] { return v->busy.get(); },
+        v->on_confirm,
+        [v] {
+            v->open.set(false);
+            v->on_cancel();
+        },
+    });
 }
 
 Node compact_aware_page(std::function<Node()> body) {

@@ -1,15 +1,23 @@
-// cash_page_parts: what the expenses and cash receipts pages share: their table styling,
-// the row actions (print, correct, void), error banners and the compact-layout wrapper.
+// cash_page_parts: what the expenses and cash receipts pages share: their heading and
+// buttons, table styling and frame, the row actions (print, correct, void), the void
+// confirmation, error banners and the compact-layout wrapper.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::pages::cash_page_parts {
+
+// voided: the status of a voided expense, refund or receipt.
+inline constexpr std::int32_t voided = 2;
+// no_shift: the page error without an open shift; it also disables the new-record button.
+inline constexpr const char* no_shift = "No hay turno activo.";
 
 inline constexpr const char* page_class = "relative w-full max-w-6xl mx-auto px-4 py-5 flex flex-col gap-4";
 inline constexpr const char* card_class =
@@ -48,6 +56,38 @@ toolkit::dom::Node row_actions(bool voided, std::function<void()> on_print, std:
                                std::function<void()> on_void);
 // error_banner: the text in a red box while set.
 toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
+// page_heading: the title and its line on the left, `actions` on the right.
+toolkit::dom::Node page_heading(const char* title, const char* subtitle,
+                                std::vector<toolkit::dom::Node> actions);
+// back_to_pos_button: "Volver al POS".
+toolkit::dom::Node back_to_pos_button();
+// new_record_button: the primary button, disabled while the page error is `no_shift`.
+toolkit::dom::Node new_record_button(const char* label,
+                                     toolkit::reactive::Signal<std::optional<std::string>> page_error,
+                                     std::function<void()> on_click);
+// page_status: the loading overlay with `loading_text`, then the page's and the actions' errors.
+toolkit::dom::Node page_status(toolkit::reactive::Signal<bool> loading, const char* loading_text,
+                               toolkit::reactive::Signal<std::optional<std::string>> page_error,
+                               toolkit::reactive::Signal<std::optional<std::string>> action_error);
+// record_table: the table in its card, the head row of `head_cells` over `bodies`.
+toolkit::dom::Node record_table(std::vector<toolkit::dom::Node> head_cells,
+                                std::vector<toolkit::dom::Node> bodies);
+// empty_row: one row across `colspan` columns saying `text` while `when` holds.
+toolkit::dom::Node empty_row(std::function<bool()> when, const char* colspan, const char* text);
+
+struct VoidConfirmProps {
+    toolkit::reactive::Signal<bool> open;
+    std::function<std::string()> title;
+    std::function<std::string()> body;
+    toolkit::reactive::Signal<std::optional<std::string>> action_error;
+    toolkit::reactive::Signal<bool> busy;
+    std::function<void()> on_confirm;
+    std::function<void()> on_cancel;  // after the dialog is closed
+};
+// VoidConfirm: the "Anular" confirmation; a failed void's error is told under the body,
+// since the page's banner lies under the dialog.
+toolkit::dom::Node VoidConfirm(VoidConfirmProps props);
+
 // compact_aware_page: in the compact layout, the page in a full-height scrolling column.
 toolkit::dom::Node compact_aware_page(std::function<toolkit::dom::Node()> body);
 

@@ -17,9 +17,7 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
-#include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/cash_outflow_voucher.hpp"
-#include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/pages/cash_page_parts.hpp"
 #include "ui/platform/layout.hpp"
 
@@ -38,9 +36,6 @@ using domain::expense::PosExpense;
 using toolkit::reactive::create_signal;
 
 namespace {
-
-constexpr std::int32_t voided = 2;
-const char* const no_shift = "No hay turno activo.";
 
 ExpenseVoucher expense_voucher(const PosExpense& e) {
     return ExpenseVoucher{e, e.supplier_name};
@@ -263,24 +258,11 @@ Node ExpensesPageBody(ExpensesServices services) {
 
     return div(
         cls(page_class),
-        div(cls("flex flex-wrap items-start justify-between gap-3"),
-            div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), "Gastos del turno"),
-                p(cls("text-sm text-slate-600"), "Salidas de caja y reembolsos de saldo a favor.")),
-            div(cls("flex flex-wrap gap-2"),
-                show(show_back_to_pos,
-                     [] {
-                         return button(attr("type", "button"), cls(secondary_button_class),
-                                       on("click", [] { toolkit::router::navigate("/pos"); }),
-                                       "Volver al POS");
-                     }),
-                button(
-                    attr("type", "button"), cls(primary_button_class),
-                    attr("disabled",
-                         [page_error] { return page_error.get() == std::optional<std::string>(no_shift); }),
-                    on("click", [open_dialog] { open_dialog(std::nullopt, std::nullopt); }),
-                    "+ Nueva salida"))),
-        components::LoadingOverlay([loading] { return loading.get(); }, std::string("Cargando gastos…")),
-        error_banner(page_error), error_banner(action_error),
+        page_heading("Gastos del turno", "Salidas de caja y reembolsos de saldo a favor.",
+                     {show(show_back_to_pos, [] { return back_to_pos_button(); }),
+                      new_record_button("+ Nueva salida", page_error,
+                                        [open_dialog] { open_dialog(std::nullopt, std::nullopt); })}),
+        page_status(loading, "Cargando gastos…", page_error, action_error),
         div(cls(card_class),
             label(
                 cls("flex flex-col gap-2"),
@@ -299,46 +281,37 @@ Node ExpensesPageBody(ExpensesServices services) {
                            [search_busy] { return std::string(search_busy.get() ? "…" : "Buscar"); }))),
             p(cls("text-xs text-slate-500"),
               "Escanea el código del comprobante de gasto (cualquier caja) para reimprimirlo.")),
-        div(cls(table_card_class),
-            table(cls("w-full text-sm"),
-                  thead(tr(cls(head_row_class), th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"),
-                           th(cls(head_class), "Cliente / proveedor"), th(cls(head_class), "Descripción"),
-                           th(cls(head_class), "Referencia"), th(cls(wide_head_class), "Pagado desde"),
-                           th(cls(wide_head_class), "Asiento"), th(cls(head_class), "Acciones"))),
-                  tbody(show([=] { return expenses.get().empty() && !loading.get(); },
-                             [] {
-                                 return tr(td(attr("colspan", "8"),
-                                              cls("px-3 py-6 text-center text-slate-500"),
-                                              "No hay gastos en este turno."));
-                             }),
-                        for_each([expenses] { return expenses.get(); },
-                                 [](const PosExpense& e) {
-                                     return e.expense_voucher_id.to_string() + std::to_string(e.status);
-                                 },
-                                 [=](const PosExpense& e) {
-                                     return ExpenseRow(e, on_void_expense, on_correct_expense,
-                                                       on_print_expense);
-                                 })))),
+        record_table({th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"),
+                      th(cls(head_class), "Cliente / proveedor"), th(cls(head_class), "Descripción"),
+                      th(cls(head_class), "Referencia"), th(cls(wide_head_class), "Pagado desde"),
+                      th(cls(wide_head_class), "Asiento"), th(cls(head_class), "Acciones")},
+                     {tbody(empty_row([=] { return expenses.get().empty() && !loading.get(); }, "8",
+                                      "No hay gastos en este turno."),
+                            for_each([expenses] { return expenses.get(); },
+                                     [](const PosExpense& e) {
+                                         return e.expense_voucher_id.to_string() + std::to_string(e.status);
+                                     },
+                                     [=](const PosExpense& e) {
+                                         return ExpenseRow(e, on_void_expense, on_correct_expense,
+                                                           on_print_expense);
+                                     }))}),
         show([refunds] { return !refunds.get().empty(); },
              [=] {
-                 return div(
-                     cls("flex flex-col gap-2"),
-                     h2(cls("text-lg font-semibold text-slate-900"), "Reembolsos de saldo a favor"),
-                     div(cls(table_card_class),
-                         table(cls("w-full text-sm"),
-                               thead(tr(cls(head_row_class), th(cls(head_class), "Fecha"),
-                                        th(cls(head_class), "Entregado"), th(cls(head_class), "Cliente"),
-                                        th(cls(wide_head_class), "Antes → Restante"),
-                                        th(cls(head_class), "Número"), th(cls(head_class), "Acciones"))),
-                               tbody(for_each([refunds] { return refunds.get(); },
-                                              [](const CustomerCreditRefund& r) {
-                                                  return r.customer_credit_refund_id.to_string() +
-                                                         std::to_string(r.status);
-                                              },
-                                              [=](const CustomerCreditRefund& r) {
-                                                  return RefundRow(r, on_void_refund, on_correct_refund,
-                                                                   on_print_refund);
-                                              })))));
+                 return div(cls("flex flex-col gap-2"),
+                            h2(cls("text-lg font-semibold text-slate-900"), "Reembolsos de saldo a favor"),
+                            record_table(
+                                {th(cls(head_class), "Fecha"), th(cls(head_class), "Entregado"),
+                                 th(cls(head_class), "Cliente"), th(cls(wide_head_class), "Antes → Restante"),
+                                 th(cls(head_class), "Número"), th(cls(head_class), "Acciones")},
+                                {tbody(for_each([refunds] { return refunds.get(); },
+                                                [](const CustomerCreditRefund& r) {
+                                                    return r.customer_credit_refund_id.to_string() +
+                                                           std::to_string(r.status);
+                                                },
+                                                [=](const CustomerCreditRefund& r) {
+                                                    return RefundRow(r, on_void_refund, on_correct_refund,
+                                                                     on_print_refund);
+                                                }))}));
              }),
         div(cls(total_card_class),
             span(cls("text-sm font-medium text-slate-700"), "Total salidas (gastos + reembolsos)"),
@@ -364,30 +337,23 @@ Node ExpensesPageBody(ExpensesServices services) {
         }),
         components::pos::cash_outflow_voucher::CashOutflowVoucherModal(
             {[voucher] { return voucher.get(); }, [voucher] { voucher.set(std::nullopt); }}),
-        components::pos::confirm_action_modal::ConfirmActionModal({
-            [confirm_open] { return confirm_open.get(); },
+        VoidConfirm({
+            confirm_open,
             [is_refund_target] {
                 return std::string(is_refund_target() ? "Anular reembolso" : "Anular gasto");
             },
-            [is_refund_target, action_error] {
-                std::string body =
+            [is_refund_target] {
+                return std::string(
                     is_refund_target()
                         ? "Se generará un asiento de reversa y se liberará el saldo a favor. El historial "
                           "se conserva como anulado. ¿Continuar?"
                         : "Se generará un asiento de reversa. El historial se conserva como anulado. "
-                          "¿Continuar?";
-                // The page's banner lies under the dialog: a failed void is told here too.
-                if (auto e = action_error.get()) body += "\n\n" + *e;
-                return body;
+                          "¿Continuar?");
             },
-            [] { return std::string("Anular"); },
-            [] { return std::string(); },
-            [void_busy] { return void_busy.get(); },
+            action_error,
+            void_busy,
             confirm_void,
-            [confirm_open, void_target] {
-                confirm_open.set(false);
-                void_target.set(std::nullopt);
-            },
+            [void_target] { void_target.set(std::nullopt); },
         }));
 }
 

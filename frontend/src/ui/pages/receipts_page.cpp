@@ -12,10 +12,7 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "toolkit/router/router.hpp"
-#include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/cash_outflow_voucher.hpp"
-#include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/pages/cash_page_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -29,9 +26,6 @@ using domain::receipt::PosReceipt;
 using toolkit::reactive::create_signal;
 
 namespace {
-
-constexpr std::int32_t voided = 2;
-const char* const no_shift = "No hay turno activo.";
 
 bool is_advance_type(std::string_view type) {
     static constexpr std::string_view advance = "anticipo";
@@ -180,51 +174,32 @@ Node ReceiptsPageBody(ReceiptsServices services) {
 
     return div(
         cls(page_class),
-        div(cls("flex flex-wrap items-start justify-between gap-3"),
-            div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), "Cobros del turno"),
-                p(cls("text-sm text-slate-600"), "Abono a facturas (CxC) o anticipo sin factura (1330).")),
-            div(cls("flex flex-wrap gap-2"),
-                button(attr("type", "button"), cls(secondary_button_class),
-                       on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS"),
-                button(
-                    attr("type", "button"), cls(primary_button_class),
-                    attr("disabled",
-                         [page_error] { return page_error.get() == std::optional<std::string>(no_shift); }),
-                    on("click",
-                       [=] {
-                           dialog_error.set(std::nullopt);
-                           correct_target.set(std::nullopt);
-                           dialog_open.set(true);
-                       }),
-                    "+ Nuevo cobro"))),
-        components::LoadingOverlay([loading] { return loading.get(); }, std::string("Cargando cobros…")),
-        error_banner(page_error), error_banner(action_error),
-        div(cls(table_card_class),
-            table(cls("w-full text-sm"),
-                  thead(tr(cls(head_row_class), th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"),
-                           th(cls(head_class), "Cliente"), th(cls(head_class), "Descripción"),
-                           th(cls(head_class), "Referencia"), th(cls(head_class), "Forma de pago"),
-                           th(cls(head_class), "Facturas aplicadas"), th(cls(wide_head_class), "Asiento"),
-                           th(cls(head_class), "Acciones"))),
-                  tbody(show([=] { return receipts.get().empty() && !loading.get(); },
-                             [] {
-                                 return tr(td(attr("colspan", "9"),
-                                              cls("px-3 py-6 text-center text-slate-500"),
-                                              "No hay cobros en este turno."));
-                             }),
-                        for_each(
-                            [receipts] { return receipts.get(); },
+        page_heading("Cobros del turno", "Abono a facturas (CxC) o anticipo sin factura (1330).",
+                     {back_to_pos_button(), new_record_button("+ Nuevo cobro", page_error,
+                                                              [=] {
+                                                                  dialog_error.set(std::nullopt);
+                                                                  correct_target.set(std::nullopt);
+                                                                  dialog_open.set(true);
+                                                              })}),
+        page_status(loading, "Cargando cobros…", page_error, action_error),
+        record_table(
+            {th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"), th(cls(head_class), "Cliente"),
+             th(cls(head_class), "Descripción"), th(cls(head_class), "Referencia"),
+             th(cls(head_class), "Forma de pago"), th(cls(head_class), "Facturas aplicadas"),
+             th(cls(wide_head_class), "Asiento"), th(cls(head_class), "Acciones")},
+            {tbody(empty_row([=] { return receipts.get().empty() && !loading.get(); }, "9",
+                             "No hay cobros en este turno."),
+                   for_each([receipts] { return receipts.get(); },
                             [](const PosReceipt& r) {
                                 return r.customer_receipt_voucher_id.to_string() + std::to_string(r.status);
                             },
                             [=](const PosReceipt& r) { return ReceiptRow(r, ask_void, print, on_correct); })),
-                  tbody(tr(
-                      cls("border-t border-slate-200 bg-slate-50"),
+             tbody(tr(cls("border-t border-slate-200 bg-slate-50"),
                       td(attr("colspan", "1"), cls("px-3 py-3 font-medium text-slate-700 whitespace-nowrap"),
                          "Total cobros (activos)"),
                       td(cls("px-3 py-3 font-bold text-slate-900 whitespace-nowrap"),
                          [total] { return format_cop_columbia(total()); }),
-                      td(attr("colspan", "7")))))),
+                      td(attr("colspan", "7"))))}),
         components::pos::add_receipt_modal::AddReceiptModal({
             [dialog_open] { return dialog_open.get(); },
             dialog_busy,
@@ -238,26 +213,19 @@ Node ReceiptsPageBody(ReceiptsServices services) {
             close_dialog,
             services.dialog,
         }),
-        components::pos::confirm_action_modal::ConfirmActionModal({
-            [confirm_open] { return confirm_open.get(); },
+        VoidConfirm({
+            confirm_open,
             [] { return std::string("Anular cobro"); },
-            [action_error] {
-                std::string body =
+            [] {
+                return std::string(
                     "Se generará un asiento de reversa y se deshará el abono/anticipo. Esta acción no borra "
                     "el "
-                    "historial. ¿Continuar?";
-                // The page's banner lies under the dialog: a failed void is told here too.
-                if (auto e = action_error.get()) body += "\n\n" + *e;
-                return body;
+                    "historial. ¿Continuar?");
             },
-            [] { return std::string("Anular"); },
-            [] { return std::string(); },
-            [void_busy] { return void_busy.get(); },
+            action_error,
+            void_busy,
             confirm_void,
-            [confirm_open, void_target] {
-                confirm_open.set(false);
-                void_target.set(std::nullopt);
-            },
+            [void_target] { void_target.set(std::nullopt); },
         }));
 }
 

@@ -15,23 +15,19 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/pages/shift_invoice_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
+using namespace shift_invoice_parts;
 using core::money::format_cop_columbia;
 using domain::invoice::ShiftInvoiceSummary;
 using infrastructure::api::geo_api::lowercase;
-using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
-
-const char* const outline_button =
-    "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
-    "hover:bg-slate-50 "
-    "disabled:opacity-50";
 
 std::string customer_or_default(const std::string& name) {
     auto trimmed = core::text::trim(name);
@@ -56,26 +52,18 @@ Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> 
 Node ShiftInvoicesTable(std::function<std::vector<ShiftInvoiceSummary>()> filtered,
                         Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
                         std::function<void(ShiftInvoiceSummary)> reprint) {
-    auto header = [](const char* text) { return th(cls("px-3 py-2 text-left font-semibold"), text); };
-    return div(cls("overflow-x-auto rounded-2xl border border-slate-200 bg-white shadow-sm"),
-               table(cls("w-full min-w-[40rem] text-sm"),
-                     thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"),
-                           tr(header("Factura"), header("Cliente"),
-                              th(cls("px-3 py-2 text-right font-semibold"), "Total"), header("Origen"),
-                              header("Método"), th(cls("px-3 py-2")))),
-                     tbody(dynamic([=] {
-                         if (loading.get())
-                             return tr(td(attr("colspan", "6"), cls("px-3 py-6 text-center text-slate-500"),
-                                          "Cargando facturas…"));
-                         if (filtered().empty())
-                             return tr(td(attr("colspan", "6"), cls("px-3 py-6 text-center text-slate-500"),
-                                          "No hay facturas en este turno."));
-                         return for_each(
-                             filtered, [](const ShiftInvoiceSummary& inv) { return inv.sales_invoice_id; },
-                             [printing, reprint](const ShiftInvoiceSummary& inv) {
-                                 return InvoicePrintRow(inv, printing, reprint);
-                             });
-                     }))));
+    return InvoiceTable(
+        {"w-full min-w-[40rem] text-sm",
+         {heading("Factura"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),
+          heading("Origen"), heading("Método"), th(cls("px-3 py-2"))},
+         "6",
+         "No hay facturas en este turno.",
+         std::move(filtered),
+         [](const ShiftInvoiceSummary& inv) { return inv.sales_invoice_id.to_string(); },
+         [printing, reprint](const ShiftInvoiceSummary& inv) {
+             return InvoicePrintRow(inv, printing, reprint);
+         },
+         loading});
 }
 
 }  // namespace
@@ -106,35 +94,12 @@ Node ShiftInvoicesPageWith(ShiftInvoiceServices services) {
     auto load = [=] {
         loading.set(true);
         error.set(std::nullopt);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto reading = services.get_active_shift();
-            auto active = co_await std::move(reading);
-            if (!*alive) co_return;
-            if (!active || !*active) {
-                error.set(std::string("No hay turno activo."));
-            } else {
-                auto fetching = services.fetch_invoices((*active)->id);
-                auto list = co_await std::move(fetching);
-                if (!*alive) co_return;
-                if (list)
-                    invoices.set(std::move(*list));
-                else
-                    error.set("No se pudieron cargar las facturas: " + list.error().display());
-            }
-            loading.set(false);
-        });
+        toolkit::async::spawn_local(
+            [=] { return load_shift_invoices(services, alive, invoices, loading, error); });
     };
     load();
 
-    auto reprint = [=](ShiftInvoiceSummary inv) {
-        printing.set(inv.sales_invoice_id);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto printing_call = reprint_under_open_shift(services, inv);
-            co_await std::move(printing_call);
-            if (!*alive) co_return;
-            if (printing.get_untracked() == std::optional(inv.sales_invoice_id)) printing.set(std::nullopt);
-        });
-    };
+    auto reprint = reprinter(services, alive, printing);
 
     return div(
         cls("mx-auto flex w-full max-w-5xl flex-col gap-4 p-4 md:p-6"),
@@ -151,11 +116,7 @@ Node ShiftInvoicesPageWith(ShiftInvoiceServices services) {
               cls("w-full rounded-xl border border-slate-300 bg-white px-3 py-2 text-base text-slate-900 "
                   "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
               bind_value(search)),
-        show([error] { return error.get().has_value(); },
-             [error] {
-                 return div(cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700"),
-                            [error] { return error.get().value_or(""); });
-             }),
+        error_banner(error),
         ShiftInvoicesTable([filtered] { return filtered.get(); }, printing, loading, reprint));
 }
 

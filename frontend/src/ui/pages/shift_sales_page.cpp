@@ -16,10 +16,14 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/components/pos/status_chip.hpp"
+#include "ui/pages/shift_invoice_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
+using namespace shift_invoice_parts;
+using components::pos::status_chip::status_label;
 using core::money::format_cop_columbia;
 using domain::invoice::DailySummary;
 using domain::invoice::ShiftInvoiceSummary;
@@ -33,29 +37,11 @@ using toolkit::reactive::Signal;
 
 namespace {
 
-const char* const outline_button =
-    "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
-    "hover:bg-slate-50 "
-    "disabled:opacity-50";
 const char* const card_class =
     "flex flex-col gap-3 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
 
 bool blank(const std::optional<std::string>& s) {
     return !s || core::text::is_blank(*s);
-}
-
-const char* status_chip(OfflineSaleStatus s) {
-    switch (s) {
-        case OfflineSaleStatus::Pending:
-            return "Pendiente";
-        case OfflineSaleStatus::Syncing:
-            return "Sincronizando";
-        case OfflineSaleStatus::Synced:
-            return "Sincronizada";
-        case OfflineSaleStatus::Failed:
-            break;
-    }
-    return "Fallida";
 }
 
 Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retrying,
@@ -66,7 +52,7 @@ Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retry
               div(cls("flex min-w-0 flex-1 flex-col gap-1"),
                   div(cls("flex flex-wrap items-center gap-2"),
                       span(cls("rounded-full bg-amber-100 px-2 py-0.5 text-xs font-semibold text-amber-800"),
-                           status_chip(s.status)),
+                           status_label(s.status)),
                       span(cls("font-mono text-xs text-slate-500"), s.local_id.to_string().substr(0, 8)),
                       span(cls("font-medium text-slate-900 break-words"), offline_sale_customer_label(s))),
                   span(cls("text-sm text-slate-600"), format_cop_columbia(offline_sale_total(s)) + " · " +
@@ -115,31 +101,20 @@ Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>
 Node ShiftSalesInvoiceTable(std::function<std::vector<ShiftInvoiceSummary>()> invoices,
                             Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
                             std::function<void(ShiftInvoiceSummary)> reprint) {
-    auto header = [](const char* text) { return th(cls("px-3 py-2 text-left font-semibold"), text); };
-    return div(cls("overflow-x-auto rounded-2xl border border-slate-200 bg-white shadow-sm"),
-               table(cls("w-full min-w-[44rem] text-sm"),
-                     thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"),
-                           tr(header("N°"), header("Cliente"),
-                              th(cls("px-3 py-2 text-right font-semibold"), "Total"), header("Origen"),
-                              header("Método"), header("Hora"),
-                              th(cls("px-3 py-2"), span(cls("sr-only"), "Acciones")))),
-                     tbody(dynamic([=] {
-                         if (loading.get())
-                             return tr(td(attr("colspan", "7"), cls("px-3 py-6 text-center text-slate-500"),
-                                          "Cargando facturas…"));
-                         if (invoices().empty())
-                             return tr(td(attr("colspan", "7"), cls("px-3 py-6 text-center text-slate-500"),
-                                          "Aún no se han cobrado facturas en este turno."));
-                         return for_each(
-                             invoices,
-                             [](const ShiftInvoiceSummary& inv) {
-                                 return fmt::format("{}:{}:{}", inv.entry_type, inv.invoice_number,
-                                                    inv.created_at.to_rfc3339_z());
-                             },
-                             [printing, reprint](const ShiftInvoiceSummary& inv) {
-                                 return InvoiceRow(inv, printing, reprint);
-                             });
-                     }))));
+    return InvoiceTable(
+        {"w-full min-w-[44rem] text-sm",
+         {heading("N°"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),
+          heading("Origen"), heading("Método"), heading("Hora"),
+          th(cls("px-3 py-2"), span(cls("sr-only"), "Acciones"))},
+         "7",
+         "Aún no se han cobrado facturas en este turno.",
+         std::move(invoices),
+         [](const ShiftInvoiceSummary& inv) {
+             return fmt::format("{}:{}:{}", inv.entry_type, inv.invoice_number,
+                                inv.created_at.to_rfc3339_z());
+         },
+         [printing, reprint](const ShiftInvoiceSummary& inv) { return InvoiceRow(inv, printing, reprint); },
+         loading});
 }
 
 // reload_queue: the open shift's sales not yet uploaded (none when the shift or the queue
@@ -231,21 +206,9 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
     toolkit::async::spawn_local([=]() -> Task<void> {
         loading.set(true);
         error.set(std::nullopt);
-        auto reading = services.get_active_shift();
-        auto active = co_await std::move(reading);
+        auto loading_invoices = load_shift_invoices(services, alive, invoices, loading, error);
+        co_await std::move(loading_invoices);
         if (!*alive) co_return;
-        if (!active || !*active) {
-            error.set(std::string("No hay turno activo."));
-        } else {
-            auto fetching = services.fetch_invoices((*active)->id);
-            auto list = co_await std::move(fetching);
-            if (!*alive) co_return;
-            if (list)
-                invoices.set(std::move(*list));
-            else
-                error.set("No se pudieron cargar las facturas: " + list.error().display());
-        }
-        loading.set(false);
         auto queue = reload_queue(services, alive, queued);
         co_await std::move(queue);
     });
@@ -262,15 +225,7 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
         });
     };
 
-    auto reprint = [=](ShiftInvoiceSummary inv) {
-        printing.set(inv.sales_invoice_id);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto printing_call = reprint_under_open_shift(services, inv);
-            co_await std::move(printing_call);
-            if (!*alive) co_return;
-            if (printing.get_untracked() == std::optional(inv.sales_invoice_id)) printing.set(std::nullopt);
-        });
-    };
+    auto reprint = reprinter(services, alive, printing);
 
     auto toggle_summary = [=] {
         bool shown = !summary_shown.get_untracked();
@@ -307,11 +262,7 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
                            return summary_shown.get() ? std::string("Ocultar resumen")
                                                       : std::string("Resumen del día");
                        }))),
-        show([error] { return error.get().has_value(); },
-             [error] {
-                 return div(cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700"),
-                            [error] { return error.get().value_or(""); });
-             }),
+        error_banner(error),
         show([queued] { return !queued.get().empty(); },
              [=] {
                  return div(

@@ -17,27 +17,31 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
+#include "ui/components/pos/cash_dialog_parts.hpp"
+#include "ui/components/pos/searchable_list.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
 using namespace toolkit::dom;
+using cash_dialog_parts::ascii_lower;
+using cash_dialog_parts::caption;
+using cash_dialog_parts::dialog_footer;
+using cash_dialog_parts::dialog_form;
+using cash_dialog_parts::error_banner;
+using cash_dialog_parts::on_open;
 using core::Decimal;
 using core::money::format_cop_columbia;
 using domain::credit_balance::AdvanceAllocation;
 using domain::credit_balance::allocate_credit_for_sale;
 using domain::credit_balance::has_usable_saldo_favor;
 using domain::expense::PosSupplier;
+using searchable_list::choice_entries;
+using searchable_list::field_class;
+using searchable_list::SearchableList;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string lowered_query(std::string_view query) {
     return ascii_lower(core::text::trim(query));
@@ -63,29 +67,6 @@ void select_default_pea(const std::vector<PurchaseExpenseAccount>& accounts,
         }
     account_id.set(pick->purchase_expense_account_id);
     account_query.set(expense_account_label(*pick));
-}
-
-const char* const field_class =
-    "w-full rounded-lg border border-slate-300 px-3 py-2 text-sm text-slate-900 focus:outline-none "
-    "focus:ring-2 focus:ring-indigo-500";
-const char* const list_class =
-    "absolute left-0 right-0 top-full mt-1 z-10 max-h-56 overflow-y-auto rounded-lg border border-slate-200 "
-    "bg-white shadow-lg text-sm";
-const char* const entry_class = "w-full text-left px-3 py-2 hover:bg-indigo-50 border-b border-slate-100";
-
-Node caption(const char* text, bool required) {
-    return span(cls("text-xs font-medium text-slate-600"), text,
-                required ? span(cls("text-red-600"), " *") : Node::fragment({}));
-}
-
-Node error_banner(Signal<std::optional<std::string>> error) {
-    return show([error] { return error.get().has_value(); },
-                [error] {
-                    return div(
-                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
-                            "break-words"),
-                        [error] { return error.get().value_or(""); });
-                });
 }
 
 }  // namespace
@@ -189,81 +170,76 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto cash11 = [ctx] { return payment_methods_cash11(ctx.session.get()); };
     auto warehouses = [ctx] { return warehouses_from_session(ctx.session.get()); };
 
-    auto was_open = std::make_shared<bool>(false);
-    toolkit::reactive::create_effect([=] {
-        const bool open = m->is_open();
-        if (!open || *was_open) {
-            *was_open = open;
-            return;
-        }
-        *was_open = true;
-        toolkit::reactive::untrack([&] {
-            toolkit::reactive::batch([&] {
-                accounts_loaded.set(false);
-                date_text.set(core::time::today_local_date_string());
-                attachment.set(std::nullopt);
-                attachment_name.set(std::string());
-                account_id.set(std::nullopt);
-                account_query.set(std::string());
-                account_list_open.set(false);
-                method_id.set(std::nullopt);
-                method_query.set(std::string());
-                method_list_open.set(false);
-                party.set(std::nullopt);
-                credit.set(std::nullopt);
-                mode.set(OutflowMode::Expense);
-                amount_text.set(std::string());
-                description.set(std::string());
-                reference.set(std::string());
-                saved_expense.set(std::nullopt);
-                auto stores = warehouses_from_session(ctx.session.get_untracked());
-                warehouse_id.set(stores.empty() ? std::nullopt
-                                                : std::optional<Uuid>(stores.front().warehouse_id));
-                auto set_method = [&](const std::optional<Uuid>& id, const std::optional<std::string>& name) {
-                    if (!id) return;
-                    method_id.set(*id);
-                    if (name) method_query.set(*name);
-                };
-                if (auto e = correcting()) {
-                    mode.set(OutflowMode::Expense);
-                    amount_text.set(e->amount.to_string());
-                    description.set(e->description.value_or(""));
-                    reference.set(e->reference.value_or(""));
-                    if (e->business_partner_id) {
-                        PosSupplier s;
-                        s.id = *e->business_partner_id;
-                        s.name = e->supplier_name.value_or("Tercero");
-                        s.identification = e->supplier_identification;
-                        party.set(s);
+    on_open([m] { return m->is_open(); },
+            [=] {
+                toolkit::reactive::untrack([&] {
+                    toolkit::reactive::batch([&] {
+                        accounts_loaded.set(false);
+                        date_text.set(core::time::today_local_date_string());
+                        attachment.set(std::nullopt);
+                        attachment_name.set(std::string());
+                        account_id.set(std::nullopt);
+                        account_query.set(std::string());
+                        account_list_open.set(false);
+                        method_id.set(std::nullopt);
+                        method_query.set(std::string());
+                        method_list_open.set(false);
+                        party.set(std::nullopt);
+                        credit.set(std::nullopt);
+                        mode.set(OutflowMode::Expense);
+                        amount_text.set(std::string());
+                        description.set(std::string());
+                        reference.set(std::string());
+                        saved_expense.set(std::nullopt);
+                        auto stores = warehouses_from_session(ctx.session.get_untracked());
+                        warehouse_id.set(stores.empty() ? std::nullopt
+                                                        : std::optional<Uuid>(stores.front().warehouse_id));
+                        auto set_method = [&](const std::optional<Uuid>& id,
+                                              const std::optional<std::string>& name) {
+                            if (!id) return;
+                            method_id.set(*id);
+                            if (name) method_query.set(*name);
+                        };
+                        if (auto e = correcting()) {
+                            mode.set(OutflowMode::Expense);
+                            amount_text.set(e->amount.to_string());
+                            description.set(e->description.value_or(""));
+                            reference.set(e->reference.value_or(""));
+                            if (e->business_partner_id) {
+                                PosSupplier s;
+                                s.id = *e->business_partner_id;
+                                s.name = e->supplier_name.value_or("Tercero");
+                                s.identification = e->supplier_identification;
+                                party.set(s);
+                            }
+                            set_method(e->pos_payment_method_id, e->pos_payment_method_name);
+                        } else if (auto r = correcting_refund()) {
+                            mode.set(OutflowMode::Refund);
+                            amount_text.set(r->amount_paid.to_string());
+                            description.set(r->description.value_or("Reembolso saldo a favor"));
+                            reference.set(r->notes.value_or(""));
+                            PosSupplier s;
+                            s.id = r->customer_id;
+                            s.name = r->customer_name.value_or("Cliente");
+                            s.identification = r->customer_identification;
+                            party.set(s);
+                            set_method(r->pos_payment_method_id, r->pos_payment_method_name);
+                        }
+                    });
+                });
+                toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
+                    auto loading = svc.load_accounts();
+                    auto loaded = co_await std::move(loading);
+                    if (!*alive) co_return;
+                    if (loaded) {
+                        select_default_pea(*loaded, account_id, account_query);
+                        accounts.set(std::move(*loaded));
+                    } else {
+                        error_msg.set(core::error::pos_user_error_message(loaded.error()));
                     }
-                    set_method(e->pos_payment_method_id, e->pos_payment_method_name);
-                } else if (auto r = correcting_refund()) {
-                    mode.set(OutflowMode::Refund);
-                    amount_text.set(r->amount_paid.to_string());
-                    description.set(r->description.value_or("Reembolso saldo a favor"));
-                    reference.set(r->notes.value_or(""));
-                    PosSupplier s;
-                    s.id = r->customer_id;
-                    s.name = r->customer_name.value_or("Cliente");
-                    s.identification = r->customer_identification;
-                    party.set(s);
-                    set_method(r->pos_payment_method_id, r->pos_payment_method_name);
-                }
+                    accounts_loaded.set(true);
+                });
             });
-        });
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto loading = svc.load_accounts();
-            auto loaded = co_await std::move(loading);
-            if (!*alive) co_return;
-            if (loaded) {
-                select_default_pea(*loaded, account_id, account_query);
-                accounts.set(std::move(*loaded));
-            } else {
-                error_msg.set(core::error::pos_user_error_message(loaded.error()));
-            }
-            accounts_loaded.set(true);
-        });
-    });
 
     toolkit::reactive::create_effect([=] {
         auto who = party.get();
@@ -483,39 +459,15 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             if (!accounts_loaded.get()) return p(cls("text-sm text-slate-500"), "Cargando cuentas…");
             if (accounts.get().empty())
                 return p(cls("text-sm text-slate-500"), "Sin cuentas habilitadas para esta caja.");
-            return div(
-                cls("relative"),
-                input(attr("type", "text"), attr("autocomplete", "off"),
-                      attr("placeholder", "Buscar cuenta por código o nombre…"), cls(field_class),
-                      prop("value", [account_query] { return account_query.get(); }),
-                      on("input",
-                         [=](Event& e) {
-                             account_query.set(e.target_value());
-                             account_list_open.set(true);
-                         }),
-                      on("focus", [account_list_open] { account_list_open.set(true); })),
-                show([account_list_open] { return account_list_open.get(); },
-                     [=] {
-                         return div(
-                             cls(list_class), attr("role", "listbox"), dynamic([=] {
-                                 auto found = filter_expense_accounts(accounts.get(), account_query.get());
-                                 if (found.empty())
-                                     return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
-                                 std::vector<Node> rows;
-                                 rows.reserve(found.size());
-                                 for (const auto& a : found)
-                                     rows.push_back(button(
-                                         attr("type", "button"), attr("role", "option"), cls(entry_class),
-                                         on("click",
-                                            [=] {
-                                                account_id.set(a.purchase_expense_account_id);
-                                                account_query.set(expense_account_label(a));
-                                                account_list_open.set(false);
-                                            }),
-                                         expense_account_label(a)));
-                                 return Node::fragment(std::move(rows));
-                             }));
-                     }));
+            return SearchableList(
+                {"Buscar cuenta por código o nombre…", account_query, account_list_open, {}, {}, [=] {
+                     return choice_entries(
+                         filter_expense_accounts(accounts.get(), account_query.get()), expense_account_label,
+                         [account_id](const PurchaseExpenseAccount& a) {
+                             account_id.set(a.purchase_expense_account_id);
+                         },
+                         account_query, account_list_open);
+                 }});
         });
     };
 
@@ -524,67 +476,24 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             if (cash11().empty())
                 return p(cls("text-sm text-amber-700"),
                          "Configure formas de pago POS con cuenta contable 11*.");
-            return div(
-                cls("relative"),
-                input(attr("type", "text"), attr("autocomplete", "off"),
-                      attr("placeholder", "Buscar forma de pago…"), cls(field_class),
-                      prop("value", [method_query] { return method_query.get(); }),
-                      on("input",
-                         [=](Event& e) {
-                             method_query.set(e.target_value());
-                             method_id.set(std::nullopt);
-                             method_list_open.set(true);
-                         }),
-                      on("focus", [method_list_open] { method_list_open.set(true); })),
-                show([method_list_open] { return method_list_open.get(); },
-                     [=] {
-                         return div(
-                             cls(list_class), attr("role", "listbox"), dynamic([=] {
-                                 auto found = filter_payment_methods(cash11(), method_query.get());
-                                 if (found.empty())
-                                     return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
-                                 std::vector<Node> rows;
-                                 rows.reserve(found.size());
-                                 for (const auto& pm : found)
-                                     rows.push_back(button(attr("type", "button"), attr("role", "option"),
-                                                           cls(entry_class),
-                                                           on("click",
-                                                              [=] {
-                                                                  method_id.set(pm.pos_payment_method_id);
-                                                                  method_query.set(payment_method_label(pm));
-                                                                  method_list_open.set(false);
-                                                              }),
-                                                           payment_method_label(pm)));
-                                 return Node::fragment(std::move(rows));
-                             }));
-                     }));
+            return SearchableList({"Buscar forma de pago…",
+                                   method_query,
+                                   method_list_open,
+                                   [method_id](const std::string&) { method_id.set(std::nullopt); },
+                                   {},
+                                   [=] {
+                                       return choice_entries(
+                                           filter_payment_methods(cash11(), method_query.get()),
+                                           payment_method_label,
+                                           [method_id](const PosPaymentMethodConfig& pm) {
+                                               method_id.set(pm.pos_payment_method_id);
+                                           },
+                                           method_query, method_list_open);
+                                   }});
         });
     };
 
-    auto warehouse_field = [=] {
-        return dynamic([=] {
-            auto stores = warehouses();
-            if (stores.size() < 2) return Node::fragment({});
-            std::vector<Node> options;
-            for (const auto& w : stores) {
-                std::string id = w.warehouse_id.to_string();
-                options.push_back(option(attr("value", id),
-                                         prop("selected",
-                                              [warehouse_id, w] {
-                                                  auto cur = warehouse_id.get();
-                                                  return cur && *cur == w.warehouse_id;
-                                              }),
-                                         warehouse_label(w)));
-            }
-            return label(cls("flex flex-col gap-1"), caption("Bodega", true),
-                         select(cls(field_class),
-                                on("change",
-                                   [warehouse_id](Event& e) {
-                                       if (auto id = Uuid::parse(e.target_value())) warehouse_id.set(*id);
-                                   }),
-                                std::move(options)));
-        });
-    };
+    auto warehouse_field = [=] { return cash_dialog_parts::warehouse_field(warehouse_id, warehouses); };
 
     auto attachment_field = [=] {
         ElementRef file_input;
@@ -607,74 +516,48 @@ Node AddExpenseModal(AddExpenseModalProps props) {
 
     auto is_refund = [mode] { return mode.get() == OutflowMode::Refund; };
 
-    return show(
-        [m] { return m->is_open(); },
+    return dialog_form(
+        [m] { return m->is_open(); }, save,
         [=] {
-            DialogOptions options{
-                layers::dialog,
-                "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-                "w-full md:max-w-xl max-h-[90vh] overflow-y-auto bg-white rounded-t-2xl md:rounded-2xl "
-                "shadow-xl p-5 flex flex-col gap-4 outline-none",
-                "",
-                {}};
-            return modal(std::move(options), [=] {
-                return form(
-                    cls("flex flex-col gap-3"),
-                    on("submit",
-                       [save](Event& e) {
-                           e.prevent_default();
-                           save();
-                       }),
-                    h2(cls("text-lg font-semibold text-slate-900"),
-                       [=] {
-                           if (correcting_refund()) return std::string("Corregir reembolso");
-                           if (correcting()) return std::string("Corregir gasto");
-                           return std::string(is_refund() ? "Reembolso saldo a favor" : "Registrar gasto");
-                       }),
-                    p(cls("text-sm text-slate-600"),
-                      [=] {
-                          return std::string(
-                              is_refund()
-                                  ? "Se liquidan anticipos y notas crédito internamente. Elija "
-                                    "solo el origen de caja (11*)."
-                                  : "Indique tercero, cuenta de gasto y origen del pago (cuentas 11*).");
-                      }),
-                    error_banner(error_msg),
-                    div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
-                        supplier_selector::SupplierSelector({party, svc.suppliers, false}), credit_box()),
-                    show([=] { return !is_refund(); },
-                         [=] {
-                             return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
-                                        account_field());
-                         }),
-                    div(cls("flex flex-col gap-1"), caption("Origen del pago (11*)", true), method_field()),
-                    warehouse_field(),
-                    label(cls("flex flex-col gap-1"), caption("Fecha", true),
-                          input(attr("type", "date"), cls(field_class), bind_value(date_text))),
-                    show([=] { return !is_refund(); }, attachment_field),
-                    label(cls("flex flex-col gap-1"), caption("Monto", true),
-                          input(attr("type", "text"), attr("inputmode", "decimal"),
-                                attr("placeholder", "Ej: 15000"), cls(field_class), bind_value(amount_text))),
-                    label(cls("flex flex-col gap-1"), caption("Descripción", true),
-                          input(attr("type", "text"), attr("placeholder", "Ej: Papelería, reembolso…"),
-                                cls(field_class), bind_value(description))),
-                    label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
-                          input(attr("type", "text"), cls(field_class), bind_value(reference))),
-                    div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                                   "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }),
-                               on("click", [m] { m->on_cancel(); }), "Cancelar"),
-                        button(attr("type", "submit"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                                   "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }), [=] {
-                                   if (busy.get()) return std::string("Guardando…");
-                                   return std::string(is_refund() ? "Registrar reembolso"
-                                                                  : "Registrar gasto");
-                               })));
-            });
+            return std::vector<Node>{
+                h2(cls("text-lg font-semibold text-slate-900"),
+                   [=] {
+                       if (correcting_refund()) return std::string("Corregir reembolso");
+                       if (correcting()) return std::string("Corregir gasto");
+                       return std::string(is_refund() ? "Reembolso saldo a favor" : "Registrar gasto");
+                   }),
+                p(cls("text-sm text-slate-600"),
+                  [=] {
+                      return std::string(
+                          is_refund() ? "Se liquidan anticipos y notas crédito internamente. Elija "
+                                        "solo el origen de caja (11*)."
+                                      : "Indique tercero, cuenta de gasto y origen del pago (cuentas 11*).");
+                  }),
+                error_banner(error_msg),
+                div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
+                    supplier_selector::SupplierSelector({party, svc.suppliers, false}), credit_box()),
+                show([=] { return !is_refund(); },
+                     [=] {
+                         return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
+                                    account_field());
+                     }),
+                div(cls("flex flex-col gap-1"), caption("Origen del pago (11*)", true), method_field()),
+                warehouse_field(),
+                label(cls("flex flex-col gap-1"), caption("Fecha", true),
+                      input(attr("type", "date"), cls(field_class), bind_value(date_text))),
+                show([=] { return !is_refund(); }, attachment_field),
+                label(cls("flex flex-col gap-1"), caption("Monto", true),
+                      input(attr("type", "text"), attr("inputmode", "decimal"),
+                            attr("placeholder", "Ej: 15000"), cls(field_class), bind_value(amount_text))),
+                label(cls("flex flex-col gap-1"), caption("Descripción", true),
+                      input(attr("type", "text"), attr("placeholder", "Ej: Papelería, reembolso…"),
+                            cls(field_class), bind_value(description))),
+                label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
+                      input(attr("type", "text"), cls(field_class), bind_value(reference))),
+                dialog_footer(busy, m->on_cancel, [=] {
+                    if (busy.get()) return std::string("Guardando…");
+                    return std::string(is_refund() ? "Registrar reembolso" : "Registrar gasto");
+                })};
         });
 }
 

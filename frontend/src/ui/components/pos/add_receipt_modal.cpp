@@ -20,38 +20,30 @@
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/add_expense_modal.hpp"
+#include "ui/components/pos/cash_dialog_parts.hpp"
+#include "ui/components/pos/searchable_list.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
 using namespace toolkit::dom;
+using cash_dialog_parts::ascii_lower;
+using cash_dialog_parts::caption;
+using cash_dialog_parts::dialog_footer;
+using cash_dialog_parts::dialog_form;
+using cash_dialog_parts::error_banner;
+using cash_dialog_parts::on_open;
 using core::PosError;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
 using domain::receipt::INFORMATIONAL_LABELS;
+using searchable_list::choice_entries;
+using searchable_list::field_class;
+using searchable_list::list_entry;
+using searchable_list::SearchableList;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-const char* const field_class =
-    "w-full rounded-lg border border-slate-300 px-3 py-2 text-sm text-slate-900 focus:outline-none "
-    "focus:ring-2 focus:ring-indigo-500";
-const char* const list_class =
-    "absolute left-0 right-0 top-full mt-1 z-10 max-h-56 overflow-y-auto rounded-lg border border-slate-200 "
-    "bg-white shadow-lg text-sm";
-const char* const entry_class = "w-full text-left px-3 py-2 hover:bg-indigo-50 border-b border-slate-100";
-
-Node caption(const char* text, bool required) {
-    return span(cls("text-xs font-medium text-slate-600"), text,
-                required ? span(cls("text-red-600"), " *") : Node::fragment({}));
-}
 
 Node hint(const char* text) {
     return span(cls("text-xs text-slate-500"), text);
@@ -153,66 +145,62 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         });
     };
 
-    auto was_open = std::make_shared<bool>(false);
-    toolkit::reactive::create_effect([=] {
-        const bool open = m->is_open();
-        if (!open || *was_open) {
-            *was_open = open;
-            return;
-        }
-        *was_open = true;
-        toolkit::reactive::untrack([&] {
-            toolkit::reactive::batch([&] {
-                date_text.set(core::time::today_local_date_string());
-                invoice_rows.set({});
-                selected_invoice_id.set(std::nullopt);
-                source_list_open.set(false);
-                auto methods = enabled_payment_methods(ctx.session.get_untracked());
-                select_default_payment_source(methods, source_account_id, source_query);
-                if (!warehouse_id.get_untracked()) {
-                    auto stores = add_expense_modal::warehouses_from_session(ctx.session.get_untracked());
-                    if (!stores.empty()) warehouse_id.set(stores.front().warehouse_id);
-                }
-                auto r = correcting();
-                if (!r) {
-                    method_label.set(std::string(domain::receipt::fallback_informational_label));
-                    return;
-                }
-                amount_text.set(r->amount.to_string());
-                description.set(r->description.value_or(""));
-                reference.set(r->reference.value_or(""));
-                if (r->customer_id) {
-                    CustomerSummary c;
-                    c.id = *r->customer_id;
-                    c.name = r->customer_name.value_or("Cliente");
-                    customer.set(c);
-                    load_invoices(c.id);
-                    selected_invoice_id.set(
-                        r->applied_invoices.empty()
-                            ? std::nullopt
-                            : std::optional<Uuid>(r->applied_invoices.front().sales_invoice_id));
-                }
-                const PosPaymentMethodConfig* found = nullptr;
-                for (const auto& pm : methods)
-                    if (r->pos_payment_method_id && pm.pos_payment_method_id == *r->pos_payment_method_id) {
-                        found = &pm;
-                        break;
+    on_open(
+        [m] { return m->is_open(); },
+        [=] {
+            toolkit::reactive::untrack([&] {
+                toolkit::reactive::batch([&] {
+                    date_text.set(core::time::today_local_date_string());
+                    invoice_rows.set({});
+                    selected_invoice_id.set(std::nullopt);
+                    source_list_open.set(false);
+                    auto methods = enabled_payment_methods(ctx.session.get_untracked());
+                    select_default_payment_source(methods, source_account_id, source_query);
+                    if (!warehouse_id.get_untracked()) {
+                        auto stores = add_expense_modal::warehouses_from_session(ctx.session.get_untracked());
+                        if (!stores.empty()) warehouse_id.set(stores.front().warehouse_id);
                     }
-                if (!found)
+                    auto r = correcting();
+                    if (!r) {
+                        method_label.set(std::string(domain::receipt::fallback_informational_label));
+                        return;
+                    }
+                    amount_text.set(r->amount.to_string());
+                    description.set(r->description.value_or(""));
+                    reference.set(r->reference.value_or(""));
+                    if (r->customer_id) {
+                        CustomerSummary c;
+                        c.id = *r->customer_id;
+                        c.name = r->customer_name.value_or("Cliente");
+                        customer.set(c);
+                        load_invoices(c.id);
+                        selected_invoice_id.set(
+                            r->applied_invoices.empty()
+                                ? std::nullopt
+                                : std::optional<Uuid>(r->applied_invoices.front().sales_invoice_id));
+                    }
+                    const PosPaymentMethodConfig* found = nullptr;
                     for (const auto& pm : methods)
-                        if (r->cash_account_id && pm.account_id == r->cash_account_id) {
+                        if (r->pos_payment_method_id &&
+                            pm.pos_payment_method_id == *r->pos_payment_method_id) {
                             found = &pm;
                             break;
                         }
-                if (found) {
-                    source_account_id.set(found->account_id);
-                    source_query.set(payment_source_label(*found));
-                }
-                method_label.set(std::string(
-                    domain::receipt::informational_label_from_method_name(r->pos_payment_method_name)));
+                    if (!found)
+                        for (const auto& pm : methods)
+                            if (r->cash_account_id && pm.account_id == r->cash_account_id) {
+                                found = &pm;
+                                break;
+                            }
+                    if (found) {
+                        source_account_id.set(found->account_id);
+                        source_query.set(payment_source_label(*found));
+                    }
+                    method_label.set(std::string(
+                        domain::receipt::informational_label_from_method_name(r->pos_payment_method_name)));
+                });
             });
         });
-    });
 
     auto lookup = [=] {
         std::string number(core::text::trim(invoice_number_query.get_untracked()));
@@ -269,10 +257,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         });
     };
 
-    auto type_customer = [=](Event& e) {
-        std::string text = e.target_value();
-        customer_query.set(text);
-        customer_list_open.set(true);
+    // type_customer: the list has the text and is open; searches from two characters on.
+    auto type_customer = [=](const std::string& text) {
         if (core::text::trim(text).size() < 2) {
             customer_results.set({});
             customer_search_busy.set(false);
@@ -392,35 +378,21 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                                   attr("title", "Quitar cliente"),
                                   cls("w-8 h-8 shrink-0 rounded-full text-slate-500 hover:bg-white"),
                                   on("click", remove_customer), "×"));
-            return div(
-                cls("relative"),
-                input(attr("type", "text"), attr("autocomplete", "off"),
-                      attr("placeholder", "Buscar cliente por nombre o documento…"), cls(field_class),
-                      prop("value", [customer_query] { return customer_query.get(); }),
-                      on("input", type_customer),
-                      on("focus", [customer_list_open] { customer_list_open.set(true); })),
-                show([customer_list_open] { return customer_list_open.get(); },
-                     [=] {
-                         return div(
-                             cls(list_class), attr("role", "listbox"), dynamic([=] {
-                                 if (customer_search_busy.get())
-                                     return p(cls("px-3 py-2 text-slate-500"), "Buscando…");
-                                 auto found = customer_results.get();
-                                 if (found.empty())
-                                     return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
-                                 std::vector<Node> rows;
-                                 rows.reserve(found.size());
-                                 for (const auto& c : found)
-                                     rows.push_back(button(
-                                         attr("type", "button"), attr("role", "option"), cls(entry_class),
-                                         on("click", [choose_customer, c] { choose_customer(c); }),
-                                         span(cls("block font-medium text-slate-900"), c.name),
-                                         c.identification
-                                             ? span(cls("block text-xs text-slate-500"), *c.identification)
-                                             : Node::fragment({})));
-                                 return Node::fragment(std::move(rows));
-                             }));
-                     }));
+            return SearchableList(
+                {"Buscar cliente por nombre o documento…", customer_query, customer_list_open, type_customer,
+                 [customer_search_busy] { return customer_search_busy.get(); },
+                 [=] {
+                     auto found = customer_results.get();
+                     std::vector<Node> rows;
+                     rows.reserve(found.size());
+                     for (const auto& c : found)
+                         rows.push_back(list_entry(
+                             [choose_customer, c] { choose_customer(c); },
+                             span(cls("block font-medium text-slate-900"), c.name),
+                             c.identification ? span(cls("block text-xs text-slate-500"), *c.identification)
+                                              : Node::fragment({})));
+                     return rows;
+                 }});
         });
     };
 
@@ -471,159 +443,88 @@ Node AddReceiptModal(AddReceiptModalProps props) {
             if (sources().empty())
                 return p(cls("text-sm text-amber-700"),
                          "Configure formas de pago POS con cuenta contable 11*.");
-            return div(
-                cls("relative"),
-                input(attr("type", "text"), attr("autocomplete", "off"),
-                      attr("placeholder", "Buscar Transferencia, Efectivo, cuenta…"), cls(field_class),
-                      prop("value", [source_query] { return source_query.get(); }),
-                      on("input",
-                         [=](Event& e) {
-                             source_query.set(e.target_value());
-                             source_account_id.set(std::nullopt);
-                             source_list_open.set(true);
-                         }),
-                      on("focus", [source_list_open] { source_list_open.set(true); })),
-                show([source_list_open] { return source_list_open.get(); },
-                     [=] {
-                         return div(
-                             cls(list_class), attr("role", "listbox"), dynamic([=] {
-                                 auto found = filter_payment_sources(sources(), source_query.get());
-                                 if (found.empty())
-                                     return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias");
-                                 std::vector<Node> rows;
-                                 rows.reserve(found.size());
-                                 for (const auto& pm : found)
-                                     rows.push_back(button(attr("type", "button"), attr("role", "option"),
-                                                           cls(entry_class),
-                                                           on("click",
-                                                              [=] {
-                                                                  source_account_id.set(pm.account_id);
-                                                                  source_query.set(payment_source_label(pm));
-                                                                  source_list_open.set(false);
-                                                              }),
-                                                           payment_source_label(pm)));
-                                 return Node::fragment(std::move(rows));
-                             }));
-                     }));
+            return SearchableList(
+                {"Buscar Transferencia, Efectivo, cuenta…",
+                 source_query,
+                 source_list_open,
+                 [source_account_id](const std::string&) { source_account_id.set(std::nullopt); },
+                 {},
+                 [=] {
+                     return choice_entries(
+                         filter_payment_sources(sources(), source_query.get()), payment_source_label,
+                         [source_account_id](const PosPaymentMethodConfig& pm) {
+                             source_account_id.set(pm.account_id);
+                         },
+                         source_query, source_list_open);
+                 }});
         });
     };
 
     auto warehouse_field = [=] {
-        return dynamic([=] {
-            auto stores = add_expense_modal::warehouses_from_session(ctx.session.get());
-            if (stores.size() < 2) return Node::fragment({});
-            std::vector<Node> options;
-            options.reserve(stores.size());
-            for (const auto& w : stores)
-                options.push_back(option(attr("value", w.warehouse_id.to_string()),
-                                         prop("selected",
-                                              [warehouse_id, w] {
-                                                  auto cur = warehouse_id.get();
-                                                  return cur && *cur == w.warehouse_id;
-                                              }),
-                                         add_expense_modal::warehouse_label(w)));
-            return label(cls("flex flex-col gap-1"), caption("Bodega", true),
-                         select(cls(field_class),
-                                on("change",
-                                   [warehouse_id](Event& e) {
-                                       if (auto id = Uuid::parse(e.target_value())) warehouse_id.set(*id);
-                                   }),
-                                std::move(options)));
-        });
+        return cash_dialog_parts::warehouse_field(
+            warehouse_id, [ctx] { return add_expense_modal::warehouses_from_session(ctx.session.get()); });
     };
 
-    return show(
-        [m] { return m->is_open(); },
+    return dialog_form(
+        [m] { return m->is_open(); }, save,
         [=] {
-            DialogOptions options{
-                layers::dialog,
-                "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-                "w-full md:max-w-xl max-h-[90vh] overflow-y-auto bg-white rounded-t-2xl md:rounded-2xl "
-                "shadow-xl p-5 flex flex-col gap-4 outline-none",
-                "",
-                {}};
-            return modal(std::move(options), [=] {
-                return form(
-                    cls("flex flex-col gap-3"),
-                    on("submit",
-                       [save](Event& e) {
-                           e.prevent_default();
-                           save();
-                       }),
-                    h2(cls("text-lg font-semibold text-slate-900"),
-                       [=] {
-                           return std::string(correcting() ? "Corregir cobro" : "Registrar cobro de cliente");
-                       }),
-                    p(cls("text-sm text-slate-600"),
-                      "Busca por cliente o escanea el código de barras de la factura. Con factura: abono a "
-                      "CxC (13). Sin "
-                      "factura: anticipo (1330)."),
-                    show([error_msg] { return error_msg.get().has_value(); },
-                         [error_msg] {
-                             return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
-                                            "text-red-700 "
-                                            "break-words"),
-                                        [error_msg] { return error_msg.get().value_or(""); });
-                         }),
-                    div(cls("flex flex-col gap-1"), caption("Buscar por factura (código de barras)", false),
-                        div(cls("flex gap-2"),
-                            input(attr("type", "text"), attr("autocomplete", "off"),
-                                  attr("placeholder", "Número o escaneo…"), cls(field_class),
-                                  bind_value(invoice_number_query),
-                                  on_key(keys::enter,
-                                         [lookup](Event& e) {
-                                             e.prevent_default();
-                                             lookup();
-                                         })),
-                            button(attr("type", "button"),
-                                   cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 text-sm "
-                                       "disabled:opacity-50"),
-                                   attr("disabled", [=] { return invoice_lookup_busy.get() || busy.get(); }),
-                                   on("click", lookup),
-                                   [invoice_lookup_busy] {
-                                       return std::string(invoice_lookup_busy.get() ? "…" : "Buscar");
-                                   }))),
-                    div(cls("flex flex-col gap-1"), caption("Cliente", true), customer_field()),
-                    invoices_box(),
-                    div(cls("flex flex-col gap-1"), caption("Cuenta / origen (11*)", true),
-                        hint("Se debita esta cuenta (11) de Formas de pago POS; se acredita CxC (13)."),
-                        source_field()),
-                    label(cls("flex flex-col gap-1"), caption("Forma de pago", true),
-                          hint("Informativo; no define la cuenta contable."),
-                          select(cls(field_class),
-                                 bind_select(method_label,
-                                             [] {
-                                                 std::vector<SelectOption> options;
-                                                 options.reserve(std::size(INFORMATIONAL_LABELS));
-                                                 for (auto l : INFORMATIONAL_LABELS)
-                                                     options.push_back({std::string(l), std::string(l)});
-                                                 return options;
-                                             }))),
-                    warehouse_field(),
-                    label(cls("flex flex-col gap-1"), caption("Fecha del cobro", true),
-                          input(attr("type", "date"), cls(field_class), bind_value(date_text))),
-                    label(
-                        cls("flex flex-col gap-1"), caption("Monto", true),
-                        input(attr("type", "text"), attr("inputmode", "decimal"),
-                              attr("placeholder", "Ej: 150000"), cls(field_class), bind_value(amount_text))),
-                    label(cls("flex flex-col gap-1"), caption("Descripción", true),
-                          input(attr("type", "text"), attr("placeholder", "Ej: Abono factura pendiente…"),
-                                cls(field_class), bind_value(description))),
-                    label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
-                          input(attr("type", "text"), cls(field_class), bind_value(reference))),
-                    div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
+            return std::vector<Node>{
+                h2(cls("text-lg font-semibold text-slate-900"),
+                   [=] {
+                       return std::string(correcting() ? "Corregir cobro" : "Registrar cobro de cliente");
+                   }),
+                p(cls("text-sm text-slate-600"),
+                  "Busca por cliente o escanea el código de barras de la factura. Con factura: abono a "
+                  "CxC (13). Sin "
+                  "factura: anticipo (1330)."),
+                error_banner(error_msg),
+                div(cls("flex flex-col gap-1"), caption("Buscar por factura (código de barras)", false),
+                    div(cls("flex gap-2"),
+                        input(attr("type", "text"), attr("autocomplete", "off"),
+                              attr("placeholder", "Número o escaneo…"), cls(field_class),
+                              bind_value(invoice_number_query),
+                              on_key(keys::enter,
+                                     [lookup](Event& e) {
+                                         e.prevent_default();
+                                         lookup();
+                                     })),
                         button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 text-sm "
                                    "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }),
-                               on("click", [m] { m->on_cancel(); }), "Cancelar"),
-                        button(attr("type", "submit"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                                   "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }), [busy] {
-                                   return std::string(busy.get() ? "Guardando…" : "Registrar cobro");
-                               })));
-            });
+                               attr("disabled", [=] { return invoice_lookup_busy.get() || busy.get(); }),
+                               on("click", lookup),
+                               [invoice_lookup_busy] {
+                                   return std::string(invoice_lookup_busy.get() ? "…" : "Buscar");
+                               }))),
+                div(cls("flex flex-col gap-1"), caption("Cliente", true), customer_field()),
+                invoices_box(),
+                div(cls("flex flex-col gap-1"), caption("Cuenta / origen (11*)", true),
+                    hint("Se debita esta cuenta (11) de Formas de pago POS; se acredita CxC (13)."),
+                    source_field()),
+                label(cls("flex flex-col gap-1"), caption("Forma de pago", true),
+                      hint("Informativo; no define la cuenta contable."),
+                      select(cls(field_class),
+                             bind_select(method_label,
+                                         [] {
+                                             std::vector<SelectOption> options;
+                                             options.reserve(std::size(INFORMATIONAL_LABELS));
+                                             for (auto l : INFORMATIONAL_LABELS)
+                                                 options.push_back({std::string(l), std::string(l)});
+                                             return options;
+                                         }))),
+                warehouse_field(),
+                label(cls("flex flex-col gap-1"), caption("Fecha del cobro", true),
+                      input(attr("type", "date"), cls(field_class), bind_value(date_text))),
+                label(cls("flex flex-col gap-1"), caption("Monto", true),
+                      input(attr("type", "text"), attr("inputmode", "decimal"),
+                            attr("placeholder", "Ej: 150000"), cls(field_class), bind_value(amount_text))),
+                label(cls("flex flex-col gap-1"), caption("Descripción", true),
+                      input(attr("type", "text"), attr("placeholder", "Ej: Abono factura pendiente…"),
+                            cls(field_class), bind_value(description))),
+                label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
+                      input(attr("type", "text"), cls(field_class), bind_value(reference))),
+                dialog_footer(busy, m->on_cancel,
+                              [busy] { return std::string(busy.get() ? "Guardando…" : "Registrar cobro"); })};
         });
 }
 

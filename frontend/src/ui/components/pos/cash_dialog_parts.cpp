@@ -1,0 +1,121 @@
+#include "ui/components/pos/cash_dialog_parts.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/dialog.hpp"
+#include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "ui/components/pos/add_expense_modal.hpp"
+#include "ui/components/pos/searchable_list.hpp"
+
+namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
+
+using namespace toolkit::dom;
+using core::Uuid;
+
+namespace {
+
+DialogOptions dialog_options() {
+    return DialogOptions{
+        layers::dialog,
+        "bg-black/40 flex items-end justify-center md:items-center print:hidden",
+        "w-full md:max-w-xl max-h-[90vh] overflow-y-auto bg-white rounded-t-2xl md:rounded-2xl "
+        "shadow-xl p-5 flex flex-col gap-4 outline-none",
+        "",
+        {}};
+}
+
+}  // namespace
+
+void on_open(std::function<bool()> is_open, std::function<void()> opened) {
+    auto was_open = std::make_shared<bool>(false);
+    toolkit::reactive::create_effect([was_open, is_open, opened] {
+        const bool open = is_open();
+        if (!open || *was_open) {
+            *was_open = open;
+            return;
+        }
+        *was_open = true;
+        opened();
+    });
+}
+
+Node dialog_form(std::function<bool()> is_open, std::function<void()> save,
+                 std::function<std::vector<Node>()> content) {
+    return show(is_open, [save, content] {
+        return modal(dialog_options(), [save, content] {
+            return form(cls("flex flex-col gap-3"),
+                        on("submit",
+                           [save](Event& e) {
+                               e.prevent_default();
+                               save();
+                           }),
+                        content());
+        });
+    });
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+Node caption(const char* text, bool required) {
+    return span(cls("text-xs font-medium text-slate-600"), text,
+                required ? span(cls("text-red-600"), " *") : Node::fragment({}));
+}
+
+Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
+    return show([error] { return error.get().has_value(); },
+                [error] {
+                    return div(
+                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
+                            "break-words"),
+                        [error] { return error.get().value_or(""); });
+                });
+}
+
+Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id,
+                     std::function<std::vector<domain::auth::PosWarehouseConfig>()> warehouses) {
+    return dynamic([warehouse_id, warehouses] {
+        auto stores = warehouses();
+        if (stores.size() < 2) return Node::fragment({});
+        std::vector<Node> options;
+        options.reserve(stores.size());
+        for (const auto& w : stores)
+            options.push_back(option(attr("value", w.warehouse_id.to_string()),
+                                     prop("selected",
+                                          [warehouse_id, w] {
+                                              auto cur = warehouse_id.get();
+                                              return cur && *cur == w.warehouse_id;
+                                          }),
+                                     add_expense_modal::warehouse_label(w)));
+        return label(cls("flex flex-col gap-1"), caption("Bodega", true),
+                     select(cls(searchable_list::field_class),
+                            on("change",
+                               [warehouse_id](Event& e) {
+                                   if (auto id = Uuid::parse(e.target_value())) warehouse_id.set(*id);
+                               }),
+                            std::move(options)));
+    });
+}
+
+Node dialog_footer(toolkit::reactive::Signal<bool> busy, std::function<void()> on_cancel,
+                   std::function<std::string()> submit_label) {
+    return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
+               button(attr("type", "button"),
+                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                          "disabled:opacity-50"),
+                      attr("disabled", [busy] { return busy.get(); }), on("click", std::move(on_cancel)),
+                      "Cancelar"),
+               button(attr("type", "submit"),
+                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
+                          "disabled:opacity-50"),
+                      attr("disabled", [busy] { return busy.get(); }), std::move(submit_label)));
+}
+
+}  // namespace quillmark_ui::ui::components::pos::cash_dialog_parts
