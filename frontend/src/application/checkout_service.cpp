@@ -218,12 +218,14 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     auto queued = co_await std::move(queueing);
     if (!queued) co_return tl::unexpected(std::move(queued).error());
     env.ctx.receipt_snapshot.set(view.snapshot);
+    // The sold tab goes before the upload attempt, which may hang for its whole time limit:
+    // a stop meanwhile must not leave the queued sale's cart to be charged again.
+    auto closing = close_sold_tab(env, shift_id);
+    co_await std::move(closing);
     auto refresh = SyncService::refresh_status(env);
     co_await std::move(refresh);
     auto flushing = SyncService::try_flush_one(env);
     (void)co_await std::move(flushing);
-    auto closing = close_sold_tab(env, shift_id);
-    co_await std::move(closing);
     co_return view;
 }
 

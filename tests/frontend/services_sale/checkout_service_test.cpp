@@ -341,6 +341,34 @@ TEST_F(CheckoutTest, ATimeLimitReachedQueuesTheSale) {
     EXPECT_TRUE(result->queued);
 }
 
+TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) {
+    // That upload may hang for its whole time limit; a stop of the program meanwhile must
+    // not leave the sold cart parked, to be charged a second time after the restart.
+    const auto shift = open_shift();
+    auto tab = make_tab();
+    activate(tab);
+    net.transport->hold = true;
+    auto running = quillmark_ui::infrastructure::task::start(CheckoutService::submit_active_tab(env));
+    fakes::http::TransportAnswer refused;
+    refused.status = 503;
+    net.transport->finish(refused);
+    ASSERT_EQ(net.transport->requests.size(), 2u);  // the upload, unanswered
+    ASSERT_FALSE(running.is_set());
+    EXPECT_FALSE(tab_still_open(tab.id));
+    auto parked = run(env.ctx.parked_store->list(shift.id));
+    ASSERT_TRUE(parked.has_value());
+    for (const auto& t : *parked) EXPECT_NE(t.id, tab.id);
+    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+
+    fakes::http::TransportAnswer late;
+    late.status = 503;
+    net.transport->finish(late);
+    ASSERT_TRUE(running.is_set());
+    auto result = running.await_resume();
+    ASSERT_TRUE(result.has_value()) << result.error().display();
+    EXPECT_TRUE(result->queued);
+}
+
 TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     // Not stored at all: the checkout stands, with a warning.
     const auto shift = open_shift();

@@ -296,6 +296,10 @@ TEST_F(ProductSearchTest, TilesShowVatStockAndVariantAndAddOnClick) {
     NodeId image = doc->find_all(doc->body(), "img").at(0);
     EXPECT_EQ(doc->attribute(image, "src"), std::optional<std::string>("/img/pan.png"));
     EXPECT_EQ(doc->attribute(image, "alt"), std::optional<std::string>("Pan"));
+    // A picture that fails to load gives way to the grey area; the tile stays as it was.
+    doc->dispatch(image, "error");
+    EXPECT_TRUE(doc->find_all(doc->body(), "img").empty());
+    EXPECT_NE(doc->text_content(doc->body()).find("Pan"), std::string::npos);
 }
 
 // As the sale screen uses them: the text and the chips filter the grid at every change, and

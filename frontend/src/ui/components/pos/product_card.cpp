@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/money.hpp"
+#include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::product_card {
 
@@ -17,9 +19,17 @@ Node ProductCard(ProductCardProps props) {
     const auto stock = product.stock_qty();
 
     std::vector<Node> image;
-    if (product.image_url)
-        image.push_back(img(attr("src", *product.image_url), attr("alt", product.name),
-                            attr("loading", "lazy"), cls("absolute inset-0 w-full h-full object-cover")));
+    if (product.image_url) {
+        // A picture that cannot be loaded (offline, gone from the server) leaves the grey
+        // area rather than the browser's broken-image mark and the name over the badges.
+        toolkit::reactive::Signal<bool> broken{false};
+        image.push_back(show([broken] { return !broken.get(); },
+                             [url = *product.image_url, name = product.name, broken] {
+                                 return img(attr("src", url), attr("alt", name), attr("loading", "lazy"),
+                                            cls("absolute inset-0 w-full h-full object-cover"),
+                                            on("error", [broken] { broken.set(true); }));
+                             }));
+    }
     if (product.iva_percent.is_positive())
         image.push_back(
             span(cls("absolute top-1.5 right-1.5 rounded-md bg-white/90 px-1.5 py-0.5 text-[11px] "

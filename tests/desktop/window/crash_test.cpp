@@ -1,0 +1,169 @@
+// The program killed (SIGKILL) at the moments of a checkout and of an upload where a sale
+// is most at risk, then started again on the same data folders with the shop answering:
+// every sale the cashier saw charged or queued ends in the outbox and on the shop exactly
+// once, nothing stays "syncing" after the start, and the outbox ends synced.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "till.hpp"
+
+namespace {
+
+using namespace desktop_test;
+
+// A till on the sale screen, in a shift, on a fresh data folder.
+class Crash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        till_ = std::make_unique<Till>("crash");
+        ASSERT_EQ(till_->launch(), "");
+        ASSERT_TRUE(till_->pair_and_sign_in()) << till_->text_of_page();
+        ASSERT_TRUE(till_->open_shift()) << till_->text_of_page();
+    }
+
+    Till& till() { return *till_; }
+
+    // restart: kills the program, sets the shop back to answering and starts the program
+    // again, back on the sale screen.
+    void restart() {
+        ASSERT_TRUE(till().kill_program());
+        till().release();
+        ASSERT_EQ(till().launch(), "");
+    }
+    void back_on_sale_screen() { ASSERT_TRUE(till().back_to_sale_screen()) << till().text_of_page(); }
+
+    bool outbox_is(const std::string& count, const std::string& status) {
+        for (int i = 0; i < 200; ++i) {
+            if (till().query("SELECT COUNT(*) FROM offline_sale WHERE status='" + status + "'") == count &&
+                till().query("SELECT COUNT(*) FROM offline_sale") == count)
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    // uploaded_once: every sale of the outbox is synced and held once by the shop, which
+    // holds no other.
+    void expect_uploaded_once(std::size_t sales) {
+        ASSERT_TRUE(outbox_is(std::to_string(sales), "synced"))
+            << till()
+                   .query(
+                       "SELECT group_concat(status || ' ' || attempts || ' ' || ifnull(last_error, ''), "
+                       "'; ') FROM offline_sale")
+                   .value_or("");
+        auto held = till().shop_sales();
+        EXPECT_EQ(held.size(), sales) << held.dump();
+        for (std::size_t i = 0; i < sales; ++i) {
+            auto id = till().query("SELECT local_id FROM offline_sale ORDER BY created_at LIMIT 1 OFFSET " +
+                                   std::to_string(i));
+            ASSERT_TRUE(id);
+            EXPECT_TRUE(held.contains(*id)) << *id;
+        }
+    }
+    // no_lock_survived: the sale locked before the kill is not "syncing" under that lock now.
+    void expect_no_lock_survived(const std::string& local_id, const std::string& locked_at) {
+        EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale WHERE local_id='" + local_id +
+                               "' AND status='syncing' AND last_attempt_at='" + locked_at + "'"),
+                  "0");
+    }
+    std::size_t posts_of(const std::string& local_id) {
+        auto ids = till().checkout_posts();
+        return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), local_id));
+    }
+    bool shop_holds(const std::string& local_id) {
+        for (int i = 0; i < 200; ++i) {
+            if (till().shop_sales().contains(local_id)) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool posted(std::size_t count) {
+        for (int i = 0; i < 200; ++i) {
+            if (till().checkout_posts().size() >= count) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // cart_is_empty: the sale screen's charge button counts no line.
+    bool cart_is_empty() { return till().shows("Cobrar $0 (0)", 50); }
+
+    std::unique_ptr<Till> till_;
+};
+
+TEST_F(Crash, KilledWhileTheShopHangsOnTheCheckout) {
+    // The cashier pressed confirm; the shop has not answered.
+    till().control({{"checkout", "hang"}});
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
+    ASSERT_TRUE(posted(1));
+    EXPECT_TRUE(till().shows("Procesando…"));
+    EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale"), "0");
+
+    restart();
+    back_on_sale_screen();
+    // Nothing was charged, nothing was kept anywhere, and the cart is still there to charge.
+    EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale"), "0");
+    EXPECT_EQ(till().shop_sales().size(), 0u);
+    ASSERT_TRUE(till().shows("Cobrar $11.900 (1)")) << till().text_of_page();
+    ASSERT_TRUE(till().open_payment());
+    ASSERT_TRUE(till().confirm_payment());
+    ASSERT_TRUE(till().shows("FV-1001")) << till().text_of_page();
+    expect_uploaded_once(1);
+}
+
+TEST_F(Crash, KilledAfterQueueingAndInTheMiddleOfTheUpload) {
+    // A sale queued while the shop is down (the immediate upload fails too), then the kill.
+    till().control({{"checkout", "unavailable"}});
+    ASSERT_TRUE(till().sell_one_cafe());
+    ASSERT_TRUE(till().shows(queued_notice)) << till().text_of_page();
+    ASSERT_TRUE(posted(2));
+    ASSERT_TRUE(outbox_is("1", "pending"));
+    const auto first = till().query("SELECT local_id FROM offline_sale");
+    ASSERT_TRUE(first);
+    restart();
+    back_on_sale_screen();
+    EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale WHERE local_id='" + *first + "'"), "1");
+    EXPECT_TRUE(cart_is_empty()) << "the queued sale's cart came back";
+
+    // A second sale queued, its upload hanging at the shop: "syncing" at the kill.
+    till().control({{"checkoutQueue", {"unavailable", "hang"}}});
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
+    ASSERT_TRUE(till().shows(queued_notice)) << till().text_of_page();
+    auto second = std::optional<std::string>();
+    for (int i = 0; i < 200 && !second; ++i) {
+        second = till().query("SELECT local_id FROM offline_sale WHERE status='syncing'");
+        if (!second) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(second) << till().query("SELECT group_concat(status, ',') FROM offline_sale").value_or("");
+    const auto locked_at =
+        till().query("SELECT last_attempt_at FROM offline_sale WHERE local_id='" + *second + "'");
+    ASSERT_TRUE(locked_at);
+    restart();
+    expect_no_lock_survived(*second, *locked_at);
+    back_on_sale_screen();
+    EXPECT_TRUE(cart_is_empty()) << "the cart of the sale being uploaded came back";
+
+    ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
+    expect_uploaded_once(2);
+    EXPECT_TRUE(till().shows("Sincronizado"));
+}
+
+TEST_F(Crash, KilledAfterTheShopStoredTheUploadBeforeTheProgramRecordedIt) {
+    till().control({{"checkoutQueue", {"unavailable", "stored-hang"}}});
+    ASSERT_TRUE(till().sell_one_cafe());
+    ASSERT_TRUE(till().shows(queued_notice)) << till().text_of_page();
+    const auto id = till().query("SELECT local_id FROM offline_sale");
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(shop_holds(*id));
+    EXPECT_EQ(till().query("SELECT status FROM offline_sale"), "syncing");
+    restart();
+    back_on_sale_screen();
+
+    // The upload again: the shop answers that it has the sale (409) and keeps it once.
+    ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
+    expect_uploaded_once(1);
+    EXPECT_GE(posts_of(*id), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The road of one sale in the real program under Xvfb, against the fake shop: pairing,
+// sign-in and the shift opening, a scanned code into the cart, a charge split between cash
+// (with change) and card, the receipt with the shop's number, and afterwards the program's
+// database holding the sale once, synced, as the shop does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "till.hpp"
+
+namespace {
+
+using namespace desktop_test;
+
+constexpr const char* card_method_id = "a1b2c3d4-0001-4000-8000-000000000002";
+
+TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
+    Till till("sale-road");
+    ASSERT_EQ(till.launch(), "");
+    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
+    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    auto& page = till.page();
+
+    // The scanner's Enter puts the product in the cart and leaves the field empty, with the
+    // focus, for the next code.
+    ASSERT_TRUE(till.scan(cafe_barcode));
+    ASSERT_TRUE(till.shows("Cobrar $11.900 (1)")) << till.text_of_page();
+    EXPECT_TRUE(
+        page.wait_for("const f = document.querySelector('input[aria-label=\"Buscar producto\"]');"
+                      "return f.value === '' && document.activeElement === f;"))
+        << page.execute(
+               "return [document.activeElement.outerHTML.slice(0, 200), "
+               "document.querySelector('input[aria-label=\"Buscar producto\"]').value];");
+    EXPECT_TRUE(till.in_cart(cafe_name));
+    till.keep_screenshot("desktop-sale-cart");
+
+    // 5.000 in cash out of a 10.000 note, the remaining 6.900 by card.
+    ASSERT_TRUE(till.open_payment()) << till.text_of_page();
+    ASSERT_TRUE(till.fill("(//*[@role='dialog']//input[@name='monto'])[1]", "5000"));
+    ASSERT_TRUE(till.fill("(//*[@role='dialog']//input[@name='recibido'])[1]", "10000"));
+    ASSERT_TRUE(till.click("//*[@role='dialog']//button[normalize-space()='+ Agregar otra forma de pago']"));
+    ASSERT_TRUE(page.wait_find("(//*[@role='dialog']//select[@aria-label='Forma de pago'])[2]"));
+    page.execute(
+        "const s = document.querySelectorAll('[role=dialog] select[aria-label=\"Forma de pago\"]')[1];"
+        "s.value = arguments[0]; s.dispatchEvent(new Event('change', {bubbles: true})); return true;",
+        json::array({card_method_id}));
+    ASSERT_TRUE(page.wait_find("//*[@role='dialog']//input[@name='referencia']")) << till.text_of_page();
+    EXPECT_TRUE(
+        page.wait_for("const v = [...document.querySelectorAll('[role=dialog] input[name=monto]')]"
+                      "  .map(i => i.value); return v.length === 2 && v[1].replace(/\\D/g, '') === '6900';"))
+        << page.execute(
+               "return [...document.querySelectorAll('[role=dialog] input[name=monto]')].map(i => i.value);");
+    ASSERT_TRUE(page.wait_find("//*[@role='dialog']//button[normalize-space()='Confirmar cobro $11.900']"));
+    till.keep_screenshot("desktop-payment");
+
+    ASSERT_TRUE(till.confirm_payment()) << till.text_of_page();
+    ASSERT_TRUE(till.shows("FV-1001")) << till.text_of_page();
+    EXPECT_TRUE(till.shows("Vuelto"));
+    till.keep_screenshot("desktop-receipt");
+
+    // The shop got the two payments, the cash one with its change.
+    auto sent = till.last_checkout_body();
+    ASSERT_EQ(sent["payments"].size(), 2u) << sent.dump();
+    EXPECT_EQ(sent["payments"][0]["method"], "Cash");
+    EXPECT_EQ(sent["payments"][0]["amount"], "5000");
+    EXPECT_EQ(sent["payments"][0]["receivedAmount"], "10000");
+    EXPECT_EQ(sent["payments"][0]["changeAmount"], "5000");
+    EXPECT_NE(sent["payments"][1]["method"], "Cash");
+    EXPECT_EQ(sent["payments"][1]["amount"], "6900");
+
+    // Once in the outbox, synced with the shop's number; once on the shop.
+    EXPECT_EQ(till.query("SELECT COUNT(*) FROM offline_sale"), "1");
+    EXPECT_EQ(till.query("SELECT status FROM offline_sale"), "synced");
+    EXPECT_EQ(till.query("SELECT server_invoice_number FROM offline_sale"), "FV-1001");
+    const auto local_id = till.query("SELECT local_id FROM offline_sale");
+    ASSERT_TRUE(local_id);
+    auto sales = till.shop_sales();
+    EXPECT_EQ(sales.size(), 1u);
+    EXPECT_TRUE(sales.contains(*local_id)) << sales.dump();
+    EXPECT_EQ(till.checkout_posts(), std::vector<std::string>{*local_id});
+
+    // "Nueva venta" leaves an empty sale.
+    ASSERT_TRUE(till.click("//*[@role='dialog']//button[normalize-space()='Nueva venta']"));
+    EXPECT_TRUE(page.wait_for("return !document.querySelector('[role=dialog]');"));
+    EXPECT_FALSE(till.shows("Cobrar $11.900 (1)", 5));
+}
+
+}  // namespace

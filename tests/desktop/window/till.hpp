@@ -1,0 +1,352 @@
+// Till: the real program on private data folders, driven through WebKitWebDriver, selling to
+// the fake shop. The program can be killed (SIGKILL) and started again on the same folders;
+// the driver, and with it the environment the program gets, stays the same.
+//
+// The page's server base URL is a page global read at every use, so every start points it at
+// the fake shop from a script. The database is read read-only while the program runs.
+#pragma once
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+#include "shop_process.hpp"
+#include "webdriver.hpp"
+
+namespace desktop_test {
+
+constexpr const char* cafe_barcode = "7700000000011";
+constexpr const char* cafe_name = "Café molido 250 g";
+constexpr const char* queued_notice = "Sin conexión: la factura se asignará al sincronizar.";
+
+// query_text: the first column of the first row, or none.
+inline std::optional<std::string> query_text(const fs::path& db, const std::string& sql) {
+    sqlite3* handle = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(handle);
+    return out;
+}
+
+// child_running: the pid of a running child of `parent` whose program is `binary`, or -1.
+inline pid_t child_running(pid_t parent, const fs::path& binary) {
+    std::error_code ec;
+    const fs::path wanted = fs::canonical(binary, ec);
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+        if (ppid != parent || state == 'Z') continue;
+        if (fs::read_symlink(entry.path() / "exe", ec) == wanted) return std::stoi(name);
+    }
+    return -1;
+}
+
+class Till {
+public:
+    explicit Till(const std::string& name) {
+        std::string tmpl = "/tmp/velmora-" + name + "-XXXXXX";
+        dir_ = ::mkdtemp(tmpl.data());
+        for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir_ / sub);
+        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+
+        shop_ = std::make_unique<ShopProcess>(SHOP_FIXTURE_BIN);
+        shop_http_ = std::make_unique<httplib::Client>("127.0.0.1", shop_->port());
+        const int port = free_port();
+        driver_pid_ = spawn({WEBKIT_WEBDRIVER_BIN, "--port=" + std::to_string(port), "--host=local"},
+                            (dir_ / "driver.log").string());
+        driver_ = std::make_unique<WebDriver>(port);
+    }
+    ~Till() {
+        if (driver_) driver_->stop();
+        if (driver_pid_ > 0) {
+            ::kill(driver_pid_, SIGTERM);
+            if (!wait_exit(driver_pid_, 50)) ::kill(driver_pid_, SIGKILL);
+        }
+        driver_.reset();
+        shop_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Till(const Till&) = delete;
+    Till& operator=(const Till&) = delete;
+
+    WebDriver& page() { return *driver_; }
+    fs::path db_path() const { return dir_ / "data" / "app.velmora.pos" / "pos.sqlite"; }
+    std::optional<std::string> query(const std::string& sql) const { return query_text(db_path(), sql); }
+
+    // launch: the program in a new session, its page up and pointed at the fake shop; the
+    // error text or empty.
+    std::string launch() {
+        if (shop_->port() <= 0) return "the fake shop did not start";
+        if (!driver_->wait_up()) return "WebKitWebDriver did not come up";
+        auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
+        if (!failed.empty()) return failed;
+        // Up: the sign-in page or the shell shows, and no update check holds the page.
+        if (!driver_->wait_for(
+                "return !!document.querySelector('[data-shell], input[autocomplete=\"username\"], "
+                "input[maxlength=\"12\"]') && !document.querySelector('[data-update-gate]');"))
+            return "the page did not come up: " + text_of_page();
+        point_at_shop();
+        return {};
+    }
+    // kill_program: SIGKILL to the program, as a power cut would; the session goes with it.
+    bool kill_program() {
+        const pid_t pid = child_running(driver_pid_, VELMORA_POS_BIN);
+        if (pid <= 0) return false;
+        ::kill(pid, SIGKILL);
+        for (int i = 0; i < 100 && child_running(driver_pid_, VELMORA_POS_BIN) == pid; ++i)
+            std::this_thread::sleep_for(100ms);
+        driver_->stop();
+        return child_running(driver_pid_, VELMORA_POS_BIN) != pid;
+    }
+
+    void point_at_shop() {
+        driver_->execute("window.__POS_BFF_BASE__ = arguments[0]; return true;",
+                         json::array({shop_->origin()}));
+    }
+    std::string text_of_page() {
+        auto t = driver_->execute("return document.body ? document.body.innerText : '';");
+        return t.is_string() ? t.get<std::string>() : t.dump();
+    }
+    std::string path() {
+        auto p = driver_->execute("return location.pathname;");
+        return p.is_string() ? p.get<std::string>() : std::string();
+    }
+    // shows: waits until the page's text (as written, before CSS capitalisation) holds `text`.
+    bool shows(const std::string& text, int steps = 200) {
+        return driver_->wait_for("return document.body.textContent.includes(" + json(text).dump() + ");",
+                                 steps);
+    }
+    bool wait_path(const std::string& path, int steps = 200) {
+        return driver_->wait_for("return location.pathname === " + json(path).dump() + ";", steps);
+    }
+    void keep_screenshot(const std::string& name) {
+        // Two frames, so the window shows what the DOM already holds.
+        driver_->execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+        std::ofstream(std::string(ARTEFACT_DIR) + "/" + name + ".png", std::ios::binary)
+            << driver_->screenshot();
+    }
+
+    // fill: replaces the field's text, as a cashier clearing it and typing would.
+    bool fill(const std::string& xpath, const std::string& text) {
+        auto field = driver_->find(xpath);
+        if (!field) return false;
+        driver_->execute(
+            "const el = arguments[0]; el.value = '';"
+            "el.dispatchEvent(new InputEvent('input', {bubbles: true, inputType: 'deleteContentBackward'}));"
+            "return true;",
+            json::array({json{{"element-6066-11e4-a52e-4f735466cecf", *field}}}));
+        driver_->type(*field, text);
+        return true;
+    }
+    bool click(const std::string& xpath) {
+        if (!driver_->wait_find(xpath, 100)) return false;
+        auto el = driver_->find(xpath);
+        return el && driver_->click(*el) == true;
+    }
+
+    // --- the road up to the sale screen ---------------------------------------------------
+
+    // pair_and_sign_in: pairs with the shop's register and signs the cashier in; ends on
+    // the shift page.
+    bool pair_and_sign_in() {
+        if (!driver_->wait_find("//button[normalize-space()='Emparejar']")) return false;
+        fill("//input[@maxlength='12']", "CAJADEMO0001");
+        click("//button[normalize-space()='Emparejar']");
+        if (!shows("Terminal emparejada")) return false;
+        return sign_in();
+    }
+    bool sign_in() {
+        if (!driver_->wait_find("//input[@autocomplete='username']")) return false;
+        fill("//input[@autocomplete='username']", "cajero");
+        fill("//input[@autocomplete='current-password']", "cajero123");
+        click("//button[@type='submit']");
+        return wait_path("/shift");
+    }
+    // open_shift: opens the shift with an initial cash; ends on the sale screen.
+    bool open_shift() {
+        const std::string field = "//label[span[normalize-space()='Base inicial de caja (efectivo)']]//input";
+        if (!driver_->wait_find(field)) return false;
+        fill(field, "100000");
+        click("//button[normalize-space()='Abrir caja y continuar']");
+        return wait_path("/pos") && shows("Pan tajado");
+    }
+    // back_to_sale_screen: after a restart, whatever the start-up shows on the way to the
+    // sale screen (pairing, sign-in, the shift page) is passed as a cashier would.
+    bool back_to_sale_screen() {
+        for (int i = 0; i < 100; ++i) {
+            const std::string at = path();
+            if (at == "/pos") return shows("Pan tajado");
+            // The page's own storage may lose its last writes to a kill: pairing again is
+            // what the cashier would do.
+            if (driver_->find("//button[normalize-space()='Emparejar']")) {
+                point_at_shop();
+                if (!pair_and_sign_in()) return false;
+                continue;
+            }
+            if (driver_->find("//input[@autocomplete='username']")) {
+                point_at_shop();
+                if (!sign_in()) return false;
+                continue;
+            }
+            if (at == "/shift" &&
+                driver_->find("//label[span[normalize-space()='Base inicial de caja (efectivo)']]//input"))
+                return open_shift();
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // --- selling ----------------------------------------------------------------------------
+
+    static constexpr const char* search_field = "//input[@aria-label='Buscar producto']";
+
+    // scan: the code typed into the search field and Enter, as a scanner does.
+    bool scan(const std::string& code) {
+        auto field = driver_->find(search_field);
+        if (!field) return false;
+        driver_->type(*field, code);
+        driver_->execute(
+            "const el = arguments[0];"
+            "for (const type of ['keydown', 'keyup'])"
+            "  el.dispatchEvent(new KeyboardEvent(type, {key: 'Enter', code: 'Enter', bubbles: true,"
+            "                                            cancelable: true}));"
+            "return true;",
+            json::array({json{{"element-6066-11e4-a52e-4f735466cecf", *field}}}));
+        return true;
+    }
+    // open_payment: the charge button, with the walk-in customer when the sale asks for one;
+    // ends with the payment dialog open.
+    bool open_payment() {
+        const std::string confirm =
+            "//*[@role='dialog']//button[starts-with(normalize-space(),'Confirmar cobro')]";
+        // The tab remembers an open payment dialog across a restart.
+        if (driver_->find(confirm)) return true;
+        const std::string charge = "//button[starts-with(normalize-space(),'Cobrar')]";
+        if (!click(charge)) return false;
+        const std::string walk_in = "//button[normalize-space()='Usar Consumidor final']";
+        if (driver_->wait_find(walk_in, 20)) {
+            click(walk_in);
+            click(charge);
+        }
+        return driver_->wait_find(confirm);
+    }
+    // confirm_payment: the confirm button, once the dialog lets it be pressed.
+    bool confirm_payment() {
+        return driver_->wait_for(
+            "const b = [...document.querySelectorAll('[role=dialog] button')]"
+            "  .find(b => b.textContent.trim().startsWith('Confirmar cobro'));"
+            "if (!b || b.disabled) return false; b.click(); return true;");
+    }
+    // sell_one_cafe: scan, charge the default payment (cash for the exact total), confirm.
+    bool sell_one_cafe() {
+        if (!scan(cafe_barcode)) return false;
+        if (!shows("Cobrar (1)", 50) && !in_cart(cafe_name)) return false;
+        return open_payment() && confirm_payment();
+    }
+    bool in_cart(const std::string& name) {
+        return driver_->wait_for(
+            "return [...document.querySelectorAll('aside, [data-cart], section')].some("
+            "  el => el.textContent.includes(" +
+                json(name).dump() + "));",
+            50);
+    }
+    // close_receipt: the receipt dialog's close button, back to an empty sale.
+    bool close_receipt() {
+        return click(
+            "//*[@role='dialog']//button[normalize-space()='Nueva venta' or normalize-space()='Cerrar' "
+            "or @aria-label='Cerrar']");
+    }
+    // retry_uploads: one upload pass now, from the upload queue's "Reintentar todas".
+    bool retry_uploads() {
+        if (!click("//button[@title='Ver cola de sincronización']")) return false;
+        if (!shows("Cola de sincronización")) return false;
+        if (!click("//button[normalize-space()='Reintentar todas']")) return false;
+        // Leave the dialog once the pass has run.
+        driver_->wait_for(
+            "return ![...document.querySelectorAll('button')].some(b => b.textContent.trim() === "
+            "'Sincronizando…');",
+            100);
+        return click("//h2[normalize-space()='Cola de sincronización']/../..//button[@aria-label='Cerrar']");
+    }
+
+    // --- the fake shop ----------------------------------------------------------------------
+
+    void control(const json& body) {
+        shop_http_->Post("/__fixture/control", body.dump(), "application/json");
+    }
+    // release: ends hanging answers and sets the shop back to answering; keeps the request
+    // log seen so far (the reset clears the shop's own).
+    void release() {
+        for (auto& r : shop_log()) earlier_requests_.push_back(r);
+        shop_http_->Post("/__fixture/reset", "{}", "application/json");
+    }
+    json shop_sales() {
+        auto r = shop_http_->Get("/__fixture/state");
+        return r ? json::parse(r->body)["sales"] : json::object();
+    }
+    // checkout_posts: the local ids of every sale posted to the shop, in order, across resets.
+    std::vector<std::string> checkout_posts() {
+        std::vector<std::string> ids;
+        auto add = [&ids](const json& log) {
+            for (const auto& r : log)
+                if (r.value("path", "") == "/api/tenant/pos-checkout") {
+                    auto body = json::parse(r.value("body", "{}"), nullptr, false);
+                    ids.push_back(body.is_object() ? body.value("localId", "") : "");
+                }
+        };
+        add(earlier_requests_);
+        add(shop_log());
+        return ids;
+    }
+    json last_checkout_body() {
+        json found;
+        for (const auto& r : shop_log())
+            if (r.value("path", "") == "/api/tenant/pos-checkout") found = json::parse(r.value("body", "{}"));
+        return found;
+    }
+
+private:
+    json shop_log() {
+        auto r = shop_http_->Get("/__fixture/requests");
+        return r ? json::parse(r->body) : json::array();
+    }
+
+    fs::path dir_;
+    pid_t driver_pid_ = -1;
+    std::unique_ptr<WebDriver> driver_;
+    std::unique_ptr<ShopProcess> shop_;
+    std::unique_ptr<httplib::Client> shop_http_;
+    json earlier_requests_ = json::array();
+};
+
+}  // namespace desktop_test
