@@ -110,8 +110,8 @@ export function artefactDir() {
 }
 
 // e2e: a test with a fresh shop and browser; `body` gets {shop, page, context, open}.
-export function e2e(name, body, { viewport = { width: 1280, height: 800 }, fixture } = {}) {
-  test(name, { timeout: 90000 }, async () => {
+export function e2e(name, body, { viewport = { width: 1280, height: 800 }, fixture, timeout = 90000 } = {}) {
+  test(name, { timeout }, async () => {
     const shop = await startShop(fixture);
     const browser = await startBrowser(viewport);
     const h = {
@@ -182,6 +182,12 @@ export async function go(page, pathname) {
     history.pushState({}, '', p);
     dispatchEvent(new PopStateEvent('popstate'));
   }, pathname);
+}
+
+// fixtureState: what the fake shop holds (posted sales keyed by local id, and the rest).
+export async function fixtureState(shop) {
+  const r = await fetch(`${shop.origin}/__fixture/state`);
+  return r.json();
 }
 
 // fixtureControl: sets the fake shop's answer modes (see its routes_control.cpp).

@@ -2,7 +2,7 @@
 // the payment dialog takes cash with change, and the receipt shows the shop's number; the
 // request carried the line, the payment and the totals.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, look, onOpenShift } from './harness.mjs';
+import { apiRequests, e2e, fixtureControl, fixtureState, look, onOpenShift } from './harness.mjs';
 
 async function checkoutMode(shop, mode) {
   await fixtureControl(shop, { checkout: mode });
@@ -81,5 +81,60 @@ for (const width of [1280, 768]) {
       ['1', '11900', '10000', '1900', '11900']);
     assert.deepEqual(sent.payments.map((p) => [p.method, p.amount, p.receivedAmount, p.changeAmount]),
       [['Cash', '11900', '20000', '8100']]);
+  }, { viewport: { width, height: 900 } });
+}
+
+// Part by card, the rest in cash with change: the shop's number on the receipt, both payments
+// with the cash row's change, and the request carrying both drafts as the dialog left them.
+for (const width of [1280, 768]) {
+  e2e(`a sale paid by card and in cash with change, online, at ${width} px`, async ({ page, shop, open }) => {
+    await onOpenShift(page, open, '100000');
+    await page.getByText('Pan tajado').first().waitFor();
+    const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
+    await search.focus();
+    await page.keyboard.type('7700000000011', { delay: 5 });
+    await page.keyboard.press('Enter');
+    if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
+    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+    await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
+    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+
+    const dialog = page.getByRole('dialog');
+    const rows = dialog.locator('[data-draft]');
+    await rows.first().waitFor();
+    assert.equal(await rows.count(), 1);
+    await rows.nth(0).getByLabel('Monto').fill('6900');
+    await rows.nth(0).getByLabel('Recibido del cliente').fill('10000');
+    await dialog.getByRole('button', { name: '+ Agregar otra forma de pago' }).click();
+    await rows.nth(1).waitFor();
+    // The new row takes what is missing.
+    assert.equal(await rows.nth(1).getByLabel('Monto').inputValue(), '5000');
+    await rows.nth(1).getByLabel('Forma de pago').selectOption({ label: 'Tarjeta' });
+    await rows.nth(1).getByLabel('Referencia / Autorización').fill('AUT-778');
+    assert.equal(await rows.nth(1).getByLabel('Recibido del cliente').count(), 0);
+    await look(page, `sale-two-payments-${width}`);
+    await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+
+    await page.getByText('FV-1001').first().waitFor();
+    const receipt = page.getByRole('dialog').filter({ hasText: 'Venta registrada' }).first();
+    await receipt.getByText('Formas de pago:').first().waitFor();
+    const text = (await receipt.innerText()).replace(/\s+/g, ' ');
+    for (const part of ['Efectivo $6.900', 'Recibido $10.000', 'Vuelto $3.100', 'Tarjeta $5.000', 'Ref AUT-778', 'TOTAL: $11.900'])
+      assert.ok(text.includes(part), `the receipt shows "${part}": ${text}`);
+    await look(page, `sale-two-payments-receipt-${width}`);
+
+    const checkouts = await apiRequests(shop, '/api/tenant/pos-checkout');
+    assert.equal(checkouts.length, 1);
+    const sent = JSON.parse(checkouts[0].body);
+    assert.deepEqual(sent.payments, [
+      { posPaymentMethodId: 'a1b2c3d4-0001-4000-8000-000000000001', method: 'Cash', amount: '6900', receivedAmount: '10000', changeAmount: '3100' },
+      { posPaymentMethodId: 'a1b2c3d4-0001-4000-8000-000000000002', method: 'Card', amount: '5000', reference: 'AUT-778' },
+    ]);
+    assert.deepEqual(
+      [sent.lines[0].subTotal, sent.lines[0].taxAmount, sent.lines[0].lineTotal],
+      ['10000', '1900', '11900']);
+    const held = (await fixtureState(shop)).sales;
+    assert.deepEqual(Object.keys(held), [sent.localId]);
+    assert.equal(held[sent.localId].answer.changeAmount, '3100.00');
   }, { viewport: { width, height: 900 } });
 }

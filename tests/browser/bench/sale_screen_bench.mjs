@@ -1,0 +1,198 @@
+// Sale screen timings in Chromium against the fake shop, run by hand (not a ctest test):
+//   node tests/browser/bench/sale_screen_bench.mjs [--products 20000] [--keys 50] [--sales 10]
+// after `make build`. It prints
+//   (a) keystroke to filtered grid: from the search field's input event to the grid's DOM
+//       changed (the first mutation of the product tiles) and to the next frame after it,
+//       with the catalogue grown to --products products;
+//   (b) confirm press to receipt: from the confirm button's click to the receipt dialog in the
+//       DOM, with the shop answering at once.
+// Paths default to the build tree; SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN and ARTEFACT_DIR
+// override them as in the browser tests.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../..');
+process.env.SHOP_FIXTURE_BIN ??= path.join(root, 'build/bin/shop-fixture');
+process.env.DIST_DIR ??= path.join(root, 'build/dist');
+process.env.CHROMIUM_BIN ??= '/usr/bin/chromium';
+process.env.ARTEFACT_DIR ??= path.join(root, 'build/browser-artefacts');
+const { onOpenShift, startShop } = await import('../harness.mjs');
+
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? Number(process.argv[i + 1]) : fallback;
+};
+const PRODUCTS = option('products', 20000);
+const KEYS = option('keys', 50);
+const SALES = option('sales', 10);
+const SEARCH = 'Buscar por nombre o código de barras…';
+
+// A seed of the default shape with the catalogue grown to `count` products: the two known
+// products first (the scanned coffee stays where the tests expect it), then generated ones
+// whose names share words so that each typed letter narrows the grid.
+function bigSeed(count) {
+  const seed = JSON.parse(fs.readFileSync(path.join(root, 'tests/fixtures/shop_fixture/default_fixture.json'), 'utf8'));
+  const known = seed.catalog.products;
+  const words = ['Arroz', 'Leche', 'Jabón', 'Aceite', 'Galletas', 'Atún', 'Frijol', 'Panela',
+    'Chocolate', 'Harina', 'Salsa', 'Queso', 'Yogur', 'Avena', 'Lenteja', 'Detergente'];
+  const sizes = ['250 g', '500 g', '1 kg', '2 kg', '1 L', '3 L'];
+  const products = [...known];
+  for (let i = products.length; i < count; i++) {
+    const hex = i.toString(16).padStart(12, '0');
+    products.push({
+      id: `b0000000-0000-4000-8000-${hex}`,
+      barcode: `77${String(i).padStart(11, '0')}`,
+      sku: `GEN-${i}`,
+      name: `${words[i % words.length]} ${sizes[Math.floor(i / words.length) % sizes.length]} ref ${i}`,
+      category: 'Despensa',
+      unitPrice: String(1000 + (i % 50) * 100),
+      ivaPercent: i % 3 === 0 ? '19' : '0',
+      imageUrl: null,
+      stock: String(1 + (i % 40)),
+      allowSellWithoutStock: false,
+      attributes: {},
+      groupIds: [],
+    });
+  }
+  seed.catalog = { etag: `"catalog-bench-${count}"`, products };
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-')), 'seed.json');
+  fs.writeFileSync(file, JSON.stringify(seed));
+  return file;
+}
+
+const stats = (xs) => {
+  if (xs.length === 0) return { n: 0 };
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)];
+  return { n: s.length, median: at(0.5), p95: at(0.95), max: s[s.length - 1] };
+};
+const fmt = (o) => (o.n === 0 ? 'n=0' : `n=${o.n} median=${o.median.toFixed(1)} ms p95=${o.p95.toFixed(1)} ms max=${o.max.toFixed(1)} ms`);
+
+async function withSaleScreen(fixture, viewport, body) {
+  const shop = await startShop(fixture);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM_BIN, headless: true, viewport, locale: 'es-CO',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  try {
+    const open = async (p = '/') => {
+      await page.goto(shop.origin + p);
+      await page.waitForFunction(() => document.body.firstElementChild !== null);
+    };
+    await onOpenShift(page, open, '100000');
+    await page.getByText('Pan tajado').first().waitFor({ timeout: 120000 });
+    await body(page, shop);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    await shop.stop();
+  }
+}
+
+// In the page: one measurement armed per keystroke; the input event (seen first, in the
+// capture phase) starts it, the first mutation under the grid ends the DOM part, and a
+// frame plus a task after that ends the frame part.
+function armKeystrokeProbe() {
+  window.__probe = () => new Promise((resolve) => {
+    let t0 = null;
+    const onInput = () => { t0 = performance.now(); };
+    document.addEventListener('input', onInput, { capture: true, once: true });
+    const touchesGrid = (n) => n.nodeType === 1 && (n.matches('button') || n.querySelector?.('button') || n.className?.includes?.('grid-cols'));
+    const mo = new MutationObserver((records) => {
+      if (t0 === null) return;
+      if (!records.some((r) => [...r.addedNodes, ...r.removedNodes].some(touchesGrid))) return;
+      const dom = performance.now() - t0;
+      mo.disconnect();
+      requestAnimationFrame(() => setTimeout(() => resolve({ dom, frame: performance.now() - t0 }), 0));
+    });
+    mo.observe(document.body, { childList: true, subtree: true });
+    setTimeout(() => { mo.disconnect(); resolve(null); }, 60000);
+  });
+}
+
+async function keystrokes(page) {
+  const queries = ['arroz 1 kg', 'leche 500', 'jabón ref 12', 'panela 2 kg', 'atún 250 g ref 3', 'chocolate 1'];
+  const search = page.getByPlaceholder(SEARCH).first();
+  const domTimes = [];
+  const frameTimes = [];
+  let misses = 0;
+  for (let q = 0; domTimes.length + misses < KEYS; q++) {
+    const query = queries[q % queries.length];
+    await search.fill('');
+    await page.waitForTimeout(300);
+    await search.focus();
+    for (const ch of query) {
+      if (domTimes.length + misses >= KEYS) break;
+      await page.evaluate(armKeystrokeProbe);
+      const probe = page.evaluate(() => window.__probe());
+      await page.keyboard.type(ch);
+      const r = await probe;
+      if (process.env.BENCH_VERBOSE) console.log(`  ${JSON.stringify(await search.inputValue())}: ${r ? `${r.dom.toFixed(1)} / ${r.frame.toFixed(1)} ms` : 'no change'}`);
+      if (r) {
+        domTimes.push(r.dom);
+        frameTimes.push(r.frame);
+      } else {
+        misses++;
+      }
+    }
+  }
+  return { dom: stats(domTimes), frame: stats(frameTimes), misses };
+}
+
+async function confirmToReceipt(page) {
+  const times = [];
+  for (let i = 0; i < SALES; i++) {
+    const search = page.getByPlaceholder(SEARCH).first();
+    await search.focus();
+    await page.keyboard.type('7700000000011');
+    await page.keyboard.press('Enter');
+    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+    const consumer = page.getByRole('button', { name: 'Usar Consumidor final' }).first();
+    if (await consumer.isVisible()) {
+      await consumer.click();
+      await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+    }
+    const confirm = page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' });
+    await confirm.waitFor();
+    const probe = page.evaluate(() => new Promise((resolve) => {
+      let t0 = null;
+      document.addEventListener('click', () => { t0 = performance.now(); }, { capture: true, once: true });
+      const seen = () => [...document.querySelectorAll('[role="dialog"]')].some((d) => d.textContent.includes('Venta registrada'));
+      const mo = new MutationObserver(() => {
+        if (t0 === null || !seen()) return;
+        const dom = performance.now() - t0;
+        mo.disconnect();
+        requestAnimationFrame(() => setTimeout(() => resolve({ dom, frame: performance.now() - t0 }), 0));
+      });
+      mo.observe(document.body, { childList: true, subtree: true, characterData: true });
+    }));
+    await confirm.click();
+    times.push(await probe);
+    await page.getByRole('button', { name: 'Nueva venta' }).last().click();
+    await page.getByRole('dialog').waitFor({ state: 'detached' }).catch(() => {});
+  }
+  return { dom: stats(times.map((t) => t.dom)), frame: stats(times.map((t) => t.frame)) };
+}
+
+if (KEYS > 0) {
+const seedFile = bigSeed(PRODUCTS);
+console.log(`catalogue of ${PRODUCTS} products: ${seedFile}`);
+await withSaleScreen(seedFile, { width: 1280, height: 900 }, async (page) => {
+  const tiles = await page.locator('[data-shell] .grid button').count().catch(() => -1);
+  console.log(`grid tiles with an empty search: ${tiles}`);
+  const k = await keystrokes(page);
+  console.log(`(a) keystroke -> grid DOM:   ${fmt(k.dom)}`);
+  console.log(`(a) keystroke -> next frame: ${fmt(k.frame)}${k.misses ? ` (${k.misses} keystrokes changed nothing)` : ''}`);
+});
+}
+if (SALES > 0) await withSaleScreen(undefined, { width: 1280, height: 900 }, async (page) => {
+  const c = await confirmToReceipt(page);
+  console.log(`(b) confirm -> receipt DOM:   ${fmt(c.dom)}`);
+  console.log(`(b) confirm -> next frame:    ${fmt(c.frame)}`);
+});

@@ -1,0 +1,93 @@
+// A 401 under a sale, in Chromium against the fake shop: to the checkout it refuses the sale
+// (nothing stored, the cart kept); to the upload of a queued sale it pauses uploading. Either
+// way the session-expired notice leads to the sign-in page, and after signing in again the
+// shop ends up holding the sale exactly once.
+import assert from 'node:assert/strict';
+import {
+  CASHIER, apiRequests, e2e, fixtureControl, fixtureState, look, onOpenShift,
+} from './harness.mjs';
+
+const CHECKOUT = '/api/tenant/pos-checkout';
+const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';
+
+// chargeCafe: the ground coffee scanned and paid exactly in cash; the confirm press is the
+// last step, so the caller decides what the shop answers.
+async function chargeCafe(page, width) {
+  await page.getByText('Pan tajado').first().waitFor();
+  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
+  await search.focus();
+  await page.keyboard.type('7700000000011', { delay: 5 });
+  await page.keyboard.press('Enter');
+  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+}
+
+async function sentLocalIds(shop) {
+  return (await apiRequests(shop, CHECKOUT)).map((r) => JSON.parse(r.body).localId);
+}
+
+// heldOnce: the shop holds exactly one sale, the one every checkout post carried.
+async function heldOnce(shop) {
+  const held = (await fixtureState(shop)).sales;
+  const sent = await sentLocalIds(shop);
+  assert.equal(Object.keys(held).length, 1);
+  assert.deepEqual(new Set(sent), new Set(Object.keys(held)));
+  return sent;
+}
+
+// signInAgain: from the session-expired notice through the sign-in page back to the sale
+// screen (the terminal stays paired and the shift open).
+async function signInAgain(page) {
+  await page.getByRole('button', { name: 'Ir al login' }).click();
+  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
+  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
+  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
+  // The shift page goes on to the sale screen by itself or offers to resume the shift.
+  await page.waitForURL('**/shift');
+  const resume = page.getByRole('button', { name: 'Continuar turno' });
+  await Promise.race([page.waitForURL('**/pos'), resume.waitFor()]);
+  if (!page.url().endsWith('/pos')) await resume.click();
+  await page.waitForURL('**/pos');
+}
+
+e2e('a 401 to the checkout refuses the sale and keeps the cart; charged again after signing in, at 768 px', async ({ page, shop, open }) => {
+  await onOpenShift(page, open, '100000');
+  await fixtureControl(shop, { checkoutQueue: ['unauthorized'] });
+  await chargeCafe(page, 768);
+  await page.getByRole('heading', { name: 'Sesión expirada' }).waitFor();
+  await look(page, 'sale-unauthorized-768');
+  // Nothing stored or queued: the dialog shows the refusal and the tab keeps its line.
+  await page.getByText('Velmora: Sesión expirada. Vuelve a iniciar sesión.').first().waitFor();
+  assert.equal(await page.getByText(QUEUED).count(), 0);
+  assert.deepEqual((await fixtureState(shop)).sales, {});
+  await signInAgain(page);
+  // The stored tab brings the payment dialog back with its draft; signing in again does not
+  // resend a refused sale: the cashier confirms it once more.
+  const confirm = page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' });
+  await confirm.waitFor();
+  assert.equal((await apiRequests(shop, CHECKOUT)).length, 1);
+  await confirm.click();
+  await page.getByText('FV-1001').first().waitFor();
+  const held = (await fixtureState(shop)).sales;
+  assert.equal(Object.keys(held).length, 1);
+  assert.equal((await apiRequests(shop, CHECKOUT)).length, 2);
+}, { viewport: { width: 768, height: 900 } });
+
+e2e('a 401 to the upload of a queued sale pauses uploading until the cashier signs in again', async ({ page, shop, open }) => {
+  await onOpenShift(page, open, '100000');
+  await fixtureControl(shop, { checkoutQueue: ['unavailable', 'unauthorized'] });
+  await chargeCafe(page, 1280);
+  await page.getByText(QUEUED).first().waitFor();
+  await page.getByRole('heading', { name: 'Sesión expirada' }).waitFor();
+  await look(page, 'sale-upload-unauthorized-1280');
+  assert.deepEqual((await fixtureState(shop)).sales, {});
+  await signInAgain(page);
+  // The loop's next pass, within its 30 s pause, uploads the kept sale.
+  await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
+  const sent = await heldOnce(shop);
+  assert.equal(sent.length, 3);
+}, { timeout: 150000 });
+
