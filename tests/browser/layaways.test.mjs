@@ -26,21 +26,10 @@ async function layaway(page, total, deposit) {
   }, { customerId: ANA, total, deposit, method: CASH });
 }
 
-// pickAna: types the search and picks Ana. The page may rebuild its field once while its
-// layout settles after the first render, dropping what was typed in that instant, so the
-// typing is repeated until the suggestion shows.
+// pickAna: types the search once and picks Ana.
 async function pickAna(page) {
-  const choice = page.getByRole('button', { name: 'Ana Gómez · 1020304050' });
-  for (let i = 0; i < 5; ++i) {
-    await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
-    try {
-      await choice.waitFor({ timeout: 4000 });
-      break;
-    } catch {
-      // typed into a field that went away; type again
-    }
-  }
-  await choice.click();
+  await page.getByPlaceholder('Buscar por nombre o documento…').fill('Ana');
+  await page.getByRole('button', { name: 'Ana Gómez · 1020304050' }).click();
 }
 
 for (const width of [1280, 768]) {

@@ -82,6 +82,7 @@ protected:
             cashier.allows_layaway = allows;
             ctx.session.set(cashier);
             ctx.shift_state.set(state);
+            page_ctx = ctx;
             return LayawaysPageBody(services(fake));
         });
     }
@@ -91,6 +92,7 @@ protected:
         click(button(label));
     }
     std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    quillmark_ui::state::app_state::PosContext page_ctx;
 };
 
 }  // namespace
@@ -156,6 +158,31 @@ TEST_F(LayawaysPageTest, SearchOffersCustomersButTheWalkInOne) {
 
     type(field(), "b");  // typing again drops the customer and the table
     EXPECT_TRUE(shows("Seleccione un cliente para ver sus apartados."));
+}
+
+// The shell's start-up, run for every page it mounts, sets the session and the shift state
+// again to what they hold once its requests answer: the field the cashier is typing into
+// stays the same node, with its text and its suggestions.
+TEST_F(LayawaysPageTest, FieldSurvivesTheShellSettingItsStateAgain) {
+    fake->found =
+        std::optional<std::vector<Customer>>(std::vector<Customer>{customer(2, "Ana Gómez", "1020")});
+    open_page();
+    const auto typed_into = field();
+    type(typed_into, "Ana");
+    ASSERT_NE(button("Ana Gómez · 1020"), 0u);
+
+    page_ctx.session.set(page_ctx.session.get_untracked());
+    page_ctx.shift_state.set(ShiftState::Open);
+    settle();
+    EXPECT_EQ(field(), typed_into);
+    EXPECT_EQ(value_of(field()), "Ana");
+    EXPECT_NE(button("Ana Gómez · 1020"), 0u);
+
+    // A real change still rebuilds what the page offers.
+    page_ctx.shift_state.set(ShiftState::NoOpenShift);
+    settle();
+    EXPECT_TRUE(shows("Abre un turno para gestionar apartados.")) << text();
+    EXPECT_EQ(field(), 0u);
 }
 
 TEST_F(LayawaysPageTest, SettlingReloadsOrShowsWhyNot) {

@@ -56,6 +56,7 @@ bool has_identification(const Customer& c) {
     return c.identification && !c.identification->empty();
 }
 
+enum class PageAccess { NotAllowed, NoShift, Ready };
 enum class ListView { NoCustomer, Loading, Failed, Empty, Rows };
 
 struct LayawaysState {
@@ -322,9 +323,13 @@ Node LayawaysPageBody(LayawaysServices services) {
     toolkit::reactive::on_cleanup([alive = s.alive] { *alive = false; });
     LayawaysActions act{s, std::move(services)};
     auto ctx = s.ctx;
-    auto allowed = toolkit::reactive::create_memo([ctx] {
+    // Gated: the shell's start-up sets the session and the shift state again (to what they
+    // hold) on every page it mounts; read directly, that would rebuild the customer field
+    // a moment after the first render and drop what the cashier typed into it.
+    auto access = toolkit::reactive::create_memo([ctx] {
         auto session = ctx.session.get();
-        return session && session->allows_layaway;
+        if (!session || !session->allows_layaway) return PageAccess::NotAllowed;
+        return ctx.shift_state.get() == ShiftState::Open ? PageAccess::Ready : PageAccess::NoShift;
     });
     return div(
         cls("flex flex-col gap-4 max-w-4xl mx-auto w-full px-4 pb-6"),
@@ -349,10 +354,15 @@ Node LayawaysPageBody(LayawaysServices services) {
         p(cls("text-sm text-slate-600"),
           "Busque un cliente para ver sus apartados activos, abonar o liquidar. Para crear uno nuevo, use ",
           strong("Apartar"), " en el carrito del POS."),
-        dynamic([act, s, allowed, ctx]() -> Node {
-            if (!allowed.get()) return div(cls(amber_box), "Esta caja no tiene apartados habilitados.");
-            if (ctx.shift_state.get() != ShiftState::Open)
-                return div(cls(amber_box), "Abre un turno para gestionar apartados.");
+        dynamic([act, access]() -> Node {
+            switch (access.get()) {
+                case PageAccess::NotAllowed:
+                    return div(cls(amber_box), "Esta caja no tiene apartados habilitados.");
+                case PageAccess::NoShift:
+                    return div(cls(amber_box), "Abre un turno para gestionar apartados.");
+                case PageAccess::Ready:
+                    break;
+            }
             return div(cls("flex flex-col gap-4"), CustomerBox(act), LayawayList(act));
         }));
     // The deposit dialog (LayawayPaymentModal) is placed here, over the page, once it exists;
