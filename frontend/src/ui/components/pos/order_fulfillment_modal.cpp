@@ -1,6 +1,7 @@
 #include "ui/components/pos/order_fulfillment_modal.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,11 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/web/page.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/components/pos/order_edit_section.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/shipping_address_form.hpp"
+#include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
 
@@ -30,6 +34,7 @@ using namespace order_fulfillment_rules;
 using core::Uuid;
 using core::money::format_cop_columbia;
 using domain::auth::PosPaymentMethodConfig;
+using domain::cart::CartLine;
 using domain::payment::PaymentMethodKind;
 using infrastructure::api::orders_api::PosOrderDetail;
 using shipping_address_form::GeoPickOption;
@@ -174,6 +179,12 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
             "Eliminar"));
 }
 
+// PendingChoice: the shipping choice waiting for the compact layout's confirmation; no
+// address is a choice too.
+struct PendingChoice {
+    std::optional<ShippingAddressDraft> address;
+};
+
 Node OrderDraftRows(Signal<std::vector<PaymentDraft>> drafts,
                     std::function<std::vector<PosPaymentMethodConfig>()> allowed) {
     return div(
@@ -204,6 +215,15 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto dept_loading = create_signal(false);
     auto city_loading = create_signal(false);
     auto catalog = create_signal<std::vector<domain::product::CatalogProduct>>({});
+    auto confirming = create_signal(false);
+    auto pending = create_signal<std::optional<PendingChoice>>(std::nullopt);
+    auto editing = create_signal(false);
+    auto saving = create_signal(false);
+    auto edit_lines = create_signal<std::vector<CartLine>>({});
+    auto search_text = create_signal(std::string());
+    auto focus_counter = create_signal<std::uint64_t>(0);
+    auto edit_feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt);
+    auto layout = platform::use_pos_layout_signal();
 
     auto methods = toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.get()); });
     auto total = [order] { return order.get().total; };
@@ -312,6 +332,50 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         });
     };
 
+    // continue_with: the desktop fulfils at once; the compact layout asks first.
+    auto continue_with = [=](std::optional<ShippingAddressDraft> choice) {
+        if (layout.get_untracked() != platform::PosLayout::Compact) {
+            fulfil(std::move(choice));
+            return;
+        }
+        pending.set(PendingChoice{std::move(choice)});
+        confirming.set(true);
+    };
+
+    // The edit lines are filled once per editing round, not whenever they are empty:
+    // removing the last line must leave none, so that saving can refuse an empty order.
+    auto start_edit = [=] {
+        std::vector<CartLine> lines;
+        for (const auto& l : order.get_untracked().lines)
+            lines.push_back(order_line_to_cart_line(l, catalog.get_untracked()));
+        edit_lines.set(std::move(lines));
+        editing.set(true);
+    };
+
+    auto save_edit = [=] {
+        if (saving.get_untracked()) return;
+        auto lines = edit_lines.get_untracked();
+        if (lines.empty()) {
+            error.set(std::string("La orden debe tener al menos una línea."));
+            return;
+        }
+        saving.set(true);
+        error.set(std::nullopt);
+        toolkit::async::spawn_local([=, lines = std::move(lines)]() mutable -> toolkit::async::Task<void> {
+            auto sending = m->services.update_order(order.get_untracked().sales_order_id, std::move(lines));
+            auto saved = co_await std::move(sending);
+            if (!*alive) co_return;
+            if (saved) {
+                order.set(std::move(*saved));
+                editing.set(false);
+                edit_lines.set({});
+            } else {
+                error.set(friendly_error(saved.error()));
+            }
+            saving.set(false);
+        });
+    };
+
     auto start_fulfil = [=] {
         if (processing.get_untracked() || block_reason()) return;
         log_line("[pos] fulfill: paso-1-despacho");
@@ -352,22 +416,42 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                                                        o.customer_address);
                              }));
                 }),
-            div(cls("overflow-x-auto rounded-xl border border-slate-200"),
-                table(cls("w-full text-sm"),
-                      thead(tr(cls("text-left text-xs uppercase tracking-wide text-slate-500"),
-                               th(cls("px-3 py-2"), "Producto"), th(cls("px-3 py-2 text-right"), "Cant."),
-                               th(cls("px-3 py-2 text-right"), "Total"))),
-                      tbody(for_each(
-                          [order] { return order.get().lines; },
-                          [](const auto& l) { return l.product_variant_id.to_string() + l.description; },
-                          [](const infrastructure::api::orders_api::PosOrderDetailLine& l) {
-                              return tr(cls("border-t border-slate-100"),
-                                        td(cls("px-3 py-2 text-slate-800 break-words"), l.description),
-                                        td(cls("px-3 py-2 text-right text-slate-700"),
-                                           l.quantity.normalize().to_string()),
-                                        td(cls("px-3 py-2 text-right text-slate-900"),
-                                           format_cop_columbia(l.line_total)));
-                          })))),
+            show([editing] { return !editing.get(); },
+                 [start_edit] {
+                     return button(attr("type", "button"),
+                                   cls("self-start px-3 py-1.5 rounded-lg border border-indigo-300 text-sm "
+                                       "font-medium text-indigo-700 hover:bg-indigo-50"),
+                                   on("click", start_edit), "Editar orden");
+                 }),
+            show([editing] { return editing.get(); },
+                 [=] {
+                     return order_edit_section::OrderEditSection(
+                         {catalog, edit_lines, search_text, focus_counter, edit_feedback, saving, save_edit});
+                 }),
+            show([editing] { return !editing.get(); },
+                 [order] {
+                     return div(
+                         cls("overflow-x-auto rounded-xl border border-slate-200"),
+                         table(
+                             cls("w-full text-sm"),
+                             thead(tr(cls("text-left text-xs uppercase tracking-wide text-slate-500"),
+                                      th(cls("px-3 py-2"), "Producto"),
+                                      th(cls("px-3 py-2 text-right"), "Cant."),
+                                      th(cls("px-3 py-2 text-right"), "Total"))),
+                             tbody(for_each([order] { return order.get().lines; },
+                                            [](const auto& l) {
+                                                return l.product_variant_id.to_string() + l.description;
+                                            },
+                                            [](const infrastructure::api::orders_api::PosOrderDetailLine& l) {
+                                                return tr(cls("border-t border-slate-100"),
+                                                          td(cls("px-3 py-2 text-slate-800 break-words"),
+                                                             l.description),
+                                                          td(cls("px-3 py-2 text-right text-slate-700"),
+                                                             l.quantity.normalize().to_string()),
+                                                          td(cls("px-3 py-2 text-right text-slate-900"),
+                                                             format_cop_columbia(l.line_total)));
+                                            }))));
+                 }),
             OrderDraftRows(drafts, [methods] { return methods.get_untracked(); }),
             button(
                 attr("type", "button"), cls("self-start text-sm font-medium text-indigo-700 hover:underline"),
@@ -427,9 +511,9 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                 button(attr("type", "button"),
                        cls("px-5 py-2 rounded-lg border border-slate-300 text-slate-700 hover:bg-slate-50"),
                        on("click",
-                          [step, fulfil] {
+                          [step, continue_with] {
                               step.set(FulfillStep::Payment);
-                              fulfil(std::nullopt);
+                              continue_with(std::nullopt);
                           }),
                        "No")));
     };
@@ -438,9 +522,9 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         return shipping_address_form::ShippingAddressForm({order, shipping, dept_options, city_options,
                                                            dept_panel_open, city_panel_open, dept_loading,
                                                            city_loading,
-                                                           [step, fulfil, shipping] {
+                                                           [step, continue_with, shipping] {
                                                                step.set(FulfillStep::Payment);
-                                                               fulfil(shipping.get_untracked());
+                                                               continue_with(shipping.get_untracked());
                                                            },
                                                            m->services});
     };
@@ -511,6 +595,26 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                             return processing.get() ? std::string("Procesando…")
                                                     : "Despachar y cobrar " + format_cop_columbia(total());
                         }))),
+            confirm_action_modal::ConfirmActionModal(
+                {[confirming] { return confirming.get(); },
+                 [] { return std::string("Confirmar despacho y cobro"); },
+                 [=] {
+                     return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
+                                        format_cop_columbia(total()),
+                                        warehouse() ? fmt::format("({})", "bodega configurada") : "");
+                 },
+                 [] { return std::string("Despachar y cobrar"); }, [] { return std::string(); },
+                 [processing] { return processing.get(); },
+                 [=] {
+                     confirming.set(false);
+                     auto choice = pending.get_untracked();
+                     pending.set(std::nullopt);
+                     if (choice) fulfil(std::move(choice->address));
+                 },
+                 [confirming, pending] {
+                     confirming.set(false);
+                     pending.set(std::nullopt);
+                 }}),
         });
     });
 }

@@ -10,6 +10,7 @@
 
 #include "core/datetime.hpp"
 #include "core/error.hpp"
+#include "domain/cart.hpp"
 #include "domain/customer.hpp"
 #include "domain/geo.hpp"
 #include "domain/payment.hpp"
@@ -49,6 +50,9 @@ struct OrderServices {
         std::optional<CivilDate> day, std::optional<Uuid> shift_id, std::optional<Uuid> order_id)>
         fetch_fulfilled;
     std::function<Task<Result<PosOrderDetail>>(Uuid order_id)> fetch_detail;
+    // update_order: the order's lines replaced by these (no notes); the answer is the order.
+    std::function<Task<Result<PosOrderDetail>>(Uuid order_id, std::vector<domain::cart::CartLine> lines)>
+        update_order;
     // reprint: loads the invoice and opens its receipt.
     std::function<Task<Result<void>>(Uuid shift_id, FulfilledOrderSummary row)> reprint;
     std::function<Task<Result<std::vector<domain::product::CatalogProduct>>>()> load_catalog;

@@ -49,6 +49,9 @@ OrderServices page_order_services() {
             return api::orders_api::fetch_fulfilled_orders(env.api, day, shift_id, order_id);
         },
         [env](Uuid order_id) { return api::orders_api::fetch_order_detail(env.api, order_id); },
+        [env](Uuid order_id, std::vector<domain::cart::CartLine> lines) {
+            return api::orders_api::update_order(env.api, order_id, lines, std::nullopt);
+        },
         [env](Uuid shift_id, FulfilledOrderSummary row) { return reprint(env, shift_id, std::move(row)); },
         [env] {
             return application::catalog_service::CatalogService::load_or_seed(env.api, env.ctx.catalog_store);
