@@ -7,7 +7,7 @@
 //   (b) confirm press to receipt: from the confirm button's click to the receipt dialog in the
 //       DOM, with the shop answering at once.
 // Paths default to the build tree; SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN and ARTEFACT_DIR
-// override them as in the browser tests.
+// override them as in the browser tests; BENCH_VERBOSE=1 prints every keystroke's figures.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -112,7 +112,7 @@ function armKeystrokeProbe() {
       requestAnimationFrame(() => setTimeout(() => resolve({ dom, frame: performance.now() - t0 }), 0));
     });
     mo.observe(document.body, { childList: true, subtree: true });
-    setTimeout(() => { mo.disconnect(); resolve(null); }, 60000);
+    setTimeout(() => { mo.disconnect(); resolve(null); }, 10000);
   });
 }
 
