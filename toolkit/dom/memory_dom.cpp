@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace toolkit::dom {
 
@@ -123,6 +124,10 @@ void MemoryDom::set_property(NodeId node, std::string_view name, const PropValue
 }
 
 void MemoryDom::toggle_class(NodeId node, std::string_view name, bool on) {
+    // classList.toggle throws on an empty name or one holding a space; fail here the same
+    // way so a view that passes several classes at once breaks its native test, not the till.
+    if (name.empty() || name.find_first_of(" \t\n\f\r") != std::string_view::npos)
+        throw std::invalid_argument("toggle_class takes one class name: '" + std::string(name) + "'");
     touch(node);
     std::string* slot = attr_slot(node, "class");
     auto words = slot ? split_classes(*slot) : std::vector<std::string>{};

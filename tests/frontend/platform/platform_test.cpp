@@ -69,6 +69,20 @@ TEST_F(LayoutTest, ProviderRendersDesktopFirstThenMeasuresOnce) {
     EXPECT_EQ(seen.back(), PosLayout::Compact);
 }
 
+TEST_F(LayoutTest, AWideWindowDoesNotNotifyItsReadersAgain) {
+    // Desktop was already the answer: readers must not rebuild after the first render.
+    page->width = JsValue::of(1280.0);
+    std::vector<PosLayout> seen;
+    auto root = dom::mount([&] {
+        return PosLayoutProvider([&] {
+            auto cell = use_pos_layout_signal();
+            toolkit::reactive::create_render_effect([&, cell] { seen.push_back(cell.get()); });
+            return dom::div();
+        });
+    });
+    EXPECT_EQ(seen, (std::vector<PosLayout>{PosLayout::Desktop}));
+}
+
 TEST(ButtonLabel, PicksTheCallersText) {
     using quillmark_ui::ui::async_button::button_label;
     EXPECT_EQ(button_label(false, "Actualizar", "Actualizando…"), "Actualizar");

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ TEST_F(DomTest, BindingsFollowTheirCells) {
     EXPECT_EQ(doc->attribute(b, "class"), "opacity-50");
     EXPECT_EQ(doc->attribute(b, "disabled"), "");
     EXPECT_EQ(std::get<std::string>(*doc->property(b, "value")), "Luis");
+}
+
+TEST_F(DomTest, AClassToggleTakesOneNameAsTheBrowserDoes) {
+    // classList.toggle throws on these in the page; the in-memory document must too.
+    for (const char* name : {"", "bg-red-50 text-red-700", "a\tb"}) {
+        EXPECT_THROW(mount([name] { return div(class_if(name, [] { return true; })); }),
+                     std::invalid_argument)
+            << "'" << name << "'";
+    }
 }
 
 TEST_F(DomTest, HandlersRunUntrackedUnderTheirOwnerAndGoWithIt) {

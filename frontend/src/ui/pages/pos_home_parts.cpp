@@ -14,7 +14,6 @@
 #include "ui/components/pos/payment_modal.hpp"
 #include "ui/components/pos/product_grid.hpp"
 #include "ui/components/pos/product_search_bar.hpp"
-#include "ui/components/pos/receipt_modal.hpp"
 #include "ui/components/pos/supervisor_override_modal.hpp"
 #include "ui/components/pos/warehouse_picker_modal.hpp"
 
@@ -142,12 +141,12 @@ Node LayawayDialog(PosHomeModelPtr m) {
 
 Node ScreenDialogs(PosHomeModelPtr m) {
     return Node::fragment({
-        components::pos::payment_modal::PaymentModalWith(m->services.payment),
-        LayawayDialog(m),
+        components::pos::payment_modal::PaymentModalWith(m->services.payment), LayawayDialog(m),
         components::pos::supervisor_override_modal::SupervisorOverrideModal(),
         components::pos::gift_iva_modal::GiftIvaModal(),
         components::pos::cart_item_edit_panel::CartItemEditPanel(),
-        components::pos::receipt_modal::ReceiptModal(),
+        // The receipt dialog is the page shell's: a second one here would stack on it and
+        // repeat its print area.
     });
 }
 

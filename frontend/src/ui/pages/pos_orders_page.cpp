@@ -15,7 +15,6 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/order_fulfillment_modal.hpp"
-#include "ui/components/pos/receipt_modal.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -292,8 +291,7 @@ Node PosOrdersPageBody(OrderServices services) {
                 return components::pos::order_fulfillment_modal::OrderFulfillmentModal(
                     {*o, on_done, [open_order] { open_order.set(std::nullopt); }, services});
             });
-        }),
-        components::pos::receipt_modal::ReceiptModal());
+        }));  // receipts open in the page shell's one receipt dialog
 }
 
 Node PosOrdersPage() {

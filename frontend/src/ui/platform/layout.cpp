@@ -23,8 +23,12 @@ bool detect_runtime_compact_layout() {
 toolkit::dom::Node PosLayoutProvider(const std::function<toolkit::dom::Node()>& children) {
     namespace r = toolkit::reactive;
     auto cell = r::create_signal(layout_at_compile_time());
-    r::create_effect(
-        [cell] { cell.set(detect_runtime_compact_layout() ? PosLayout::Compact : PosLayout::Desktop); });
+    // Setting the same value would still rebuild every layout-dependent block once after the
+    // first render.
+    r::create_effect([cell] {
+        auto measured = detect_runtime_compact_layout() ? PosLayout::Compact : PosLayout::Desktop;
+        if (cell.get_untracked() != measured) cell.set(measured);
+    });
     r::provide_context(PosLayoutCtx{cell});
     return children();
 }
