@@ -540,6 +540,7 @@ Node ReturnRows(ReturnsActions act, const ShiftReturn& r) {
                           [is_open] { return is_open() ? std::string("▾") : std::string("▸"); })))),
          show(is_open, [lines = r.lines] {
              std::vector<Node> detail;
+             detail.reserve(lines.size());
              for (const auto& l : lines)
                  detail.push_back(li(cls("flex flex-wrap gap-x-3 text-sm text-slate-700"),
                                      span(cls("font-medium break-words"), l.product_name),

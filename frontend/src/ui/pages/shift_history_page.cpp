@@ -108,6 +108,7 @@ Node VoucherCard(const PosShiftCloseVoucher& v) {
 Node HistoryPaymentBreakdown(const std::vector<PaymentBreakdownItem>& items) {
     if (items.empty()) return Node::fragment({});
     std::vector<Node> rows;
+    rows.reserve(items.size());
     for (const auto& item : items)
         rows.push_back(div(cls("flex justify-between gap-3 text-sm text-slate-700"),
                            span(cls("break-words min-w-0"), item.payment_method_name),
@@ -195,6 +196,7 @@ Node ShiftHistoryPageWith(ShiftHistoryServices services) {
                            return p(cls("print:hidden text-sm text-slate-500"),
                                     "No hay cierres en los últimos 14 días.");
                        std::vector<Node> items;
+                       items.reserve(list.size());
                        for (const auto& item : list)
                            items.push_back(VoucherListItem(item, [select, item] { select(item); }));
                        return div(cls("print:hidden flex flex-col gap-2"), Node::fragment(std::move(items)));

@@ -104,6 +104,7 @@ Node ExpensesRows(const std::vector<PosExpense>& expenses, const Decimal& total)
         return section(SectionTitle("Gastos del turno"),
                        empty_text("No hay gastos registrados en este turno."));
     std::vector<Node> rows;
+    rows.reserve(expenses.size());
     for (const auto& e : expenses)
         rows.push_back(row(fmt::format("{}  {}{}", format_hm_utc(e.voucher_date),
                                        or_text(e.description, "Gasto"), in_parens(e.reference)),
