@@ -221,7 +221,9 @@ TEST_F(ShiftInvoicePagesTest, InvoicesPageFiltersAsTypedAndReprintsEachRow) {
     for (const auto& c : cases) {
         type_into(search, c.typed);
         EXPECT_EQ(buttons("Imprimir").size(), c.rows) << c.typed;
-        if (c.rows == 0) EXPECT_TRUE(shows("No hay facturas en este turno.")) << c.typed;
+        if (c.rows == 0) {
+            EXPECT_TRUE(shows("No hay facturas en este turno.")) << c.typed;
+        }
     }
 
     auto rows = buttons("Imprimir");

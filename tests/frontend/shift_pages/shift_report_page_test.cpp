@@ -364,7 +364,9 @@ TEST_F(ShiftReportPageTest, QueuedSalesOfAnyShiftKeepTheShiftOpen) {
         fake->counts = {c.counts};
         open_page();
         EXPECT_EQ(!disabled(button("Cerrar turno")), c.can_close);
-        if (*c.warning) EXPECT_TRUE(shows(c.warning)) << text();
+        if (*c.warning) {
+            EXPECT_TRUE(shows(c.warning)) << text();
+        }
         EXPECT_EQ(button("Reintentar sincronización") != 0u, c.counts.pending + c.counts.syncing > 0);
         root.dispose();
     }

@@ -28,7 +28,6 @@ using core::Uuid;
 using core::money::format_cop_columbia;
 using domain::shift::ShiftState;
 using toolkit::reactive::create_signal;
-using toolkit::reactive::Signal;
 
 core::datetime::CivilDate orders_day(core::datetime::CivilDate today, bool yesterday) {
     if (!yesterday) return today;
