@@ -198,8 +198,8 @@ struct LayawaysActions {
 // (removing it frees the handler's captures while it still runs).
 template <class F>
 void run_detached(const LayawaysActions& act, const F& fn) {
-    const LayawaysActions copy = act;
-    const F call = fn;
+    const LayawaysActions copy = act;  // NOLINT(performance-unnecessary-copy-initialization)
+    const F call = fn;                 // NOLINT(performance-unnecessary-copy-initialization)
     call(copy);
 }
 
