@@ -205,17 +205,21 @@ public:
     bool back_to_sale_screen() {
         for (int i = 0; i < 100; ++i) {
             const std::string at = path();
-            if (at == "/pos") return shows("Pan tajado");
+            // The start-up can pass through "/pos" before it sends the page to pairing or
+            // sign-in, so the sale screen counts only once it shows the catalogue.
+            if (at == "/pos" && shows("Pan tajado", 10)) return true;
             // The page's own storage may lose its last writes to a kill: pairing again is
             // what the cashier would do.
             if (driver_->find("//button[normalize-space()='Emparejar']")) {
                 point_at_shop();
-                if (!pair_and_sign_in()) return false;
+                // With the shift still in the database the sign-in may go straight to the
+                // sale screen, so where it ends is judged by the loop, not by the step.
+                (void)pair_and_sign_in();
                 continue;
             }
             if (driver_->find("//input[@autocomplete='username']")) {
                 point_at_shop();
-                if (!sign_in()) return false;
+                (void)sign_in();
                 continue;
             }
             if (at == "/shift" &&
