@@ -3,36 +3,14 @@
 // checkouts and uploaded from the close page once the shop is back; the report then counts
 // both, and the close with the counted cash answers a voucher whose figures follow the day.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, go, look, onOpenShift } from './harness.mjs';
-
-// sellCoffee: one "Café molido 250 g" ($11.900) scanned and paid in cash, with `received`
-// typed when given (exact otherwise).
-async function sellCoffee(page, width, received) {
-  // In the compact layout the cart stays in front after a sale; scanning starts from the products.
-  if (width < 769) await page.getByRole('button', { name: 'Productos', exact: true }).click();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
-  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  const dialog = page.getByRole('dialog');
-  if (received) await dialog.getByLabel('Recibido del cliente').fill(received);
-  await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
-}
+import {
+  apiRequests, chargeCoffee, e2e, fixtureControl, go, look, newSale, onOpenShift,
+} from './harness.mjs';
 
 // assertRows: each label followed by its value in a block's text.
 function assertRows(text, rows) {
   const escape = (t) => t.replace(/[.*+?^$()|[\]\\]/g, '\\$&');
   for (const [label, value] of rows) assert.match(text, new RegExp(`${escape(label)}\\s*${escape(value)}`), label);
-}
-
-// newSale: closes the receipt (the sale screen holds it twice: its own and the shell's).
-async function newSale(page) {
-  await page.getByRole('button', { name: 'Nueva venta' }).last().click();
-  await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
 }
 
 // openReport: the close page, once its report and queue counts are read.
@@ -49,13 +27,13 @@ for (const width of [1280, 768]) {
     const shiftId = JSON.parse(notice.body).shiftId;
     await page.getByText('Pan tajado').first().waitFor();
 
-    await sellCoffee(page, width, '20000');
+    await chargeCoffee(page, width, '20000');
     await page.getByText('FV-1001').first().waitFor();
     await page.getByText('Vuelto').first().waitFor();
     await newSale(page);
 
     await fixtureControl(shop, { checkout: 'unavailable' });
-    await sellCoffee(page, width);
+    await chargeCoffee(page, width);
     await page.getByText('Sin conexión: la factura se asignará al sincronizar.').first().waitFor();
     await newSale(page);
     await fixtureControl(shop, { checkout: 'created' });

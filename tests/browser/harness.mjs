@@ -4,6 +4,7 @@
 // screenshot of the page and the shop's request log under the artefact folder.
 //
 // Set by tests/browser/CMakeLists.txt: SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN, ARTEFACT_DIR.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -147,9 +148,8 @@ export async function look(page, name) {
   await page.screenshot({ path: path.join(dir, `${name}.png`) });
 }
 
-// signInToShift: pairs the terminal with the default token, signs the cashier in and waits
-// for the shift page.
-export async function signInToShift(page, open) {
+// pairAndSignIn: pairs the terminal with the default token and signs the cashier in.
+export async function pairAndSignIn(page, open) {
   await open('/');
   await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
   await page.locator('input[maxlength="12"]').fill(TOKEN);
@@ -158,6 +158,11 @@ export async function signInToShift(page, open) {
   await page.getByLabel('Usuario cajero').fill(CASHIER.username);
   await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
   await page.getByRole('button', { name: 'Ingresar al POS' }).click();
+}
+
+// signInToShift: the two steps above, then the shift page.
+export async function signInToShift(page, open) {
+  await pairAndSignIn(page, open);
   await page.waitForURL('**/shift');
 }
 
@@ -196,4 +201,58 @@ export async function fixtureControl(shop, body) {
     method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
   });
   if (!r.ok) throw new Error(`fixture control answered ${r.status}`);
+}
+
+// The sale screen's steps, shared by the selling, full-day and shift-page tests.
+export const CHECKOUT = '/api/tenant/pos-checkout';
+export const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';
+
+// scanCoffee: "Café molido 250 g" ($11.900) typed into the search field as a scanner does, then
+// (compact layout) the cart brought to the front.
+export async function scanCoffee(page, width) {
+  // In the compact layout the cart stays in front after a sale; scanning starts from the products.
+  if (width < 769) await page.getByRole('button', { name: 'Productos', exact: true }).click();
+  await page.getByText('Pan tajado').first().waitFor();
+  await page.getByPlaceholder('Buscar por nombre o código de barras…').first().focus();
+  await page.keyboard.type('7700000000011', { delay: 5 });
+  await page.keyboard.press('Enter');
+  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
+}
+
+// openPayment: "Cobrar" for the final consumer; answers the payment dialog.
+export async function openPayment(page) {
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  return page.getByRole('dialog');
+}
+
+// chargeCoffee: the coffee scanned and paid in cash, with `received` typed when given (exact
+// otherwise); the confirm press is the last step, so the caller decides what the shop answers.
+export async function chargeCoffee(page, width, received) {
+  await scanCoffee(page, width);
+  const dialog = await openPayment(page);
+  if (received) await dialog.getByLabel('Recibido del cliente').fill(received);
+  await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+}
+
+// newSale: closes the receipt dialog.
+export async function newSale(page) {
+  await page.getByRole('button', { name: 'Nueva venta' }).click();
+  await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+}
+
+// checkoutLocalIds: the local id of every checkout post, in order.
+export async function checkoutLocalIds(shop) {
+  return (await apiRequests(shop, CHECKOUT)).map((r) => JSON.parse(r.body).localId);
+}
+
+// assertHeldOnce: the shop holds exactly one sale, the one every checkout post carried;
+// answers the posts' local ids.
+export async function assertHeldOnce(shop) {
+  const held = (await fixtureState(shop)).sales;
+  const sent = await checkoutLocalIds(shop);
+  assert.equal(Object.keys(held).length, 1);
+  assert.deepEqual(new Set(sent), new Set(Object.keys(held)));
+  return sent;
 }

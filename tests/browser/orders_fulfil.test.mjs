@@ -5,7 +5,7 @@
 // published from the sale screen of a register in order mode, edited in the fulfilment
 // dialog (a scanned product, a changed quantity), then charged and dispatched.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, go, look, onOpenShift } from './harness.mjs';
+import { apiRequests, e2e, fixtureControl, go, look, onOpenShift, scanCoffee } from './harness.mjs';
 
 const WAREHOUSE = '0a000000-0000-4000-8000-00000000000a';
 
@@ -94,13 +94,8 @@ const PAN = 'c0ffee00-0000-4000-8000-000000000002';
 // publishFromSaleScreen: the sale screen of a register in order mode: a scanned coffee for
 // Ana Gómez, published (the compact layout asks first, then offers the voucher: "No").
 async function publishFromSaleScreen(page, width) {
-  await page.getByText('Pan tajado').first().waitFor();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
+  await scanCoffee(page, width);
   const compact = width <= 768;
-  if (compact) await page.getByRole('button', { name: /^Ver carrito/ }).click();
   await page.getByPlaceholder('Buscar cliente por nombre, NIT, teléfono…').first().fill('Ana');
   await page.getByRole('button', { name: /Ana Gómez/ }).first().click();
   await look(page, `order-sale-screen-${width}`);

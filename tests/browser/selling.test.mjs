@@ -2,39 +2,25 @@
 // the payment dialog takes cash with change, and the receipt shows the shop's number; the
 // request carried the line, the payment and the totals.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, fixtureState, look, onOpenShift } from './harness.mjs';
-
-async function checkoutMode(shop, mode) {
-  await fixtureControl(shop, { checkout: mode });
-}
-
-async function scanAndPayExact(page, width) {
-  await page.getByText('Pan tajado').first().waitFor();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
-  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
-}
+import {
+  QUEUED, apiRequests, chargeCoffee, checkoutLocalIds, e2e, fixtureControl, fixtureState, look,
+  onOpenShift, openPayment, scanCoffee,
+} from './harness.mjs';
 
 e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', async ({ page, shop, open }) => {
   await onOpenShift(page, open, '100000');
-  await checkoutMode(shop, 'unavailable');
-  await scanAndPayExact(page, 1280);
-  await page.getByText('Sin conexión: la factura se asignará al sincronizar.').first().waitFor();
+  await fixtureControl(shop, { checkout: 'unavailable' });
+  await chargeCoffee(page, 1280);
+  await page.getByText(QUEUED).first().waitFor();
   await look(page, 'sale-receipt-queued-1280');
-  await checkoutMode(shop, 'created');
+  await fixtureControl(shop, { checkout: 'created' });
   // The upload loop's next pass comes within its 30 s pause.
   await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
-  const posted = (await (await fetch(`${shop.origin}/__fixture/state`)).json()).sales;
+  const posted = (await fixtureState(shop)).sales;
   assert.equal(Object.keys(posted).length, 1);
   // The refused checkout, the immediate retry after queueing and the loop's upload: always the
   // same local sale, which the shop holds once.
-  const sent = (await apiRequests(shop, '/api/tenant/pos-checkout')).map((r) => JSON.parse(r.body).localId);
+  const sent = await checkoutLocalIds(shop);
   assert.ok(sent.length >= 2);
   assert.deepEqual(new Set(sent), new Set(Object.keys(posted)));
 });
@@ -51,10 +37,7 @@ for (const width of [1280, 768]) {
     await page.keyboard.press('Enter');
     await look(page, `sale-scanned-${width}`);
     if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-    await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-    const dialog = page.getByRole('dialog');
+    const dialog = await openPayment(page);
     await dialog.getByLabel('Recibido del cliente').fill('20000');
     await look(page, `sale-payment-${width}`);
     await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
@@ -89,17 +72,8 @@ for (const width of [1280, 768]) {
 for (const width of [1280, 768]) {
   e2e(`a sale paid by card and in cash with change, online, at ${width} px`, async ({ page, shop, open }) => {
     await onOpenShift(page, open, '100000');
-    await page.getByText('Pan tajado').first().waitFor();
-    const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-    await search.focus();
-    await page.keyboard.type('7700000000011', { delay: 5 });
-    await page.keyboard.press('Enter');
-    if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-    await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-    await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-
-    const dialog = page.getByRole('dialog');
+    await scanCoffee(page, width);
+    const dialog = await openPayment(page);
     const rows = dialog.locator('[data-draft]');
     await rows.first().waitFor();
     assert.equal(await rows.count(), 1);

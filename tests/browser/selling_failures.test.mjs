@@ -4,39 +4,9 @@
 // exactly once. The 401s are in selling_unauthorized.test.mjs.
 import assert from 'node:assert/strict';
 import {
-  apiRequests, e2e, fixtureControl, fixtureState, look, onOpenShift,
+  CHECKOUT, QUEUED, apiRequests, assertHeldOnce, chargeCoffee, e2e, fixtureControl, fixtureState,
+  look, onOpenShift,
 } from './harness.mjs';
-
-const CHECKOUT = '/api/tenant/pos-checkout';
-const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';
-
-// chargeCafe: the ground coffee scanned and paid exactly in cash; the confirm press is the
-// last step, so the caller decides what the shop answers.
-async function chargeCafe(page, width) {
-  await page.getByText('Pan tajado').first().waitFor();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
-  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
-}
-
-async function sentLocalIds(shop) {
-  return (await apiRequests(shop, CHECKOUT)).map((r) => JSON.parse(r.body).localId);
-}
-
-// heldOnce: the shop holds exactly one sale, the one every checkout post carried.
-async function heldOnce(shop) {
-  const held = (await fixtureState(shop)).sales;
-  const sent = await sentLocalIds(shop);
-  assert.equal(Object.keys(held).length, 1);
-  assert.deepEqual(new Set(sent), new Set(Object.keys(held)));
-  return sent;
-}
 
 for (const width of [1280, 768]) {
   e2e(`a dropped connection queues the sale, uploaded once when the shop is back, at ${width} px`, async ({ page, shop, open }) => {
@@ -44,14 +14,14 @@ for (const width of [1280, 768]) {
     // Every post is dropped until the shop comes back: Chromium itself resends a post whose
     // reused connection was reset, so one drop alone may never reach the page.
     await fixtureControl(shop, { checkout: 'close' });
-    await chargeCafe(page, width);
+    await chargeCoffee(page, width);
     await page.getByText(QUEUED).first().waitFor();
     await look(page, `sale-receipt-dropped-${width}`);
     assert.deepEqual((await fixtureState(shop)).sales, {});
     await fixtureControl(shop, { checkout: 'created' });
     // The loop's next pass comes within its 30 s pause.
     await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
-    const sent = await heldOnce(shop);
+    const sent = await assertHeldOnce(shop);
     assert.ok(sent.length >= 2);
   }, { viewport: { width, height: 900 }, timeout: 150000 });
 }
@@ -60,7 +30,7 @@ e2e('no answer within 60 s queues the sale, uploaded once right after', async ({
   await onOpenShift(page, open, '100000');
   await fixtureControl(shop, { checkoutQueue: ['hang', 'created'] });
   await page.clock.install();
-  await chargeCafe(page, 1280);
+  await chargeCoffee(page, 1280);
   await expectEventually(async () => (await apiRequests(shop, CHECKOUT)).length === 1);
   const dialog = page.getByRole('dialog');
   await page.clock.fastForward(59000);
@@ -71,12 +41,11 @@ e2e('no answer within 60 s queues the sale, uploaded once right after', async ({
   await page.getByText(QUEUED).first().waitFor();
   await look(page, 'sale-receipt-timed-out-1280');
   await page.getByText('Sincronizado').first().waitFor({ timeout: 15000 });
-  const sent = await heldOnce(shop);
+  const sent = await assertHeldOnce(shop);
   assert.equal(sent.length, 2);
   // Ends the hanging answer so the shop stops at once.
   await shop.reset();
 });
-
 
 async function expectEventually(check, timeout = 10000) {
   const end = Date.now() + timeout;

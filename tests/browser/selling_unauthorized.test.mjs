@@ -4,39 +4,9 @@
 // shop ends up holding the sale exactly once.
 import assert from 'node:assert/strict';
 import {
-  CASHIER, apiRequests, e2e, fixtureControl, fixtureState, look, onOpenShift,
+  CASHIER, CHECKOUT, QUEUED, apiRequests, assertHeldOnce, chargeCoffee, e2e, fixtureControl,
+  fixtureState, look, onOpenShift,
 } from './harness.mjs';
-
-const CHECKOUT = '/api/tenant/pos-checkout';
-const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';
-
-// chargeCafe: the ground coffee scanned and paid exactly in cash; the confirm press is the
-// last step, so the caller decides what the shop answers.
-async function chargeCafe(page, width) {
-  await page.getByText('Pan tajado').first().waitFor();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
-  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
-}
-
-async function sentLocalIds(shop) {
-  return (await apiRequests(shop, CHECKOUT)).map((r) => JSON.parse(r.body).localId);
-}
-
-// heldOnce: the shop holds exactly one sale, the one every checkout post carried.
-async function heldOnce(shop) {
-  const held = (await fixtureState(shop)).sales;
-  const sent = await sentLocalIds(shop);
-  assert.equal(Object.keys(held).length, 1);
-  assert.deepEqual(new Set(sent), new Set(Object.keys(held)));
-  return sent;
-}
 
 // signInAgain: from the session-expired notice through the sign-in page back to the sale
 // screen (the terminal stays paired and the shift open).
@@ -56,7 +26,7 @@ async function signInAgain(page) {
 e2e('a 401 to the checkout refuses the sale and keeps the cart; charged again after signing in, at 768 px', async ({ page, shop, open }) => {
   await onOpenShift(page, open, '100000');
   await fixtureControl(shop, { checkoutQueue: ['unauthorized'] });
-  await chargeCafe(page, 768);
+  await chargeCoffee(page, 768);
   await page.getByRole('heading', { name: 'Sesión expirada' }).waitFor();
   await look(page, 'sale-unauthorized-768');
   // Nothing stored or queued: the dialog shows the refusal and the tab keeps its line.
@@ -79,7 +49,7 @@ e2e('a 401 to the checkout refuses the sale and keeps the cart; charged again af
 e2e('a 401 to the upload of a queued sale pauses uploading until the cashier signs in again', async ({ page, shop, open }) => {
   await onOpenShift(page, open, '100000');
   await fixtureControl(shop, { checkoutQueue: ['unavailable', 'unauthorized'] });
-  await chargeCafe(page, 1280);
+  await chargeCoffee(page, 1280);
   await page.getByText(QUEUED).first().waitFor();
   await page.getByRole('heading', { name: 'Sesión expirada' }).waitFor();
   await look(page, 'sale-upload-unauthorized-1280');
@@ -87,7 +57,7 @@ e2e('a 401 to the upload of a queued sale pauses uploading until the cashier sig
   await signInAgain(page);
   // The loop's next pass, within its 30 s pause, uploads the kept sale.
   await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
-  const sent = await heldOnce(shop);
+  const sent = await assertHeldOnce(shop);
   assert.equal(sent.length, 3);
 }, { timeout: 150000 });
 

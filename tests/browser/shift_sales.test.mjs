@@ -3,28 +3,9 @@
 // totals and the queued sale with its retry; the invoices page finds an invoice by number;
 // both reprint a receipt, and both show the shop's text when the invoice list fails.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, go, look, onOpenShift } from './harness.mjs';
-
-// sellCoffee: one "Café molido 250 g" ($11.900) scanned and paid exactly in cash.
-async function sellCoffee(page, width) {
-  // In the compact layout the cart stays in front after a sale; scanning starts from the products.
-  if (width < 769) await page.getByRole('button', { name: 'Productos', exact: true }).click();
-  const search = page.getByPlaceholder('Buscar por nombre o código de barras…').first();
-  await search.focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
-  if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('button', { name: 'Usar Consumidor final' }).first().click();
-  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-  await page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
-}
-
-// newSale: closes the receipt (the sale screen holds it twice: its own and the shell's).
-async function newSale(page) {
-  await page.getByRole('button', { name: 'Nueva venta' }).last().click();
-  await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
-}
+import {
+  apiRequests, chargeCoffee, e2e, fixtureControl, go, look, newSale, onOpenShift,
+} from './harness.mjs';
 
 // reprinted: the receipt dialog a reprint opened shows the invoice and its line; closed after.
 async function reprinted(page, number, name) {
@@ -46,11 +27,11 @@ for (const width of [1280, 768]) {
     await onOpenShift(page, open, '100.000');
     const shiftId = await shiftIdOf(shop);
     await page.getByText('Pan tajado').first().waitFor();
-    await sellCoffee(page, width);
+    await chargeCoffee(page, width);
     await page.getByText('FV-1001').first().waitFor();
     await newSale(page);
     await fixtureControl(shop, { checkout: 'unavailable' });
-    await sellCoffee(page, width);
+    await chargeCoffee(page, width);
     await page.getByText('Sin conexión: la factura se asignará al sincronizar.').first().waitFor();
     await newSale(page);
     await fixtureControl(shop, { checkout: 'created' });
@@ -103,7 +84,7 @@ e2e('a failed invoice list shows the shop\'s text, as text, on both pages', asyn
   await onOpenShift(page, open, '100.000');
   const shiftId = await shiftIdOf(shop);
   await page.getByText('Pan tajado').first().waitFor();
-  await sellCoffee(page, 1280);
+  await chargeCoffee(page, 1280);
   await page.getByText('FV-1001').first().waitFor();
   await newSale(page);
   const fail = (times) => fetch(`${shop.origin}/__fixture/backoffice/fail`, {

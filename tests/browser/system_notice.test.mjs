@@ -1,7 +1,7 @@
 // The system notice in Chromium: with a desktop bridge whose local database did not open,
 // the page shell shows "Aviso del sistema" with the database's reason, as text; "OK" hides it.
 import assert from 'node:assert/strict';
-import { CASHIER, TOKEN, e2e, look } from './harness.mjs';
+import { e2e, look, pairAndSignIn } from './harness.mjs';
 
 const DB_ERROR = 'unable to open database file <b>(código 14)</b>';
 
@@ -31,21 +31,10 @@ function brokenDatabaseBridge(dbError) {
   };
 }
 
-async function signIn(page, open) {
-  await open('/');
-  await page.locator('[data-update-gate]').waitFor({ state: 'detached' });
-  await page.locator('input[maxlength="12"]').fill(TOKEN);
-  await page.getByRole('button', { name: 'Emparejar' }).click();
-  await page.getByText('Terminal emparejada').waitFor();
-  await page.getByLabel('Usuario cajero').fill(CASHIER.username);
-  await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
-  await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-}
-
 for (const width of [1280, 768]) {
   e2e(`a database that did not open is told in the system notice at ${width} px`, async ({ page, open }) => {
     await page.addInitScript(brokenDatabaseBridge, DB_ERROR);
-    await signIn(page, open);
+    await pairAndSignIn(page, open);
     const notice = page.getByRole('dialog', { name: 'Aviso del sistema' });
     await notice.waitFor();
     // The reason is text: its markup is shown, never applied.
