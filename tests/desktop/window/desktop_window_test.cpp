@@ -62,15 +62,7 @@ protected:
     static inline std::string session_;
 
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/velmora-desktop-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir_ / sub);
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        // No session bus: the program must not reach (or autolaunch) anyone else's.
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+        dir_ = private_home("desktop");
 
         // The driver starts the program itself; this wrapper records how it ended.
         const fs::path wrapper = dir_ / "velmora-pos-wrapper";

@@ -7,7 +7,6 @@
 // The page's server base URL is a page global read at every use, so the test points it at
 // the fake shop from a script; the program itself keeps the build's settings.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 
 #include "process.hpp"
 #include "shop_process.hpp"
+#include "till.hpp"
 #include "webdriver.hpp"
 
 namespace {
@@ -24,21 +24,6 @@ namespace {
 using namespace desktop_test;
 
 constexpr const char* tenant_id = "0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50";
-
-// query_text: the first column of the first row, or none.
-std::optional<std::string> query_text(const fs::path& db, const std::string& sql) {
-    sqlite3* handle = nullptr;
-    std::optional<std::string> out;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(handle);
-    return out;
-}
 
 class FirstRoad : public ::testing::Test {
 protected:
@@ -48,14 +33,7 @@ protected:
     static inline std::unique_ptr<ShopProcess> shop_;
 
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/velmora-first-road-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir_ / sub);
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+        dir_ = private_home("first-road");
 
         shop_ = std::make_unique<ShopProcess>(SHOP_FIXTURE_BIN);
         ASSERT_GT(shop_->port(), 0) << "the fake shop did not start";

@@ -67,14 +67,7 @@ inline pid_t child_running(pid_t parent, const fs::path& binary) {
 class Till {
 public:
     explicit Till(const std::string& name) {
-        std::string tmpl = "/tmp/velmora-" + name + "-XXXXXX";
-        dir_ = ::mkdtemp(tmpl.data());
-        for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir_ / sub);
-        ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), 1);
+        dir_ = private_home(name);
 
         shop_ = std::make_unique<ShopProcess>(SHOP_FIXTURE_BIN);
         shop_http_ = std::make_unique<httplib::Client>("127.0.0.1", shop_->port());
