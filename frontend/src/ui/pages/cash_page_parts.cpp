@@ -55,16 +55,6 @@ Node row_actions(bool voided, std::function<void()> on_print, std::function<void
                      }));
 }
 
-Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
-    return show([error] { return error.get().has_value(); },
-                [error] {
-                    return div(
-                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
-                            "break-words"),
-                        [error] { return error.get().value_or(""); });
-                });
-}
-
 Node page_heading(const char* title, const char* subtitle, std::vector<Node> actions) {
     return div(cls("flex flex-wrap items-start justify-between gap-3"),
                div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), title),

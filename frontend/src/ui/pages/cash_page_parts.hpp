@@ -11,6 +11,7 @@
 
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/components/pos/cash_dialog_parts.hpp"
 
 namespace quillmark_ui::ui::pages::cash_page_parts {
 
@@ -54,8 +55,8 @@ toolkit::dom::Node with_detail(const std::optional<std::string>& name,
 // row_actions: "Imprimir" always; "Corregir" and "Anular", or "Anulado" for a voided record.
 toolkit::dom::Node row_actions(bool voided, std::function<void()> on_print, std::function<void()> on_correct,
                                std::function<void()> on_void);
-// error_banner: the text in a red box while set.
-toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
+// error_banner: the text in a red box while set (the cash dialogs' own).
+using components::pos::cash_dialog_parts::error_banner;
 // page_heading: the title and its line on the left, `actions` on the right.
 toolkit::dom::Node page_heading(const char* title, const char* subtitle,
                                 std::vector<toolkit::dom::Node> actions);

@@ -29,6 +29,7 @@ using cash_dialog_parts::dialog_footer;
 using cash_dialog_parts::dialog_form;
 using cash_dialog_parts::error_banner;
 using cash_dialog_parts::on_open;
+using cash_dialog_parts::text_field;
 using core::Decimal;
 using core::money::format_cop_columbia;
 using domain::credit_balance::AdvanceAllocation;
@@ -546,14 +547,9 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                 label(cls("flex flex-col gap-1"), caption("Fecha", true),
                       input(attr("type", "date"), cls(field_class), bind_value(date_text))),
                 show([=] { return !is_refund(); }, attachment_field),
-                label(cls("flex flex-col gap-1"), caption("Monto", true),
-                      input(attr("type", "text"), attr("inputmode", "decimal"),
-                            attr("placeholder", "Ej: 15000"), cls(field_class), bind_value(amount_text))),
-                label(cls("flex flex-col gap-1"), caption("Descripción", true),
-                      input(attr("type", "text"), attr("placeholder", "Ej: Papelería, reembolso…"),
-                            cls(field_class), bind_value(description))),
-                label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
-                      input(attr("type", "text"), cls(field_class), bind_value(reference))),
+                text_field("Monto", true, amount_text, "Ej: 15000", true),
+                text_field("Descripción", true, description, "Ej: Papelería, reembolso…"),
+                text_field("Referencia (opcional)", false, reference),
                 dialog_footer(busy, m->on_cancel, [=] {
                     if (busy.get()) return std::string("Guardando…");
                     return std::string(is_refund() ? "Registrar reembolso" : "Registrar gasto");

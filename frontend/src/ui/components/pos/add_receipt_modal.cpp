@@ -32,6 +32,7 @@ using cash_dialog_parts::dialog_footer;
 using cash_dialog_parts::dialog_form;
 using cash_dialog_parts::error_banner;
 using cash_dialog_parts::on_open;
+using cash_dialog_parts::text_field;
 using core::PosError;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
@@ -515,14 +516,9 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                 warehouse_field(),
                 label(cls("flex flex-col gap-1"), caption("Fecha del cobro", true),
                       input(attr("type", "date"), cls(field_class), bind_value(date_text))),
-                label(cls("flex flex-col gap-1"), caption("Monto", true),
-                      input(attr("type", "text"), attr("inputmode", "decimal"),
-                            attr("placeholder", "Ej: 150000"), cls(field_class), bind_value(amount_text))),
-                label(cls("flex flex-col gap-1"), caption("Descripción", true),
-                      input(attr("type", "text"), attr("placeholder", "Ej: Abono factura pendiente…"),
-                            cls(field_class), bind_value(description))),
-                label(cls("flex flex-col gap-1"), caption("Referencia (opcional)", false),
-                      input(attr("type", "text"), cls(field_class), bind_value(reference))),
+                text_field("Monto", true, amount_text, "Ej: 150000", true),
+                text_field("Descripción", true, description, "Ej: Abono factura pendiente…"),
+                text_field("Referencia (opcional)", false, reference),
                 dialog_footer(busy, m->on_cancel,
                               [busy] { return std::string(busy.get() ? "Guardando…" : "Registrar cobro"); })};
         });

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/dom/control.hpp"
+#include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -67,6 +68,17 @@ std::string ascii_lower(std::string_view s) {
 Node caption(const char* text, bool required) {
     return span(cls("text-xs font-medium text-slate-600"), text,
                 required ? span(cls("text-red-600"), " *") : Node::fragment({}));
+}
+
+Node text_field(const char* caption_text, bool required, toolkit::reactive::Signal<std::string> value,
+                const char* placeholder, bool decimal) {
+    auto optional_attr = [](const char* name, const char* v) {
+        return AttrArg{name, {}, v ? std::optional<std::string>(v) : std::nullopt};
+    };
+    return label(cls("flex flex-col gap-1"), caption(caption_text, required),
+                 input(attr("type", "text"), optional_attr("inputmode", decimal ? "decimal" : nullptr),
+                       optional_attr("placeholder", placeholder), cls(searchable_list::field_class),
+                       bind_value(value)));
 }
 
 Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {

@@ -25,6 +25,12 @@ toolkit::dom::Node caption(const char* text, bool required);
 // error_banner: the dialog's error in a red box while set.
 toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
 
+// text_field: a captioned text input bound to `value`, with its placeholder when given and
+// the decimal keyboard for amounts.
+toolkit::dom::Node text_field(const char* caption_text, bool required,
+                              toolkit::reactive::Signal<std::string> value, const char* placeholder = nullptr,
+                              bool decimal = false);
+
 // warehouse_field: "Bodega" as a select over `warehouses` (read reactively), shown only
 // when there are two or more.
 toolkit::dom::Node warehouse_field(toolkit::reactive::Signal<std::optional<core::Uuid>> warehouse_id,
