@@ -6,7 +6,6 @@
 // created the action has gone.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -16,6 +15,7 @@
 #include <tl/expected.hpp>
 
 #include "toolkit/async/task.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -53,24 +53,24 @@ struct CallSignature : CallSignature<decltype(&F::operator())> {};
 template <class C, class R, class... A>
 struct CallSignature<R (C::*)(A...) const> {
     using Result = R;
-    using Fn = std::function<R(A...)>;
+    using Fn = toolkit::Fn<R(A...)>;
 };
 template <class C, class R, class... A>
 struct CallSignature<R (C::*)(A...)> {
     using Result = R;
-    using Fn = std::function<R(A...)>;
+    using Fn = toolkit::Fn<R(A...)>;
 };
 template <class R, class... A>
 struct CallSignature<R (*)(A...)> {
     using Result = R;
-    using Fn = std::function<R(A...)>;
+    using Fn = toolkit::Fn<R(A...)>;
 };
 }  // namespace detail
 
 template <class R, class... Args>
 class Action {
 public:
-    using Fn = std::function<Task<R>(Args...)>;
+    using Fn = toolkit::Fn<Task<R>(Args...)>;
 
     Action(Fn fn, std::shared_ptr<bool> alive) : s_(std::make_shared<State>()), alive_(std::move(alive)) {
         s_->fn = std::move(fn);
@@ -136,7 +136,7 @@ auto action(F fn) {
     static_assert(!std::is_void_v<R>, "action: the task must answer a value");
     auto alive = std::make_shared<bool>(true);
     reactive::on_cleanup([alive] { *alive = false; });
-    return [&]<class... A>(std::function<Task<R>(A...)> f) {
+    return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
         return Action<R, A...>(std::move(f), alive);
     }(typename Sig::Fn(std::move(fn)));
 }

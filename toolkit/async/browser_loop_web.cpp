@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "toolkit/async/event_loop.hpp"
+#include "toolkit/fn.hpp"
 
 EM_JS(void, toolkit_loop_post_js, (double id), {
     queueMicrotask(function() { Module['toolkit_loop_fire'](id); });
@@ -24,12 +25,12 @@ namespace {
 
 class BrowserLoop : public EventLoop {
 public:
-    void post(std::function<void()> fn) override {
+    void post(toolkit::Fn<void()> fn) override {
         double id = static_cast<double>(next_++);
         jobs_.emplace(id, Job{std::move(fn), 0});
         toolkit_loop_post_js(id);
     }
-    TimerId set_timer(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    TimerId set_timer(std::chrono::milliseconds delay, toolkit::Fn<void()> fn) override {
         TimerId id = next_++;
         double handle = toolkit_loop_timer_js(static_cast<double>(id), static_cast<double>(delay.count()));
         jobs_.emplace(static_cast<double>(id), Job{std::move(fn), handle});
@@ -53,7 +54,7 @@ public:
 
 private:
     struct Job {
-        std::function<void()> fn;
+        toolkit::Fn<void()> fn;
         double js_handle;
     };
     TimerId next_ = 1;

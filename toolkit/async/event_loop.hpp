@@ -7,8 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
+
+#include "toolkit/fn.hpp"
 
 namespace toolkit::async {
 
@@ -18,9 +19,9 @@ class EventLoop {
 public:
     virtual ~EventLoop() = default;
     // post: runs `fn` soon, after the current job.
-    virtual void post(std::function<void()> fn) = 0;
+    virtual void post(toolkit::Fn<void()> fn) = 0;
     // set_timer: runs `fn` once, `delay` from now; answers an id for cancel_timer.
-    virtual TimerId set_timer(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
+    virtual TimerId set_timer(std::chrono::milliseconds delay, toolkit::Fn<void()> fn) = 0;
     // cancel_timer: the timer's function will not run; unknown or spent ids are ignored.
     virtual void cancel_timer(TimerId id) = 0;
     // now_ms: a monotonic clock in milliseconds.

@@ -1,9 +1,10 @@
 // manual_loop: the fake clock's loop.
 #include "toolkit/async/manual_loop.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::async {
 
-TimerId ManualLoop::set_timer(std::chrono::milliseconds delay, std::function<void()> fn) {
+TimerId ManualLoop::set_timer(std::chrono::milliseconds delay, toolkit::Fn<void()> fn) {
     TimerId id = next_id_++;
     std::int64_t due = now_ + (delay.count() < 0 ? 0 : delay.count());
     timers_.emplace(Key{due, id}, std::move(fn));

@@ -6,18 +6,18 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <utility>
 
 #include "toolkit/async/event_loop.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::async {
 
 class ManualLoop : public EventLoop {
 public:
-    void post(std::function<void()> fn) override { jobs_.push_back(std::move(fn)); }
-    TimerId set_timer(std::chrono::milliseconds delay, std::function<void()> fn) override;
+    void post(toolkit::Fn<void()> fn) override { jobs_.push_back(std::move(fn)); }
+    TimerId set_timer(std::chrono::milliseconds delay, toolkit::Fn<void()> fn) override;
     void cancel_timer(TimerId id) override;
     std::int64_t now_ms() const override { return now_; }
 
@@ -37,8 +37,8 @@ private:
     };
     std::int64_t now_ = 0;
     TimerId next_id_ = 1;
-    std::deque<std::function<void()>> jobs_;
-    std::map<Key, std::function<void()>> timers_;
+    std::deque<toolkit::Fn<void()>> jobs_;
+    std::map<Key, toolkit::Fn<void()>> timers_;
     std::map<TimerId, std::int64_t> due_of_;
 };
 

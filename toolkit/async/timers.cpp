@@ -1,6 +1,7 @@
 // timers: owned one-shot and repeating timers.
 #include "toolkit/async/timers.hpp"
 
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::async {
@@ -20,8 +21,7 @@ void arm(const std::shared_ptr<TimerHandle::State>& s, std::chrono::milliseconds
     });
 }
 
-TimerHandle start(std::chrono::milliseconds delay, std::chrono::milliseconds period,
-                  std::function<void()> fn) {
+TimerHandle start(std::chrono::milliseconds delay, std::chrono::milliseconds period, toolkit::Fn<void()> fn) {
     auto s = std::make_shared<TimerHandle::State>();
     s->active = true;
     s->period = period;
@@ -45,11 +45,11 @@ bool TimerHandle::active() const {
     return s_ && s_->active;
 }
 
-TimerHandle set_timeout(std::chrono::milliseconds delay, std::function<void()> fn) {
+TimerHandle set_timeout(std::chrono::milliseconds delay, toolkit::Fn<void()> fn) {
     return start(delay, std::chrono::milliseconds(0), std::move(fn));
 }
 
-TimerHandle set_interval(std::chrono::milliseconds period, std::function<void()> fn) {
+TimerHandle set_interval(std::chrono::milliseconds period, toolkit::Fn<void()> fn) {
     return start(period, period, std::move(fn));
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "toolkit/async/coro.hpp"
 #include "toolkit/async/event_loop.hpp"
 #include "toolkit/async/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::async {
 
@@ -157,7 +157,7 @@ public:
         TimerId id = 0;
         bool active = false;
         std::chrono::milliseconds period{0};
-        std::function<void()> fn;
+        toolkit::Fn<void()> fn;
     };
     explicit TimerHandle(std::shared_ptr<State> s) : s_(std::move(s)) {}
 
@@ -166,8 +166,8 @@ private:
 };
 
 // set_timeout: runs `fn` once after `delay`, unless the current owner is disposed first.
-TimerHandle set_timeout(std::chrono::milliseconds delay, std::function<void()> fn);
+TimerHandle set_timeout(std::chrono::milliseconds delay, toolkit::Fn<void()> fn);
 // set_interval: runs `fn` every `period` until cancelled or the owner is disposed.
-TimerHandle set_interval(std::chrono::milliseconds period, std::function<void()> fn);
+TimerHandle set_interval(std::chrono::milliseconds period, toolkit::Fn<void()> fn);
 
 }  // namespace toolkit::async

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "toolkit/fn.hpp"
 
 namespace toolkit::dom {
 
@@ -37,7 +38,7 @@ public:
     virtual void stop_propagation() = 0;
 };
 
-using Listener = std::function<void(Event&)>;
+using Listener = toolkit::Fn<void(Event&)>;
 
 class Backend {
 public:

@@ -1,6 +1,7 @@
 // control: dynamic and conditional blocks, overlays, mounting, and the longest increasing
 // subsequence that keeps keyed rows in place.
 #include "toolkit/dom/control.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::dom {
 
@@ -20,7 +21,7 @@ struct DynamicBlock : Node::Impl {
 };
 }  // namespace
 
-Node dynamic(std::function<Node()> fn) {
+Node dynamic(toolkit::Fn<Node()> fn) {
     auto block = std::make_shared<DynamicBlock>();
     block->anchor = DomRef(backend().create_text(""));
     // The render effect's re-run disposes the previous content's owners first.
@@ -35,7 +36,7 @@ Node dynamic(std::function<Node()> fn) {
     return Node(block);
 }
 
-Node show(std::function<bool()> when, std::function<Node()> then, std::function<Node()> otherwise) {
+Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then, toolkit::Fn<Node()> otherwise) {
     auto cond = reactive::create_memo([when = std::move(when)] { return static_cast<bool>(when()); });
     return dynamic([cond, then = std::move(then), otherwise = std::move(otherwise)]() {
         bool on = cond.get();
@@ -46,7 +47,7 @@ Node show(std::function<bool()> when, std::function<Node()> then, std::function<
     });
 }
 
-Node portal(const std::function<Node()>& content) {
+Node portal(const toolkit::Fn<Node()>& content) {
     // Built and placed after the render, so the overlay lands after the page it covers
     // and its own effects find it in the document.
     reactive::create_effect([content] {
@@ -57,7 +58,7 @@ Node portal(const std::function<Node()>& content) {
     return Node();
 }
 
-reactive::Root mount(const std::function<Node()>& view, NodeId parent) {
+reactive::Root mount(const toolkit::Fn<Node()>& view, NodeId parent) {
     NodeId target = parent ? parent : backend().body();
     return reactive::create_root([&] {
         Node built = view();

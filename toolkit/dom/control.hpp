@@ -18,6 +18,7 @@
 
 #include "toolkit/dom/element.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -26,19 +27,19 @@ namespace toolkit::dom {
 
 // dynamic: `fn` is tracked: any cell it reads rebuilds the content. Prefer `show` or a
 // memo in front when only a part of what it reads should matter.
-Node dynamic(std::function<Node()> fn);
+Node dynamic(toolkit::Fn<Node()> fn);
 
 // show: `then` while `when` answers true, else `otherwise`; the content is rebuilt only
 // when the answer changes, and built untracked.
-Node show(std::function<bool()> when, std::function<Node()> then, std::function<Node()> otherwise = {});
+Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then, toolkit::Fn<Node()> otherwise = {});
 
 // portal: builds `content` after the current render and mounts it at the end of the body
 // until the current owner is disposed; in place it leaves nothing.
-Node portal(const std::function<Node()>& content);
+Node portal(const toolkit::Fn<Node()>& content);
 
 // mount: builds `view` under a new root and appends it to `parent` (0: the body); effects
 // run once it is in place. Destroying the answer (or dispose()) takes it down.
-reactive::Root mount(const std::function<Node()>& view, NodeId parent = 0);
+reactive::Root mount(const toolkit::Fn<Node()>& view, NodeId parent = 0);
 
 namespace detail {
 

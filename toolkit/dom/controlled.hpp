@@ -5,11 +5,11 @@
 // by the program or by the user's input, never by the binding itself.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/dom/element.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace toolkit::dom {
@@ -29,7 +29,7 @@ struct SelectOption {
 };
 struct SelectBinding {
     reactive::Signal<std::string> cell;
-    std::function<std::vector<SelectOption>()> options;
+    toolkit::Fn<std::vector<SelectOption>()> options;
 };
 
 // bind_value: an input's or textarea's text, kept in `cell` as typed.
@@ -45,7 +45,7 @@ inline CheckedBinding bind_checked(reactive::Signal<bool> cell) {
 // an option with that value appears.
 template <class F>
 SelectBinding bind_select(reactive::Signal<std::string> cell, F options) {
-    return {std::move(cell), std::function<std::vector<SelectOption>()>(std::move(options))};
+    return {std::move(cell), toolkit::Fn<std::vector<SelectOption>()>(std::move(options))};
 }
 
 }  // namespace toolkit::dom

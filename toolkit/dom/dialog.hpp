@@ -5,11 +5,11 @@
 // Invariant: of several open dialogs only the newest answers Escape.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "toolkit/dom/layers.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::dom {
 
@@ -17,8 +17,8 @@ struct DialogOptions {
     const char* layer = layers::dialog;  // one of `layers`
     std::string backdrop_class;          // besides "fixed inset-0" and the layer
     std::string panel_class;
-    std::string label;                // the panel's accessible name
-    std::function<void()> on_escape;  // none: Escape does nothing
+    std::string label;              // the panel's accessible name
+    toolkit::Fn<void()> on_escape;  // none: Escape does nothing
 };
 
 // modal: mounts `content` in a dialog panel over the page until the current owner goes

@@ -1,5 +1,6 @@
 // element: applying arguments to a freshly built element.
 #include "toolkit/dom/element.hpp"
+#include "toolkit/fn.hpp"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ void ElementRef::scroll_into_view() const {
     if (id()) backend().scroll_into_view(id());
 }
 
-void on_mount(std::function<void()> fn) {
+void on_mount(toolkit::Fn<void()> fn) {
     auto done = std::make_shared<bool>(false);
     reactive::create_effect([fn = std::move(fn), done] {
         if (*done) return;
@@ -55,7 +56,7 @@ void apply(Builder& b, StyleArg a) {
 }
 
 namespace {
-void listen(NodeId node, DomRef keep, std::string_view type, std::function<void(Event&)> fn) {
+void listen(NodeId node, DomRef keep, std::string_view type, toolkit::Fn<void(Event&)> fn) {
     reactive::Owner* owner = reactive::current_owner();
     // A handler may remove its own row and so dispose its owner while it runs: the owner is
     // held until the handler returns. An owner not held by a shared_ptr cannot go that way.
@@ -74,7 +75,7 @@ void listen(NodeId node, DomRef keep, std::string_view type, std::function<void(
 }
 }  // namespace
 
-void bind_listener(const DomRef& el, std::string_view type, std::function<void(Event&)> fn) {
+void bind_listener(const DomRef& el, std::string_view type, toolkit::Fn<void(Event&)> fn) {
     listen(el.id(), el, type, std::move(fn));
 }
 
@@ -94,7 +95,7 @@ void apply(Builder& b, AutofocusArg) {
     on_mount([el = b.el] { backend().focus(el.id()); });
 }
 
-void add_text_binding(Builder& b, std::function<std::string()> fn) {
+void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn) {
     DomRef t(backend().create_text(""));
     create_render_effect([t, fn = std::move(fn)] { backend().set_text(t.id(), fn()); });
     b.children.push_back(Node::of(t));
@@ -108,7 +109,7 @@ Node finish(Builder& b) {
 
 }  // namespace detail
 
-void on_window(std::string type, std::function<void(Event&)> fn) {
+void on_window(std::string type, toolkit::Fn<void(Event&)> fn) {
     detail::listen(backend().window(), DomRef(), type, std::move(fn));
 }
 

@@ -7,7 +7,6 @@
 // built (so they find its context), and their effects run after they return.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +15,13 @@
 #include <utility>
 
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::dom {
 
-Node dynamic(std::function<Node()> fn);
+Node dynamic(toolkit::Fn<Node()> fn);
 
 // ElementRef: filled with the element it is attached to while that element's view lives;
 // used for focus and scrolling. Create one per row inside a list's row (or use RowRefs).
@@ -50,11 +50,11 @@ inline bool is_key(const Event& e, std::string_view key) {
 }
 
 // on_window: a window-level listener owned by the current view (removed when it goes).
-void on_window(std::string type, std::function<void(Event&)> fn);
+void on_window(std::string type, toolkit::Fn<void(Event&)> fn);
 
 // on_mount: runs `fn` once, untracked, after the current render, when the view's nodes are
 // in the document (also for content built inside overlays and blocks).
-void on_mount(std::function<void()> fn);
+void on_mount(toolkit::Fn<void()> fn);
 
 namespace detail {
 
@@ -66,8 +66,8 @@ struct Builder {
     std::vector<Node> children;
 };
 
-void bind_listener(const DomRef& el, std::string_view type, std::function<void(Event&)> fn);
-void add_text_binding(Builder& b, std::function<std::string()> fn);
+void bind_listener(const DomRef& el, std::string_view type, toolkit::Fn<void(Event&)> fn);
+void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn);
 
 }  // namespace detail
 
@@ -75,26 +75,26 @@ void add_text_binding(Builder& b, std::function<std::string()> fn);
 // A static value (no callable given) is written once and creates no computation.
 struct AttrArg {
     std::string name;
-    std::function<std::optional<std::string>()> value;  // none removes the attribute
-    std::optional<std::string> fixed;                   // used when `value` is empty
+    toolkit::Fn<std::optional<std::string>()> value;  // none removes the attribute
+    std::optional<std::string> fixed;                 // used when `value` is empty
 };
 struct ClassToggleArg {
     std::string name;
-    std::function<bool()> on;
+    toolkit::Fn<bool()> on;
 };
 struct PropArg {
     std::string name;
-    std::function<PropValue()> value;
+    toolkit::Fn<PropValue()> value;
     PropValue fixed;
 };
 struct StyleArg {
     std::string name;
-    std::function<std::string()> value;
+    toolkit::Fn<std::string()> value;
     std::string fixed;
 };
 struct EventArg {
     std::string type;
-    std::function<void(Event&)> fn;
+    toolkit::Fn<void(Event&)> fn;
 };
 struct RefArg {
     ElementRef ref;
@@ -133,7 +133,7 @@ inline AttrArg cls(std::string classes) {
 // class_if: one class, present while `on` answers true.
 template <class F>
 ClassToggleArg class_if(std::string name, F on) {
-    return ClassToggleArg{std::move(name), std::function<bool()>(std::move(on))};
+    return ClassToggleArg{std::move(name), toolkit::Fn<bool()>(std::move(on))};
 }
 // prop: a DOM property (value, checked, disabled, ...).
 template <class V>
@@ -156,7 +156,7 @@ StyleArg style(std::string name, V value) {
 template <class F>
 EventArg on(std::string type, F fn) {
     if constexpr (std::is_invocable_v<F, Event&>) {
-        return EventArg{std::move(type), std::function<void(Event&)>(std::move(fn))};
+        return EventArg{std::move(type), toolkit::Fn<void(Event&)>(std::move(fn))};
     } else {
         return EventArg{std::move(type), [fn = std::move(fn)](Event&) mutable { fn(); }};
     }
@@ -213,7 +213,7 @@ template <Callable F>
 void apply(Builder& b, F fn) {
     using R = std::decay_t<std::invoke_result_t<F>>;
     if constexpr (std::is_same_v<R, Node>) {
-        b.children.push_back(dynamic(std::function<Node()>(std::move(fn))));
+        b.children.push_back(dynamic(toolkit::Fn<Node()>(std::move(fn))));
     } else {
         add_text_binding(b, [fn = std::move(fn)]() { return std::string(fn()); });
     }

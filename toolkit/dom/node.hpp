@@ -5,12 +5,12 @@
 // so an enclosing block can move or remove a nested block whole.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/dom/backend.hpp"
+#include "toolkit/fn.hpp"
 
 namespace toolkit::dom {
 
@@ -74,7 +74,7 @@ private:
 
 // Children: what a wrapper component is given: it builds its children when it is ready
 // (after providing its context), so they are created under its owner.
-using Children = std::function<Node()>;
+using Children = toolkit::Fn<Node()>;
 
 // text: a text node holding `value` as text, never parsed as markup.
 Node text(std::string_view value);

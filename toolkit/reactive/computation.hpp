@@ -9,10 +9,10 @@
 // change, and content that a re-run of its owner removes never runs for the change.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::reactive {
@@ -33,8 +33,9 @@ public:
     // reads changed.
     enum class State : unsigned char { Clean, Check, Dirty };
 
-    Computation(Owner* parent, Kind kind, std::function<void()> fn);
+    Computation(Owner* parent, Kind kind, toolkit::Fn<void()> fn);
     ~Computation() override;
+    Computation* as_computation() override { return this; }
 
     void run();
     // update: brings the computation up to date: re-runs it if what it read changed.
@@ -55,7 +56,7 @@ private:
     void mark(State s);
     Kind kind_;
     State state_ = State::Dirty;
-    std::function<void()> fn_;
+    toolkit::Fn<void()> fn_;
     std::weak_ptr<Source> output_;
     struct Subscription {
         std::weak_ptr<Source> source;
@@ -113,10 +114,10 @@ void batch(F&& fn) {
 
 // create_effect: a side effect that re-runs when what it read changes. Its first run
 // happens after the render (batch) that created it; outside any batch it runs at once.
-void create_effect(std::function<void()> fn);
+void create_effect(toolkit::Fn<void()> fn);
 
 // create_render_effect: like an effect, but runs at once and re-runs synchronously; used
 // by view bindings so the markup is right before effects see it.
-void create_render_effect(std::function<void()> fn);
+void create_render_effect(toolkit::Fn<void()> fn);
 
 }  // namespace toolkit::reactive

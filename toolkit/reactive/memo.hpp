@@ -5,11 +5,11 @@
 // reads; a read while a change is being propagated first brings it up to date.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 
 namespace toolkit::reactive {
@@ -34,7 +34,7 @@ public:
     }
 
     template <class U, class F>
-    friend Memo<U> make_memo(F fn, std::function<bool(const U&, const U&)> equal);
+    friend Memo<U> make_memo(F fn, toolkit::Fn<bool(const U&, const U&)> equal);
 
 private:
     void refresh() const { s_->computation->update(); }
@@ -48,7 +48,7 @@ private:
 
 // make_memo: the common form; `equal` empty means "always notify".
 template <class T, class F>
-Memo<T> make_memo(F fn, std::function<bool(const T&, const T&)> equal) {
+Memo<T> make_memo(F fn, toolkit::Fn<bool(const T&, const T&)> equal) {
     Memo<T> memo;
     memo.s_ = std::make_shared<typename Memo<T>::State>();
     std::weak_ptr<typename Memo<T>::State> weak = memo.s_;

@@ -5,16 +5,26 @@
 // both are always restored by an RAII guard.
 #pragma once
 
-#include <any>
-#include <functional>
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "toolkit/fn.hpp"
 
 namespace toolkit::reactive {
 
 class Computation;
+
+// ContextKey: one address per provided type, the key contexts are found by.
+using ContextKey = const void*;
+template <class T>
+struct ContextKeyOf {
+    static constexpr char id = 0;
+};
+template <class T>
+ContextKey context_key() {
+    return &ContextKeyOf<T>::id;
+}
 
 // Owner: a node of the owner tree. Destruction disposes it.
 class Owner : public std::enable_shared_from_this<Owner> {
@@ -29,13 +39,16 @@ public:
     bool disposed() const { return disposed_; }
 
     Owner* parent() const { return parent_; }
+    // as_computation: this owner as a computation, or null.
+    virtual Computation* as_computation() { return nullptr; }
     void add_child(std::shared_ptr<Owner> child) { children_.push_back(std::move(child)); }
     void remove_child(const Owner* child);
-    void add_cleanup(std::function<void()> fn) { cleanups_.push_back(std::move(fn)); }
+    void add_cleanup(toolkit::Fn<void()> fn) { cleanups_.push_back(std::move(fn)); }
 
-    // set_context / find_context: values keyed by their type; lookup walks to the root.
-    void set_context(std::type_index key, std::any value);
-    const std::any* find_context(std::type_index key) const;
+    // set_context / find_context: values keyed by their type (find answers this owner's
+    // own value or null; the caller walks to the root).
+    void set_context(ContextKey key, std::shared_ptr<const void> value);
+    const void* find_context(ContextKey key) const;
     friend std::shared_ptr<Owner> capture_contexts();
 
 protected:
@@ -47,8 +60,8 @@ protected:
 private:
     Owner* parent_;
     std::vector<std::shared_ptr<Owner>> children_;
-    std::vector<std::function<void()>> cleanups_;
-    std::vector<std::pair<std::type_index, std::any>> contexts_;
+    std::vector<toolkit::Fn<void()>> cleanups_;
+    std::vector<std::pair<ContextKey, std::shared_ptr<const void>>> contexts_;
 };
 
 // current_owner / current_observer: who owns what is created now, and who subscribes to
@@ -97,11 +110,11 @@ Current exchange_current(Current next);
 
 // create_root: runs `fn` under a fresh root owner (untracked) and returns the root; the
 // effects created inside run once `fn` has returned.
-Root create_root(const std::function<void()>& fn);
+Root create_root(const toolkit::Fn<void()>& fn);
 
 // on_cleanup: runs `fn` when the current owner is disposed or its computation re-runs.
 // Outside any owner the function is never run.
-void on_cleanup(std::function<void()> fn);
+void on_cleanup(toolkit::Fn<void()> fn);
 
 // untrack: runs `fn` without subscribing the current computation to what it reads.
 template <class F>

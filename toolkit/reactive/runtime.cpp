@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -81,7 +82,7 @@ void Owner::remove_child(const Owner* child) {
     if (it != children_.end()) children_.erase(it);
 }
 
-void Owner::set_context(std::type_index key, std::any value) {
+void Owner::set_context(ContextKey key, std::shared_ptr<const void> value) {
     for (auto& entry : contexts_) {
         if (entry.first == key) {
             entry.second = std::move(value);
@@ -91,9 +92,9 @@ void Owner::set_context(std::type_index key, std::any value) {
     contexts_.emplace_back(key, std::move(value));
 }
 
-const std::any* Owner::find_context(std::type_index key) const {
+const void* Owner::find_context(ContextKey key) const {
     for (const auto& entry : contexts_)
-        if (entry.first == key) return &entry.second;
+        if (entry.first == key) return entry.second.get();
     return nullptr;
 }
 
@@ -114,7 +115,7 @@ Current exchange_current(Current next) {
 }
 }  // namespace detail
 
-Root create_root(const std::function<void()>& fn) {
+Root create_root(const toolkit::Fn<void()>& fn) {
     Root root;
     Batch batch;
     OwnerScope scope(root.owner(), nullptr);
@@ -122,7 +123,7 @@ Root create_root(const std::function<void()>& fn) {
     return root;
 }
 
-void on_cleanup(std::function<void()> fn) {
+void on_cleanup(toolkit::Fn<void()> fn) {
     if (Owner* owner = current_owner()) owner->add_cleanup(std::move(fn));
 }
 
@@ -141,7 +142,7 @@ void update_in_order(const std::shared_ptr<Computation>& c) {
     if (c->disposed() || c->state() == Computation::State::Clean) return;
     std::vector<std::shared_ptr<Computation>> chain{c};
     for (Owner* o = c->parent(); o; o = o->parent()) {
-        auto* pc = dynamic_cast<Computation*>(o);
+        auto* pc = o->as_computation();
         if (!pc || pc->state() == Computation::State::Clean) continue;
         if (pc->kind() == Computation::Kind::Effect && c->kind() == Computation::Kind::Pure) continue;
         chain.push_back(std::static_pointer_cast<Computation>(pc->shared_from_this()));
@@ -162,7 +163,7 @@ void run_pure_queue() {
 }
 }  // namespace
 
-Computation::Computation(Owner* parent, Kind kind, std::function<void()> fn)
+Computation::Computation(Owner* parent, Kind kind, toolkit::Fn<void()> fn)
     : Owner(parent), kind_(kind), fn_(std::move(fn)) {
     ++g_live_computations;
 }
@@ -314,14 +315,14 @@ void flush_effects() {
     g_flushing = false;
 }
 
-void create_effect(std::function<void()> fn) {
+void create_effect(toolkit::Fn<void()> fn) {
     auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Effect, std::move(fn));
     adopt(c);
     queue_effect(c);
     if (g_batch_depth == 0) flush_effects();
 }
 
-void create_render_effect(std::function<void()> fn) {
+void create_render_effect(toolkit::Fn<void()> fn) {
     auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Pure, std::move(fn));
     adopt(c);
     c->run();

@@ -2,6 +2,7 @@
 #include "toolkit/router/router.hpp"
 
 #include "toolkit/dom/control.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/web/page.hpp"
 
@@ -55,7 +56,7 @@ void navigate(std::string_view path, NavigateOptions options) {
     loc.path.set(std::string(path));
 }
 
-dom::Node routes(std::vector<Route> table, std::function<dom::Node()> fallback) {
+dom::Node routes(std::vector<Route> table, toolkit::Fn<dom::Node()> fallback) {
     auto path = current_path();
     auto index = reactive::create_memo([table, path] { return match_route(table, path.get()); });
     return dom::dynamic([index, table = std::move(table), fallback = std::move(fallback)]() {

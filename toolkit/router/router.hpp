@@ -5,20 +5,20 @@
 // the path changes within it.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace toolkit::router {
 
 struct Route {
     std::string path;
-    std::function<dom::Node()> view;
+    toolkit::Fn<dom::Node()> view;
 };
 
 struct NavigateOptions {
@@ -41,6 +41,6 @@ void attach_to_page();
 void navigate(std::string_view path, NavigateOptions options = {});
 
 // routes: the route outlet: the current route's view, or the fallback's.
-dom::Node routes(std::vector<Route> table, std::function<dom::Node()> fallback);
+dom::Node routes(std::vector<Route> table, toolkit::Fn<dom::Node()> fallback);
 
 }  // namespace toolkit::router

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/fn.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace toolkit::web {
@@ -57,7 +58,7 @@ public:
     void location_assign(std::string_view url) override { assigned.emplace_back(url); }
     void history_push(std::string_view path) override;
     void history_replace(std::string_view path) override;
-    void on_popstate(std::function<void()> handler) override { popstate_ = std::move(handler); }
+    void on_popstate(toolkit::Fn<void()> handler) override { popstate_ = std::move(handler); }
     void print() override { ++prints; }
     bool confirm(std::string_view message) override;
     std::string random_uuid() override;
@@ -67,7 +68,7 @@ public:
 private:
     const Storage* store(StorageKind kind) const;
     Storage* store(StorageKind kind);
-    std::function<void()> popstate_;
+    toolkit::Fn<void()> popstate_;
     unsigned uuid_counter_ = 0;
 };
 

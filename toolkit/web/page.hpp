@@ -5,11 +5,12 @@
 // and a failing write reports false.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "toolkit/fn.hpp"
 
 namespace toolkit::web {
 
@@ -60,7 +61,7 @@ public:
     virtual void history_push(std::string_view path) = 0;
     virtual void history_replace(std::string_view path) = 0;
     // on_popstate: the one handler told when the user moves through the history.
-    virtual void on_popstate(std::function<void()> handler) = 0;
+    virtual void on_popstate(toolkit::Fn<void()> handler) = 0;
 
     virtual void print() = 0;
     virtual bool confirm(std::string_view message) = 0;

@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include "toolkit/web/page.hpp"
+#include "toolkit/fn.hpp"
 
 using emscripten::EM_VAL;
 using emscripten::val;
@@ -117,8 +118,8 @@ std::optional<std::string> text_of(EM_VAL handle) {
     return v.as<std::string>();
 }
 
-std::function<void()>& popstate_handler() {
-    static std::function<void()> handler;
+toolkit::Fn<void()>& popstate_handler() {
+    static toolkit::Fn<void()> handler;
     return handler;
 }
 
@@ -153,7 +154,7 @@ public:
     void location_assign(std::string_view url) override { toolkit_location_assign_js(std::string(url).c_str()); }
     void history_push(std::string_view path) override { toolkit_history_js(0, std::string(path).c_str()); }
     void history_replace(std::string_view path) override { toolkit_history_js(1, std::string(path).c_str()); }
-    void on_popstate(std::function<void()> handler) override {
+    void on_popstate(toolkit::Fn<void()> handler) override {
         bool first = !popstate_handler();
         popstate_handler() = std::move(handler);
         if (first) toolkit_popstate_listen_js();

@@ -16,7 +16,7 @@ using domain::payment::PaymentMethodKind;
 
 namespace {
 
-tl::unexpected<PosError> refuse(std::string text) {
+tl::unexpected<PosError> refused(std::string text) {
     return tl::unexpected(PosError::message(std::move(text)));
 }
 
@@ -26,21 +26,21 @@ Result<void> CheckoutService::validate_payments(const std::vector<PaymentDraft>&
                                                 bool partial_payments_allowed, bool no_payment_required) {
     if (drafts.empty()) {
         if (no_payment_required) return {};
-        return refuse("Debe registrar al menos un pago antes de cobrar.");
+        return refused("Debe registrar al menos un pago antes de cobrar.");
     }
     Decimal sum;
     for (const auto& d : drafts) {
         auto next = sum + d.amount;
-        if (!next) return refuse(next.error().message);
+        if (!next) return refused(next.error().message);
         sum = *next;
     }
     if (sum < total && !partial_payments_allowed)
-        return refuse(fmt::format("La suma de los pagos ({}) es menor al total a pagar ({}).",
-                                  sum.to_string(), total.to_string()));
+        return refused(fmt::format("La suma de los pagos ({}) es menor al total a pagar ({}).",
+                                   sum.to_string(), total.to_string()));
     for (const auto& d : drafts) {
-        if (d.amount.is_negative()) return refuse("Los montos de pago no pueden ser negativos.");
+        if (d.amount.is_negative()) return refused("Los montos de pago no pueden ser negativos.");
         if (d.method_kind == PaymentMethodKind::Cash && d.received_amount.value_or(Decimal(0)) < d.amount)
-            return refuse("En efectivo, el monto recibido debe ser mayor o igual al monto del pago.");
+            return refused("En efectivo, el monto recibido debe ser mayor o igual al monto del pago.");
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "application/parked_writes.hpp"
+#include "toolkit/fn.hpp"
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -13,7 +13,7 @@ using infrastructure::task::Detached;
 
 namespace {
 
-using Job = std::function<Task<Result<void>>()>;
+using Job = toolkit::Fn<Task<Result<void>>()>;
 
 // Outcome: one write's result and the task waiting for it, if any.
 struct Outcome {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/fn.hpp"
+
 namespace quillmark_ui::core::uuid {
 
 class Uuid {
@@ -42,7 +44,7 @@ private:
 };
 
 // RandomSource: fills 16 bytes; the browser's crypto in the page, a fixed source in tests.
-using RandomSource = std::function<std::array<std::uint8_t, 16>()>;
+using RandomSource = toolkit::Fn<std::array<std::uint8_t, 16>()>;
 
 }  // namespace quillmark_ui::core::uuid
 

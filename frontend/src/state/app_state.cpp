@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "core/try.hpp"
 #include "infrastructure/wire_time.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/owner.hpp"
 
@@ -152,7 +153,7 @@ bool PosContext::session_has_permission(std::string_view permission) const {
 
 // --- changing ------------------------------------------------------------------------
 
-std::optional<ParkedSale> PosContext::mutate_active(const std::function<void(ParkedSale&)>& change) const {
+std::optional<ParkedSale> PosContext::mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const {
     auto id = active_tab_id.get_untracked();
     if (!id) return std::nullopt;
     std::optional<ParkedSale> changed;
@@ -168,12 +169,12 @@ std::optional<ParkedSale> PosContext::mutate_active(const std::function<void(Par
     return changed;
 }
 
-std::optional<ParkedSale> PosContext::update_active_cart(const std::function<void(PosCart&)>& change) const {
+std::optional<ParkedSale> PosContext::update_active_cart(const toolkit::Fn<void(PosCart&)>& change) const {
     return mutate_active([&](ParkedSale& tab) { change(tab.cart); });
 }
 
 std::optional<ParkedSale> PosContext::update_draft(const Uuid& draft_id,
-                                                   const std::function<void(PaymentDraft&)>& change) const {
+                                                   const toolkit::Fn<void(PaymentDraft&)>& change) const {
     return mutate_active([&](ParkedSale& tab) {
         for (auto& d : tab.payment_drafts) {
             if (d.id == draft_id) {

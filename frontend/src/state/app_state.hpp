@@ -9,7 +9,6 @@
 // reader of the tab list.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +33,7 @@
 #include "infrastructure/storage/parked_store.hpp"
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
 
@@ -113,7 +113,7 @@ struct PosContext {
     std::shared_ptr<infrastructure::storage::parked_store::ParkedStore> parked_store;
     std::shared_ptr<CustomerCache> customer_cache;
     // clock: the current UTC time (the browser's clock; a fixed one in tests).
-    std::function<DateTime()> clock;
+    toolkit::Fn<DateTime()> clock;
     ActiveTabSelectors active;
 
     // Reading the active tab (copies; nothing changes). The tracked reads subscribe to the
@@ -127,10 +127,10 @@ struct PosContext {
     bool session_has_permission(std::string_view permission) const;
 
     // Changing the active tab; each answers the changed tab, or none.
-    std::optional<ParkedSale> mutate_active(const std::function<void(ParkedSale&)>& change) const;
-    std::optional<ParkedSale> update_active_cart(const std::function<void(PosCart&)>& change) const;
+    std::optional<ParkedSale> mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const;
+    std::optional<ParkedSale> update_active_cart(const toolkit::Fn<void(PosCart&)>& change) const;
     std::optional<ParkedSale> update_draft(const Uuid& draft_id,
-                                           const std::function<void(PaymentDraft&)>& change) const;
+                                           const toolkit::Fn<void(PaymentDraft&)>& change) const;
     std::optional<ParkedSale> add_draft(PaymentDraft draft) const;
     std::optional<ParkedSale> remove_draft(const Uuid& draft_id) const;
     std::optional<ParkedSale> replace_drafts(std::vector<PaymentDraft> drafts) const;

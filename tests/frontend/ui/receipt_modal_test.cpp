@@ -18,6 +18,8 @@
 #include "toolkit/reactive/reactive.hpp"
 #include "ui/components/pos/receipt_print.hpp"
 
+namespace receipt_modal_test {
+
 using namespace toolkit::dom;
 using namespace std::chrono_literals;
 using namespace quillmark_ui::ui::components::pos::receipt_modal;
@@ -354,7 +356,7 @@ struct FakeSurface : receipt_print::ReceiptPrintSurface {
     std::vector<std::function<void()>> listeners;
     int prints = 0;
     receipt_print::ReceiptLogo logo() override { return state; }
-    void on_logo_settled(std::function<void()> fn) override { listeners.push_back(std::move(fn)); }
+    void on_logo_settled(toolkit::Fn<void()> fn) override { listeners.push_back(std::move(fn)); }
     void print() override { ++prints; }
     void settle() {
         for (auto& fn : listeners) fn();
@@ -418,3 +420,5 @@ TEST_F(ReceiptTest, ImprimirPrintsWithoutClosingTheDialog) {
     EXPECT_EQ(surface->prints, 1);
     EXPECT_TRUE(ctx->receipt_snapshot.get_untracked());
 }
+
+}  // namespace receipt_modal_test

@@ -3,7 +3,6 @@
 // the one multipart post: a form with the file in the part named "file".
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "domain/expense.hpp"
 #include "infrastructure/api/http_client.hpp"
 #include "infrastructure/api/request.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::api::expense_api {
 
@@ -29,7 +29,7 @@ struct AttachmentFile {
 // FormFailure: which step of building the upload form failed.
 enum class FormFailure { Create, AddFile };
 // FormBuilder: makes the form holding the file under the part name "file".
-using FormBuilder = std::function<tl::expected<http_client::FormData, FormFailure>(const AttachmentFile&)>;
+using FormBuilder = toolkit::Fn<tl::expected<http_client::FormData, FormFailure>(const AttachmentFile&)>;
 // page_form_builder: the browser's FormData (web build only).
 FormBuilder page_form_builder();
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 
 #include "core/error.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::api::http_client {
 
@@ -73,10 +73,10 @@ public:
 struct ApiEnv {
     std::shared_ptr<Transport> transport;
     std::shared_ptr<Timer> timer;
-    std::function<std::string()> base_url;
-    std::function<bool()> send_access_token;
-    std::function<std::optional<std::string>()> access_token;
-    std::function<std::int64_t()> now_unix_ms;
+    toolkit::Fn<std::string()> base_url;
+    toolkit::Fn<bool()> send_access_token;
+    toolkit::Fn<std::optional<std::string>()> access_token;
+    toolkit::Fn<std::int64_t()> now_unix_ms;
 };
 
 // HttpResponse: the answer of the raw variants.

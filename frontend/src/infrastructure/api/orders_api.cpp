@@ -58,6 +58,12 @@ Result<T> read_write_answer(const Result<HttpResponse>& answer, bool accepts_201
     return tl::unexpected(write_failure(*answer, conflict_text));
 }
 
+}  // namespace
+
+// Not in the anonymous namespace: g++ warns about the coroutine frame of a template there
+// when sources are compiled together (unity builds).
+namespace detail {
+
 enum class Verb { Post, Put };
 
 template <class T>
@@ -71,7 +77,7 @@ Task<Result<T>> send_write(http_client::ApiEnv env, Result<JsonRequest> request,
         co_await http_client::put_json_raw(env, std::move(request->url), std::move(request->body)));
 }
 
-}  // namespace
+}  // namespace detail
 
 Result<OrderLineWire> line_to_wire(const CartLine& line) {
     return sale_wire::build_line_amounts(line);
@@ -222,17 +228,17 @@ Task<Result<CreateOrderResponse>> create_pos_order(http_client::ApiEnv env, Uuid
                                                    std::optional<std::string> notes,
                                                    std::optional<Uuid> warehouse_id,
                                                    std::optional<Uuid> register_id) {
-    return send_write(env,
-                      create_request(env.base_url(), local_id, shift_id, created_at, lines, customer,
-                                     new_customer, notes, warehouse_id, register_id),
-                      Verb::Post, read_create_answer);
+    return detail::send_write(env,
+                              create_request(env.base_url(), local_id, shift_id, created_at, lines, customer,
+                                             new_customer, notes, warehouse_id, register_id),
+                              detail::Verb::Post, read_create_answer);
 }
 
 Task<Result<PosOrderDetail>> update_order(http_client::ApiEnv env, Uuid order_id,
                                           const std::vector<CartLine>& lines,
                                           std::optional<std::string> notes) {
-    return send_write(env, update_request(env.base_url(), order_id, lines, notes), Verb::Put,
-                      read_update_answer);
+    return detail::send_write(env, update_request(env.base_url(), order_id, lines, notes), detail::Verb::Put,
+                              read_update_answer);
 }
 
 Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uuid order_id,
@@ -241,11 +247,11 @@ Task<Result<FulfillOrderResponse>> fulfill_pos_order(http_client::ApiEnv env, Uu
                                                      const std::optional<ShippingAddressDraft>& address,
                                                      DateTime shipment_date, std::optional<Uuid> register_id,
                                                      bool update_customer_shipping) {
-    return send_write(
+    return detail::send_write(
         env,
         fulfill_request(env.base_url(), order_id, warehouse_id, shift_id, fulfill_local_id, payments, address,
                         shipment_date, register_id, update_customer_shipping),
-        Verb::Post, read_fulfill_answer);
+        detail::Verb::Post, read_fulfill_answer);
 }
 
 Task<Result<std::vector<PosOrderSummary>>> fetch_pending_orders(http_client::ApiEnv env,

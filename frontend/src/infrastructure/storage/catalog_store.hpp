@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "domain/product.hpp"
 #include "infrastructure/deskhost/commands.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::storage::catalog_store {
 
@@ -93,7 +93,7 @@ public:
     std::int64_t ttl_hours() const { return catalog_ttl_hours; }
 };
 
-using Clock = std::function<DateTime()>;
+using Clock = toolkit::Fn<DateTime()>;
 
 class DeskhostCatalogStore final : public CatalogStore {
 public:

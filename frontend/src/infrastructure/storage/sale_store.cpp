@@ -8,6 +8,7 @@
 
 #include "core/try.hpp"
 #include "infrastructure/wire_time.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::storage::sale_store {
 
@@ -16,8 +17,8 @@ namespace commands = deskhost::commands;
 
 namespace {
 
-std::function<void(const std::string&)>& warn_sink() {
-    static std::function<void(const std::string&)> sink = [](const std::string& line) {
+toolkit::Fn<void(const std::string&)>& warn_sink() {
+    static toolkit::Fn<void(const std::string&)> sink = [](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
     };
     return sink;
@@ -30,7 +31,7 @@ Result<std::vector<OfflineSale>> map_rows(Result<std::vector<OfflineSaleDto>> ro
 
 }  // namespace
 
-void set_console_warn(std::function<void(const std::string&)> sink) {
+void set_console_warn(toolkit::Fn<void(const std::string&)> sink) {
     warn_sink() = std::move(sink);
 }
 

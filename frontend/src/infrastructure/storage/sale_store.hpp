@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +26,7 @@
 #include "domain/payment.hpp"
 #include "infrastructure/deskhost/commands.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::storage::sale_store {
 
@@ -309,6 +309,6 @@ Decimal sum_cash_from_offline_sales(const std::vector<OfflineSale>& sales);
 PaymentMethodKind classify_sale_payment(std::string_view code);
 
 // console_warn: where skipped rows are reported (the browser console in the page).
-void set_console_warn(std::function<void(const std::string&)> sink);
+void set_console_warn(toolkit::Fn<void(const std::string&)> sink);
 
 }  // namespace quillmark_ui::infrastructure::storage::sale_store

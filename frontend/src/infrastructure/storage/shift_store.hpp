@@ -5,7 +5,6 @@
 // saving a second shift forgets the first). Times are held in UTC.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "core/uuid.hpp"
 #include "infrastructure/deskhost/commands.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::infrastructure::storage::shift_store {
 
@@ -100,7 +100,7 @@ private:
 };
 
 // Clock: the current UTC time (the page's clock; a fixed one in tests).
-using Clock = std::function<DateTime()>;
+using Clock = toolkit::Fn<DateTime()>;
 
 class MemShiftStore final : public ShiftStore {
 public:

@@ -2,12 +2,13 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components {
 
 using namespace toolkit::dom;
 
-Node LoadingOverlay(std::function<bool()> visible, std::optional<std::string> message) {
+Node LoadingOverlay(toolkit::Fn<bool()> visible, std::optional<std::string> message) {
     std::string text = message.value_or("Cargando…");
     return show(std::move(visible), [text] {
         return div(

@@ -4,6 +4,7 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
 
@@ -20,8 +21,8 @@ constexpr const char* field_class =
     "disabled:bg-slate-100";
 }  // namespace
 
-Node LoginForm(std::function<bool()> disabled, std::function<std::optional<pages::PairedRegister>()> pairing,
-               std::function<void()> on_unpair, std::function<void(pages::LoginSubmit)> on_submit) {
+Node LoginForm(toolkit::Fn<bool()> disabled, toolkit::Fn<std::optional<pages::PairedRegister>()> pairing,
+               toolkit::Fn<void()> on_unpair, toolkit::Fn<void(pages::LoginSubmit)> on_submit) {
     Signal<std::string> username;
     Signal<std::string> password;
     return form(

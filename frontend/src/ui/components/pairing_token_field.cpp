@@ -1,6 +1,7 @@
 #include "ui/components/pairing_token_field.hpp"
 
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components {
 
@@ -16,8 +17,8 @@ std::string sanitize_pairing_token(std::string_view typed) {
     return out;
 }
 
-Node PairingTokenField(toolkit::reactive::Signal<std::string> value, std::function<bool()> disabled,
-                       std::function<void()> on_resolve) {
+Node PairingTokenField(toolkit::reactive::Signal<std::string> value, toolkit::Fn<bool()> disabled,
+                       toolkit::Fn<void()> on_resolve) {
     auto too_short = [value] { return value.get().size() < pairing_token_min_length; };
     return div(
         cls("space-y-2"),

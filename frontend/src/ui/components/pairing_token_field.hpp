@@ -1,11 +1,11 @@
 // pairing_token_field: the field where the register's pairing token is typed.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components {
@@ -20,6 +20,6 @@ std::string sanitize_pairing_token(std::string_view typed);
 // PairingTokenField: the token input bound to `value` and "Emparejar", which is disabled
 // while `disabled` answers true or the token is shorter than six characters.
 toolkit::dom::Node PairingTokenField(toolkit::reactive::Signal<std::string> value,
-                                     std::function<bool()> disabled, std::function<void()> on_resolve);
+                                     toolkit::Fn<bool()> disabled, toolkit::Fn<void()> on_resolve);
 
 }  // namespace quillmark_ui::ui::components

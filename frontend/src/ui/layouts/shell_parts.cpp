@@ -6,6 +6,7 @@
 #include "core/text.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/nav_link.hpp"
@@ -60,7 +61,7 @@ Node LogoDialog(state::app_state::PosContext ctx, toolkit::reactive::Signal<bool
         });
 }
 
-Node SectionLinks(state::app_state::PosContext ctx, std::function<void()> on_choose) {
+Node SectionLinks(state::app_state::PosContext ctx, toolkit::Fn<void()> on_choose) {
     auto path = toolkit::router::current_path();
     auto visible = toolkit::reactive::create_memo([ctx] {
         std::vector<std::string> routes;

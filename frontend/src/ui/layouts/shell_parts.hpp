@@ -2,11 +2,11 @@
 // warehouse texts, the section links of their menus.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::layouts::shell_parts {
@@ -21,7 +21,7 @@ std::string warehouse_label(const state::app_state::PosContext& ctx);
 
 // SectionLinks: the visible sections as menu rows, the current one highlighted;
 // `on_choose` runs before the navigation.
-toolkit::dom::Node SectionLinks(state::app_state::PosContext ctx, std::function<void()> on_choose);
+toolkit::dom::Node SectionLinks(state::app_state::PosContext ctx, toolkit::Fn<void()> on_choose);
 
 // menu_button_class / plain_button_class: the shells' button looks.
 inline constexpr const char* header_button_class =

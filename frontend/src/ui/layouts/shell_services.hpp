@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "domain/tenant_info.hpp"
 #include "infrastructure/deskhost/diagnose.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::layouts {
 
@@ -23,25 +23,25 @@ using core::Result;
 using infrastructure::Task;
 
 struct ShellServices {
-    std::function<std::optional<domain::auth::PosCashierIdentity>()> read_session_snapshot;
-    std::function<void()> clear_session_snapshot;
+    toolkit::Fn<std::optional<domain::auth::PosCashierIdentity>()> read_session_snapshot;
+    toolkit::Fn<void()> clear_session_snapshot;
     // load_current_session: the server's view of the session (none: nobody signed in).
-    std::function<Task<Result<std::optional<domain::auth::PosCashierIdentity>>>()> load_current_session;
-    std::function<std::string()> base_url;
-    std::function<std::optional<std::string>(const core::Uuid& tenant_id)> cached_logo;
-    std::function<Task<Result<domain::tenant_info::TenantPosInfo>>()> fetch_tenant_info;
+    toolkit::Fn<Task<Result<std::optional<domain::auth::PosCashierIdentity>>>()> load_current_session;
+    toolkit::Fn<std::string()> base_url;
+    toolkit::Fn<std::optional<std::string>(const core::Uuid& tenant_id)> cached_logo;
+    toolkit::Fn<Task<Result<domain::tenant_info::TenantPosInfo>>()> fetch_tenant_info;
     // sync_shift_state: the context's shift state brought up to date from the local store.
-    std::function<Task<void>()> sync_shift_state;
+    toolkit::Fn<Task<void>()> sync_shift_state;
     // load_tabs: the open shift's cart tabs into the context; failures ignored.
-    std::function<Task<void>(core::Uuid shift_id)> load_tabs;
-    std::function<Task<Result<std::optional<infrastructure::deskhost::diagnose::PosDiagnose>>>()> diagnose;
+    toolkit::Fn<Task<void>(core::Uuid shift_id)> load_tabs;
+    toolkit::Fn<Task<Result<std::optional<infrastructure::deskhost::diagnose::PosDiagnose>>>()> diagnose;
     // refresh_session_and_catalog: a product list when the catalogue was reloaded.
-    std::function<Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>>()> refresh;
-    std::function<Task<void>()> logout;
+    toolkit::Fn<Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>>()> refresh;
+    toolkit::Fn<Task<void>()> logout;
     // pending_invoice_count: how many of the shift's invoices wait for payment.
-    std::function<Task<Result<std::size_t>>(core::Uuid shift_id)> pending_invoice_count;
+    toolkit::Fn<Task<Result<std::size_t>>(core::Uuid shift_id)> pending_invoice_count;
     // load_page: a full page load of `path`.
-    std::function<void(std::string_view path)> load_page;
+    toolkit::Fn<void(std::string_view path)> load_page;
 };
 
 // page_shell_services: the shells' services over the application's environment.

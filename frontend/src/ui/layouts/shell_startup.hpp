@@ -4,9 +4,8 @@
 // lets the shift guard decide.
 #pragma once
 
-#include <functional>
-
 #include "state/app_state.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/layouts/shell_services.hpp"
 
@@ -14,8 +13,8 @@ namespace quillmark_ui::ui::layouts {
 
 // ShellMenuActions: the menu entries both shells share; each closes the menu first.
 struct ShellMenuActions {
-    std::function<void()> open_logo;  // the logo dialog, with the shop's information fetched
-    std::function<void()> leave;      // "Salir sin cerrar"
+    toolkit::Fn<void()> open_logo;  // the logo dialog, with the shop's information fetched
+    toolkit::Fn<void()> leave;      // "Salir sin cerrar"
 };
 
 // start_shell: spawns the start-up under the calling shell (it stops when the shell goes)

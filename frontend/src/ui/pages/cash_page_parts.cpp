@@ -5,6 +5,7 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
@@ -26,7 +27,7 @@ Node icon(const char* path_d) {
                attr("aria-hidden", "true"), cls("w-4 h-4"), svg_path(attr("d", path_d)));
 }
 
-Node icon_button(const char* name, const char* path_d, std::function<void()> fn) {
+Node icon_button(const char* name, const char* path_d, toolkit::Fn<void()> fn) {
     return button(attr("type", "button"), attr("title", name), attr("aria-label", name),
                   cls(icon_button_class), on("click", std::move(fn)), icon(path_d));
 }
@@ -42,8 +43,8 @@ Node with_detail(const std::optional<std::string>& name, const std::optional<std
                detail ? span(cls("text-xs text-slate-500"), *detail) : Node::fragment({}));
 }
 
-Node row_actions(bool voided, std::function<void()> on_print, std::function<void()> on_correct,
-                 std::function<void()> on_void) {
+Node row_actions(bool voided, toolkit::Fn<void()> on_print, toolkit::Fn<void()> on_correct,
+                 toolkit::Fn<void()> on_void) {
     return div(cls("flex items-center gap-1"),
                icon_button("Imprimir", "M6 9V3h12v6M6 18H4v-7h16v7h-2M8 14h8v7H8z", std::move(on_print)),
                voided
@@ -68,7 +69,7 @@ Node back_to_pos_button() {
 }
 
 Node new_record_button(const char* label, toolkit::reactive::Signal<std::optional<std::string>> page_error,
-                       std::function<void()> on_click) {
+                       toolkit::Fn<void()> on_click) {
     return button(
         attr("type", "button"), cls(primary_button_class),
         attr("disabled", [page_error] { return page_error.get() == std::optional<std::string>(no_shift); }),
@@ -89,7 +90,7 @@ Node record_table(std::vector<Node> head_cells, std::vector<Node> bodies) {
                      std::move(bodies)));
 }
 
-Node empty_row(std::function<bool()> when, const char* colspan, const char* text) {
+Node empty_row(toolkit::Fn<bool()> when, const char* colspan, const char* text) {
     return show(std::move(when), [colspan, text] {
         return tr(td(attr("colspan", colspan), cls("px-3 py-6 text-center text-slate-500"), text));
     });
@@ -116,7 +117,7 @@ Node VoidConfirm(VoidConfirmProps props) {
     });
 }
 
-Node compact_aware_page(std::function<Node()> body) {
+Node compact_aware_page(toolkit::Fn<Node()> body) {
     auto layout = platform::use_pos_layout_signal();
     auto compact = [layout] { return layout.get() == platform::PosLayout::Compact; };
     // Classes only: the layout is measured after the first render, and the page must not

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/cash_dialog_parts.hpp"
 
@@ -53,8 +53,8 @@ std::string or_dash(const std::optional<std::string>& text);
 toolkit::dom::Node with_detail(const std::optional<std::string>& name,
                                const std::optional<std::string>& detail);
 // row_actions: "Imprimir" always; "Corregir" and "Anular", or "Anulado" for a voided record.
-toolkit::dom::Node row_actions(bool voided, std::function<void()> on_print, std::function<void()> on_correct,
-                               std::function<void()> on_void);
+toolkit::dom::Node row_actions(bool voided, toolkit::Fn<void()> on_print, toolkit::Fn<void()> on_correct,
+                               toolkit::Fn<void()> on_void);
 // error_banner: the text in a red box while set (the cash dialogs' own).
 using components::pos::cash_dialog_parts::error_banner;
 // page_heading: the title and its line on the left, `actions` on the right.
@@ -65,7 +65,7 @@ toolkit::dom::Node back_to_pos_button();
 // new_record_button: the primary button, disabled while the page error is `no_shift`.
 toolkit::dom::Node new_record_button(const char* label,
                                      toolkit::reactive::Signal<std::optional<std::string>> page_error,
-                                     std::function<void()> on_click);
+                                     toolkit::Fn<void()> on_click);
 // page_status: the loading overlay with `loading_text`, then the page's and the actions' errors.
 toolkit::dom::Node page_status(toolkit::reactive::Signal<bool> loading, const char* loading_text,
                                toolkit::reactive::Signal<std::optional<std::string>> page_error,
@@ -74,22 +74,22 @@ toolkit::dom::Node page_status(toolkit::reactive::Signal<bool> loading, const ch
 toolkit::dom::Node record_table(std::vector<toolkit::dom::Node> head_cells,
                                 std::vector<toolkit::dom::Node> bodies);
 // empty_row: one row across `colspan` columns saying `text` while `when` holds.
-toolkit::dom::Node empty_row(std::function<bool()> when, const char* colspan, const char* text);
+toolkit::dom::Node empty_row(toolkit::Fn<bool()> when, const char* colspan, const char* text);
 
 struct VoidConfirmProps {
     toolkit::reactive::Signal<bool> open;
-    std::function<std::string()> title;
-    std::function<std::string()> body;
+    toolkit::Fn<std::string()> title;
+    toolkit::Fn<std::string()> body;
     toolkit::reactive::Signal<std::optional<std::string>> action_error;
     toolkit::reactive::Signal<bool> busy;
-    std::function<void()> on_confirm;
-    std::function<void()> on_cancel;  // after the dialog is closed
+    toolkit::Fn<void()> on_confirm;
+    toolkit::Fn<void()> on_cancel;  // after the dialog is closed
 };
 // VoidConfirm: the "Anular" confirmation; a failed void's error is told under the body,
 // since the page's banner lies under the dialog.
 toolkit::dom::Node VoidConfirm(VoidConfirmProps props);
 
 // compact_aware_page: in the compact layout, the page in a full-height scrolling column.
-toolkit::dom::Node compact_aware_page(std::function<toolkit::dom::Node()> body);
+toolkit::dom::Node compact_aware_page(toolkit::Fn<toolkit::dom::Node()> body);
 
 }  // namespace quillmark_ui::ui::pages::cash_page_parts

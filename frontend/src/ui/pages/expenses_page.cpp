@@ -13,6 +13,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -41,8 +42,8 @@ ExpenseVoucher expense_voucher(const PosExpense& e) {
     return ExpenseVoucher{e, e.supplier_name};
 }
 
-Node ExpenseRow(const PosExpense& e, std::function<void(core::Uuid)> on_void,
-                std::function<void(PosExpense)> on_correct, std::function<void(PosExpense)> on_print) {
+Node ExpenseRow(const PosExpense& e, toolkit::Fn<void(core::Uuid)> on_void,
+                toolkit::Fn<void(PosExpense)> on_correct, toolkit::Fn<void(PosExpense)> on_print) {
     const bool is_voided = e.status == voided;
     return tr(
         cls(is_voided ? voided_row_class : row_class),
@@ -65,9 +66,9 @@ Node ExpenseRow(const PosExpense& e, std::function<void(core::Uuid)> on_void,
                                 [on_void, id = e.expense_voucher_id] { on_void(id); })));
 }
 
-Node RefundRow(const CustomerCreditRefund& r, std::function<void(core::Uuid)> on_void,
-               std::function<void(CustomerCreditRefund)> on_correct,
-               std::function<void(CustomerCreditRefund)> on_print) {
+Node RefundRow(const CustomerCreditRefund& r, toolkit::Fn<void(core::Uuid)> on_void,
+               toolkit::Fn<void(CustomerCreditRefund)> on_correct,
+               toolkit::Fn<void(CustomerCreditRefund)> on_print) {
     const bool is_voided = r.status == voided;
     return tr(
         cls(is_voided ? voided_row_class : row_class),

@@ -2,7 +2,6 @@
 // its rules are tested with fakes; `page_expenses_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,26 +12,27 @@
 #include "domain/expense.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/add_expense_modal.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 struct ExpensesServices {
-    std::function<
+    toolkit::Fn<
         infrastructure::Task<core::Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
         active_shift;
-    std::function<infrastructure::Task<core::Result<std::vector<domain::expense::PosExpense>>>(
+    toolkit::Fn<infrastructure::Task<core::Result<std::vector<domain::expense::PosExpense>>>(
         core::Uuid shift_id)>
         list_expenses;
-    std::function<infrastructure::Task<
-        core::Result<std::vector<domain::credit_refund::CustomerCreditRefund>>>(core::Uuid shift_id)>
+    toolkit::Fn<infrastructure::Task<core::Result<std::vector<domain::credit_refund::CustomerCreditRefund>>>(
+        core::Uuid shift_id)>
         list_refunds;
-    std::function<infrastructure::Task<core::Result<domain::expense::PosExpense>>(core::Uuid expense_id)>
+    toolkit::Fn<infrastructure::Task<core::Result<domain::expense::PosExpense>>(core::Uuid expense_id)>
         void_expense;
-    std::function<infrastructure::Task<core::Result<domain::credit_refund::CustomerCreditRefund>>(
+    toolkit::Fn<infrastructure::Task<core::Result<domain::credit_refund::CustomerCreditRefund>>(
         core::Uuid refund_id)>
         void_refund;
-    std::function<infrastructure::Task<core::Result<domain::expense::PosExpense>>(std::string voucher_number)>
+    toolkit::Fn<infrastructure::Task<core::Result<domain::expense::PosExpense>>(std::string voucher_number)>
         find_by_voucher_number;
     components::pos::add_expense_modal::ExpenseDialogServices dialog;
 };

@@ -34,7 +34,7 @@ using toolkit::reactive::Signal;
 
 namespace {
 
-const char* const field_class =
+const char* const admin_field_class =
     "w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 bg-white focus:outline-none "
     "focus:ring-2 focus:ring-indigo-500 disabled:opacity-50";
 const char* const label_class = "text-sm font-medium text-slate-700";
@@ -99,7 +99,7 @@ Node AdminAdjustLineRow(RowProps props) {
             },
             [=] {
                 return input(attr("type", "search"), attr("autocomplete", "off"),
-                             attr("placeholder", "SKU, código o nombre"), cls(field_class),
+                             attr("placeholder", "SKU, código o nombre"), cls(admin_field_class),
                              prop("value", [lines, key] { return row_search(lines.get(), key); }),
                              on("focus", [focus, key] { focus.set(key); }),
                              on("input", [lines, focus, key](Event& e) {
@@ -139,7 +139,7 @@ Node AdminAdjustLineRow(RowProps props) {
     auto text_cell = [=](auto read, auto write, const char* placeholder) {
         return td(cls("px-2 py-2 align-top"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("placeholder", placeholder),
-                        cls(std::string(field_class) + " min-w-[6rem]"),
+                        cls(std::string(admin_field_class) + " min-w-[6rem]"),
                         prop("value", [lines, key, read] { return read(lines.get(), key); }),
                         on("input", [lines, key, write](Event& e) {
                             std::string text = e.target_value();
@@ -272,7 +272,7 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
             div(cls("bg-white rounded-2xl border border-slate-200 shadow-sm p-4 grid grid-cols-1 gap-3 "
                     "md:grid-cols-3"),
                 label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega *"),
-                      select(cls(field_class),
+                      select(cls(admin_field_class),
                              bind_select(
                                  warehouse_text,
                                  [warehouses] {
@@ -281,15 +281,16 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
                                          options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
                                      return options;
                                  }))),
-                label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo *"),
-                      select(cls(field_class), bind_select(adjustment_type,
-                                                           [] {
-                                                               return std::vector<SelectOption>{
-                                                                   {"INCREMENT", "Entrada (incremento)"},
-                                                                   {"DECREMENT", "Salida (decremento)"}};
-                                                           }))),
+                label(
+                    cls("flex flex-col gap-1"), span(cls(label_class), "Tipo *"),
+                    select(cls(admin_field_class), bind_select(adjustment_type,
+                                                               [] {
+                                                                   return std::vector<SelectOption>{
+                                                                       {"INCREMENT", "Entrada (incremento)"},
+                                                                       {"DECREMENT", "Salida (decremento)"}};
+                                                               }))),
                 label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha *"),
-                      input(attr("type", "date"), cls(field_class), bind_value(date_text)))),
+                      input(attr("type", "date"), cls(admin_field_class), bind_value(date_text)))),
             div(cls("flex items-center justify-between gap-3"),
                 h2(cls("text-base font-semibold text-slate-900"), "Líneas del ajuste"),
                 button(
@@ -321,7 +322,7 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
                 }),
             label(cls("flex flex-col gap-1"), span(cls(label_class), "Razón del ajuste *"),
                   textarea(attr("rows", "3"), attr("placeholder", "Conteo físico, merma, sobrante, etc."),
-                           cls(field_class), bind_value(reason))),
+                           cls(admin_field_class), bind_value(reason))),
             button(attr("type", "button"),
                    cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
                        "disabled:opacity-50"),

@@ -47,7 +47,7 @@ std::string format_layaway_date(const core::DateTime& at) {
 
 namespace {
 
-const char* const amber_box =
+const char* const layaways_notice_box =
     "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
 const char* const small_button =
     "px-3 py-1.5 rounded-lg text-xs font-semibold disabled:opacity-50 whitespace-nowrap";
@@ -357,9 +357,9 @@ Node LayawaysPageBody(LayawaysServices services) {
         dynamic([act, access]() -> Node {
             switch (access.get()) {
                 case PageAccess::NotAllowed:
-                    return div(cls(amber_box), "Esta caja no tiene apartados habilitados.");
+                    return div(cls(layaways_notice_box), "Esta caja no tiene apartados habilitados.");
                 case PageAccess::NoShift:
-                    return div(cls(amber_box), "Abre un turno para gestionar apartados.");
+                    return div(cls(layaways_notice_box), "Abre un turno para gestionar apartados.");
                 case PageAccess::Ready:
                     break;
             }

@@ -2,7 +2,6 @@
 // the page's rules are tested with fakes; `page_layaways_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "domain/customer.hpp"
 #include "domain/layaway.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -23,11 +23,10 @@ struct LayawaysServices {
     using Call = infrastructure::Task<core::Result<T>>;
 
     // search: the customers for a typed text, none when a newer search superseded it.
-    std::function<Call<std::optional<std::vector<Customer>>>(std::string text)> search;
-    std::function<Call<std::vector<Layaway>>(core::Uuid customer_id)> list_by_customer;
-    std::function<Call<Layaway>(core::Uuid layaway_id, core::Decimal amount, core::Uuid method_id)>
-        add_deposit;
-    std::function<Call<Layaway>(core::Uuid layaway_id)> complete;
+    toolkit::Fn<Call<std::optional<std::vector<Customer>>>(std::string text)> search;
+    toolkit::Fn<Call<std::vector<Layaway>>(core::Uuid customer_id)> list_by_customer;
+    toolkit::Fn<Call<Layaway>(core::Uuid layaway_id, core::Decimal amount, core::Uuid method_id)> add_deposit;
+    toolkit::Fn<Call<Layaway>(core::Uuid layaway_id)> complete;
 };
 
 // page_layaways_services: the page's services over the application's environment, with

@@ -2,7 +2,6 @@
 // page's rules are tested with fakes; `page_login_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "domain/tenant_info.hpp"
 #include "infrastructure/api/register_api.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -39,26 +39,26 @@ struct LoginSubmit {
 };
 
 struct LoginServices {
-    std::function<std::optional<PairedRegister>()> load_pairing;
+    toolkit::Fn<std::optional<PairedRegister>()> load_pairing;
     // save_pairing: stores the pairing made from the resolved register; the failure's text.
-    std::function<tl::expected<PairedRegister, std::string>(
+    toolkit::Fn<tl::expected<PairedRegister, std::string>(
         const infrastructure::api::register_api::PosRegisterInfo&)>
         save_pairing;
-    std::function<void()> clear_pairing;
-    std::function<std::string()> device_id;
-    std::function<Task<Result<infrastructure::api::register_api::PosRegisterInfo>>(std::string token,
-                                                                                   std::string device_id)>
+    toolkit::Fn<void()> clear_pairing;
+    toolkit::Fn<std::string()> device_id;
+    toolkit::Fn<Task<Result<infrastructure::api::register_api::PosRegisterInfo>>(std::string token,
+                                                                                 std::string device_id)>
         resolve_token;
-    std::function<Task<Result<domain::auth::PosCashierIdentity>>(LoginSubmit submit, std::string device_id)>
+    toolkit::Fn<Task<Result<domain::auth::PosCashierIdentity>>(LoginSubmit submit, std::string device_id)>
         login;
-    std::function<void(const domain::auth::PosCashierIdentity&)> persist_session;
-    std::function<void()> mark_session_active;
+    toolkit::Fn<void(const domain::auth::PosCashierIdentity&)> persist_session;
+    toolkit::Fn<void()> mark_session_active;
     // invalidate_catalog: the catalogue store's invalidation for the shop; outcome ignored.
-    std::function<Task<void>(core::Uuid tenant_id)> invalidate_catalog;
-    std::function<Task<Result<domain::tenant_info::TenantPosInfo>>()> fetch_tenant_info;
-    std::function<Task<void>()> connectivity_probe;
+    toolkit::Fn<Task<void>(core::Uuid tenant_id)> invalidate_catalog;
+    toolkit::Fn<Task<Result<domain::tenant_info::TenantPosInfo>>()> fetch_tenant_info;
+    toolkit::Fn<Task<void>()> connectivity_probe;
     // confirm: the browser's confirmation; false when it cannot be shown.
-    std::function<bool(std::string_view message)> confirm;
+    toolkit::Fn<bool(std::string_view message)> confirm;
 };
 
 // page_login_services: the page's services over the application's environment.

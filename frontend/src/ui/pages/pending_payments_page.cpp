@@ -57,7 +57,7 @@ std::string payment_method_name(const std::vector<PosPaymentMethodConfig>& metho
 
 namespace {
 
-const char* const amber_box =
+const char* const pending_notice_box =
     "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
 
 struct PendingState {
@@ -285,11 +285,11 @@ Node PendingPaymentsPageBody(PendingPaymentsServices services) {
         p(cls("text-sm text-slate-600"),
           "Solo facturas con saldo pendiente. Las órdenes sin despachar están en Órdenes."),
         show([s] { return s.notice.get().has_value(); },
-             [s] { return div(cls(amber_box), [s] { return s.notice.get().value_or(""); }); }),
+             [s] { return div(cls(pending_notice_box), [s] { return s.notice.get().value_or(""); }); }),
         dynamic([act, s, content] {
             switch (content.get()) {
                 case Content::NoShift:
-                    return div(cls(amber_box), "Abre un turno para ver cobros pendientes.");
+                    return div(cls(pending_notice_box), "Abre un turno para ver cobros pendientes.");
                 case Content::Loading:
                     return p(cls("text-sm text-slate-500"), "Cargando…");
                 case Content::Failed:

@@ -3,7 +3,6 @@
 // `page_pending_payments_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "infrastructure/api/pending_payments_api.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -23,10 +23,10 @@ struct PendingPaymentsServices {
     template <class T>
     using Call = infrastructure::Task<core::Result<T>>;
 
-    std::function<Call<std::optional<ShiftLocal>>()> active_shift;
-    std::function<Call<Fetch>(core::Uuid shift_id)> fetch_pending;
-    std::function<Call<Paid>(core::Uuid invoice_id, std::optional<core::Uuid> register_id,
-                             core::Uuid method_id, std::string method_name, core::Decimal amount)>
+    toolkit::Fn<Call<std::optional<ShiftLocal>>()> active_shift;
+    toolkit::Fn<Call<Fetch>(core::Uuid shift_id)> fetch_pending;
+    toolkit::Fn<Call<Paid>(core::Uuid invoice_id, std::optional<core::Uuid> register_id, core::Uuid method_id,
+                           std::string method_name, core::Decimal amount)>
         apply_payment;
 };
 

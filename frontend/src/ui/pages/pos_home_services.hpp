@@ -2,7 +2,6 @@
 // rules are tested with fakes; `page_pos_home_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "infrastructure/api/product_group_api.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/payment_modal.hpp"
 #include "ui/pos_actions/pos_actions.hpp"
 
@@ -19,22 +19,22 @@ namespace quillmark_ui::ui::pages {
 
 struct PosHomeServices {
     // start_sync: starts the upload loop (only the first call of the page does).
-    std::function<void()> start_sync;
+    toolkit::Fn<void()> start_sync;
     // load_tenant_info: the shop's information into the context, when there is a server and
     // a session; failures change nothing.
-    std::function<infrastructure::Task<void>()> load_tenant_info;
-    std::function<
+    toolkit::Fn<infrastructure::Task<void>()> load_tenant_info;
+    toolkit::Fn<
         infrastructure::Task<core::Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
         active_shift;
-    std::function<infrastructure::Task<core::Result<void>>(core::Uuid shift_id)> load_tabs;
-    std::function<infrastructure::Task<core::Result<void>>()> reload_session;
-    std::function<infrastructure::Task<core::Result<std::vector<domain::product::CatalogProduct>>>()>
+    toolkit::Fn<infrastructure::Task<core::Result<void>>(core::Uuid shift_id)> load_tabs;
+    toolkit::Fn<infrastructure::Task<core::Result<void>>()> reload_session;
+    toolkit::Fn<infrastructure::Task<core::Result<std::vector<domain::product::CatalogProduct>>>()>
         force_refresh;
-    std::function<infrastructure::Task<core::Result<
+    toolkit::Fn<infrastructure::Task<core::Result<
         std::vector<infrastructure::api::product_group_api::PosProductGroup>>>(core::Uuid tenant_id)>
         fetch_product_groups;
     // resolve_shift: the open shift an order voucher is printed for.
-    std::function<infrastructure::Task<core::Result<infrastructure::storage::shift_store::ShiftLocal>>()>
+    toolkit::Fn<infrastructure::Task<core::Result<infrastructure::storage::shift_store::ShiftLocal>>()>
         resolve_shift;
     pos_actions::PosActionServices actions;
     components::pos::payment_modal::PaymentModalServices payment;

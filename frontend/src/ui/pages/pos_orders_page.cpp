@@ -11,6 +11,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
@@ -37,10 +38,10 @@ core::datetime::CivilDate orders_day(core::datetime::CivilDate today, bool yeste
 
 namespace {
 
-const char* const amber_box =
+const char* const orders_notice_box =
     "rounded-lg bg-amber-50 border border-amber-200 px-3 py-3 text-sm text-amber-800";
 
-Node toggle(const char* text, std::function<bool()> selected, std::function<void()> press) {
+Node toggle(const char* text, toolkit::Fn<bool()> selected, toolkit::Fn<void()> press) {
     return button(attr("type", "button"),
                   attr("class",
                        [selected] {
@@ -218,9 +219,11 @@ Node PosOrdersPageBody(OrderServices services) {
     auto list_area = [=] {
         return dynamic([=]() -> Node {
             if (!allowed())
-                return div(cls(amber_box), "Esta caja no tiene habilitado el cobro de órdenes desde el POS.");
+                return div(cls(orders_notice_box),
+                           "Esta caja no tiene habilitado el cobro de órdenes desde el POS.");
             if (resolving.get()) return p(cls("text-sm text-slate-500"), "Cargando…");
-            if (!shift_open()) return div(cls(amber_box), "Abre un turno para ver órdenes pendientes.");
+            if (!shift_open())
+                return div(cls(orders_notice_box), "Abre un turno para ver órdenes pendientes.");
             if (loading.get()) return p(cls("text-sm text-slate-500"), "Cargando…");
             if (error.get() && !open_order.get())
                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "

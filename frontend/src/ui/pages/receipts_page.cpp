@@ -10,6 +10,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/cash_outflow_voucher.hpp"
@@ -44,8 +45,8 @@ std::string method_text(const PosReceipt& r) {
     return "—";
 }
 
-Node ReceiptRow(const PosReceipt& r, std::function<void(core::Uuid)> on_void,
-                std::function<void(PosReceipt)> on_print, std::function<void(PosReceipt)> on_correct) {
+Node ReceiptRow(const PosReceipt& r, toolkit::Fn<void(core::Uuid)> on_void,
+                toolkit::Fn<void(PosReceipt)> on_print, toolkit::Fn<void(PosReceipt)> on_correct) {
     const bool is_voided = r.status == voided;
     return tr(
         cls(is_voided ? voided_row_class : row_class),

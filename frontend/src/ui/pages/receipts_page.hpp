@@ -3,7 +3,6 @@
 // registering, correcting, voiding and printing them.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,22 +13,23 @@
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/add_receipt_modal.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 // ReceiptsServices: what the page asks of the rest of the program (fakes in tests).
 struct ReceiptsServices {
-    std::function<
+    toolkit::Fn<
         infrastructure::Task<core::Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
         active_shift;
-    std::function<infrastructure::Task<core::Result<std::vector<domain::receipt::PosReceipt>>>(
+    toolkit::Fn<infrastructure::Task<core::Result<std::vector<domain::receipt::PosReceipt>>>(
         core::Uuid shift_id)>
         list_receipts;
-    std::function<infrastructure::Task<core::Result<domain::receipt::PosReceipt>>(core::Uuid receipt_id)>
+    toolkit::Fn<infrastructure::Task<core::Result<domain::receipt::PosReceipt>>(core::Uuid receipt_id)>
         void_receipt;
     // print_voucher: opens the printable voucher of the receipt for the shift.
-    std::function<void(domain::receipt::PosReceipt, core::Uuid shift_id)> print_voucher;
+    toolkit::Fn<void(domain::receipt::PosReceipt, core::Uuid shift_id)> print_voucher;
     components::pos::add_receipt_modal::ReceiptDialogServices dialog;
 };
 

@@ -13,6 +13,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -40,7 +41,7 @@ const char* const panel_class =
     "bg-white rounded-2xl border border-slate-200 shadow-sm p-4 flex flex-col gap-3 min-w-0";
 const char* const red_box =
     "rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words";
-const char* const field_class =
+const char* const returns_field_class =
     "w-full rounded-lg border border-slate-300 px-3 py-2 text-sm text-slate-900 focus:outline-none "
     "focus:ring-2 "
     "focus:ring-indigo-500";
@@ -77,7 +78,7 @@ struct ReturnsState {
     std::shared_ptr<bool> alive;
 };
 
-Node red(std::function<std::string()> text) {
+Node red(toolkit::Fn<std::string()> text) {
     return div(cls(red_box), std::move(text));
 }
 
@@ -318,7 +319,7 @@ Node SearchPanel(ReturnsActions act) {
         div(cls("flex gap-2"),
             input(attr("type", "text"), attr("autocomplete", "off"),
                   attr("placeholder", "Número o código de barras (cualquier caja)"),
-                  attr("aria-label", "Número o código de barras (cualquier caja)"), cls(field_class),
+                  attr("aria-label", "Número o código de barras (cualquier caja)"), cls(returns_field_class),
                   prop("value", [s] { return s.search_text.get(); }),
                   on("input", [s](Event& e) { s.search_text.set(e.target_value()); }),
                   on_key(keys::enter,
@@ -342,7 +343,7 @@ Node SearchPanel(ReturnsActions act) {
             h3(cls("text-sm font-semibold text-slate-700"), "Facturas de este turno"),
             input(attr("type", "text"), attr("autocomplete", "off"),
                   attr("placeholder", "Filtrar por número o cliente…"),
-                  attr("aria-label", "Filtrar por número o cliente…"), cls(field_class),
+                  attr("aria-label", "Filtrar por número o cliente…"), cls(returns_field_class),
                   prop("value", [s] { return s.filter_text.get(); }),
                   on("input", [s](Event& e) { s.filter_text.set(e.target_value()); })),
             dynamic([act, s, filtered] {

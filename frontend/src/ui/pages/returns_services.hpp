@@ -2,7 +2,6 @@
 // the page's rules are tested with fakes; `page_returns_services` binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "domain/return_order.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -28,16 +28,16 @@ struct ReturnsServices {
     template <class T>
     using Call = infrastructure::Task<core::Result<T>>;
 
-    std::function<Call<std::optional<ShiftLocal>>()> active_shift;
-    std::function<Call<std::vector<Invoice>>(core::Uuid shift_id)> shift_invoices;
-    std::function<Call<std::vector<ShiftReturn>>(core::Uuid shift_id)> shift_returns;
-    std::function<Call<std::vector<Line>>(core::Uuid invoice_id)> invoice_lines;
-    std::function<Call<Invoice>(std::string invoice_number)> invoice_by_number;
-    std::function<Call<Answer>(Request request)> submit_return;
-    std::function<Call<domain::credit_balance::CustomerCreditBalance>(core::Uuid customer_id)> credit_balance;
+    toolkit::Fn<Call<std::optional<ShiftLocal>>()> active_shift;
+    toolkit::Fn<Call<std::vector<Invoice>>(core::Uuid shift_id)> shift_invoices;
+    toolkit::Fn<Call<std::vector<ShiftReturn>>(core::Uuid shift_id)> shift_returns;
+    toolkit::Fn<Call<std::vector<Line>>(core::Uuid invoice_id)> invoice_lines;
+    toolkit::Fn<Call<Invoice>(std::string invoice_number)> invoice_by_number;
+    toolkit::Fn<Call<Answer>(Request request)> submit_return;
+    toolkit::Fn<Call<domain::credit_balance::CustomerCreditBalance>(core::Uuid customer_id)> credit_balance;
     // show_voucher / reprint: put the return voucher into the receipt dialog.
-    std::function<void(const Invoice&, const Sent&, const Answer&, const core::Uuid& shift_id)> show_voucher;
-    std::function<void(const ShiftReturn&, const core::Uuid& shift_id)> reprint;
+    toolkit::Fn<void(const Invoice&, const Sent&, const Answer&, const core::Uuid& shift_id)> show_voucher;
+    toolkit::Fn<void(const ShiftReturn&, const core::Uuid& shift_id)> reprint;
 };
 
 // page_returns_services: the page's services over the application's environment.

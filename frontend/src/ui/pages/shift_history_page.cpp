@@ -13,6 +13,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr std::int64_t history_days = 14;
 
-const char* const outline_button =
+const char* const history_button_class =
     "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
     "hover:bg-slate-50";
 
@@ -60,7 +61,7 @@ Node money_row(const char* label, const core::Decimal& amount, bool strong = fal
                span(label), span(cls("tabular-nums"), format_cop_columbia(amount)));
 }
 
-Node VoucherListItem(const PosShiftCloseVoucher& v, std::function<void()> select) {
+Node VoucherListItem(const PosShiftCloseVoucher& v, toolkit::Fn<void()> select) {
     std::string meta = fmt::format("{} · {} · {}", local_closed_at(v.closed_at),
                                    square_status_label(v.square_status), or_dash(v.cashier_name));
     if (v.is_forced_close) meta += " · Forzado";
@@ -99,7 +100,7 @@ Node VoucherCard(const PosShiftCloseVoucher& v) {
             money_row("Efectivo esperado", v.expected_cash), money_row("Efectivo contado", v.actual_cash),
             money_row("Diferencia", v.discrepancy, true)),
         HistoryPaymentBreakdown(v.payment_breakdown),
-        div(cls("print:hidden"), button(attr("type", "button"), cls(outline_button),
+        div(cls("print:hidden"), button(attr("type", "button"), cls(history_button_class),
                                         on("click", [] { toolkit::web::page().print(); }), "Reimprimir")));
 }
 
@@ -171,39 +172,39 @@ Node ShiftHistoryPageWith(ShiftHistoryServices services) {
         invoices_loading.set(false);
     };
 
-    return div(cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
-               div(cls("print:hidden flex flex-wrap items-start gap-3"),
-                   div(cls("mr-auto flex min-w-0 flex-col"),
-                       h1(cls("text-xl font-bold text-slate-900"), "Historial de cierres"),
-                       p(cls("text-sm text-slate-500"), "Últimos 14 días de esta caja")),
-                   div(cls("flex gap-2"),
-                       button(attr("type", "button"), cls(outline_button), on("click", load), "Actualizar"),
-                       button(attr("type", "button"), cls(outline_button),
-                              on("click", [] { toolkit::router::navigate("/shift"); }), "Volver"))),
-               show([error] { return error.get().has_value(); },
-                    [error] {
-                        return div(cls("print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 "
-                                       "text-sm text-red-700"),
-                                   [error] { return error.get().value_or(""); });
-                    }),
-               dynamic([=] {
-                   auto v = selected.get();
-                   if (!v) {
-                       if (loading.get())
-                           return p(cls("print:hidden text-sm text-slate-500"), "Cargando historial…");
-                       auto list = vouchers.get();
-                       if (list.empty())
-                           return p(cls("print:hidden text-sm text-slate-500"),
-                                    "No hay cierres en los últimos 14 días.");
-                       std::vector<Node> items;
-                       items.reserve(list.size());
-                       for (const auto& item : list)
-                           items.push_back(VoucherListItem(item, [select, item] { select(item); }));
-                       return div(cls("print:hidden flex flex-col gap-2"), Node::fragment(std::move(items)));
-                   }
-                   return div(
-                       cls("flex flex-col gap-3"),
-                       div(cls("print:hidden"), button(attr("type", "button"), cls(outline_button),
+    return div(
+        cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
+        div(cls("print:hidden flex flex-wrap items-start gap-3"),
+            div(cls("mr-auto flex min-w-0 flex-col"),
+                h1(cls("text-xl font-bold text-slate-900"), "Historial de cierres"),
+                p(cls("text-sm text-slate-500"), "Últimos 14 días de esta caja")),
+            div(cls("flex gap-2"),
+                button(attr("type", "button"), cls(history_button_class), on("click", load), "Actualizar"),
+                button(attr("type", "button"), cls(history_button_class),
+                       on("click", [] { toolkit::router::navigate("/shift"); }), "Volver"))),
+        show([error] { return error.get().has_value(); },
+             [error] {
+                 return div(cls("print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 "
+                                "text-sm text-red-700"),
+                            [error] { return error.get().value_or(""); });
+             }),
+        dynamic([=] {
+            auto v = selected.get();
+            if (!v) {
+                if (loading.get())
+                    return p(cls("print:hidden text-sm text-slate-500"), "Cargando historial…");
+                auto list = vouchers.get();
+                if (list.empty())
+                    return p(cls("print:hidden text-sm text-slate-500"),
+                             "No hay cierres en los últimos 14 días.");
+                std::vector<Node> items;
+                items.reserve(list.size());
+                for (const auto& item : list)
+                    items.push_back(VoucherListItem(item, [select, item] { select(item); }));
+                return div(cls("print:hidden flex flex-col gap-2"), Node::fragment(std::move(items)));
+            }
+            return div(cls("flex flex-col gap-3"),
+                       div(cls("print:hidden"), button(attr("type", "button"), cls(history_button_class),
                                                        on("click", back_to_list), "← Volver al listado")),
                        VoucherCard(*v),
                        div(cls("print:hidden flex flex-col gap-2 rounded-2xl border border-slate-200 "
@@ -227,7 +228,7 @@ Node ShiftHistoryPageWith(ShiftHistoryServices services) {
                                }
                                return div(cls("flex flex-col gap-1"), Node::fragment(std::move(lines)));
                            })));
-               }));
+        }));
 }
 
 Node ShiftHistoryPage() {

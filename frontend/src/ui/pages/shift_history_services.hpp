@@ -2,7 +2,6 @@
 // rules are tested with fakes; `page_shift_history_services` binds the real requests.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "domain/invoice.hpp"
 #include "domain/voucher.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -19,10 +19,10 @@ struct ShiftHistoryServices {
     template <class T>
     using Call = infrastructure::Task<core::Result<T>>;
 
-    std::function<Call<std::vector<domain::voucher::PosShiftCloseVoucher>>(
+    toolkit::Fn<Call<std::vector<domain::voucher::PosShiftCloseVoucher>>(
         core::DateTime from, core::DateTime to, std::optional<core::Uuid> register_id)>
         fetch_vouchers;
-    std::function<Call<std::vector<domain::invoice::ShiftInvoiceSummary>>(core::Uuid shift_id)>
+    toolkit::Fn<Call<std::vector<domain::invoice::ShiftInvoiceSummary>>(core::Uuid shift_id)>
         fetch_shift_sales;
 };
 

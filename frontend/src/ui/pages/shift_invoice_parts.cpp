@@ -5,6 +5,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages::shift_invoice_parts {
 
@@ -32,8 +33,8 @@ Task<void> load_shift_invoices(ShiftInvoiceServices services, std::shared_ptr<bo
     loading.set(false);
 }
 
-std::function<void(ShiftInvoiceSummary)> reprinter(ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-                                                   Signal<std::optional<core::Uuid>> printing) {
+toolkit::Fn<void(ShiftInvoiceSummary)> reprinter(ShiftInvoiceServices services, std::shared_ptr<bool> alive,
+                                                 Signal<std::optional<core::Uuid>> printing) {
     return [=](ShiftInvoiceSummary inv) {
         printing.set(inv.sales_invoice_id);
         toolkit::async::spawn_local([=]() -> Task<void> {

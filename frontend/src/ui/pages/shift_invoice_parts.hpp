@@ -3,7 +3,6 @@
 // error banner.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "domain/invoice.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/pages/shift_invoice_services.hpp"
 
@@ -34,7 +34,7 @@ infrastructure::Task<void> load_shift_invoices(
     toolkit::reactive::Signal<bool> loading, toolkit::reactive::Signal<std::optional<std::string>> error);
 
 // reprinter: reprints an invoice under the open shift, its id in `printing` meanwhile.
-std::function<void(ShiftInvoiceSummary)> reprinter(
+toolkit::Fn<void(ShiftInvoiceSummary)> reprinter(
     ShiftInvoiceServices services, std::shared_ptr<bool> alive,
     toolkit::reactive::Signal<std::optional<core::Uuid>> printing);
 
@@ -49,9 +49,9 @@ struct InvoiceTableProps {
     std::vector<toolkit::dom::Node> head_cells;
     const char* colspan;
     const char* empty_text;
-    std::function<std::vector<ShiftInvoiceSummary>()> invoices;
-    std::function<std::string(const ShiftInvoiceSummary&)> key_of;
-    std::function<toolkit::dom::Node(const ShiftInvoiceSummary&)> row;
+    toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invoices;
+    toolkit::Fn<std::string(const ShiftInvoiceSummary&)> key_of;
+    toolkit::Fn<toolkit::dom::Node(const ShiftInvoiceSummary&)> row;
     toolkit::reactive::Signal<bool> loading;
 };
 

@@ -3,7 +3,6 @@
 // binds the real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -21,17 +21,17 @@ struct ShiftInvoiceServices {
     using Call = infrastructure::Task<core::Result<T>>;
     using Invoice = domain::invoice::ShiftInvoiceSummary;
 
-    std::function<Call<std::optional<infrastructure::storage::shift_store::ShiftLocal>>()> get_active_shift;
-    std::function<Call<std::vector<Invoice>>(core::Uuid shift_id)> fetch_invoices;
+    toolkit::Fn<Call<std::optional<infrastructure::storage::shift_store::ShiftLocal>>()> get_active_shift;
+    toolkit::Fn<Call<std::vector<Invoice>>(core::Uuid shift_id)> fetch_invoices;
     // reprint: the invoice's receipt into the receipt dialog.
-    std::function<Call<void>(core::Uuid shift_id, Invoice invoice)> reprint;
+    toolkit::Fn<Call<void>(core::Uuid shift_id, Invoice invoice)> reprint;
     // The queued sales of the shift and their retry (the sales page).
-    std::function<Call<std::vector<infrastructure::storage::sale_store::OfflineSale>>(core::Uuid shift_id)>
+    toolkit::Fn<Call<std::vector<infrastructure::storage::sale_store::OfflineSale>>(core::Uuid shift_id)>
         list_queue;
-    std::function<infrastructure::Task<void>()> refresh_status;
-    std::function<Call<void>(core::Uuid local_id)> retry_one;
+    toolkit::Fn<infrastructure::Task<void>()> refresh_status;
+    toolkit::Fn<Call<void>(core::Uuid local_id)> retry_one;
     // fetch_daily_summary: today's summary of sales.
-    std::function<Call<domain::invoice::DailySummary>()> fetch_daily_summary;
+    toolkit::Fn<Call<domain::invoice::DailySummary>()> fetch_daily_summary;
 };
 
 // reprint_under_open_shift: the invoice reprinted under the open shift's id (the nil id when

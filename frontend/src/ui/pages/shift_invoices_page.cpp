@@ -11,6 +11,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -35,7 +36,7 @@ std::string customer_or_default(const std::string& name) {
 }
 
 Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> printing,
-                     std::function<void(ShiftInvoiceSummary)> reprint) {
+                     toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
     auto busy = [printing, id = inv.sales_invoice_id] { return printing.get() == std::optional(id); };
     return tr(cls("border-t border-slate-100"),
               td(cls("px-3 py-2 font-medium text-slate-900"), inv.invoice_number),
@@ -49,9 +50,9 @@ Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> 
                         [busy] { return busy() ? std::string("…") : std::string("Imprimir"); })));
 }
 
-Node ShiftInvoicesTable(std::function<std::vector<ShiftInvoiceSummary>()> filtered,
+Node ShiftInvoicesTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> filtered,
                         Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
-                        std::function<void(ShiftInvoiceSummary)> reprint) {
+                        toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
     return InvoiceTable(
         {"w-full min-w-[40rem] text-sm",
          {heading("Factura"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),

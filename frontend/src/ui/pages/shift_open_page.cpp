@@ -15,6 +15,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
@@ -68,26 +69,25 @@ bool blank(const std::optional<std::string>& s) {
     return !s || core::text::trim(*s).empty();
 }
 
-const char* const card_class =
+const char* const open_card_class =
     "w-full bg-white rounded-2xl shadow-sm border border-slate-200 p-5 flex flex-col gap-4";
 const char* const primary_button =
     "w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 disabled:opacity-50";
 
-Node tile(const char* label, std::function<std::string()> value) {
+Node tile(const char* label, toolkit::Fn<std::string()> value) {
     return div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1"),
                span(cls("text-xs text-slate-500"), label),
                span(cls("text-xl font-semibold text-slate-900"), std::move(value)));
 }
 
-Node amount_row(const char* label, std::function<std::string()> value,
-                const char* classes = "text-slate-700") {
+Node amount_row(const char* label, toolkit::Fn<std::string()> value, const char* classes = "text-slate-700") {
     return div(cls("flex justify-between gap-3 text-sm"), span(cls("text-slate-500"), label),
                span(cls(classes), std::move(value)));
 }
 
 Node CashierCard(PosContext ctx, Signal<std::optional<SaleCounts>> counts) {
     return div(
-        cls(card_class),
+        cls(open_card_class),
         div(cls("flex flex-col gap-0.5"),
             span(cls("text-xs uppercase tracking-wide text-slate-500"), "Cajero"),
             span(cls("text-lg font-semibold text-slate-900 break-words"),
@@ -124,7 +124,7 @@ Node CashierCard(PosContext ctx, Signal<std::optional<SaleCounts>> counts) {
 Node ShiftResumeCard(PosContext ctx, Signal<std::optional<ShiftLocal>> active_shift,
                      Signal<std::optional<ShiftCashBalance>> cash_balance) {
     return div(
-        cls(card_class),
+        cls(open_card_class),
         span(cls("text-xs font-semibold uppercase tracking-wide text-emerald-700"), "Turno en curso"),
         h2(cls("text-xl font-bold text-slate-900"), "Continúa gestionando tu caja"),
         p(cls("text-sm text-slate-600"),
@@ -174,9 +174,9 @@ Node ShiftResumeCard(PosContext ctx, Signal<std::optional<ShiftLocal>> active_sh
 }
 
 Node ShiftOpenNewCard(Signal<bool> loading, Signal<std::optional<std::string>> err,
-                      Signal<std::string> initial_cash_str, std::function<void()> submit) {
+                      Signal<std::string> initial_cash_str, toolkit::Fn<void()> submit) {
     return form(
-        cls(card_class),
+        cls(open_card_class),
         on("submit",
            [submit](Event& e) {
                e.prevent_default();
@@ -211,7 +211,7 @@ Node ShiftPendingReviewCard(ShiftOpenServices services, PosContext ctx) {
     auto error = create_signal<std::optional<std::string>>(std::nullopt);
     auto chosen = create_signal<std::optional<OfflineSale>>(std::nullopt);
 
-    auto reload = std::make_shared<std::function<void()>>();
+    auto reload = std::make_shared<toolkit::Fn<void()>>();
     *reload = [=] {
         loading.set(true);
         error.set(std::nullopt);
@@ -274,7 +274,7 @@ Node ShiftPendingReviewCard(ShiftOpenServices services, PosContext ctx) {
     };
 
     return div(
-        cls(card_class),
+        cls(open_card_class),
         span(cls("text-xs font-semibold uppercase tracking-wide text-amber-700"), "Ventas pendientes"),
         h2(cls("text-xl font-bold text-slate-900"), "Revisa lo que quedó por sincronizar"),
         p(cls("text-sm text-slate-600"),
@@ -442,7 +442,7 @@ Node ShiftOpenPageWith(ShiftOpenServices services) {
         div(cls("w-full max-w-lg flex flex-col gap-4"), CashierCard(ctx, counts), dynamic([=] {
                 switch (page_mode.get()) {
                     case ShiftPageMode::Checking:
-                        return div(cls(card_class),
+                        return div(cls(open_card_class),
                                    p(cls("text-sm text-slate-600"), "Verificando turno activo…"));
                     case ShiftPageMode::Resume:
                         return ShiftResumeCard(ctx, active_shift, cash_balance);

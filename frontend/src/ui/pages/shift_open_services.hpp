@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -27,17 +27,17 @@ using infrastructure::storage::sale_store::SaleCounts;
 using infrastructure::storage::shift_store::ShiftLocal;
 
 struct ShiftOpenServices {
-    std::function<Task<Result<SaleCounts>>()> count_status;
-    std::function<Task<Result<std::vector<OfflineSale>>>(std::uint32_t limit)> list_failed;
-    std::function<Task<Result<std::optional<domain::auth::PosCashierIdentity>>>()> resolve_session;
-    std::function<Task<Result<application::shift_service::ShiftMountOutcome>>()> evaluate_shift;
-    std::function<Task<Result<application::shift_cash_balance::ShiftCashBalance>>(ShiftLocal shift)>
+    toolkit::Fn<Task<Result<SaleCounts>>()> count_status;
+    toolkit::Fn<Task<Result<std::vector<OfflineSale>>>(std::uint32_t limit)> list_failed;
+    toolkit::Fn<Task<Result<std::optional<domain::auth::PosCashierIdentity>>>()> resolve_session;
+    toolkit::Fn<Task<Result<application::shift_service::ShiftMountOutcome>>()> evaluate_shift;
+    toolkit::Fn<Task<Result<application::shift_cash_balance::ShiftCashBalance>>(ShiftLocal shift)>
         cash_balance;
     // load_tabs: the shift's cart tabs into the context; failures ignored.
-    std::function<Task<void>(core::Uuid shift_id)> load_tabs;
-    std::function<Task<Result<void>>(core::Decimal initial_cash)> open_shift;
-    std::function<Task<Result<void>>(core::Uuid local_id)> retry_one;
-    std::function<Task<Result<void>>(core::Uuid local_id)> discard_failed;
+    toolkit::Fn<Task<void>(core::Uuid shift_id)> load_tabs;
+    toolkit::Fn<Task<Result<void>>(core::Decimal initial_cash)> open_shift;
+    toolkit::Fn<Task<Result<void>>(core::Uuid local_id)> retry_one;
+    toolkit::Fn<Task<Result<void>>(core::Uuid local_id)> discard_failed;
 };
 
 // page_shift_open_services: the page's services over the application's environment.

@@ -14,6 +14,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -38,7 +39,7 @@ namespace {
 
 // Late answers find `alive` false once the page has gone and are dropped; the services they
 // called (a close above all) still run to their end.
-std::shared_ptr<bool> make_alive() {
+std::shared_ptr<bool> make_report_alive() {
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
     return alive;
@@ -46,18 +47,18 @@ std::shared_ptr<bool> make_alive() {
 
 enum class PrintTarget { Report, Voucher };
 
-const char* const card_class = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
-const char* const outline_button =
+const char* const report_card_class = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
+const char* const report_button_class =
     "rounded-lg border border-slate-300 px-3 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 "
     "disabled:opacity-50";
-const char* const primary_button =
+const char* const report_primary_button =
     "rounded-lg bg-indigo-600 px-4 py-2 text-sm font-semibold text-white hover:bg-indigo-700 "
     "disabled:opacity-50";
-const char* const field_class =
+const char* const report_field_class =
     "w-full rounded-xl border border-slate-300 px-3 py-2 text-base text-slate-900 focus:outline-none "
     "focus:ring-2 focus:ring-indigo-500";
 
-Node box(const char* classes, std::function<std::string()> text) {
+Node box(const char* classes, toolkit::Fn<std::string()> text) {
     return div(cls(classes), std::move(text));
 }
 
@@ -72,7 +73,7 @@ Node amount_line(const char* label, std::string value, bool strong = false) {
 Node ShiftReportPageBody(ShiftReportServices services) {
     auto ctx = state::app_state::expect_pos_context();
     auto hold = toolkit::reactive::use_context<layouts::ShiftGuardHold>();
-    auto alive = make_alive();
+    auto alive = make_report_alive();
     auto shift = create_signal<std::optional<ShiftLocal>>(std::nullopt);
     auto local = create_signal(LocalReport{});
     auto remote = create_signal<std::optional<ShiftReportRemote>>(std::nullopt);
@@ -229,12 +230,12 @@ Node ShiftReportPageBody(ShiftReportServices services) {
     return div(
         cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
         div(cls("print:hidden flex flex-wrap items-center gap-2"),
-            button(attr("type", "button"), cls(outline_button),
+            button(attr("type", "button"), cls(report_button_class),
                    on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
             h1(cls("mr-auto text-xl font-bold text-slate-900"), "Cierre del día"),
-            button(attr("type", "button"), cls(outline_button),
+            button(attr("type", "button"), cls(report_button_class),
                    on("click", [print] { print(PrintTarget::Report); }), "Imprimir"),
-            button(attr("type", "button"), cls(primary_button),
+            button(attr("type", "button"), cls(report_primary_button),
                    prop("disabled",
                         [=] {
                             return closing.get() || !shift.get().has_value() || voucher.get().has_value() ||
@@ -251,7 +252,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
                          fmt::format("No puedes cerrar el turno. Hay {} ventas pendientes de sincronizar. "
                                      "Verifica tu conexión.",
                                      c.pending + c.syncing)),
-                    button(attr("type", "button"), cls(outline_button), on("click", retry_uploads),
+                    button(attr("type", "button"), cls(report_button_class), on("click", retry_uploads),
                            "Reintentar sincronización"));
             if (c.failed > 0)
                 return div(
@@ -265,16 +266,16 @@ Node ShiftReportPageBody(ShiftReportServices services) {
         show([=] { return shift.get().has_value() && !voucher.get().has_value(); },
              [=] {
                  return div(
-                     cls(std::string("print:hidden flex flex-col gap-3 ") + card_class),
+                     cls(std::string("print:hidden flex flex-col gap-3 ") + report_card_class),
                      label(cls("flex flex-col gap-1"),
                            span(cls("text-sm font-medium text-slate-700"), "Efectivo real contado en caja"),
                            input(attr("type", "text"), attr("inputmode", "decimal"),
-                                 attr("placeholder", "Ej: 150000"), cls(field_class),
+                                 attr("placeholder", "Ej: 150000"), cls(report_field_class),
                                  bind_value(counted_text))),
                      label(cls("flex flex-col gap-1"),
                            span(cls("text-sm font-medium text-slate-700"), "Notas del cierre (opcional)"),
                            textarea(attr("rows", "2"), attr("placeholder", "Observaciones…"),
-                                    cls(field_class), bind_value(notes))));
+                                    cls(report_field_class), bind_value(notes))));
              }),
         show([close_error] { return close_error.get().has_value(); },
              [close_error] {
@@ -309,7 +310,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
              [=] {
                  return div(
                      attr("id", shift_close_voucher_print_area_id),
-                     cls(std::string("flex flex-col gap-3 ") + card_class),
+                     cls(std::string("flex flex-col gap-3 ") + report_card_class),
                      class_if("print:hidden",
                               [print_target] { return print_target.get() != PrintTarget::Voucher; }),
                      dynamic([voucher] {
@@ -317,13 +318,13 @@ Node ShiftReportPageBody(ShiftReportServices services) {
                          return v ? CloseVoucherDetails(*v) : Node::fragment({});
                      }),
                      div(cls("print:hidden flex flex-wrap gap-2"),
-                         button(attr("type", "button"), cls(primary_button),
+                         button(attr("type", "button"), cls(report_primary_button),
                                 on("click", [print] { print(PrintTarget::Voucher); }), "Imprimir voucher"),
-                         button(attr("type", "button"), cls(outline_button),
+                         button(attr("type", "button"), cls(report_button_class),
                                 on("click", [] { toolkit::router::navigate("/shift"); }),
                                 "Volver al inicio")));
              }),
-        div(attr("id", shift_report_print_area_id), cls(card_class),
+        div(attr("id", shift_report_print_area_id), cls(report_card_class),
             class_if("print:hidden", [print_target] { return print_target.get() != PrintTarget::Report; }),
             dynamic([=] {
                 if (loading.get()) return p(cls("text-sm text-slate-500"), "Cargando reporte del turno…");

@@ -3,7 +3,6 @@
 // ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -28,19 +28,19 @@ struct ShiftReportServices {
     template <class T>
     using Call = infrastructure::Task<core::Result<T>>;
 
-    std::function<Call<std::optional<Shift>>()> get_active_shift;
-    std::function<Call<std::vector<Sale>>(core::Uuid shift_id)> list_sales;
-    std::function<Call<infrastructure::storage::sale_store::SaleCounts>()> count_status;
-    std::function<Call<infrastructure::api::shift_report_api::ShiftReportRemote>(core::Uuid shift_id)>
+    toolkit::Fn<Call<std::optional<Shift>>()> get_active_shift;
+    toolkit::Fn<Call<std::vector<Sale>>(core::Uuid shift_id)> list_sales;
+    toolkit::Fn<Call<infrastructure::storage::sale_store::SaleCounts>()> count_status;
+    toolkit::Fn<Call<infrastructure::api::shift_report_api::ShiftReportRemote>(core::Uuid shift_id)>
         fetch_report;
-    std::function<Call<std::vector<domain::expense::PosExpense>>(core::Uuid shift_id)> list_expenses;
-    std::function<Call<std::vector<domain::receipt::PosReceipt>>(core::Uuid shift_id)> list_receipts;
-    std::function<Call<application::shift_cash_balance::ShiftCashBalance>(Shift shift)> cash_balance;
-    std::function<Call<domain::voucher::PosShiftCloseVoucher>(core::Uuid shift_id, core::Decimal counted,
-                                                              std::optional<std::string> notes)>
+    toolkit::Fn<Call<std::vector<domain::expense::PosExpense>>(core::Uuid shift_id)> list_expenses;
+    toolkit::Fn<Call<std::vector<domain::receipt::PosReceipt>>(core::Uuid shift_id)> list_receipts;
+    toolkit::Fn<Call<application::shift_cash_balance::ShiftCashBalance>(Shift shift)> cash_balance;
+    toolkit::Fn<Call<domain::voucher::PosShiftCloseVoucher>(core::Uuid shift_id, core::Decimal counted,
+                                                            std::optional<std::string> notes)>
         close_shift;
     // flush_one: one upload attempt of the oldest pending sale.
-    std::function<Call<void>()> flush_one;
+    toolkit::Fn<Call<void>()> flush_one;
 };
 
 // page_shift_report_services: the page's services over the application's environment.

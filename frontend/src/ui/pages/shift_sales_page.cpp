@@ -12,6 +12,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -37,15 +38,15 @@ using toolkit::reactive::Signal;
 
 namespace {
 
-const char* const card_class =
+const char* const sales_card_class =
     "flex flex-col gap-3 rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
 
-bool blank(const std::optional<std::string>& s) {
+bool blank_text(const std::optional<std::string>& s) {
     return !s || core::text::is_blank(*s);
 }
 
 Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retrying,
-                   std::function<void(core::Uuid)> retry) {
+                   toolkit::Fn<void(core::Uuid)> retry) {
     const bool retriable = s.status == OfflineSaleStatus::Pending || s.status == OfflineSaleStatus::Failed;
     auto busy = [retrying, id = s.local_id] { return retrying.get() == std::optional(id); };
     return li(cls("flex flex-wrap items-start gap-3 rounded-xl border border-amber-200 bg-white p-3"),
@@ -57,8 +58,8 @@ Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retry
                       span(cls("font-medium text-slate-900 break-words"), offline_sale_customer_label(s))),
                   span(cls("text-sm text-slate-600"), format_cop_columbia(offline_sale_total(s)) + " · " +
                                                           format_local_queue_time(s.created_at)),
-                  blank(s.last_error) ? Node::fragment({})
-                                      : span(cls("text-xs text-red-700 break-words"), *s.last_error)),
+                  blank_text(s.last_error) ? Node::fragment({})
+                                           : span(cls("text-xs text-red-700 break-words"), *s.last_error)),
               retriable ? button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
                                  on("click", [retry, id = s.local_id] { retry(id); }),
                                  [busy] { return busy() ? std::string("…") : std::string("Reintentar"); })
@@ -66,13 +67,13 @@ Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retry
 }
 
 Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>> printing,
-                std::function<void(ShiftInvoiceSummary)> reprint) {
+                toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
     const bool annul = is_void_entry(inv);
     const bool cancelled = is_cancelled(inv);
     auto name = std::string(core::text::trim(inv.customer_name));
     if (name.empty()) name = "Consumidor Final";
     if (annul && inv.related_invoice_number) name += " → " + *inv.related_invoice_number;
-    if (!blank(inv.seller_name)) name += " · " + *inv.seller_name;
+    if (!blank_text(inv.seller_name)) name += " · " + *inv.seller_name;
     std::string total_class = "px-3 py-2 text-right tabular-nums";
     total_class += annul ? " text-red-600" : " text-slate-900";
     if (cancelled) total_class += " line-through";
@@ -98,9 +99,9 @@ Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>
                           on("click", [reprint, inv] { reprint(inv); }), "🖨")));
 }
 
-Node ShiftSalesInvoiceTable(std::function<std::vector<ShiftInvoiceSummary>()> invoices,
+Node ShiftSalesInvoiceTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invoices,
                             Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
-                            std::function<void(ShiftInvoiceSummary)> reprint) {
+                            toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
     return InvoiceTable(
         {"w-full min-w-[44rem] text-sm",
          {heading("N°"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),
@@ -142,7 +143,7 @@ Task<void> reload_queue(ShiftInvoiceServices services, std::shared_ptr<bool> ali
 
 }  // namespace
 
-Node Stat(std::string label, std::function<std::string()> value) {
+Node Stat(std::string label, toolkit::Fn<std::string()> value) {
     return div(cls("flex flex-col gap-1 rounded-xl border border-slate-200 bg-white p-3"),
                span(cls("text-xs text-slate-500"), std::move(label)),
                span(cls("text-lg font-semibold tabular-nums text-slate-900"), std::move(value)));
@@ -279,7 +280,7 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
              }),
         show([summary_shown] { return summary_shown.get(); },
              [=] {
-                 return div(cls(card_class),
+                 return div(cls(sales_card_class),
                             h2(cls("text-sm font-semibold text-slate-900"), "Resumen del día"), dynamic([=] {
                                 auto s = summary.get();
                                 if (s) return DailyPanel(*s);

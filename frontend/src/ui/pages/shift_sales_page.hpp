@@ -4,18 +4,18 @@
 // the server's summary of the day.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "domain/invoice.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/pages/shift_invoice_services.hpp"
 #include "ui/pages/shift_sales_totals.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 // Stat: a small tile with a label and a value text read reactively.
-toolkit::dom::Node Stat(std::string label, std::function<std::string()> value);
+toolkit::dom::Node Stat(std::string label, toolkit::Fn<std::string()> value);
 toolkit::dom::Node DailyPanel(domain::invoice::DailySummary data);
 
 toolkit::dom::Node ShiftSalesPageWith(ShiftInvoiceServices services);

@@ -17,7 +17,7 @@ MethodClass class_of(std::string_view method) {
     return MethodClass::Other;
 }
 
-void add_to(core::Decimal& sum, const core::Decimal& amount) {
+void add_amount(core::Decimal& sum, const core::Decimal& amount) {
     auto r = sum + amount;
     if (r) sum = *r;
 }
@@ -36,19 +36,19 @@ Totals compute_totals(const std::vector<domain::invoice::ShiftInvoiceSummary>& i
     Totals t;
     for (const auto& inv : invoices) {
         if (!is_void_entry(inv)) ++t.count;
-        add_to(t.grand, inv.total);
+        add_amount(t.grand, inv.total);
         switch (class_of(inv.payment_method)) {
             case MethodClass::Cash:
-                add_to(t.cash, inv.total);
+                add_amount(t.cash, inv.total);
                 break;
             case MethodClass::Card:
-                add_to(t.card, inv.total);
+                add_amount(t.card, inv.total);
                 break;
             case MethodClass::Transfer:
-                add_to(t.transfer, inv.total);
+                add_amount(t.transfer, inv.total);
                 break;
             case MethodClass::Other:
-                add_to(t.other, inv.total);
+                add_amount(t.other, inv.total);
                 break;
         }
     }

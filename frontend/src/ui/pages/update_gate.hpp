@@ -5,7 +5,6 @@
 // Invariant: with an offer there is no way past the layer but installing it.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "infrastructure/deskhost/update_commands.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -38,10 +38,10 @@ struct GateState {
 // at every check and every download.
 struct GateEnv {
     infrastructure::deskhost::commands::HostPtr host;
-    std::function<std::string()> base_url;
-    std::function<std::string()> api_key;
+    toolkit::Fn<std::string()> base_url;
+    toolkit::Fn<std::string()> api_key;
     // migrate: the browser-storage migrations; their failure does not stop the gate.
-    std::function<void()> migrate;
+    toolkit::Fn<void()> migrate;
 };
 
 // page_gate_env: the page's bridge and deployment settings.

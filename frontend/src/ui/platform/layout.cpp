@@ -1,6 +1,7 @@
 // layout: measuring the window and providing the answer.
 #include "ui/platform/layout.hpp"
 
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/web/page.hpp"
 
@@ -20,7 +21,7 @@ bool detect_runtime_compact_layout() {
     return w <= compact_max_width;
 }
 
-toolkit::dom::Node PosLayoutProvider(const std::function<toolkit::dom::Node()>& children) {
+toolkit::dom::Node PosLayoutProvider(const toolkit::Fn<toolkit::dom::Node()>& children) {
     namespace r = toolkit::reactive;
     auto cell = r::create_signal(layout_at_compile_time());
     // Setting the same value would still rebuild every layout-dependent block once after the

@@ -4,9 +4,8 @@
 // resizing never changes the layout of pages already shown.
 #pragma once
 
-#include <functional>
-
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::platform {
@@ -28,7 +27,7 @@ constexpr PosLayout layout_at_compile_time() {
 }
 
 // PosLayoutProvider: gives `children` a layout cell, measured after the first render.
-toolkit::dom::Node PosLayoutProvider(const std::function<toolkit::dom::Node()>& children);
+toolkit::dom::Node PosLayoutProvider(const toolkit::Fn<toolkit::dom::Node()>& children);
 
 // use_pos_layout_signal: the cell of the nearest provider; none above is a programming error.
 toolkit::reactive::Signal<PosLayout> use_pos_layout_signal();

@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/web/page.hpp"
 
@@ -135,7 +136,7 @@ void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& si
 }
 
 void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
-                       std::function<void(const OrderOutcomeView&)> on_done) {
+                       toolkit::Fn<void(const OrderOutcomeView&)> on_done) {
     log("publish-order");
     signals.processing.set(true);
     toolkit::async::spawn_local([screen, signals, on_done]() -> toolkit::async::Task<void> {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::pos_actions {
@@ -45,16 +45,15 @@ enum class PrimaryGuard { Proceed, Blocked };
 
 // PosActionServices: the services the actions run, so they are tested with fakes.
 struct PosActionServices {
-    std::function<Task<Result<OrderOutcomeView>>()> publish_order;
-    std::function<Task<Result<domain::layaway::SalesLayaway>>(Uuid customer_id, std::string customer_label,
-                                                              std::vector<domain::cart::CartLine> lines,
-                                                              Decimal deposit, Uuid payment_method_id)>
+    toolkit::Fn<Task<Result<OrderOutcomeView>>()> publish_order;
+    toolkit::Fn<Task<Result<domain::layaway::SalesLayaway>>(Uuid customer_id, std::string customer_label,
+                                                            std::vector<domain::cart::CartLine> lines,
+                                                            Decimal deposit, Uuid payment_method_id)>
         create_layaway;
-    std::function<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
-        active_shift;
-    std::function<Task<Result<void>>(Uuid shift_id)> checkout_active;
+    toolkit::Fn<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()> active_shift;
+    toolkit::Fn<Task<Result<void>>(Uuid shift_id)> checkout_active;
     // persist_active: stores the active tab in the background, its result ignored.
-    std::function<void()> persist_active;
+    toolkit::Fn<void()> persist_active;
 };
 
 // SaleScreen: what every action here works on: the shared state and its services.
@@ -73,7 +72,7 @@ PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, boo
 void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::string message);
 void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals);
 void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
-                       std::function<void(const OrderOutcomeView&)> on_done = {});
+                       toolkit::Fn<void(const OrderOutcomeView&)> on_done = {});
 // submit_layaway_from_cart: the layaway dialog's answer is its deposit and payment method.
 void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid payment_method_id,
                               const PrimaryActionSignals& signals, Signal<bool> dialog_open,

@@ -6,6 +6,7 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/router/router.hpp"
 
 namespace quillmark_ui::ui::components::pos::active_shift_info_bar_desktop {
@@ -18,7 +19,7 @@ const char* const shortcut_class =
     "rounded-lg border border-emerald-300 bg-white px-3 py-1 text-xs font-semibold text-emerald-800 "
     "hover:bg-emerald-100";
 
-Node shortcut(std::function<std::string()> label, const char* path) {
+Node shortcut(toolkit::Fn<std::string()> label, const char* path) {
     return button(attr("type", "button"), cls(shortcut_class),
                   on("click", [path] { toolkit::router::navigate(path); }), std::move(label));
 }

@@ -7,7 +7,6 @@
 // and the open shift have passed.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +22,7 @@
 #include "infrastructure/storage/shift_store.hpp"
 #include "toolkit/dom/backend.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/supplier_selector.hpp"
 
@@ -47,16 +47,16 @@ enum class OutflowMode { Expense, Refund };
 
 // ExpenseDialogServices: what the dialog asks of the rest of the program (fakes in tests).
 struct ExpenseDialogServices {
-    std::function<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
-    std::function<Task<Result<PosExpense>>(ExpenseInput)> create;
-    std::function<Task<Result<PosExpense>>(Uuid corrected_id, ExpenseInput)> correct;
-    std::function<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
-    std::function<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
-    std::function<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
-    std::function<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
-    std::function<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
+    toolkit::Fn<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
+    toolkit::Fn<Task<Result<PosExpense>>(ExpenseInput)> create;
+    toolkit::Fn<Task<Result<PosExpense>>(Uuid corrected_id, ExpenseInput)> correct;
+    toolkit::Fn<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
+    toolkit::Fn<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
+    toolkit::Fn<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
+    toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
+    toolkit::Fn<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
     // chosen_file: the first file chosen in the file input `input`; none when none.
-    std::function<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
+    toolkit::Fn<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
     supplier_selector::SupplierServices suppliers;
 };
 
@@ -80,14 +80,14 @@ std::string expense_account_label(const PurchaseExpenseAccount& account);
 std::string warehouse_label(const PosWarehouseConfig& warehouse);
 
 struct AddExpenseModalProps {
-    std::function<bool()> is_open;
+    toolkit::Fn<bool()> is_open;
     toolkit::reactive::Signal<bool> busy;
     toolkit::reactive::Signal<std::optional<std::string>> error_msg;
-    std::function<std::optional<PosExpense>()> correct_target;                   // may be empty
-    std::function<std::optional<CustomerCreditRefund>()> correct_refund_target;  // may be empty
-    std::function<void()> on_cancel;
-    std::function<void(PosExpense)> on_expense_success;
-    std::function<void(CustomerCreditRefund)> on_refund_success;
+    toolkit::Fn<std::optional<PosExpense>()> correct_target;                   // may be empty
+    toolkit::Fn<std::optional<CustomerCreditRefund>()> correct_refund_target;  // may be empty
+    toolkit::Fn<void()> on_cancel;
+    toolkit::Fn<void(PosExpense)> on_expense_success;
+    toolkit::Fn<void(CustomerCreditRefund)> on_refund_success;
     ExpenseDialogServices services;
 };
 

@@ -5,7 +5,6 @@
 // The owner holds its open, busy and error state and closes it on its callbacks.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,6 +19,7 @@
 #include "domain/invoice.hpp"
 #include "domain/receipt.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
@@ -38,14 +38,14 @@ using infrastructure::Task;
 
 // ReceiptDialogServices: what the dialog asks of the rest of the program (fakes in tests).
 struct ReceiptDialogServices {
-    std::function<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
-    std::function<Task<Result<PosReceipt>>(ReceiptInput)> create;
-    std::function<Task<Result<PosReceipt>>(Uuid corrected_id, ReceiptInput)> correct;
+    toolkit::Fn<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
+    toolkit::Fn<Task<Result<PosReceipt>>(ReceiptInput)> create;
+    toolkit::Fn<Task<Result<PosReceipt>>(Uuid corrected_id, ReceiptInput)> correct;
     // search_customers: none when a newer search started meanwhile.
-    std::function<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
-                                                                            std::string query)>
+    toolkit::Fn<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
+                                                                          std::string query)>
         search_customers;
-    std::function<Task<Result<ShiftInvoiceSummary>>(std::string number)> find_invoice;
+    toolkit::Fn<Task<Result<ShiftInvoiceSummary>>(std::string number)> find_invoice;
 };
 
 // page_receipt_dialog_services: the services over the application's environment.
@@ -62,12 +62,12 @@ std::vector<PosPaymentMethodConfig> filter_payment_sources(std::span<const PosPa
 std::string invoice_lookup_error(const core::PosError& error);
 
 struct AddReceiptModalProps {
-    std::function<bool()> is_open;
+    toolkit::Fn<bool()> is_open;
     toolkit::reactive::Signal<bool> busy;
     toolkit::reactive::Signal<std::optional<std::string>> error_msg;
-    std::function<std::optional<PosReceipt>()> correct_target;  // may be empty
-    std::function<void(PosReceipt)> on_success;
-    std::function<void()> on_cancel;
+    toolkit::Fn<std::optional<PosReceipt>()> correct_target;  // may be empty
+    toolkit::Fn<void(PosReceipt)> on_success;
+    toolkit::Fn<void()> on_cancel;
     ReceiptDialogServices services;
 };
 

@@ -7,6 +7,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/add_expense_modal.hpp"
 #include "ui/components/pos/searchable_list.hpp"
@@ -30,7 +31,7 @@ DialogOptions dialog_options() {
 
 }  // namespace
 
-void on_open(std::function<bool()> is_open, std::function<void()> opened) {
+void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened) {
     auto was_open = std::make_shared<bool>(false);
     toolkit::reactive::create_effect([was_open, is_open, opened] {
         const bool open = is_open();
@@ -43,8 +44,8 @@ void on_open(std::function<bool()> is_open, std::function<void()> opened) {
     });
 }
 
-Node dialog_form(std::function<bool()> is_open, std::function<void()> save,
-                 std::function<std::vector<Node>()> content) {
+Node dialog_form(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> save,
+                 toolkit::Fn<std::vector<Node>()> content) {
     return show(is_open, [save, content] {
         return modal(dialog_options(), [save, content] {
             return form(cls("flex flex-col gap-3"),
@@ -92,7 +93,7 @@ Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
 }
 
 Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id,
-                     std::function<std::vector<domain::auth::PosWarehouseConfig>()> warehouses) {
+                     toolkit::Fn<std::vector<domain::auth::PosWarehouseConfig>()> warehouses) {
     return dynamic([warehouse_id, warehouses] {
         auto stores = warehouses();
         if (stores.size() < 2) return Node::fragment({});
@@ -116,8 +117,8 @@ Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id
     });
 }
 
-Node dialog_footer(toolkit::reactive::Signal<bool> busy, std::function<void()> on_cancel,
-                   std::function<std::string()> submit_label) {
+Node dialog_footer(toolkit::reactive::Signal<bool> busy, toolkit::Fn<void()> on_cancel,
+                   toolkit::Fn<std::string()> submit_label) {
     return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
                button(attr("type", "button"),
                       cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "

@@ -3,7 +3,6 @@
 // buttons.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
@@ -34,20 +34,20 @@ toolkit::dom::Node text_field(const char* caption_text, bool required,
 // warehouse_field: "Bodega" as a select over `warehouses` (read reactively), shown only
 // when there are two or more.
 toolkit::dom::Node warehouse_field(toolkit::reactive::Signal<std::optional<core::Uuid>> warehouse_id,
-                                   std::function<std::vector<domain::auth::PosWarehouseConfig>()> warehouses);
+                                   toolkit::Fn<std::vector<domain::auth::PosWarehouseConfig>()> warehouses);
 
 // on_open: runs `opened` (inside an effect) each time `is_open` turns true.
-void on_open(std::function<bool()> is_open, std::function<void()> opened);
+void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened);
 
 // dialog_form: while `is_open`, a form of `content` in the dialogs' frame (a bottom sheet
 // on narrow screens, a centred box on wide ones, hidden when printing); submitting it runs
 // `save`.
-toolkit::dom::Node dialog_form(std::function<bool()> is_open, std::function<void()> save,
-                               std::function<std::vector<toolkit::dom::Node>()> content);
+toolkit::dom::Node dialog_form(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> save,
+                               toolkit::Fn<std::vector<toolkit::dom::Node>()> content);
 
 // dialog_footer: "Cancelar" and the submit button showing `submit_label`; both disabled
 // while busy.
-toolkit::dom::Node dialog_footer(toolkit::reactive::Signal<bool> busy, std::function<void()> on_cancel,
-                                 std::function<std::string()> submit_label);
+toolkit::dom::Node dialog_footer(toolkit::reactive::Signal<bool> busy, toolkit::Fn<void()> on_cancel,
+                                 toolkit::Fn<std::string()> submit_label);
 
 }  // namespace quillmark_ui::ui::components::pos::cash_dialog_parts

@@ -3,7 +3,6 @@
 // thing the print rules show).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +11,7 @@
 #include "domain/credit_refund.hpp"
 #include "domain/expense.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::cash_outflow_voucher {
 
@@ -29,8 +29,8 @@ using CashOutflowVoucher = std::variant<ExpenseVoucher, RefundVoucher>;
 std::string format_voucher_date(const core::DateTime& at);
 
 struct CashOutflowVoucherModalProps {
-    std::function<std::optional<CashOutflowVoucher>()> voucher;  // shown while set
-    std::function<void()> on_close;
+    toolkit::Fn<std::optional<CashOutflowVoucher>()> voucher;  // shown while set
+    toolkit::Fn<void()> on_close;
 };
 
 toolkit::dom::Node CashOutflowVoucherModal(CashOutflowVoucherModalProps props);

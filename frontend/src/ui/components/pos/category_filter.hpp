@@ -2,12 +2,12 @@
 // selection means every group; several groups may be chosen at once.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "core/uuid.hpp"
 #include "infrastructure/api/product_group_api.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::category_filter {
@@ -15,7 +15,7 @@ namespace quillmark_ui::ui::components::pos::category_filter {
 using infrastructure::api::product_group_api::PosProductGroup;
 
 struct ProductGroupFilterProps {
-    std::function<std::vector<PosProductGroup>()> groups;
+    toolkit::Fn<std::vector<PosProductGroup>()> groups;
     toolkit::reactive::Signal<std::vector<core::Uuid>> selected;  // written by the chips
 };
 

@@ -12,6 +12,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
@@ -58,7 +59,7 @@ Task<core::Result<void>> retry_and_report(PosContext ctx, RetryNotify retry) {
     co_return sent;
 }
 
-Node error_line(std::function<std::optional<std::string>()> error, const char* prefix) {
+Node error_line(toolkit::Fn<std::optional<std::string>()> error, const char* prefix) {
     return show([error] { return error().has_value(); },
                 [error, prefix] {
                     return p(

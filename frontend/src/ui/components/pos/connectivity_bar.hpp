@@ -4,18 +4,18 @@
 // changes (compared by fingerprint, so an absent error and an empty one differ).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/error.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::connectivity_bar {
 
 // RetryNotify: sends the open shift's opening notice again.
-using RetryNotify = std::function<infrastructure::Task<core::Result<void>>()>;
+using RetryNotify = toolkit::Fn<infrastructure::Task<core::Result<void>>()>;
 
 // errors_fingerprint: "{}|{}|{}" of the database, catalogue and shift errors, each written
 // as `None` or `Some("…")`.

@@ -15,6 +15,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/async_button.hpp"
@@ -87,7 +88,7 @@ Node field(const char* caption, Node control) {
 Node CustomerQuickAddModal(CustomerQuickAddModalProps props) {
     auto env = application::app_env::expect_app_env();
     auto is_open = props.is_open;
-    auto on_created = std::make_shared<std::function<void(CustomerSummary)>>(std::move(props.on_created));
+    auto on_created = std::make_shared<toolkit::Fn<void(CustomerSummary)>>(std::move(props.on_created));
     Fields f;
     auto saving = toolkit::async::action(
         [env](NewCustomer customer) { return CustomerService::create(env, customer); });

@@ -3,17 +3,16 @@
 // shows what was typed until "Cancelar" or "×" clears them.
 #pragma once
 
-#include <functional>
-
 #include "domain/customer.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::customer_quick_add_modal {
 
 struct CustomerQuickAddModalProps {
     toolkit::reactive::Signal<bool> is_open;  // cleared by the dialog on success or closing
-    std::function<void(domain::customer::CustomerSummary)> on_created;
+    toolkit::Fn<void(domain::customer::CustomerSummary)> on_created;
 };
 
 // CustomerQuickAddModal: shown while `is_open`; checks the customer before sending it and

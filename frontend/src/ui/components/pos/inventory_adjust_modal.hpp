@@ -4,13 +4,13 @@
 // failure, so a refused movement can be corrected and sent again.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/inventory_adjust_services.hpp"
 
@@ -25,7 +25,7 @@ struct InventoryAdjustModalProps {
     Signal<bool> open;
     Signal<bool> busy;
     Signal<std::optional<std::string>> error;
-    std::function<void()> on_success;
+    toolkit::Fn<void()> on_success;
     InventoryAdjustServices services;
 };
 

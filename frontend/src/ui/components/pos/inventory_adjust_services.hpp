@@ -3,7 +3,6 @@
 // binds the real ones (the local catalogue and the inventory endpoints).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "domain/product.hpp"
 #include "infrastructure/api/inventory_api.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::inventory_adjust_services {
 
@@ -23,9 +23,9 @@ using infrastructure::api::inventory_api::BulkInventoryAdjustmentResult;
 using infrastructure::api::inventory_api::InventoryAdjustRequest;
 
 struct InventoryAdjustServices {
-    std::function<Task<Result<std::vector<CatalogProduct>>>()> catalog_all;
-    std::function<Task<Result<void>>(InventoryAdjustRequest request)> adjust;
-    std::function<Task<Result<BulkInventoryAdjustmentResult>>(BulkInventoryAdjustmentRequest request)>
+    toolkit::Fn<Task<Result<std::vector<CatalogProduct>>>()> catalog_all;
+    toolkit::Fn<Task<Result<void>>(InventoryAdjustRequest request)> adjust;
+    toolkit::Fn<Task<Result<BulkInventoryAdjustmentResult>>(BulkInventoryAdjustmentRequest request)>
         adjust_bulk;
 };
 

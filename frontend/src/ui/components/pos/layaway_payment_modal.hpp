@@ -4,7 +4,6 @@
 // confirm. Amount and method are reset at every opening.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "domain/auth.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::layaway_payment_modal {
@@ -32,14 +32,14 @@ struct LayawayPaymentConfirm {
 struct LayawayPaymentModalProps {
     std::string title;
     std::string total_label;
-    std::function<Decimal()> max_amount;
+    toolkit::Fn<Decimal()> max_amount;
     std::optional<std::string> hint;
     toolkit::reactive::Signal<bool> open;  // the dialog sets it false on cancel
-    std::function<bool()> busy;
+    toolkit::Fn<bool()> busy;
     toolkit::reactive::Signal<std::optional<std::string>> error;  // cleared at opening and confirm
-    std::function<std::optional<Decimal>()> suggested_amount;     // empty: no suggestion
-    std::function<void(LayawayPaymentConfirm)> on_confirm;
-    std::function<void()> on_cancel;
+    toolkit::Fn<std::optional<Decimal>()> suggested_amount;       // empty: no suggestion
+    toolkit::Fn<void(LayawayPaymentConfirm)> on_confirm;
+    toolkit::Fn<void()> on_cancel;
 };
 
 // enabled_payment_methods: the session's enabled methods in its order; none without one.

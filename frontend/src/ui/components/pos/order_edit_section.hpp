@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "domain/cart.hpp"
 #include "domain/product.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/order_edit_rules.hpp"
 
@@ -27,7 +27,7 @@ struct OrderEditSectionProps {
     Signal<std::uint64_t> focus_counter;
     Signal<std::optional<order_edit_rules::EditFeedback>> feedback;
     Signal<bool> saving;
-    std::function<void()> on_save;
+    toolkit::Fn<void()> on_save;
 };
 
 toolkit::dom::Node OrderEditSection(OrderEditSectionProps props);

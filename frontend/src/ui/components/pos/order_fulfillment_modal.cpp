@@ -18,6 +18,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/web/page.hpp"
@@ -186,7 +187,7 @@ struct PendingChoice {
 };
 
 Node OrderDraftRows(Signal<std::vector<PaymentDraft>> drafts,
-                    std::function<std::vector<PosPaymentMethodConfig>()> allowed) {
+                    toolkit::Fn<std::vector<PosPaymentMethodConfig>()> allowed) {
     return div(
         cls("flex flex-col gap-2"),
         for_each([drafts] { return drafts.get(); }, [](const PaymentDraft& d) { return d.id; },

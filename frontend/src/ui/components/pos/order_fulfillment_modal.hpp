@@ -5,10 +5,9 @@
 // still opens the receipt and calls `on_done`, so the page reloads its lists.
 #pragma once
 
-#include <functional>
-
 #include "infrastructure/api/orders_api.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/order_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
@@ -17,8 +16,8 @@ enum class FulfillStep { Payment, ShippingQuestion, ShippingForm };
 
 struct OrderFulfillmentModalProps {
     infrastructure::api::orders_api::PosOrderDetail order;
-    std::function<void()> on_done;
-    std::function<void()> on_cancel;
+    toolkit::Fn<void()> on_done;
+    toolkit::Fn<void()> on_cancel;
     order_services::OrderServices services;
 };
 

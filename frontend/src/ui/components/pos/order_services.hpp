@@ -3,7 +3,6 @@
 // the real ones (the order, geography and invoice endpoints, the shift and catalogue stores).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "domain/product.hpp"
 #include "infrastructure/api/orders_api.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_services {
 
@@ -42,27 +42,27 @@ struct FulfillCall {
 };
 
 struct OrderServices {
-    std::function<Task<void>()> sync_shift;
+    toolkit::Fn<Task<void>()> sync_shift;
     // active_shift_id: the shift store's open shift; none when there is none or it fails.
-    std::function<Task<std::optional<Uuid>>()> active_shift_id;
-    std::function<Task<Result<std::vector<PosOrderSummary>>>(CivilDate day)> fetch_pending;
-    std::function<Task<Result<std::vector<FulfilledOrderSummary>>>(
+    toolkit::Fn<Task<std::optional<Uuid>>()> active_shift_id;
+    toolkit::Fn<Task<Result<std::vector<PosOrderSummary>>>(CivilDate day)> fetch_pending;
+    toolkit::Fn<Task<Result<std::vector<FulfilledOrderSummary>>>(
         std::optional<CivilDate> day, std::optional<Uuid> shift_id, std::optional<Uuid> order_id)>
         fetch_fulfilled;
-    std::function<Task<Result<PosOrderDetail>>(Uuid order_id)> fetch_detail;
+    toolkit::Fn<Task<Result<PosOrderDetail>>(Uuid order_id)> fetch_detail;
     // update_order: the order's lines replaced by these (no notes); the answer is the order.
-    std::function<Task<Result<PosOrderDetail>>(Uuid order_id, std::vector<domain::cart::CartLine> lines)>
+    toolkit::Fn<Task<Result<PosOrderDetail>>(Uuid order_id, std::vector<domain::cart::CartLine> lines)>
         update_order;
     // reprint: loads the invoice and opens its receipt.
-    std::function<Task<Result<void>>(Uuid shift_id, FulfilledOrderSummary row)> reprint;
-    std::function<Task<Result<std::vector<domain::product::CatalogProduct>>>()> load_catalog;
-    std::function<Task<Result<FulfillOrderResponse>>(FulfillCall call)> fulfill;
-    std::function<Task<Result<std::vector<domain::geo::GeoStateOption>>>(std::string query)> search_states;
-    std::function<Task<Result<std::vector<domain::geo::GeoCityOption>>>(std::string state_code,
-                                                                        std::string query)>
+    toolkit::Fn<Task<Result<void>>(Uuid shift_id, FulfilledOrderSummary row)> reprint;
+    toolkit::Fn<Task<Result<std::vector<domain::product::CatalogProduct>>>()> load_catalog;
+    toolkit::Fn<Task<Result<FulfillOrderResponse>>(FulfillCall call)> fulfill;
+    toolkit::Fn<Task<Result<std::vector<domain::geo::GeoStateOption>>>(std::string query)> search_states;
+    toolkit::Fn<Task<Result<std::vector<domain::geo::GeoCityOption>>>(std::string state_code,
+                                                                      std::string query)>
         search_cities;
-    std::function<Task<std::optional<std::string>>(std::string department)> resolve_state_code;
-    std::function<CivilDate()> today;
+    toolkit::Fn<Task<std::optional<std::string>>(std::string department)> resolve_state_code;
+    toolkit::Fn<CivilDate()> today;
 };
 
 // page_order_services: the services over the application's environment.

@@ -15,6 +15,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -247,7 +248,7 @@ std::string received_text(const PaymentDraft& d) {
     return d.received_amount ? amount_text(*d.received_amount) : std::string();
 }
 
-Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, std::function<Methods()> allowed_methods) {
+Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods) {
     const PaymentDraft first = draft.get_untracked();
     const Uuid id = first.id;
     auto amount = create_signal(amount_text(first.amount));
@@ -256,7 +257,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, std::function<Methods(
     auto method_choice =
         create_signal(first.pos_payment_method_id ? first.pos_payment_method_id->to_string() : std::string());
     auto ctx = s->ctx;
-    auto edit = [s, id](const std::function<void(PaymentDraft&)>& change) {
+    auto edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
         s->ctx.update_draft(id, change);
         s->services.persist_active();
     };
@@ -354,7 +355,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, std::function<Methods(
              }));
 }
 
-Node DraftRowsView(StatePtr s, std::function<Methods()> allowed_methods) {
+Node DraftRowsView(StatePtr s, toolkit::Fn<Methods()> allowed_methods) {
     auto ctx = s->ctx;
     return div(
         cls("flex flex-col gap-3"),
@@ -366,7 +367,7 @@ Node DraftRowsView(StatePtr s, std::function<Methods()> allowed_methods) {
                  }));
 }
 
-Node summary_line(const char* label_text, std::function<std::string()> value, const char* value_class) {
+Node summary_line(const char* label_text, toolkit::Fn<std::string()> value, const char* value_class) {
     return div(cls("flex justify-between gap-4"), span(cls("text-slate-600"), label_text),
                span(cls(value_class), std::move(value)));
 }
@@ -606,7 +607,7 @@ Node Footer(StatePtr s) {
 
 Node Body(StatePtr s) {
     auto ctx = s->ctx;
-    std::function<Methods()> allowed_methods = [ctx] { return methods_of(ctx); };
+    toolkit::Fn<Methods()> allowed_methods = [ctx] { return methods_of(ctx); };
     auto add_draft = [s] {
         auto session = s->ctx.session.get_untracked();
         Methods methods = session ? session->allowed_payment_methods : Methods{};

@@ -5,7 +5,6 @@
 // after a success, while the dialog itself closes at once.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "infrastructure/task.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
@@ -102,10 +102,10 @@ std::string friendly_error(const PosError& error);
 // PaymentModalServices: what the dialog asks of the rest of the program, so its rules are
 // tested with fakes.
 struct PaymentModalServices {
-    std::function<Task<Result<application::checkout_service::CheckoutOutcomeView>>()> submit_active_tab;
-    std::function<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
+    toolkit::Fn<Task<Result<application::checkout_service::CheckoutOutcomeView>>()> submit_active_tab;
+    toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
     // persist_active: stores the active tab in the background, its result ignored.
-    std::function<void()> persist_active;
+    toolkit::Fn<void()> persist_active;
 };
 
 // page_payment_modal_services: the real checkout, credit request and tab store.

@@ -5,6 +5,7 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/nav_link.hpp"
 #include "ui/components/pos/sections.hpp"
 #include "ui/components/pos/sync_indicator.hpp"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view refresh_icon = "M21 12a9 9 0 1 1-2.6-6.4M21 4v5h-5";
 constexpr std::string_view sales_icon = "M4 19h16M7 16V9m5 7V5m5 11v-4";
 
-Node busy_mark(std::function<bool()> when, const char* label, const char* title) {
+Node busy_mark(toolkit::Fn<bool()> when, const char* label, const char* title) {
     return show(std::move(when), [label, title] {
         return span(
             cls("inline-flex shrink-0 items-center gap-1 text-xs text-slate-500"), attr("title", title),

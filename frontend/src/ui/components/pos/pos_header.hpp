@@ -2,9 +2,8 @@
 // synchronisation marks, the link to the shift's sales and the upload status.
 #pragma once
 
-#include <functional>
-
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/sync_queue_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::pos_header {
@@ -12,9 +11,9 @@ namespace quillmark_ui::ui::components::pos::pos_header {
 // PosHeaderProps: the flags are read reactively; without `on_refresh` there is no refresh
 // button.
 struct PosHeaderProps {
-    std::function<bool()> catalog_loading;
-    std::function<bool()> session_syncing;
-    std::function<void()> on_refresh;
+    toolkit::Fn<bool()> catalog_loading;
+    toolkit::Fn<bool()> session_syncing;
+    toolkit::Fn<void()> on_refresh;
 };
 
 toolkit::dom::Node PosHeader(PosHeaderProps props);

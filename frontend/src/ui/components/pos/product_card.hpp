@@ -2,10 +2,9 @@
 // without stock can still be clicked: the caller's add rule decides what happens.
 #pragma once
 
-#include <functional>
-
 #include "domain/product.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::product_card {
 
@@ -13,7 +12,7 @@ using domain::product::CatalogProduct;
 
 struct ProductCardProps {
     CatalogProduct product;
-    std::function<void(CatalogProduct)> on_add;
+    toolkit::Fn<void(CatalogProduct)> on_add;
 };
 
 toolkit::dom::Node ProductCard(ProductCardProps props);

@@ -2,11 +2,11 @@
 // five on wide ones. The caller rebuilds it when its product list changes.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "domain/product.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::product_grid {
 
@@ -14,7 +14,7 @@ using domain::product::CatalogProduct;
 
 struct ProductGridProps {
     std::vector<CatalogProduct> products;
-    std::function<void(CatalogProduct)> on_add;
+    toolkit::Fn<void(CatalogProduct)> on_add;
 };
 
 toolkit::dom::Node ProductGrid(ProductGridProps props);

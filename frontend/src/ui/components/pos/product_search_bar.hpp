@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/uuid.hpp"
 #include "infrastructure/api/product_group_api.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::product_search_bar {
@@ -25,10 +25,10 @@ struct ProductSearchBarProps {
     // it); no icon, focus button or group filter.
     bool visually_hidden = false;
     // on_submit: with it, Enter and Tab submit the text and keep the focus in the field.
-    std::function<void(std::string)> on_submit = {};
+    toolkit::Fn<void(std::string)> on_submit = {};
     // focus_nonce: every change of the counter it reads puts the focus into the field.
-    std::function<std::uint64_t()> focus_nonce = {};
-    std::function<std::vector<PosProductGroup>()> product_groups = {};
+    toolkit::Fn<std::uint64_t()> focus_nonce = {};
+    toolkit::Fn<std::vector<PosProductGroup>()> product_groups = {};
     std::optional<toolkit::reactive::Signal<std::vector<core::Uuid>>> selected_group_ids = {};
 };
 

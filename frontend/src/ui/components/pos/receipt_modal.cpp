@@ -1,7 +1,6 @@
 #include "ui/components/pos/receipt_modal.hpp"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/barcode_svg.hpp"
 #include "ui/components/pos/receipt_print.hpp"
 
@@ -263,7 +263,7 @@ std::string dialog_title(const InvoiceSnapshot& s) {
     return "Venta registrada";
 }
 
-Node receipt_panel(const InvoiceSnapshot& snapshot, const std::function<void()>& close) {
+Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& close) {
     bool plain_close = snapshot.is_cash_receipt || snapshot.is_return;
     return Node::fragment({
         div(cls("flex items-center justify-between px-5 py-3 border-b border-slate-200 print:hidden"),
@@ -288,7 +288,7 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const std::function<void()>&
 
 Node ReceiptModal() {
     auto ctx = state::app_state::expect_pos_context();
-    std::function<void()> close = [ctx] { ctx.receipt_snapshot.set(std::nullopt); };
+    toolkit::Fn<void()> close = [ctx] { ctx.receipt_snapshot.set(std::nullopt); };
     return show([ctx] { return ctx.receipt_snapshot.get().has_value(); },
                 [ctx, close] {
                     DialogOptions options{

@@ -3,8 +3,9 @@
 // surface reads the real document; native tests install their own.
 #pragma once
 
-#include <functional>
 #include <memory>
+
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::receipt_print {
 
@@ -20,7 +21,7 @@ public:
     virtual ReceiptLogo logo() = 0;
     // on_logo_settled: `fn` runs on the logo's load event and on its error event; the
     // listeners stay attached.
-    virtual void on_logo_settled(std::function<void()> fn) = 0;
+    virtual void on_logo_settled(toolkit::Fn<void()> fn) = 0;
     virtual void print() = 0;
 };
 

@@ -1,4 +1,5 @@
 // Natively there is no document to look into: the print goes straight to the page.
+#include "toolkit/fn.hpp"
 #include "toolkit/web/page.hpp"
 #include "ui/components/pos/receipt_print.hpp"
 
@@ -8,7 +9,7 @@ namespace {
 class NativeSurface final : public ReceiptPrintSurface {
 public:
     ReceiptLogo logo() override { return ReceiptLogo::Absent; }
-    void on_logo_settled(std::function<void()>) override {}
+    void on_logo_settled(toolkit::Fn<void()>) override {}
     void print() override { toolkit::web::page().print(); }
 };
 }  // namespace

@@ -8,6 +8,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/web/page.hpp"
 #include "ui/components/pos/receipt_print.hpp"
+#include "toolkit/fn.hpp"
 
 // 0 absent, 1 loaded, 2 loading.
 EM_JS(int, qm_receipt_logo_state_js, (), {
@@ -41,7 +42,7 @@ public:
             default: return ReceiptLogo::Absent;
         }
     }
-    void on_logo_settled(std::function<void()> fn) override {
+    void on_logo_settled(toolkit::Fn<void()> fn) override {
         emscripten::val settled = emscripten::val::take_ownership(qm_receipt_logo_settled_js());
         toolkit::async::spawn_local([settled, fn]() -> toolkit::async::Task<> {
             auto wait = toolkit::async::await_promise(settled);

@@ -3,7 +3,6 @@
 // an entry holds and what choosing it does belong to the caller.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "toolkit/dom/element.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::searchable_list {
@@ -27,11 +27,11 @@ struct SearchableListProps {
     toolkit::reactive::Signal<std::string> query;
     toolkit::reactive::Signal<bool> list_open;
     // on_typed: after the typed text is in `query` and the list is open; may be empty.
-    std::function<void(const std::string& text)> on_typed;
+    toolkit::Fn<void(const std::string& text)> on_typed;
     // searching: while true the list says "Buscando…"; may be empty.
-    std::function<bool()> searching;
+    toolkit::Fn<bool()> searching;
     // entries: the list's rows, read reactively (built with list_entry).
-    std::function<std::vector<toolkit::dom::Node>()> entries;
+    toolkit::Fn<std::vector<toolkit::dom::Node>()> entries;
 };
 
 toolkit::dom::Node SearchableList(SearchableListProps props);

@@ -2,14 +2,13 @@
 // out is signing in again.
 #pragma once
 
-#include <functional>
-
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::session_expired_modal {
 
 struct SessionExpiredModalProps {
-    std::function<void()> on_relogin;
+    toolkit::Fn<void()> on_relogin;
 };
 
 // SessionExpiredModal: always shown where it is placed (the caller decides when).

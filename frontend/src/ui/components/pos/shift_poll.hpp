@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::shift_poll {
@@ -25,12 +25,12 @@ using infrastructure::storage::shift_store::ShiftLocal;
 inline constexpr std::chrono::milliseconds poll_period{10000};
 
 struct ShiftPollServices {
-    std::function<Task<core::Result<std::optional<ShiftLocal>>>()> active_shift;
-    std::function<Task<core::Result<std::vector<infrastructure::storage::sale_store::OfflineSale>>>(
+    toolkit::Fn<Task<core::Result<std::optional<ShiftLocal>>>()> active_shift;
+    toolkit::Fn<Task<core::Result<std::vector<infrastructure::storage::sale_store::OfflineSale>>>(
         core::Uuid shift_id)>
         list_by_shift;
     // pending_count: how many of the shift's invoices wait for payment (asks the server).
-    std::function<Task<core::Result<std::size_t>>(core::Uuid shift_id)> pending_count;
+    toolkit::Fn<Task<core::Result<std::size_t>>(core::Uuid shift_id)> pending_count;
 };
 
 // ShiftBarValues: what one bar shows; the poll is the only writer.

@@ -4,7 +4,6 @@
 // city stays locked until a department code is known.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "domain/customer.hpp"
 #include "infrastructure/api/orders_api.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/order_services.hpp"
 
@@ -37,9 +37,9 @@ struct GeoSearchComboboxProps {
     Signal<std::vector<GeoPickOption>> options;
     Signal<bool> panel_open;
     Signal<bool> loading;
-    std::function<bool()> disabled;
-    std::function<void(std::string)> on_query;
-    std::function<void(GeoPickOption)> on_pick;
+    toolkit::Fn<bool()> disabled;
+    toolkit::Fn<void(std::string)> on_query;
+    toolkit::Fn<void(GeoPickOption)> on_pick;
 };
 
 toolkit::dom::Node GeoSearchCombobox(GeoSearchComboboxProps props);
@@ -53,7 +53,7 @@ struct ShippingAddressFormProps {
     Signal<bool> city_panel_open;
     Signal<bool> dept_loading;
     Signal<bool> city_loading;
-    std::function<void()> on_confirm;
+    toolkit::Fn<void()> on_confirm;
     order_services::OrderServices services;
 };
 

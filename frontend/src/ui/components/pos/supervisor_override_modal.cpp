@@ -1,6 +1,5 @@
 #include "ui/components/pos/supervisor_override_modal.hpp"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
@@ -95,7 +95,7 @@ void submit(AppEnv env, Form state, std::shared_ptr<bool> alive) {
     });
 }
 
-Node credentials_form(AppEnv env, Form state, std::shared_ptr<bool> alive, std::function<void()> close) {
+Node credentials_form(AppEnv env, Form state, std::shared_ptr<bool> alive, toolkit::Fn<void()> close) {
     auto busy = [state] { return state.busy.get(); };
     return form(
         cls("flex flex-col gap-3"),

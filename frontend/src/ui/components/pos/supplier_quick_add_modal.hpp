@@ -2,9 +2,8 @@
 // closes itself after a creation; its fields are reset only when the cashier closes it.
 #pragma once
 
-#include <functional>
-
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/supplier_selector.hpp"
 
@@ -21,8 +20,8 @@ CreatePosSupplierRequest supplier_request_from_form(std::string id_type, std::st
 
 struct SupplierQuickAddModalProps {
     toolkit::reactive::Signal<bool> is_open;
-    std::function<void(PosSupplier)> on_created;
-    std::function<infrastructure::Task<core::Result<PosSupplier>>(CreatePosSupplierRequest)> create;
+    toolkit::Fn<void(PosSupplier)> on_created;
+    toolkit::Fn<infrastructure::Task<core::Result<PosSupplier>>(CreatePosSupplierRequest)> create;
 };
 
 toolkit::dom::Node SupplierQuickAddModal(SupplierQuickAddModalProps props);

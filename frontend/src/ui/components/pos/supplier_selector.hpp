@@ -4,7 +4,6 @@
 // Invariant: only the newest search fills the list.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "domain/expense.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::supplier_selector {
@@ -28,10 +28,10 @@ using infrastructure::Task;
 // SupplierServices: the searches and the creation, injectable for tests.
 struct SupplierServices {
     // search: none when a newer search started meanwhile.
-    std::function<Task<Result<std::optional<std::vector<PosSupplier>>>>(std::shared_ptr<DebouncedSearch>,
-                                                                        std::string query)>
+    toolkit::Fn<Task<Result<std::optional<std::vector<PosSupplier>>>>(std::shared_ptr<DebouncedSearch>,
+                                                                      std::string query)>
         search;
-    std::function<Task<Result<PosSupplier>>(CreatePosSupplierRequest)> create;
+    toolkit::Fn<Task<Result<PosSupplier>>(CreatePosSupplierRequest)> create;
 };
 
 // page_supplier_services: the expense service over the application's environment.

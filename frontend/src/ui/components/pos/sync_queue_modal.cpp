@@ -1,6 +1,5 @@
 #include "ui/components/pos/sync_queue_modal.hpp"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -145,7 +145,7 @@ const char* const small_button =
     "rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-xs font-medium text-slate-700 "
     "hover:bg-slate-50 disabled:opacity-50";
 
-Node red_box(std::function<std::optional<std::string>()> text) {
+Node red_box(toolkit::Fn<std::optional<std::string>()> text) {
     return show([text] { return text().has_value(); },
                 [text] {
                     return p(

@@ -3,7 +3,6 @@
 // real ones.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,21 +11,22 @@
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos {
 
 struct SyncQueueServices {
     using Task = infrastructure::Task<core::Result<void>>;
-    std::function<
+    toolkit::Fn<
         infrastructure::Task<core::Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()>
         active_shift;
-    std::function<infrastructure::Task<
+    toolkit::Fn<infrastructure::Task<
         core::Result<std::vector<infrastructure::storage::sale_store::OfflineSale>>>(core::Uuid shift_id)>
         list_queue_for_shift;
-    std::function<infrastructure::Task<void>()> refresh_status;
-    std::function<Task(core::Uuid local_id)> retry_one;
-    std::function<Task(core::Uuid shift_id)> retry_all;
-    std::function<Task(core::Uuid local_id)> discard_failed;
+    toolkit::Fn<infrastructure::Task<void>()> refresh_status;
+    toolkit::Fn<Task(core::Uuid local_id)> retry_one;
+    toolkit::Fn<Task(core::Uuid shift_id)> retry_all;
+    toolkit::Fn<Task(core::Uuid local_id)> discard_failed;
 };
 
 // sync_queue_services: the shift store and the upload service of the application's

@@ -2,20 +2,20 @@
 // screen decides when it opens and what the choice does.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/uuid.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::warehouse_picker_modal {
 
 struct WarehousePickerModalProps {
     std::vector<core::Uuid> warehouses;
     std::vector<std::string> warehouse_labels;  // same order; may be shorter
-    std::function<void(core::Uuid)> on_select;
-    std::function<void()> on_cancel;
+    toolkit::Fn<void(core::Uuid)> on_select;
+    toolkit::Fn<void()> on_cancel;
 };
 
 // warehouse_label: the label at the same place, else "Bodega {}" with the 1-based place.

@@ -11,6 +11,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/android/cart_checkout_column_android.hpp"
@@ -86,7 +87,7 @@ void print_order(const CompactPtr& c) {
 }
 
 Node Switcher(PosHomeModelPtr m) {
-    auto tab_button = [m](MobileTab tab, std::function<std::string()> label) {
+    auto tab_button = [m](MobileTab tab, toolkit::Fn<std::string()> label) {
         return button(attr("type", "button"), cls("flex-1 py-2 rounded-lg text-sm font-medium"),
                       class_if("bg-indigo-600", [m, tab] { return m->visible_panel.get() == tab; }),
                       class_if("text-white", [m, tab] { return m->visible_panel.get() == tab; }),

@@ -7,6 +7,7 @@
 #include "state/app_state.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/active_shift_info_bar_desktop.hpp"
 #include "ui/components/pos/cart_panel.hpp"
 #include "ui/components/pos/customer_selector.hpp"
@@ -30,7 +31,7 @@ Node screen_header(const PosHomeModelPtr& m) {
 }
 
 Node Switcher(PosHomeModelPtr m) {
-    auto tab_button = [m](MobileTab tab, std::function<std::string()> label) {
+    auto tab_button = [m](MobileTab tab, toolkit::Fn<std::string()> label) {
         return button(attr("type", "button"), cls("flex-1 py-2 rounded-lg text-sm font-medium"),
                       class_if("bg-indigo-600", [m, tab] { return m->visible_panel.get() == tab; }),
                       class_if("text-white", [m, tab] { return m->visible_panel.get() == tab; }),
@@ -42,7 +43,7 @@ Node Switcher(PosHomeModelPtr m) {
                tab_button(MobileTab::Cart, [m] { return fmt::format("Carrito ({})", m->line_count.get()); }));
 }
 
-Node PrimaryButton(PosHomeModelPtr m, std::function<std::string()> label) {
+Node PrimaryButton(PosHomeModelPtr m, toolkit::Fn<std::string()> label) {
     return button(attr("type", "button"), attr("name", "primary"),
                   cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
                       "disabled:opacity-50"),

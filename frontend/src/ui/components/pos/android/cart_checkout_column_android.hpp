@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "core/decimal.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/pos_actions/pos_actions.hpp"
 
@@ -20,13 +20,13 @@ struct CartCheckoutColumnAndroidProps {
     toolkit::reactive::Signal<std::uint32_t> customer_alert_generation;
     toolkit::reactive::Signal<bool> primary_busy;
     toolkit::reactive::Signal<std::optional<std::string>> primary_msg;
-    std::function<bool()> is_order_mode;
-    std::function<core::Decimal()> total;
-    std::function<bool()> can_checkout;
-    std::function<void()> on_primary;
-    std::function<bool()> allows_layaway;  // optional
-    std::function<bool()> cart_empty;      // optional
-    std::function<void()> on_apartar;      // optional
+    toolkit::Fn<bool()> is_order_mode;
+    toolkit::Fn<core::Decimal()> total;
+    toolkit::Fn<bool()> can_checkout;
+    toolkit::Fn<void()> on_primary;
+    toolkit::Fn<bool()> allows_layaway;  // optional
+    toolkit::Fn<bool()> cart_empty;      // optional
+    toolkit::Fn<void()> on_apartar;      // optional
     // screen: what "Usar Consumidor final" works on; none: the provided context and the
     // application's services.
     std::optional<pos_actions::SaleScreen> screen;
