@@ -7,6 +7,8 @@
 #include "infrastructure/api/suppliers_api.hpp"
 #include "office_harness.hpp"
 
+namespace cash_movement_requests_test {
+
 namespace {
 
 using namespace office;
@@ -295,3 +297,5 @@ TEST(CashMovementRequests, MissingServerAddressSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace cash_movement_requests_test

@@ -7,6 +7,8 @@
 #include "infrastructure/api/layaway_api.hpp"
 #include "office_harness.hpp"
 
+namespace customer_requests_test {
+
 namespace {
 
 using namespace office;
@@ -229,3 +231,5 @@ TEST(CustomerRequests, MissingServerAddressSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace customer_requests_test

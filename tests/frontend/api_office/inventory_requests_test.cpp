@@ -4,6 +4,8 @@
 #include "infrastructure/api/inventory_api.hpp"
 #include "office_harness.hpp"
 
+namespace inventory_requests_test {
+
 namespace {
 
 using namespace office;
@@ -162,3 +164,5 @@ TEST(InventoryRequests, FriendlyErrorBody) {
 }
 
 }  // namespace
+
+}  // namespace inventory_requests_test

@@ -5,6 +5,8 @@
 #include "infrastructure/api/pending_payments_api.hpp"
 #include "office_harness.hpp"
 
+namespace invoice_requests_test {
+
 namespace {
 
 using namespace office;
@@ -228,3 +230,5 @@ TEST(InvoiceRequests, MissingServerAddressSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace invoice_requests_test

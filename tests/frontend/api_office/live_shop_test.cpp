@@ -22,6 +22,8 @@
 #include "infrastructure/api/voucher_api.hpp"
 #include "live_shop.hpp"
 
+namespace live_shop_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -347,3 +349,5 @@ TEST_F(LiveShop, InjectedFailuresAndMissingSession) {
 }
 
 }  // namespace
+
+}  // namespace live_shop_test

@@ -6,6 +6,8 @@
 #include "infrastructure/api/returns_api.hpp"
 #include "office_harness.hpp"
 
+namespace order_requests_test {
+
 namespace {
 
 using namespace office;
@@ -397,3 +399,5 @@ TEST(OrderRequests, MissingServerAddressSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace order_requests_test

@@ -3,6 +3,8 @@
 
 #include "infrastructure/api/query.hpp"
 
+namespace query_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -29,3 +31,5 @@ TEST(QueryEncoding, ByteWiseAndUriComponent) {
 }
 
 }  // namespace
+
+}  // namespace query_test

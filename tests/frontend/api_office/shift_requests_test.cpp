@@ -7,6 +7,8 @@
 #include "infrastructure/api/voucher_api.hpp"
 #include "office_harness.hpp"
 
+namespace shift_requests_test {
+
 namespace {
 
 using namespace office;
@@ -233,3 +235,5 @@ TEST(ShiftRequests, MissingServerAddressSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace shift_requests_test

@@ -11,6 +11,8 @@
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/web/fake_page.hpp"
 
+namespace app_env_test {
+
 namespace {
 
 using namespace quillmark_ui::application::app_env;
@@ -121,3 +123,5 @@ TEST_F(AppEnvTest, NativelyEveryRequestFailsAsWithoutNetwork) {
 }
 
 }  // namespace
+
+}  // namespace app_env_test

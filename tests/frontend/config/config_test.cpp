@@ -7,6 +7,8 @@
 #include "pos_auth_token/pos_auth_token.hpp"
 #include "toolkit/web/fake_page.hpp"
 
+namespace config_test {
+
 using namespace quillmark_ui;
 using toolkit::web::FakePage;
 using toolkit::web::JsValue;
@@ -147,3 +149,5 @@ TEST_F(PageTest, AccessTokenWithoutReachableStorageIsSilent) {
     persist_pos_access_token("x");
     EXPECT_FALSE(read_pos_access_token());
 }
+
+}  // namespace config_test

@@ -7,6 +7,8 @@
 
 #include "core/decimal.hpp"
 
+namespace decimal_test {
+
 namespace {
 
 using quillmark_ui::core::Decimal;
@@ -282,3 +284,5 @@ TEST(DecimalConversion, IntegersInAndOut) {
 }
 
 }  // namespace
+
+}  // namespace decimal_test

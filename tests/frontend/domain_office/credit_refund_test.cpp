@@ -7,6 +7,8 @@
 #include "core/record.hpp"
 #include "office_fixtures.hpp"
 
+namespace credit_refund_test {
+
 namespace {
 
 using namespace office_test;
@@ -181,3 +183,5 @@ TEST(CreateCustomerCreditRefundRequestWriter, Bodies) {
 }
 
 }  // namespace
+
+}  // namespace credit_refund_test

@@ -6,6 +6,8 @@
 
 #include "office_fixtures.hpp"
 
+namespace expense_test {
+
 namespace {
 
 using namespace office_test;
@@ -185,3 +187,5 @@ TEST(CreatePosExpenseRequestWriter, NullsAndLeftOutKeys) {
 }
 
 }  // namespace
+
+}  // namespace expense_test

@@ -7,6 +7,8 @@
 #include "core/record.hpp"
 #include "office_fixtures.hpp"
 
+namespace invoice_test {
+
 namespace {
 
 using namespace office_test;
@@ -203,3 +205,5 @@ TEST(ShiftReturnSummaryReader, CustomerIsRequiredHereAndLinesDefault) {
 }
 
 }  // namespace
+
+}  // namespace invoice_test

@@ -7,6 +7,8 @@
 #include "core/record.hpp"
 #include "office_fixtures.hpp"
 
+namespace layaway_test {
+
 namespace {
 
 using namespace office_test;
@@ -171,3 +173,5 @@ TEST(LayawayWriters, Bodies) {
 }
 
 }  // namespace
+
+}  // namespace layaway_test

@@ -8,6 +8,8 @@
 #include "domain/receipt.hpp"
 #include "office_fixtures.hpp"
 
+namespace receipt_matching_test {
+
 namespace {
 
 using namespace office_test;
@@ -105,3 +107,5 @@ TEST(ResolvePosPaymentMethodId, NameFirstThenAccount) {
 }
 
 }  // namespace
+
+}  // namespace receipt_matching_test

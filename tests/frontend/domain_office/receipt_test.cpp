@@ -6,6 +6,8 @@
 
 #include "office_fixtures.hpp"
 
+namespace receipt_test {
+
 namespace {
 
 using namespace office_test;
@@ -120,3 +122,5 @@ TEST(CreatePosReceiptRequestWriter, AdvanceWithoutCustomerOrShift) {
 }
 
 }  // namespace
+
+}  // namespace receipt_test

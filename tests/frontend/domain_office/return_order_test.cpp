@@ -7,6 +7,8 @@
 
 #include "office_fixtures.hpp"
 
+namespace return_order_test {
+
 namespace {
 
 using namespace office_test;
@@ -142,3 +144,5 @@ TEST(PosReturnResponseReader, Cases) {
 }
 
 }  // namespace
+
+}  // namespace return_order_test

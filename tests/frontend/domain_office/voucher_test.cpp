@@ -7,6 +7,8 @@
 #include "core/record.hpp"
 #include "office_fixtures.hpp"
 
+namespace voucher_test {
+
 namespace {
 
 using namespace office_test;
@@ -120,3 +122,5 @@ TEST(CloseShiftWithVoucherRequestWriter, Bodies) {
 }
 
 }  // namespace
+
+}  // namespace voucher_test

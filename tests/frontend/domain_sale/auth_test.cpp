@@ -9,6 +9,8 @@
 #include "domain/auth.hpp"
 #include "sale_fixtures.hpp"
 
+namespace auth_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::auth;
@@ -297,3 +299,5 @@ TEST(RegisterConfigReaders, PresenceOfEachConfigurationRecord) {
 }
 
 }  // namespace
+
+}  // namespace auth_test

@@ -9,6 +9,8 @@
 #include "domain/cart.hpp"
 #include "sale_fixtures.hpp"
 
+namespace cart_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::cart;
@@ -465,3 +467,5 @@ TEST(PosCartJson, WriterKeepsKeyOrderAndWritesNothingAsNullAndReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace cart_test

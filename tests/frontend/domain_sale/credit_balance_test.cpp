@@ -9,6 +9,8 @@
 #include "domain/credit_balance.hpp"
 #include "sale_fixtures.hpp"
 
+namespace credit_balance_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::credit_balance;
@@ -210,3 +212,5 @@ TEST(CustomerCreditBalanceReader, BothSpellingsDefaultsAndNulls) {
 }
 
 }  // namespace
+
+}  // namespace credit_balance_test

@@ -11,6 +11,8 @@
 #include "domain/geo.hpp"
 #include "sale_fixtures.hpp"
 
+namespace customer_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::customer;
@@ -164,3 +166,5 @@ TEST(ShippingAddressDraftDefault, EmptyTextsAndNoSave) {
 }
 
 }  // namespace
+
+}  // namespace customer_test

@@ -10,6 +10,8 @@
 #include "domain/tenant_info.hpp"
 #include "sale_fixtures.hpp"
 
+namespace invoice_snapshot_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::invoice_snapshot;
@@ -162,3 +164,5 @@ TEST(TenantAndShift, Defaults) {
 }
 
 }  // namespace
+
+}  // namespace invoice_snapshot_test

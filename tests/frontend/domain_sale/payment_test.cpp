@@ -10,6 +10,8 @@
 #include "domain/payment.hpp"
 #include "sale_fixtures.hpp"
 
+namespace payment_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::payment;
@@ -260,3 +262,5 @@ TEST(PaymentDraftEquality, DecimalsByValue) {
 }
 
 }  // namespace
+
+}  // namespace payment_test

@@ -10,6 +10,8 @@
 #include "domain/product.hpp"
 #include "sale_fixtures.hpp"
 
+namespace product_test {
+
 namespace {
 
 using namespace quillmark_ui::domain::product;
@@ -207,3 +209,5 @@ TEST(FormatVariantAttributes, NamesOfAnyScriptSortByTheirLowerCaseForms) {
 }
 
 }  // namespace
+
+}  // namespace product_test

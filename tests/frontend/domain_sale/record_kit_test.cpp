@@ -9,6 +9,8 @@
 
 #include "core/record.hpp"
 
+namespace record_kit_test {
+
 namespace {
 
 namespace record = quillmark_ui::core::record;
@@ -71,3 +73,5 @@ TEST(RecordKitMap, LaterKeyReplacesEarlierAndWritesInKeyOrder) {
 }
 
 }  // namespace
+
+}  // namespace record_kit_test

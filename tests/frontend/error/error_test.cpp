@@ -7,6 +7,8 @@
 #include "core/text.hpp"
 #include "core/try.hpp"
 
+namespace error_test {
+
 namespace {
 
 using quillmark_ui::core::PosError;
@@ -154,3 +156,5 @@ TEST(PosErrorValue, DecimalErrorsBecomePlainMessages) {
 }
 
 }  // namespace
+
+}  // namespace error_test

@@ -11,6 +11,8 @@
 #include "infrastructure/deskhost/diagnose.hpp"
 #include "run_task.hpp"
 
+namespace bridge_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::deskhost;
@@ -199,3 +201,5 @@ TEST(Bridge, DiagnoseIsDecodedAndNullIsNone) {
 }
 
 }  // namespace
+
+}  // namespace bridge_test

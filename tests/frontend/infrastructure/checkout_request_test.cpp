@@ -6,6 +6,8 @@
 #include "run_task.hpp"
 #include "sale_fixtures.hpp"
 
+namespace checkout_request_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -247,3 +249,5 @@ TEST(CheckoutOutcome, TimeLimitIsAFailureWithoutStatus) {
 }
 
 }  // namespace
+
+}  // namespace checkout_request_test

@@ -4,6 +4,8 @@
 #include "fake_transport.hpp"
 #include "run_task.hpp"
 
+namespace http_client_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api::http_client;
@@ -177,3 +179,5 @@ TEST(HttpClient, OnlyTheRawJsonPostHasALimit) {
 }
 
 }  // namespace
+
+}  // namespace http_client_test

@@ -8,6 +8,8 @@
 #include "run_task.hpp"
 #include "sale_fixtures.hpp"
 
+namespace parked_catalog_store_test {
+
 namespace {
 
 using namespace fixtures;
@@ -217,3 +219,5 @@ TEST(CatalogStore, NativeRowsAndArguments) {
 }
 
 }  // namespace
+
+}  // namespace parked_catalog_store_test

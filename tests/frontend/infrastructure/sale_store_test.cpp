@@ -7,6 +7,8 @@
 #include "run_task.hpp"
 #include "sale_fixtures.hpp"
 
+namespace sale_store_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::storage::sale_store;
@@ -278,3 +280,5 @@ TEST(SaleTexts, UnicodeWhiteSpaceIsNoName) {
 }
 
 }  // namespace
+
+}  // namespace sale_store_test

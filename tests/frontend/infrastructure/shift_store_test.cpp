@@ -5,6 +5,8 @@
 #include "infrastructure/storage/shift_store.hpp"
 #include "run_task.hpp"
 
+namespace shift_store_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::storage::shift_store;
@@ -117,3 +119,5 @@ TEST(ShiftStore, BuilderFollowsTheBridge) {
 }
 
 }  // namespace
+
+}  // namespace shift_store_test

@@ -9,6 +9,8 @@
 #include "run_task.hpp"
 #include "sale_fixtures.hpp"
 
+namespace shop_data_requests_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -146,3 +148,5 @@ TEST(CatalogRequest, ConditionalAndForcedRequests) {
 }
 
 }  // namespace
+
+}  // namespace shop_data_requests_test

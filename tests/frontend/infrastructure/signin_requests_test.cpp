@@ -7,6 +7,8 @@
 #include "infrastructure/api/register_api.hpp"
 #include "run_task.hpp"
 
+namespace signin_requests_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -118,3 +120,5 @@ TEST(ProductGroups, ActiveOnesInDisplayOrder) {
 }
 
 }  // namespace
+
+}  // namespace signin_requests_test

@@ -5,6 +5,8 @@
 #include "infrastructure/api/supervisor_api.hpp"
 #include "run_task.hpp"
 
+namespace supervisor_request_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -91,3 +93,5 @@ TEST(SupervisorRequest, AnswersReadAsApprovalOrError) {
 }
 
 }  // namespace
+
+}  // namespace supervisor_request_test

@@ -6,6 +6,8 @@
 #include "run_task.hpp"
 #include "sale_fixtures.hpp"
 
+namespace upload_request_test {
+
 namespace {
 
 using namespace quillmark_ui::infrastructure::api;
@@ -193,3 +195,5 @@ TEST(UploadOutcome, EveryAnswer) {
 }
 
 }  // namespace
+
+}  // namespace upload_request_test

@@ -6,6 +6,8 @@
 
 #include "common/json/json.hpp"
 
+namespace json_test {
+
 namespace {
 
 namespace json = common::json;
@@ -206,3 +208,5 @@ TEST(JsonDescribe, NamesKindAndContent) {
 }
 
 }  // namespace
+
+}  // namespace json_test

@@ -5,6 +5,8 @@
 
 #include "core/money.hpp"
 
+namespace money_test {
+
 namespace {
 
 using namespace quillmark_ui::core::money;
@@ -186,3 +188,5 @@ TEST(ParseInitialCash, ColombianSeparators) {
 }
 
 }  // namespace
+
+}  // namespace money_test

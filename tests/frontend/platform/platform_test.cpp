@@ -11,6 +11,8 @@
 #include "ui/async_button.hpp"
 #include "ui/platform/layout.hpp"
 
+namespace platform_test {
+
 using namespace quillmark_ui::ui::platform;
 using toolkit::web::FakePage;
 using toolkit::web::JsValue;
@@ -89,3 +91,5 @@ TEST(ButtonLabel, PicksTheCallersText) {
     EXPECT_EQ(button_label(true, "Actualizar", "Actualizando…"), "Actualizando…");
     EXPECT_EQ(button_label(true, "Registrar", ""), "");
 }
+
+}  // namespace platform_test

@@ -11,6 +11,8 @@
 
 #include "core/record.hpp"
 
+namespace record_test {
+
 namespace fixture {
 
 using quillmark_ui::core::DateTime;
@@ -56,11 +58,16 @@ struct Sale {
 
 }  // namespace fixture
 
+}  // namespace record_test
+
 template <>
-struct quillmark_ui::core::record::EnumNames<fixture::Method> {
-    static constexpr std::array values{std::pair{fixture::Method::Cash, std::string_view("cash")},
-                                       std::pair{fixture::Method::Card, std::string_view("card")}};
+struct quillmark_ui::core::record::EnumNames<record_test::fixture::Method> {
+    using Method = record_test::fixture::Method;
+    static constexpr std::array values{std::pair{Method::Cash, std::string_view("cash")},
+                                       std::pair{Method::Card, std::string_view("card")}};
 };
+
+namespace record_test {
 
 namespace {
 
@@ -230,3 +237,5 @@ TEST(RecordWriter, FieldOrderNullAndOmitted) {
 }
 
 }  // namespace
+
+}  // namespace record_test

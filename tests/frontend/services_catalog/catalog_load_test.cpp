@@ -7,6 +7,8 @@
 #include "application/catalog_service.hpp"
 #include "catalog_fixtures.hpp"
 
+namespace catalog_load_test {
+
 using namespace quillmark_ui;
 using application::catalog_service::CatalogService;
 using core::DateTime;
@@ -200,3 +202,5 @@ TEST_F(CatalogLoadTest, AForcedRefreshFailingWithAnUnreadableMetaCountsTheCacheE
 }
 
 }  // namespace
+
+}  // namespace catalog_load_test

@@ -7,6 +7,8 @@
 #include "application/scan_service.hpp"
 #include "catalog_fixtures.hpp"
 
+namespace scan_and_filter_test {
+
 using namespace quillmark_ui::application;
 using catalog_service::CatalogService;
 using fakes::Decimal;
@@ -205,3 +207,5 @@ TEST(CatalogAddPolicy, Table) {
 }
 
 }  // namespace
+
+}  // namespace scan_and_filter_test

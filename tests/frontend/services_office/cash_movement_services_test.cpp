@@ -11,6 +11,8 @@
 #include "application/shift_cash_balance.hpp"
 #include "common/json/json.hpp"
 
+namespace cash_movement_services_test {
+
 namespace {
 
 using namespace fakes;
@@ -313,3 +315,5 @@ TEST_F(CashMovementTest, TheCashBalanceCountsEveryListedExpenseAndReceipt) {
 }
 
 }  // namespace
+
+}  // namespace cash_movement_services_test

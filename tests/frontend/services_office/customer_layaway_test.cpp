@@ -11,6 +11,8 @@
 #include "common/json/json.hpp"
 #include "domain/auth.hpp"
 
+namespace customer_layaway_test {
+
 namespace {
 
 using namespace fakes;
@@ -270,3 +272,5 @@ TEST_F(LayawayTest, DepositsNeedAnAmountAMethodAndAnOpenShift) {
 }
 
 }  // namespace
+
+}  // namespace customer_layaway_test

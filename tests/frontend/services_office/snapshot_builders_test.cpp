@@ -11,6 +11,8 @@
 #include "application/voucher_print_service.hpp"
 #include "domain/auth.hpp"
 
+namespace snapshot_builders_test {
+
 namespace {
 
 using namespace fakes;
@@ -293,3 +295,5 @@ TEST_F(SnapshotTest, AReturnReprintedFromTheShiftList) {
 }
 
 }  // namespace
+
+}  // namespace snapshot_builders_test

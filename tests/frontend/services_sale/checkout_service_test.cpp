@@ -12,6 +12,8 @@
 #include "domain/auth.hpp"
 #include "services_harness.hpp"
 
+namespace checkout_service_test {
+
 namespace {
 
 using namespace fakes;
@@ -554,3 +556,5 @@ TEST(StoredSaleJson, KeysInOrderAndDecimalsAtTheirScale) {
 }
 
 }  // namespace
+
+}  // namespace checkout_service_test

@@ -10,6 +10,8 @@
 #include "domain/auth.hpp"
 #include "services_harness.hpp"
 
+namespace order_service_test {
+
 namespace {
 
 using namespace fakes;
@@ -128,3 +130,5 @@ TEST_F(OrderTest, APublishedOrderClosesItsTabUnlessTheServerHadIt) {
 }
 
 }  // namespace
+
+}  // namespace order_service_test

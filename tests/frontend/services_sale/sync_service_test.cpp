@@ -8,6 +8,8 @@
 #include "application/sync_service.hpp"
 #include "services_harness.hpp"
 
+namespace sync_service_test {
+
 namespace {
 
 using namespace fakes;
@@ -260,3 +262,5 @@ TEST_F(SyncServiceTest, OneLoopPerPageFirstPassAtOnceThenThirtySecondsAfterEachP
 }
 
 }  // namespace
+
+}  // namespace sync_service_test

@@ -6,6 +6,8 @@
 #include "pos_auth_token/pos_auth_token.hpp"
 #include "session_fixture.hpp"
 
+namespace auth_service_test {
+
 using namespace quillmark_ui;
 using application::auth_service::AuthService;
 using application::auth_service::parse_profile_json;
@@ -261,3 +263,5 @@ TEST_F(AuthServiceTest, MarkingTheSessionActiveLiftsTheUploadPause) {
 }
 
 }  // namespace
+
+}  // namespace auth_service_test

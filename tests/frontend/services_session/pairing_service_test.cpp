@@ -4,6 +4,8 @@
 #include "application/pairing_service.hpp"
 #include "session_fixture.hpp"
 
+namespace pairing_service_test {
+
 using namespace quillmark_ui::application::pairing_service;
 using fakes::uuid;
 using quillmark_ui::infrastructure::api::register_api::PosRegisterInfo;
@@ -104,3 +106,5 @@ TEST_F(PairingTest, WithoutStorageEveryCallMakesANewDeviceId) {
 }
 
 }  // namespace
+
+}  // namespace pairing_service_test

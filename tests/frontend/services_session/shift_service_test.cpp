@@ -7,6 +7,8 @@
 #include "application/shift_service.hpp"
 #include "session_fixture.hpp"
 
+namespace shift_service_test {
+
 using namespace quillmark_ui;
 using application::shift_service::NoShiftToResume;
 using application::shift_service::ResumeShift;
@@ -409,3 +411,5 @@ TEST_F(ShiftServiceTest, TheShiftStateFollowsTheStore) {
 }
 
 }  // namespace
+
+}  // namespace shift_service_test

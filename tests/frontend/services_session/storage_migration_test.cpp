@@ -4,6 +4,8 @@
 #include "application/storage_migration.hpp"
 #include "toolkit/web/fake_page.hpp"
 
+namespace storage_migration_test {
+
 using namespace quillmark_ui::application::storage_migration;
 using toolkit::web::FakePage;
 
@@ -78,3 +80,5 @@ TEST(StorageMigration, Failures) {
 }
 
 }  // namespace
+
+}  // namespace storage_migration_test

@@ -13,6 +13,8 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/reactive/owner.hpp"
 
+namespace tabs_service_test {
+
 using namespace quillmark_ui;
 using application::tabs_service::TabsService;
 using core::DateTime;
@@ -344,3 +346,5 @@ TEST_F(TabsServiceTest, ADroppedWaitingSaveStillLandsAndResumesNobody) {
 }
 
 }  // namespace
+
+}  // namespace tabs_service_test

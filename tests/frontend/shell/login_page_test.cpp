@@ -12,6 +12,8 @@
 #include "ui/pages/login_error.hpp"
 #include "ui/pages/login_page.hpp"
 
+namespace login_page_test {
+
 namespace {
 
 using namespace quillmark_ui::ui::pages;
@@ -318,3 +320,5 @@ TEST(LoginError, EachKindHasItsText) {
 }
 
 }  // namespace
+
+}  // namespace login_page_test

@@ -16,6 +16,8 @@
 #include "ui/layouts/pos_shell.hpp"
 #include "ui/layouts/shell_startup.hpp"
 
+namespace pos_shell_test {
+
 namespace {
 
 using namespace quillmark_ui::ui::layouts;
@@ -350,3 +352,5 @@ TEST_F(PosShellTest, TextsFromTheServerStayText) {
 }
 
 }  // namespace
+
+}  // namespace pos_shell_test

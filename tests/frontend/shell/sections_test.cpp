@@ -6,6 +6,8 @@
 
 #include "ui/components/pos/sections.hpp"
 
+namespace sections_test {
+
 namespace {
 
 using namespace quillmark_ui::ui::components::pos::sections;
@@ -98,3 +100,5 @@ TEST(Sections, CurrentSection) {
 }
 
 }  // namespace
+
+}  // namespace sections_test

@@ -11,6 +11,8 @@
 #include "ui/components/loading_overlay.hpp"
 #include "ui/layouts/shift_guard.hpp"
 
+namespace shift_guard_test {
+
 namespace {
 
 using quillmark_ui::domain::shift::ShiftState;
@@ -98,3 +100,5 @@ TEST_F(ShellFixture, LoadingOverlayFollowsItsFlag) {
 }
 
 }  // namespace
+
+}  // namespace shift_guard_test

@@ -16,6 +16,8 @@
 #include "state/app_state.hpp"
 #include "toolkit/async/timers.hpp"
 
+namespace shift_open_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using quillmark_ui::application::shift_cash_balance::ShiftCashBalance;
 using quillmark_ui::application::shift_service::NoShiftToResume;
@@ -345,3 +347,5 @@ TEST(ShiftOpenedAt, WrittenInUtcWithoutConversion) {
     EXPECT_EQ(format_shift_opened_at(*DateTime::from_civil(2025, 3, 7, 13, 0, 0)), "07/03/2025 13:00");
     EXPECT_EQ(format_shift_opened_at(*DateTime::from_civil(2024, 12, 31, 23, 59, 59)), "31/12/2024 23:59");
 }
+
+}  // namespace shift_open_page_test

@@ -9,6 +9,8 @@
 #include "toolkit/dom/tags.hpp"
 #include "ui/pages/update_gate.hpp"
 
+namespace update_gate_test {
+
 namespace {
 
 using namespace quillmark_ui::ui::pages;
@@ -195,3 +197,5 @@ TEST_F(UpdateGateTest, WhileBusyTheMainButtonSaysProcesandoAndIgnoresClicks) {
 }
 
 }  // namespace
+
+}  // namespace update_gate_test

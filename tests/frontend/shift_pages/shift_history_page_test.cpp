@@ -14,6 +14,8 @@
 #include "shift_pages_fixture.hpp"
 #include "toolkit/async/timers.hpp"
 
+namespace shift_history_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace shift_pages_test;
 using quillmark_ui::core::DateTime;
@@ -211,3 +213,5 @@ TEST_F(ShiftHistoryPageTest, FailedSalesReadShowsNoSales) {
 }
 
 }  // namespace
+
+}  // namespace shift_history_page_test

@@ -10,6 +10,8 @@
 #include "ui/pages/shift_invoices_page.hpp"
 #include "ui/pages/shift_sales_page.hpp"
 
+namespace shift_invoice_pages_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace shift_pages_test;
 using quillmark_ui::core::DateTime;
@@ -235,3 +237,5 @@ TEST_F(ShiftInvoicePagesTest, InvoicesPageFiltersAsTypedAndReprintsEachRow) {
 }
 
 }  // namespace
+
+}  // namespace shift_invoice_pages_test

@@ -15,6 +15,8 @@
 #include "ui/pages/shift_report_sections.hpp"
 #include "ui/pages/shift_report_totals.hpp"
 
+namespace shift_report_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace shift_pages_test;
 using quillmark_ui::application::shift_cash_balance::ShiftCashBalance;
@@ -469,3 +471,5 @@ TEST_F(ShiftReportPageTest, EachPrintButtonPrintsItsOwnArea) {
 }
 
 }  // namespace
+
+}  // namespace shift_report_page_test

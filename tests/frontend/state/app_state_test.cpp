@@ -8,6 +8,8 @@
 #include "state/app_state.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace app_state_test {
+
 using namespace quillmark_ui::state::app_state;
 using quillmark_ui::domain::payment::PaymentMethodKind;
 
@@ -383,3 +385,5 @@ TEST_F(PosContextTest, SelectorsHoldTheActiveTabsValues) {
     ASSERT_FALSE(totals);
     EXPECT_EQ(totals.error().kind(), quillmark_ui::core::PosError::Kind::Message);
 }
+
+}  // namespace app_state_test

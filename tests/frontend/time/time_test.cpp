@@ -7,6 +7,8 @@
 
 #include "core/time.hpp"
 
+namespace time_test {
+
 namespace {
 
 using namespace quillmark_ui::core::time;
@@ -103,3 +105,5 @@ TEST(SystemClock, GivesAValidStamp) {
 }
 
 }  // namespace
+
+}  // namespace time_test

@@ -11,6 +11,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace barcode_svg_test {
+
 using namespace quillmark_ui::ui::components::pos::barcode_svg;
 using namespace toolkit::dom;
 
@@ -153,3 +155,5 @@ TEST_F(BarcodeSvgTest, AValueItCannotEncodeShowsOnlyItsText) {
     EXPECT_EQ(doc->text_content(doc->body()), "FV-Ñ<b>");
     EXPECT_TRUE(doc->find_all(doc->body(), "b").empty());  // text, never markup
 }
+
+}  // namespace barcode_svg_test

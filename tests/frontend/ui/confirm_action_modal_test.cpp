@@ -17,6 +17,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace confirm_action_modal_test {
+
 using namespace toolkit::dom;
 using namespace toolkit::reactive;
 using namespace std::chrono_literals;
@@ -173,3 +175,5 @@ TEST_F(ConfirmActionModalTest, ClosingTheDialogMidRequestLetsTheWorkFinish) {
     EXPECT_EQ(service.calls, 1);
     EXPECT_EQ(loop->pending_timers(), 0u);
 }
+
+}  // namespace confirm_action_modal_test

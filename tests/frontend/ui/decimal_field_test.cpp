@@ -11,6 +11,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace decimal_field_test {
+
 using namespace toolkit::dom;
 using quillmark_ui::ui::decimal_field::create_decimal_field;
 
@@ -53,3 +55,5 @@ TEST(DecimalField, KeepsTheTypedTextAndParsesTheAmount) {
     }
     set_backend(nullptr);
 }
+
+}  // namespace decimal_field_test

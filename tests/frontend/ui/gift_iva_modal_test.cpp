@@ -14,6 +14,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace gift_iva_modal_test {
+
 using namespace toolkit::dom;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
@@ -132,3 +134,5 @@ TEST_F(GiftIvaModalTest, ALineOutsideTheActiveTabAsksNothing) {
     ctx->gift_iva_prompt_line.set(product);
     EXPECT_EQ(text(), "");
 }
+
+}  // namespace gift_iva_modal_test

@@ -15,6 +15,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace layaway_payment_modal_test {
+
 using namespace toolkit::dom;
 using namespace toolkit::reactive;
 using namespace quillmark_ui::ui::components::pos::layaway_payment_modal;
@@ -334,3 +336,5 @@ TEST_F(LayawayPaymentModalTest, BusyErrorAndCancelBelongToTheCaller) {
     EXPECT_FALSE(error->get_untracked());
     EXPECT_FALSE(shows("falló"));
 }
+
+}  // namespace layaway_payment_modal_test

@@ -18,6 +18,8 @@
 #include "ui/components/pos/product_grid.hpp"
 #include "ui/components/pos/product_search_bar.hpp"
 
+namespace product_search_test {
+
 using namespace toolkit::dom;
 using namespace toolkit::reactive;
 using quillmark_ui::application::catalog_service::CatalogService;
@@ -361,3 +363,5 @@ TEST_F(ProductSearchTest, TogetherWithTheCatalogueFilterAndScanResolution) {
     EXPECT_EQ(search->get_untracked(), "");
     EXPECT_EQ(doc->property(field(), "value"), std::optional<PropValue>(std::string("")));
 }
+
+}  // namespace product_search_test

@@ -13,6 +13,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace searchable_list_test {
+
 using namespace toolkit::dom;
 using namespace toolkit::reactive;
 using namespace quillmark_ui::ui::components::pos::searchable_list;
@@ -134,3 +136,5 @@ TEST_F(SearchableListTest, EntriesAreText) {
 }
 
 }  // namespace
+
+}  // namespace searchable_list_test

@@ -18,6 +18,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace supervisor_override_modal_test {
+
 using namespace toolkit::dom;
 using quillmark_ui::application::app_env::AppEnv;
 using quillmark_ui::core::DateTime;
@@ -287,3 +289,5 @@ TEST_F(SupervisorOverrideModalTest, ServerTextIsShownAsText) {
     enter();
     EXPECT_TRUE(doc->find_all(panel(), "b").empty());
 }
+
+}  // namespace supervisor_override_modal_test

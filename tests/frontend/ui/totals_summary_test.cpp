@@ -13,6 +13,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace totals_summary_test {
+
 using namespace toolkit::dom;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
@@ -92,3 +94,5 @@ TEST_F(TotalsSummaryTest, RowsFollowTheActiveCart) {
         root.reset();
     }
 }
+
+}  // namespace totals_summary_test

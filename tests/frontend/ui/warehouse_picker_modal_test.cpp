@@ -13,6 +13,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace warehouse_picker_modal_test {
+
 using namespace toolkit::dom;
 using quillmark_ui::core::Uuid;
 using namespace quillmark_ui::ui::components::pos::warehouse_picker_modal;
@@ -51,3 +53,5 @@ TEST(WarehousePicker, ChoosesByPlaceWithAFallbackLabel) {
     EXPECT_EQ(doc->stale_uses(), 0u);
     set_backend(nullptr);
 }
+
+}  // namespace warehouse_picker_modal_test

@@ -8,6 +8,8 @@
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
 
+namespace add_expense_modal_test {
+
 using namespace cash_test;
 using namespace quillmark_ui::ui::components::pos::add_expense_modal;
 using quillmark_ui::core::PosError;
@@ -366,3 +368,5 @@ TEST_F(AddExpenseModalTest, ARefundCorrectionWithoutAnOpenShiftVoidsNothing) {
         root.dispose();
     }
 }
+
+}  // namespace add_expense_modal_test

@@ -5,6 +5,8 @@
 
 #include "cash_fixture.hpp"
 
+namespace cash_outflow_voucher_test {
+
 using namespace cash_test;
 using namespace quillmark_ui::ui::components::pos::cash_outflow_voucher;
 using quillmark_ui::domain::credit_refund::CustomerCreditRefund;
@@ -92,3 +94,5 @@ TEST_F(VoucherTest, ARefundShowsItsBalancesAndLinesByKind) {
     show_voucher(RefundVoucher{r});
     EXPECT_EQ(printed().find("Detalle contable"), std::string::npos);
 }
+
+}  // namespace cash_outflow_voucher_test

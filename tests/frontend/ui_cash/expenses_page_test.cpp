@@ -7,6 +7,8 @@
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
 
+namespace expenses_page_test {
+
 using namespace cash_test;
 using namespace quillmark_ui::ui::pages;
 using quillmark_ui::core::PosError;
@@ -196,3 +198,5 @@ TEST_F(ExpensesPageTest, AFailedVoidKeepsTheConfirmationAndASuccessReloads) {
     EXPECT_EQ(button("Anular"), 0u);
     EXPECT_EQ(fake->expense_lists, 2);
 }
+
+}  // namespace expenses_page_test

@@ -8,6 +8,8 @@
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
 
+namespace receipts_test {
+
 using namespace cash_test;
 using namespace quillmark_ui::ui::pages;
 using quillmark_ui::application::receipt_service::ReceiptInput;
@@ -197,3 +199,5 @@ TEST_F(ReceiptsTest, InvoiceLookupExplainsFailuresAndFillsTheInvoice) {
               "Abono factura FV-900");
     EXPECT_EQ(std::get<std::string>(*doc->property(number, "value")), "");
 }
+
+}  // namespace receipts_test

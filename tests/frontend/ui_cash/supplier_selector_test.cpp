@@ -8,6 +8,8 @@
 #include "core/error.hpp"
 #include "ui/components/pos/supplier_quick_add_modal.hpp"
 
+namespace supplier_selector_test {
+
 using namespace cash_test;
 using namespace quillmark_ui::ui::components::pos::supplier_selector;
 using quillmark_ui::core::PosError;
@@ -130,3 +132,5 @@ TEST_F(SupplierSelectorTest, QuickAddChecksTheDocumentKeepsTheFormAndSelectsTheC
     EXPECT_EQ(selected.get_untracked()->name, "Ferretería Norte");
     EXPECT_TRUE(shows("Proveedor"));
 }
+
+}  // namespace supplier_selector_test

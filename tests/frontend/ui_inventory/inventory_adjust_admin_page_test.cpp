@@ -7,6 +7,8 @@
 #include "inventory_fixture.hpp"
 #include "ui/pages/inventory_admin_lines.hpp"
 
+namespace inventory_adjust_admin_page_test {
+
 using namespace inventory_test;
 using namespace quillmark_ui::ui::pages::inventory_admin_lines;
 using quillmark_ui::ui::pages::InventoryAdjustAdminPageWith;
@@ -218,3 +220,5 @@ TEST_F(InventoryAdjustAdminPageTest, RemovingTheOnlyLineLeavesAnEmptyOneAndNoWar
 }
 
 }  // namespace
+
+}  // namespace inventory_adjust_admin_page_test

@@ -8,6 +8,8 @@
 #include "inventory_fixture.hpp"
 #include "ui/components/pos/inventory_adjust_modal.hpp"
 
+namespace inventory_adjust_page_test {
+
 using namespace inventory_test;
 using quillmark_ui::ui::components::pos::inventory_adjust_modal::check_inventory_adjust;
 using quillmark_ui::ui::components::pos::inventory_adjust_modal::InventoryAdjustForm;
@@ -247,3 +249,5 @@ TEST_F(InventoryAdjustPageTest, WithoutTheRightThePageShowsNoFormButTheDialogExp
 }
 
 }  // namespace
+
+}  // namespace inventory_adjust_page_test

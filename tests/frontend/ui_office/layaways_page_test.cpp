@@ -13,6 +13,8 @@
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
 
+namespace layaways_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace office_page_test;
 using quillmark_ui::core::PosError;
@@ -210,3 +212,5 @@ TEST_F(LayawaysPageTest, SettlingReloadsOrShowsWhyNot) {
     EXPECT_EQ(value_of(field()), "");
     EXPECT_TRUE(shows("Seleccione un cliente para ver sus apartados."));
 }
+
+}  // namespace layaways_page_test

@@ -15,6 +15,8 @@
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
 
+namespace pending_payments_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace office_page_test;
 using namespace std::chrono_literals;
@@ -309,3 +311,5 @@ TEST_F(PendingPaymentsPageTest, TheRefreshRunsEvery25SecondsWhileOpenAndEndsWith
     advance(100000ms);
     EXPECT_EQ(fake->fetch_calls, 3u);
 }
+
+}  // namespace pending_payments_page_test

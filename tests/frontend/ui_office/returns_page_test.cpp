@@ -17,6 +17,8 @@
 #include "toolkit/async/timers.hpp"
 #include "ui/pages/returns_rules.hpp"
 
+namespace returns_page_test {
+
 using namespace quillmark_ui::ui::pages;
 using namespace office_page_test;
 using quillmark_ui::core::PosError;
@@ -499,3 +501,5 @@ TEST_F(ReturnsPageTest, TheShiftsReturnsExpandOneAtATimeAndReprint) {
     ASSERT_EQ(fake->reprints.size(), 1u);
     EXPECT_EQ(fake->reprints[0], std::make_pair(std::string("DV-2"), id(9)));
 }
+
+}  // namespace returns_page_test

@@ -7,6 +7,8 @@
 #include "orders_fixture.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 
+namespace order_edit_rules_test {
+
 namespace {
 
 using namespace orders_test;
@@ -114,3 +116,5 @@ TEST(OrderEditRules, AtMostSixResults) {
 }
 
 }  // namespace
+
+}  // namespace order_edit_rules_test

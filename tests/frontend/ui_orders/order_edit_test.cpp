@@ -4,6 +4,8 @@
 // failed save keeps every edit; the compact layout asks before it fulfils.
 #include "orders_fixture.hpp"
 
+namespace order_edit_test {
+
 namespace {
 
 using namespace orders_test;
@@ -150,3 +152,5 @@ TEST_F(OrderEditTest, TheDesktopFulfilsWithoutAsking) {
 }
 
 }  // namespace
+
+}  // namespace order_edit_test

@@ -5,6 +5,8 @@
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/pages/pos_orders_page.hpp"
 
+namespace order_rules_test {
+
 using namespace quillmark_ui::ui::components::pos::order_fulfillment_rules;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
@@ -137,3 +139,5 @@ TEST(OrdersDay, YesterdayIsCalendarArithmetic) {
 }
 
 }  // namespace
+
+}  // namespace order_rules_test

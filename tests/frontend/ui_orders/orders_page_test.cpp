@@ -3,6 +3,8 @@
 // and a fulfilment whose dialog was closed before its answer arrived.
 #include "orders_fixture.hpp"
 
+namespace orders_page_test {
+
 namespace {
 
 using namespace orders_test;
@@ -129,3 +131,5 @@ TEST_F(OrdersPageTest, ChoosingAnotherDepartmentClearsTheCity) {
 }
 
 }  // namespace
+
+}  // namespace orders_page_test

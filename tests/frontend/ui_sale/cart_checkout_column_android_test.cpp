@@ -9,6 +9,8 @@
 
 #include "sale_fixture.hpp"
 
+namespace cart_checkout_column_android_test {
+
 using namespace sale_fixture;
 using namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android;
 using quillmark_ui::ui::pos_actions::PosActionServices;
@@ -134,3 +136,5 @@ TEST_F(CartColumnTest, TheAlertOffersTheFinalConsumer) {
     EXPECT_EQ(ctx->active_tab_untracked()->customer->label, "Consumidor Final");
     EXPECT_EQ(props_->generation.get_untracked(), 1u);
 }
+
+}  // namespace cart_checkout_column_android_test

@@ -14,6 +14,8 @@
 #include "sale_fixture.hpp"
 #include "toolkit/async/timers.hpp"
 
+namespace payment_modal_test {
+
 using namespace sale_fixture;
 using namespace std::chrono_literals;
 using namespace quillmark_ui::ui::components::pos::payment_modal;
@@ -420,3 +422,5 @@ TEST_F(PaymentModalTest, ClosingKeepsTheDrafts) {
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(doc->property(inputs("monto").at(0), "value"), std::optional<toolkit::dom::PropValue>("1000"));
 }
+
+}  // namespace payment_modal_test

@@ -14,6 +14,8 @@
 #include "toolkit/async/timers.hpp"
 #include "toolkit/dom/tags.hpp"
 
+namespace pos_actions_test {
+
 using namespace sale_fixture;
 using namespace std::chrono_literals;
 using namespace quillmark_ui::ui::pos_actions;
@@ -287,3 +289,5 @@ TEST_F(PosActionsTest, OpeningThePaymentDialogAndTheFinalConsumer) {
     EXPECT_EQ(active_customer_label(*ctx), "Consumidor Final");
     EXPECT_EQ(fake_->persists, 2);
 }
+
+}  // namespace pos_actions_test

@@ -17,6 +17,8 @@
 #include "ui/pages/pos_home_page.hpp"
 #include "ui/platform/layout.hpp"
 
+namespace pos_home_test {
+
 using namespace sale_fixture;
 using namespace std::chrono_literals;
 using namespace quillmark_ui::ui::pages;
@@ -314,3 +316,5 @@ TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {
     sign_in(c);
     EXPECT_EQ(page->pathname, "/expenses");
 }
+
+}  // namespace pos_home_test

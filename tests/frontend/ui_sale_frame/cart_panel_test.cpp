@@ -8,6 +8,8 @@
 #include "ui/components/pos/cart_item_edit_panel.hpp"
 #include "ui/components/pos/cart_panel.hpp"
 
+namespace cart_panel_test {
+
 namespace {
 
 using namespace frame;
@@ -388,3 +390,5 @@ TEST_F(CartTest, AChangeOfTheTabReloadsWhatWasTyped) {
 }
 
 }  // namespace
+
+}  // namespace cart_panel_test

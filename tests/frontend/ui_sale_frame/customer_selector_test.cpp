@@ -9,6 +9,8 @@
 #include "sale_frame_fixture.hpp"
 #include "ui/components/pos/customer_selector.hpp"
 
+namespace customer_selector_test {
+
 namespace {
 
 using namespace frame;
@@ -293,3 +295,5 @@ TEST_F(CustomerSelectorTest, SubmittingWhileBusySendsNothingMore) {
 }
 
 }  // namespace
+
+}  // namespace customer_selector_test

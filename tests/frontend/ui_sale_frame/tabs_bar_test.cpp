@@ -5,6 +5,8 @@
 #include "sale_frame_fixture.hpp"
 #include "ui/components/pos/tabs_bar.hpp"
 
+namespace tabs_bar_test {
+
 namespace {
 
 using namespace frame;
@@ -178,3 +180,5 @@ TEST_F(TabsBarTest, WithoutAnOpenShiftNothingOpensOrCloses) {
 }
 
 }  // namespace
+
+}  // namespace tabs_bar_test

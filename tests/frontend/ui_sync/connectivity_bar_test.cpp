@@ -13,6 +13,8 @@
 #include "state/app_state.hpp"
 #include "toolkit/async/timers.hpp"
 
+namespace connectivity_bar_test {
+
 using namespace quillmark_ui::ui::components::pos::connectivity_bar;
 using namespace std::chrono_literals;
 using quillmark_ui::core::PosError;
@@ -154,3 +156,5 @@ TEST_F(ConnectivityBarTest, AChangeOfAnyErrorIsSeenWhileAnotherOneStays) {
     EXPECT_TRUE(notice_open());
     EXPECT_TRUE(shows("Catálogo: HTTP 500"));
 }
+
+}  // namespace connectivity_bar_test

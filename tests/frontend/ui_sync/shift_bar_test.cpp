@@ -16,6 +16,8 @@
 #include "ui/components/pos/shift_info_chip_compact.hpp"
 #include "ui/components/pos/shift_poll.hpp"
 
+namespace shift_bar_test {
+
 using namespace quillmark_ui::ui::components::pos;
 using namespace std::chrono_literals;
 using quillmark_ui::core::DateTime;
@@ -294,3 +296,5 @@ TEST_F(ShiftBarTest, TheHeaderRefreshIsOfferedOnlyWithACallbackAndRestsWhileSync
     settle();
     EXPECT_FALSE(disabled(refresh_button()));
 }
+
+}  // namespace shift_bar_test

@@ -17,6 +17,8 @@
 #include "ui/components/pos/sync_indicator.hpp"
 #include "ui/components/pos/sync_queue_modal.hpp"
 
+namespace sync_queue_test {
+
 using namespace quillmark_ui::ui::components::pos;
 using namespace std::chrono_literals;
 using quillmark_ui::core::DateTime;
@@ -349,3 +351,5 @@ TEST_F(SyncQueueTest, AnExpiredSessionCoversTheScreenUntilTheCashierSignsInAgain
     settle();
     EXPECT_FALSE(shows("Sesión expirada"));
 }
+
+}  // namespace sync_queue_test

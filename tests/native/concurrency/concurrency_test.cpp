@@ -15,6 +15,8 @@
 #include "common/json/json.hpp"
 #include "db/init.hpp"
 
+namespace concurrency_test {
+
 namespace {
 
 using quillmark_lib::commands::ArgsObject;
@@ -192,3 +194,5 @@ TEST_F(Concurrency, MoreCommandsInFlightThanConnectionsAllFinish) {
 }
 
 }  // namespace
+
+}  // namespace concurrency_test

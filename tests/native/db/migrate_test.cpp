@@ -8,6 +8,8 @@
 #include "../support/test_support.hpp"
 #include "db/migrate.hpp"
 
+namespace migrate_test {
+
 using namespace quillmark_lib::db;
 using test_support::TempDir;
 
@@ -246,3 +248,5 @@ TEST(Schema, SalesNeedAnExistingShift) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "error returned from database: (code: 787) FOREIGN KEY constraint failed");
 }
+
+}  // namespace migrate_test

@@ -8,6 +8,8 @@
 #include "../support/test_support.hpp"
 #include "db/pool.hpp"
 
+namespace pool_test {
+
 using namespace quillmark_lib::db;
 using test_support::TempDir;
 
@@ -240,3 +242,5 @@ TEST(Paths, AFileNameThatLooksLikeAUriIsOpenedAsAPlainFile) {
     must(pool->execute("CREATE TABLE t (a)"));  // read-write, not "mode=ro"
     EXPECT_TRUE(std::filesystem::exists(odd / "pos.sqlite"));
 }
+
+}  // namespace pool_test

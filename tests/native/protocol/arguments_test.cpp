@@ -5,6 +5,8 @@
 #include "../support/test_support.hpp"
 #include "update/updater_env.hpp"
 
+namespace arguments_test {
+
 using quillmark_lib::commands::DbState;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(Arguments, ErrorTextsAndReadingOrder) {
         EXPECT_EQ(reply.payload, c.answer) << c.command << " " << c.args;
     }
 }
+
+}  // namespace arguments_test

@@ -9,6 +9,8 @@
 #include "commands/frame.hpp"
 #include "lib/command_table.hpp"
 
+namespace dispatch_test {
+
 using quillmark_lib::commands::DbState;
 
 TEST(Dispatch, NamesMatchWholeAndCaseSensitively) {
@@ -127,3 +129,5 @@ TEST(Dispatch, AnEscapedExceptionStillAnswersOnceWithAText) {
     EXPECT_TRUE(fine.ok);
     EXPECT_EQ(fine.payload, "null");
 }
+
+}  // namespace dispatch_test

@@ -4,6 +4,8 @@
 #include "commands/frame.hpp"
 #include "commands/json_text.hpp"
 
+namespace frame_test {
+
 using namespace quillmark_lib::commands;
 using namespace std::chrono;
 
@@ -54,3 +56,5 @@ TEST(FloatText, PositionalShortestWithAFraction) {
                  {123456.789, "123456.789"}};
     for (const auto& c : cases) EXPECT_EQ(float_text(c.d), c.text) << c.d;
 }
+
+}  // namespace frame_test

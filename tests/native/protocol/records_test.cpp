@@ -6,6 +6,8 @@
 #include "commands/records.hpp"
 #include "db/pool.hpp"
 
+namespace records_test {
+
 using namespace quillmark_lib::commands;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(RowReaders, UnreadableOptionalTextIsAbsentAndUnreadableRequiredTextIsAnErro
               "error occurred while decoding column \"attempts\": the stored value is not an integer");
     EXPECT_EQ(local_id_from_row((*rows)[0]).value(), "a");
 }
+
+}  // namespace records_test

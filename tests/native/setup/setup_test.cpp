@@ -9,6 +9,8 @@
 #include "db/paths.hpp"
 #include "lib/window_icon.hpp"
 
+namespace setup_test {
+
 namespace {
 
 // ScopedEnv: sets or clears variables for one test and restores them afterwards.
@@ -146,3 +148,5 @@ TEST(StartDatabase, AFailedStartIsKeptAsItsText) {
     auto version = test_support::call(state, app, "get_app_version", "{}");
     EXPECT_EQ(version.payload, "\"1.0.62\"");
 }
+
+}  // namespace setup_test

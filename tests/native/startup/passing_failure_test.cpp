@@ -12,6 +12,8 @@
 #include "db/failure.hpp"
 #include "startup_fixture.hpp"
 
+namespace passing_failure_test {
+
 using namespace startup_test;
 using quillmark_lib::db::ConnectionOptions;
 using test_support::LogCapture;
@@ -181,3 +183,5 @@ TEST(FullDisk, AStartOnAFullFileSystemNamesTheFullDisk) {
     ASSERT_FALSE(pool);
     EXPECT_EQ(pool.error(), "error returned from database: (code: 4874) disk I/O error (disco lleno)");
 }
+
+}  // namespace passing_failure_test

@@ -7,6 +7,8 @@
 #include "migration_repair/query_indexes.hpp"
 #include "startup_fixture.hpp"
 
+namespace query_indexes_test {
+
 using namespace startup_test;
 using quillmark_lib::migration_repair::query_indexes;
 
@@ -70,3 +72,5 @@ TEST(QueryIndexes, ANameTakenByAnotherObjectIsLoggedAndStartupGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace query_indexes_test

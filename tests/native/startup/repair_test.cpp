@@ -4,6 +4,8 @@
 #include "../support/test_support.hpp"
 #include "migration_repair/repair.hpp"
 
+namespace repair_test {
+
 using namespace quillmark_lib;
 
 TEST(SafeIdentifier, OnlyAsciiLettersDigitsAndUnderscore) {
@@ -38,3 +40,5 @@ TEST(EnsureColumn, GuardsNamesOnlyForExistingTablesAndAddsMissingColumns) {
     ASSERT_EQ(cols->size(), 2u);
     EXPECT_EQ(pool.fetch_one("SELECT b FROM t")->text("b").value(), "0");
 }
+
+}  // namespace repair_test

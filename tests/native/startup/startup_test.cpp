@@ -6,6 +6,8 @@
 
 #include "startup_fixture.hpp"
 
+namespace startup_test {
+
 using namespace startup_test;
 using test_support::LogCapture;
 using Lines = std::vector<std::string>;
@@ -324,3 +326,5 @@ TEST(Startup, AFileThatIsNotADatabaseFailsTheStart) {
     ASSERT_FALSE(pool);
     EXPECT_EQ(pool.error(), "error returned from database: (code: 26) file is not a database");
 }
+
+}  // namespace startup_test

@@ -8,6 +8,8 @@
 
 #include "../support/test_support.hpp"
 
+namespace pos_invoke_test {
+
 namespace {
 
 std::filesystem::path tool() {
@@ -90,3 +92,5 @@ TEST(PosInvoke, AnUnusableDataDirectoryStillAnswers) {
     auto inline_answer = run(file, "get_app_version");
     EXPECT_EQ(inline_answer.out, "ok \"1.0.62\"\n");
 }
+
+}  // namespace pos_invoke_test

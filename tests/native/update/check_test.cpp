@@ -10,6 +10,8 @@
 #include "fake_update_service.hpp"
 #include "update/check.hpp"
 
+namespace check_test {
+
 using quillmark_lib::update::check_update;
 using quillmark_lib::update::UpdaterEnv;
 using update_test::Answer;
@@ -203,3 +205,5 @@ TEST(Check, LogsTheCheckButNeverTheKey) {
               "minRequired=1.0.1");
     for (const auto& line : lines) EXPECT_EQ(line.find("secreto"), std::string::npos) << line;
 }
+
+}  // namespace check_test

@@ -15,6 +15,8 @@
 #include "fake_update_service.hpp"
 #include "update/sha256.hpp"
 
+namespace commands_test {
+
 namespace fs = std::filesystem;
 using quillmark_lib::commands::DbState;
 using update_test::FakeUpdateService;
@@ -143,3 +145,5 @@ TEST(UpdateCommands, PosInvokeDownloadsAndALaterRunWillNotStartIt) {
         "Si el equipo requiere permisos de administrador, ejecute el instalador manualmente.\"\n");
     EXPECT_FALSE(fs::exists(out.file("args")));
 }
+
+}  // namespace commands_test

@@ -7,6 +7,8 @@
 #include "../support/test_support.hpp"
 #include "update/decision.hpp"
 
+namespace decision_test {
+
 using quillmark_lib::update::needs_update;
 using quillmark_lib::update::UpdateInfo;
 
@@ -157,3 +159,5 @@ TEST(Decision, LogsEachOutcome) {
         EXPECT_EQ(capture.lines(), std::vector<std::string>{c.line});
     }
 }
+
+}  // namespace decision_test

@@ -17,6 +17,8 @@
 #include "update/download.hpp"
 #include "update/sha256.hpp"
 
+namespace download_test {
+
 namespace fs = std::filesystem;
 using quillmark_lib::update::download_update;
 using quillmark_lib::update::Sha256;
@@ -321,3 +323,5 @@ TEST(Download, ABodyFarLargerThanOneBufferIsStreamedToTheFile) {
     // Peak resident memory (KiB) grows by far less than the body: it is never held whole.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
 }
+
+}  // namespace download_test

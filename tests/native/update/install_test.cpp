@@ -14,6 +14,8 @@
 #include "update/download.hpp"
 #include "update/install.hpp"
 
+namespace install_test {
+
 namespace fs = std::filesystem;
 using quillmark_lib::update::download_update;
 using quillmark_lib::update::install_update;
@@ -145,3 +147,5 @@ TEST(Install, RefusesWhatItCannotOrMayNotStart) {
     EXPECT_FALSE(t.app.exit_code.has_value());
     EXPECT_FALSE(fs::exists(t.out.file("args")));
 }
+
+}  // namespace install_test

@@ -3,6 +3,8 @@
 
 #include "update/semver.hpp"
 
+namespace semver_test {
+
 using quillmark_lib::update::compare_precedence;
 using quillmark_lib::update::parse_version;
 
@@ -82,3 +84,5 @@ TEST(Semver, BuildMetadataTakesNoPartInTheOrder) {
         EXPECT_EQ(compare_precedence(*a, *b), std::strong_ordering::equal) << pair[0] << " vs " << pair[1];
     }
 }
+
+}  // namespace semver_test

@@ -12,6 +12,8 @@
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace async_test {
+
 using namespace toolkit::async;
 using namespace std::chrono_literals;
 
@@ -378,3 +380,5 @@ TEST_F(AsyncTest, ActionOfAViewThatWentAwayFinishesTheWorkAndDropsTheResult) {
     EXPECT_FALSE(save->result().has_value());
     EXPECT_EQ(loop->pending_timers(), 0u);
 }
+
+}  // namespace async_test

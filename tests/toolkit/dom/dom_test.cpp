@@ -12,6 +12,8 @@
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
+namespace dom_test {
+
 using namespace toolkit::dom;
 using namespace toolkit::reactive;
 
@@ -461,3 +463,5 @@ TEST_F(DomTest, AHandlerThatRemovesItsOwnRowKeepsItsOwnerUntilItReturns) {
     EXPECT_EQ(doc->find_all(doc->body(), "button").size(), 1u);
     root.dispose();
 }
+
+}  // namespace dom_test

@@ -10,6 +10,8 @@
 
 #include "toolkit/reactive/reactive.hpp"
 
+namespace reactive_test {
+
 using namespace toolkit::reactive;
 
 TEST(Signal, TrackedReadsSubscribeAndUntrackedReadsDoNot) {
@@ -288,3 +290,5 @@ TEST(Glitches, ContentRemovedByItsOwnersRerunNeverRunsForThatChange) {
     EXPECT_FALSE(saw_none);
     EXPECT_EQ(shown, (std::vector<int>{1, 2}));
 }
+
+}  // namespace reactive_test

@@ -11,6 +11,8 @@
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/fake_page.hpp"
 
+namespace router_test {
+
 using namespace toolkit;
 using namespace toolkit::dom;
 using router::Route;
@@ -104,3 +106,5 @@ TEST(Router, NavigateFromAnEffectOfTheCurrentPage) {
     set_backend(nullptr);
     web::set_page(nullptr);
 }
+
+}  // namespace router_test
