@@ -1,15 +1,14 @@
 // The browser tests' harness: each test starts its own fake shop server (serving the built
-// front end and the API on one 127.0.0.1 origin, ephemeral port) and its own headless
-// Chromium (Debian's, a fresh profile), and stops both when it ends. A failing test keeps a
-// screenshot of the page and the shop's request log under the artefact folder.
+// front end and the API on one 127.0.0.1 origin, ephemeral port) and its own browser context
+// in the file's one headless Chromium (Debian's), and stops both when it ends. A failing test
+// keeps a screenshot of the page and the shop's request log under the artefact folder.
 //
 // Set by tests/browser/CMakeLists.txt: SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN, ARTEFACT_DIR.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const env = (name) => {
@@ -78,16 +77,26 @@ export function header(request, name) {
   return found ? found[1] : undefined;
 }
 
-async function startBrowser(viewport) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
+// One Chromium per test file, started by its first test and closed after its last; every
+// test gets a context of its own (its own storage, cookies and cache), which is what a fresh
+// profile gave, without a browser start per test.
+let sharedBrowser;
+function browserProcess() {
+  sharedBrowser ??= chromium.launch({
     executablePath: env('CHROMIUM_BIN'),
     headless: true,
     args: CHROMIUM_FLAGS,
-    viewport,
-    locale: 'es-CO',
   });
-  const page = context.pages()[0] ?? (await context.newPage());
+  return sharedBrowser;
+}
+after(async () => {
+  if (sharedBrowser) await (await sharedBrowser).close();
+});
+
+async function startBrowser(viewport) {
+  const browser = await browserProcess();
+  const context = await browser.newContext({ viewport, locale: 'es-CO' });
+  const page = await context.newPage();
   const consoleLines = [];
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
@@ -97,7 +106,6 @@ async function startBrowser(viewport) {
     consoleLines,
     async close() {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }
@@ -111,10 +119,13 @@ export function artefactDir() {
 }
 
 // e2e: a test with a fresh shop and browser; `body` gets {shop, page, context, open}.
-export function e2e(name, body, { viewport = { width: 1280, height: 800 }, fixture, timeout = 90000 } = {}) {
+// With `clock`, the page's timers run on Playwright's clock from the first load on (time flows
+// as usual until a test moves it), so a test can skip a pause instead of waiting it out.
+export function e2e(name, body, { viewport = { width: 1280, height: 800 }, fixture, timeout = 90000, clock = false } = {}) {
   test(name, { timeout }, async () => {
     const shop = await startShop(fixture);
     const browser = await startBrowser(viewport);
+    if (clock) await browser.page.clock.install();
     const h = {
       shop,
       page: browser.page,
@@ -234,6 +245,13 @@ export async function chargeCoffee(page, width, received) {
   const dialog = await openPayment(page);
   if (received) await dialog.getByLabel('Recibido del cliente').fill(received);
   await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
+}
+
+// nextUploadPass: the upload loop's next pass, brought forward over its 30 s pause (the test
+// runs with `clock`); answers once the pass has run, when `Sincronizado` (or `text`) shows.
+export async function nextUploadPass(page, text = 'Sincronizado') {
+  await page.clock.fastForward(30000);
+  await page.getByText(text).first().waitFor();
 }
 
 // newSale: closes the receipt dialog.

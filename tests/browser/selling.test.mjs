@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {
   QUEUED, apiRequests, chargeCoffee, checkoutLocalIds, e2e, fixtureControl, fixtureState, look,
-  onOpenShift, openPayment, scanCoffee,
+  nextUploadPass, onOpenShift, openPayment, scanCoffee,
 } from './harness.mjs';
 
 e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', async ({ page, shop, open }) => {
@@ -14,8 +14,7 @@ e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', a
   await page.getByText(QUEUED).first().waitFor();
   await look(page, 'sale-receipt-queued-1280');
   await fixtureControl(shop, { checkout: 'created' });
-  // The upload loop's next pass comes within its 30 s pause.
-  await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
+  await nextUploadPass(page);
   const posted = (await fixtureState(shop)).sales;
   assert.equal(Object.keys(posted).length, 1);
   // The refused checkout, the immediate retry after queueing and the loop's upload: always the
@@ -23,7 +22,7 @@ e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', a
   const sent = await checkoutLocalIds(shop);
   assert.ok(sent.length >= 2);
   assert.deepEqual(new Set(sent), new Set(Object.keys(posted)));
-});
+}, { clock: true });
 
 for (const width of [1280, 768]) {
   e2e(`a scanned product paid in cash with change, online, at ${width} px`, async ({ page, shop, open }) => {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {
   CHECKOUT, QUEUED, apiRequests, assertHeldOnce, chargeCoffee, e2e, fixtureControl, fixtureState,
-  look, onOpenShift,
+  look, nextUploadPass, onOpenShift, openPayment, scanCoffee,
 } from './harness.mjs';
 
 for (const width of [1280, 768]) {
@@ -19,26 +19,30 @@ for (const width of [1280, 768]) {
     await look(page, `sale-receipt-dropped-${width}`);
     assert.deepEqual((await fixtureState(shop)).sales, {});
     await fixtureControl(shop, { checkout: 'created' });
-    // The loop's next pass comes within its 30 s pause.
-    await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
+    await nextUploadPass(page);
     const sent = await assertHeldOnce(shop);
     assert.ok(sent.length >= 2);
-  }, { viewport: { width, height: 900 }, timeout: 150000 });
+  }, { viewport: { width, height: 900 }, clock: true });
 }
 
 e2e('no answer within 60 s queues the sale, uploaded once right after', async ({ page, shop, open }) => {
   await onOpenShift(page, open, '100000');
   await fixtureControl(shop, { checkoutQueue: ['hang', 'created'] });
   await page.clock.install();
-  await chargeCoffee(page, 1280);
+  await scanCoffee(page, 1280);
+  const dialog = await openPayment(page);
+  // The page clock stands still from the confirm on, so the limit is measured in page time
+  // alone, however slowly the machine gets to the post.
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+  await dialog.getByRole('button', { name: 'Confirmar cobro $11.900' }).click();
   await expectEventually(async () => (await apiRequests(shop, CHECKOUT)).length === 1);
-  const dialog = page.getByRole('dialog');
+  await dialog.getByRole('button', { name: 'Procesando…' }).waitFor();
   await page.clock.fastForward(59000);
-  await page.waitForTimeout(300);
   assert.equal(await page.getByText(QUEUED).count(), 0);
   assert.ok(await dialog.getByRole('button', { name: 'Procesando…' }).isVisible());
   await page.clock.fastForward(1500);
   await page.getByText(QUEUED).first().waitFor();
+  await page.clock.resume();
   await look(page, 'sale-receipt-timed-out-1280');
   await page.getByText('Sincronizado').first().waitFor({ timeout: 15000 });
   const sent = await assertHeldOnce(shop);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {
   CASHIER, CHECKOUT, QUEUED, apiRequests, assertHeldOnce, chargeCoffee, e2e, fixtureControl,
-  fixtureState, look, onOpenShift,
+  fixtureState, look, nextUploadPass, onOpenShift,
 } from './harness.mjs';
 
 // signInAgain: from the session-expired notice through the sign-in page back to the sale
@@ -15,12 +15,16 @@ async function signInAgain(page) {
   await page.getByLabel('Usuario cajero').fill(CASHIER.username);
   await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
   await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  // The shift page goes on to the sale screen by itself or offers to resume the shift.
-  await page.waitForURL('**/shift');
+  // The sign-in leads to the shift page, which goes on to the sale screen by itself or offers
+  // to resume the shift: by now the page may be at either.
   const resume = page.getByRole('button', { name: 'Continuar turno' });
-  await Promise.race([page.waitForURL('**/pos'), resume.waitFor()]);
-  if (!page.url().endsWith('/pos')) await resume.click();
-  await page.waitForURL('**/pos');
+  const onSaleScreen = () => new URL(page.url()).pathname === '/pos';
+  await Promise.race([
+    page.waitForURL((u) => u.pathname === '/pos').catch(() => {}),
+    resume.waitFor().catch(() => {}),
+  ]);
+  if (!onSaleScreen()) await resume.click();
+  await page.waitForURL((u) => u.pathname === '/pos');
 }
 
 e2e('a 401 to the checkout refuses the sale and keeps the cart; charged again after signing in, at 768 px', async ({ page, shop, open }) => {
@@ -55,9 +59,9 @@ e2e('a 401 to the upload of a queued sale pauses uploading until the cashier sig
   await look(page, 'sale-upload-unauthorized-1280');
   assert.deepEqual((await fixtureState(shop)).sales, {});
   await signInAgain(page);
-  // The loop's next pass, within its 30 s pause, uploads the kept sale.
-  await page.getByText('Sincronizado').first().waitFor({ timeout: 45000 });
+  // The loop's next pass uploads the kept sale.
+  await nextUploadPass(page);
   const sent = await assertHeldOnce(shop);
   assert.equal(sent.length, 3);
-}, { timeout: 150000 });
+}, { clock: true });
 
