@@ -9,7 +9,10 @@
 // outbox of 1,000 and of 100,000 sales in two shapes: every sale pending (a week offline), or
 // all synced but the 500 of the open shift (a till's history). Shifts hold 500 sales each and
 // the open shift is the newest; each database is built once per process and shared by both
-// sides, since these commands change nothing on it.
+// sides, since these commands change nothing on it. The command side's pool is as the program
+// has it after start-up: its one whole-file check of the run (db/integrity.hpp) has run, off
+// the clock, so the diagnosis is timed as the page shell meets it on every navigation; the
+// bare side runs the diagnosis' counting statements only.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,6 +29,7 @@
 
 #include "commands/commands.hpp"
 #include "db/init.hpp"
+#include "db/integrity.hpp"
 #include "migration_repair/query_indexes.hpp"
 
 namespace {
@@ -447,6 +451,8 @@ void register_read_benchmarks() {
                     options.path = o.file.string();
                     auto pool = Pool::create(std::move(options));
                     if (!pool) return state.SkipWithError(pool.error().c_str());
+                    // The start-up's background check, done before the first call.
+                    pool->integrity().check_if_due(*pool);
                     const cmd::DbState db = cmd::DbState::ready(*pool);
                     const std::string args =
                         c.needs_shift ? fmt::format(R"({{"shiftId":"{}"}})", o.open_shift) : "{}";

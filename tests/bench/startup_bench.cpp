@@ -2,8 +2,9 @@
 // add to it at 100,000 sales.
 //
 // The start-up reads a few pages whatever the size of the outbox; the integrity check reads
-// every page, which is why it runs in the diagnosis and never on the start-up path. The
-// ratios printed at the end compare runs of this same process.
+// every page, which is why it never runs on the start-up path: it runs once per run, in the
+// background after start-up (db/integrity.hpp). The ratios printed at the end compare runs
+// of this same process.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

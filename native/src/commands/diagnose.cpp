@@ -2,7 +2,11 @@
 //
 // The diagnosis answers even when the database did not start; then only the path is real.
 // A damaged file is answered the same way (dbOk false, the damage in dbError), so that the
-// page shows its database notice instead of failing later on the damaged pages.
+// page shows its database notice instead of failing later on the damaged pages. The damage
+// is the pool's kept outcome (db/integrity.hpp): the whole-file check runs once per run in
+// the background, and again after a statement meets a corruption error; a diagnosis waits
+// only for a check that is due, so the page shell's diagnosis on every navigation costs its
+// few counting statements.
 // The safe reset clears only what the server can give again (catalogue, parked carts, keys).
 #include "commands/commands.hpp"
 #include "commands/records.hpp"
@@ -27,7 +31,7 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
         d.db_error = pool.error();
         return d.to_json();
     }
-    if (auto problem = db::integrity_problem(*pool)) {
+    if (auto problem = pool->integrity().damage(*pool)) {
         d.db_error = std::string(damaged_prefix) + *problem;
         return d.to_json();
     }

@@ -5,12 +5,23 @@
 #include <mutex>
 
 #include "common/result/result.hpp"
+#include "db/integrity.hpp"
 
 namespace quillmark_lib::db {
 
 class PoolShared {
 public:
-    explicit PoolShared(PoolOptions options) : options_(std::move(options)) {}
+    explicit PoolShared(PoolOptions options)
+        : options_(std::move(options)), integrity_(std::make_shared<Integrity>()) {
+        // Every connection opened from here on tells the pool's Integrity, then the caller's
+        // own observer if it gave one.
+        options_.connection.on_damage =
+            [integrity = integrity_,
+             outer = std::move(options_.connection.on_damage)](std::string_view error) {
+                integrity->note_damage(error);
+                if (outer) outer(error);
+            };
+    }
 
     tl::expected<std::unique_ptr<Connection>, std::string> take(const std::shared_ptr<PoolShared>&) {
         std::unique_lock lock(mutex_);
@@ -74,9 +85,11 @@ public:
     }
 
     const PoolOptions& options() const { return options_; }
+    Integrity& integrity() const { return *integrity_; }
 
 private:
     PoolOptions options_;
+    std::shared_ptr<Integrity> integrity_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
@@ -185,6 +198,9 @@ void Pool::close() const {
 }
 const std::string& Pool::path() const {
     return shared_->options().path;
+}
+Integrity& Pool::integrity() const {
+    return shared_->integrity();
 }
 std::size_t Pool::open_connections() const {
     return shared_->open_count();

@@ -3,7 +3,8 @@
 // A statement borrows a connection for its own duration; a Transaction keeps one from begin
 // to commit. Invariant: a connection goes back to the pool only outside a transaction; a
 // transaction that ends without commit is rolled back first, and a connection that cannot be
-// rolled back is closed instead of reused.
+// rolled back is closed instead of reused. Every connection of the pool tells the pool's
+// Integrity (db/integrity.hpp) the corruption and not-a-database errors it meets.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,7 @@ inline constexpr std::string_view pool_timed_out_text = "pool timed out while wa
 inline constexpr std::string_view pool_closed_text = "attempted to acquire a connection on a closed pool";
 
 class PoolShared;
+class Integrity;  // db/integrity.hpp
 
 // Lease: one borrowed connection, given back when the lease ends.
 class Lease {
@@ -95,6 +97,10 @@ public:
                                                            const Params& params = {}) const;
     [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(
         std::string_view sql, const Params& params = {}) const;
+
+    // integrity: whether this pool's file is damaged: the whole-file check, run once per run,
+    // and the damage errors that any statement on the pool's connections met.
+    Integrity& integrity() const;
 
     // close: idle connections are closed now, borrowed ones when they come back.
     void close() const;

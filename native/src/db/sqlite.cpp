@@ -15,6 +15,12 @@ std::string database_error(sqlite3* db) {
                        sqlite3_errmsg(db));
 }
 
+// is_damage_code: the primary code (the low byte) says the file is not a sound database.
+bool is_damage_code(int extended) {
+    const int primary = extended & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 std::string decode_error(std::string_view column, std::string_view why) {
     return fmt::format("error occurred while decoding column \"{}\": {}", column, why);
 }
@@ -142,13 +148,15 @@ tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const st
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
+        const int code = raw ? sqlite3_extended_errcode(raw) : rc;
         std::string text =
             raw ? database_error(raw)
                 : fmt::format("error returned from database: (code: {}) {}", rc, sqlite3_errstr(rc));
         sqlite3_close(raw);
+        if (is_damage_code(code) && options.on_damage) options.on_damage(text);
         return tl::make_unexpected(std::move(text));
     }
-    std::unique_ptr<Connection> conn(new Connection(raw));
+    std::unique_ptr<Connection> conn(new Connection(raw, options.on_damage));
     sqlite3_extended_result_codes(raw, 1);
     // Writers that overlap wait for the lock instead of failing at once.
     sqlite3_busy_timeout(raw, options.busy_timeout_ms);
@@ -164,7 +172,9 @@ Connection::~Connection() {
 }
 
 std::string Connection::last_error() const {
-    return database_error(db_);
+    std::string text = database_error(db_);
+    if (on_damage_ && is_damage_code(sqlite3_extended_errcode(db_))) on_damage_(text);
+    return text;
 }
 
 bool Connection::in_transaction() const {

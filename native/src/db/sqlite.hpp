@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,10 @@ private:
 
 struct ConnectionOptions {
     int busy_timeout_ms = 5000;
+    // on_damage: told the text of every failure whose primary result code is SQLITE_CORRUPT
+    // or SQLITE_NOTADB, on the thread that met it, before the text is answered. The pool
+    // sets it to tell its Integrity (db/integrity.hpp); it must not use the connection.
+    std::function<void(std::string_view error)> on_damage;
 };
 
 // Connection: one open database handle. Not shared between threads at the same time.
@@ -106,11 +111,14 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    explicit Connection(sqlite3* db) : db_(db) {}
+    Connection(sqlite3* db, std::function<void(std::string_view)> on_damage)
+        : db_(db), on_damage_(std::move(on_damage)) {}
+    // last_error: the text of the handle's last failure, told to on_damage when it is damage.
     std::string last_error() const;
     tl::expected<std::int64_t, std::string> run(std::string_view sql, const Params& params,
                                                 std::vector<Row>* rows, std::size_t max_rows);
     sqlite3* db_ = nullptr;
+    std::function<void(std::string_view)> on_damage_;
 };
 
 inline constexpr std::string_view no_rows_text =

@@ -10,6 +10,7 @@
 #include "commands/text.hpp"
 #include "common/result/result.hpp"
 #include "db/init.hpp"
+#include "db/integrity.hpp"
 #include "lib/command_table.hpp"
 #include "lib/log.hpp"
 #include "lib/runtime.hpp"
@@ -25,6 +26,19 @@ commands::CommandResult run_body(const CommandEntry& entry, const commands::DbSt
                                  deskhost::AppHandle& app, std::string_view args_json) {
     const auto args = QM_TRY(commands::ArgsObject::parse(entry.name, args_json));
     return entry.body(commands::CommandEnv{db, app}, args);
+}
+
+// start_integrity_check: the run's whole-file check, off the start-up path. It reads every
+// page, so it goes to the blocking pool; the first diagnosis waits for it if it is still
+// running (db/integrity.hpp).
+void start_integrity_check(const db::Pool& pool) {
+    runtime::spawn_blocking([pool] {
+        try {
+            pool.integrity().check_if_due(pool);
+        } catch (...) {
+            // Out of memory: the check stays due and the first diagnosis runs it.
+        }
+    });
 }
 
 }  // namespace
@@ -94,10 +108,12 @@ commands::DbState start_database() {
 
 void setup_app(deskhost::AppHandle& app) {
     auto db = std::make_shared<const commands::DbState>(start_database());
-    if (db->ok())
+    if (db->ok()) {
         log::info(log::lib_target, "POS DB inicializada correctamente");
-    else
+        start_integrity_check(*db->pool());
+    } else {
         log::error(log::lib_target, "Error inicializando POS DB: {}", db->error());
+    }
     {
         std::lock_guard lock(state_mutex);
         if (!state) state = std::move(db);

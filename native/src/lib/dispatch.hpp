@@ -25,7 +25,8 @@ using ReplyFn = std::function<void(CommandReply)>;
 void dispatch_command(deskhost::AppHandle& app, std::string_view name, std::string_view args_json,
                       ReplyFn reply);
 
-// setup_app: blocking database start-up, DbState stored, window icon set.
+// setup_app: blocking database start-up, the whole-file check started in the background
+// (db/integrity.hpp), DbState stored, window icon set.
 void setup_app(deskhost::AppHandle& app);
 
 // dispatch_with_state: dispatch_command over a given DbState (the stored one is not used).

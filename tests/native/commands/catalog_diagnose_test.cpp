@@ -1,11 +1,15 @@
-// The catalogue cache (whole replace, ETag, tenant change) and the diagnosis and safe reset.
+// The catalogue cache (whole replace, ETag, tenant change) and the diagnosis and safe reset;
+// the diagnosis' whole-file check, run once per run and again after a corruption error.
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <ranges>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "commands_fixture.hpp"
+#include "db/integrity.hpp"
 
 namespace commands_test {
 
@@ -113,6 +117,42 @@ protected:
         CommandsTest::TearDown();
     }
     std::string expected_path() const { return (dir_.path() / "app.velmora.pos" / "pos.sqlite").string(); }
+
+    // fill_sales: a shift and 300 sales with long notes; answers a leaf of the sales table
+    // from the middle of the file (the start-up never reads it) and the page size.
+    std::pair<int, int> fill_sales() {
+        save_shift("sh");
+        const std::string cart = std::string(600, 'c');
+        for (int i = 0; i < 300; ++i)
+            save_sale(fmt::format("sale-{:03}", i), "sh", fmt::format("2026-01-01T08:{:02}:00+00:00", i % 60),
+                      R"("notes":")" + cart + R"(")");
+        const std::string leaves = value(
+            "SELECT group_concat(pageno) FROM (SELECT pageno FROM dbstat WHERE name = 'offline_sale' AND "
+            "pagetype = 'leaf' ORDER BY pageno)");
+        std::vector<int> pages;
+        for (auto part : std::views::split(leaves, ','))
+            pages.push_back(std::stoi(std::string(part.begin(), part.end())));
+        EXPECT_GT(pages.size(), 10u);
+        return {pages.at(pages.size() / 2), std::stoi(value("PRAGMA page_size"))};
+    }
+    static void overwrite_page(const std::filesystem::path& file, int page, int page_size) {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(page - 1) * page_size);
+        const std::string garbage(static_cast<std::size_t>(page_size), '\xa5');
+        out.write(garbage.data(), garbage.size());
+        ASSERT_TRUE(out.flush());
+    }
+    std::string db_error() {
+        auto d = common::json::parse(ok("pos_diagnose"));
+        if (!d) return "<no diagnosis>";
+        const auto* error = d->find("dbError");
+        return error && !error->is_null() ? error->as_text() : "null";
+    }
+    static std::string damaged_page_text(int page) {
+        return "Base de datos dañada: Page " + std::to_string(page) +
+               ": btreeInitPage() returns error code 11";
+    }
+
     std::optional<std::string> saved_;
 };
 
@@ -235,6 +275,126 @@ TEST_F(Diagnose, ADamagedPageShowsAsTheDatabaseNotice) {
             R"(: btreeInitPage() returns error code 11","dbPath":")" + expected_path() +
             R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
             R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"","appDataVersion":0,"lastMigrationError":null})");
+}
+
+TEST_F(Diagnose, TheCheckRunsOnceForManyDiagnoses) {
+    auto& integrity = pool_->integrity();
+    EXPECT_EQ(integrity.check_runs(), 0u) << "the start-up reads only a few pages";
+    // The page shell asks on every navigation: ten route changes, one check.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(db_error(), "null");
+    EXPECT_EQ(integrity.check_runs(), 1u);
+    integrity.check_if_due(*pool_);  // a background task arriving late finds nothing due
+    EXPECT_EQ(integrity.check_runs(), 1u);
+
+    // A statement error that is not damage asks for no check.
+    EXPECT_EQ(
+        err("pos_catalog_replace", R"({"products":[["x","{}","t"],["x","{}","t"]]})"),
+        "error returned from database: (code: 1555) UNIQUE constraint failed: catalog_cache.product_id");
+    EXPECT_EQ(db_error(), "null");
+    EXPECT_EQ(integrity.check_runs(), 1u);
+}
+
+TEST_F(Diagnose, DiagnosesDuringTheBackgroundCheckWaitForItsOneRun) {
+    fill_sales();
+    auto& integrity = pool_->integrity();
+    // The start-up's background check and the page's first diagnoses, all at once: none
+    // answers before the check, and the check runs once.
+    std::vector<std::future<std::string>> diagnoses;
+    std::thread background([this] { pool_->integrity().check_if_due(*pool_); });
+    for (int i = 0; i < 8; ++i)
+        diagnoses.push_back(std::async(std::launch::async, [this] {
+            return test_support::call(db_, app_, "pos_diagnose", "{}").payload;
+        }));
+    background.join();
+    for (auto& d : diagnoses) EXPECT_THAT(d.get(), ::testing::StartsWith(R"({"dbOk":true,"dbError":null,)"));
+    EXPECT_EQ(integrity.check_runs(), 1u);
+}
+
+TEST_F(Diagnose, TheBackgroundCheckFindsDamageBeforeAnyDiagnosis) {
+    const auto [page, page_size] = fill_sales();
+    pool_->close();
+    pool_.reset();
+    const auto copy = dir_.file("copy.sqlite");
+    std::filesystem::copy_file(dir_.file("pos.sqlite"), copy);
+    overwrite_page(copy, page, page_size);
+    auto damaged = quillmark_lib::db::init_database_at(copy);
+    ASSERT_TRUE(damaged) << damaged.error();
+    pool_ = *damaged;
+    db_ = std::make_shared<const DbState>(DbState::ready(*damaged));
+
+    pool_->integrity().check_if_due(*pool_);
+    EXPECT_EQ(pool_->integrity().check_runs(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(db_error(), damaged_page_text(page));
+    // Commands that meet the damage afterwards start no further check: it is known.
+    EXPECT_EQ(err("pos_list_by_shift", R"({"shiftId":"sh"})"),
+              "error returned from database: (code: 11) database disk image is malformed");
+    EXPECT_EQ(db_error(), damaged_page_text(page));
+    EXPECT_EQ(pool_->integrity().check_runs(), 1u);
+}
+
+TEST_F(Diagnose, ACorruptionErrorMetByALaterCommandMarksTheFileDamaged) {
+    const auto [page, page_size] = fill_sales();
+    ASSERT_EQ(value("PRAGMA wal_checkpoint(TRUNCATE)"), "0");  // every page in the file itself
+    auto& integrity = pool_->integrity();
+    EXPECT_EQ(db_error(), "null");
+    EXPECT_EQ(integrity.check_runs(), 1u);
+
+    // The page goes bad after the check. The connections open now may hold it in their
+    // caches, so they are set aside and the command reads the file on a new one.
+    std::vector<quillmark_lib::db::Lease> cached;
+    const std::size_t open = pool_->open_connections();
+    ASSERT_LT(open, quillmark_lib::db::max_pool_connections);
+    for (std::size_t i = 0; i < open; ++i) {
+        auto lease = pool_->acquire();
+        ASSERT_TRUE(lease) << lease.error();
+        cached.push_back(std::move(*lease));
+    }
+    overwrite_page(dir_.file("pos.sqlite"), page, page_size);
+    EXPECT_EQ(err("pos_list_by_shift", R"({"shiftId":"sh"})"),
+              "error returned from database: (code: 11) database disk image is malformed");
+    for (auto& lease : cached) lease.discard();
+
+    // The error asked for the check once more; it names the page.
+    EXPECT_EQ(db_error(), damaged_page_text(page));
+    EXPECT_EQ(integrity.check_runs(), 2u);
+    EXPECT_EQ(err("pos_list_by_shift", R"({"shiftId":"sh"})"),
+              "error returned from database: (code: 11) database disk image is malformed");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(db_error(), damaged_page_text(page));
+    EXPECT_EQ(integrity.check_runs(), 2u);
+}
+
+TEST_F(Diagnose, DamageACheckCannotFindStaysReported) {
+    // quick_check does not compare indexes with their tables: a statement can meet damage
+    // that the check then passes. The statement's text stands.
+    EXPECT_EQ(db_error(), "null");
+    pool_->integrity().note_damage(
+        "error returned from database: (code: 779) database disk image is malformed");
+    EXPECT_EQ(
+        db_error(),
+        "Base de datos dañada: error returned from database: (code: 779) database disk image is malformed");
+    EXPECT_EQ(pool_->integrity().check_runs(), 2u);
+    EXPECT_EQ(
+        db_error(),
+        "Base de datos dañada: error returned from database: (code: 779) database disk image is malformed");
+    EXPECT_EQ(pool_->integrity().check_runs(), 2u);
+}
+
+TEST(DamageError, PrimaryCorruptOrNotADatabaseWithExtendedCodesMasked) {
+    struct Case {
+        std::string_view error;
+        bool damage;
+    } cases[] = {
+        {"error returned from database: (code: 11) database disk image is malformed", true},
+        {"error returned from database: (code: 267) database disk image is malformed", true},
+        {"error returned from database: (code: 779) database disk image is malformed", true},
+        {"error returned from database: (code: 26) file is not a database", true},
+        {"error returned from database: (code: 522) disk I/O error", false},
+        {"error returned from database: (code: 5) database is locked", false},
+        {"error returned from database: (code: 1) no such table: x", false},
+        {quillmark_lib::db::pool_timed_out_text, false},
+        {"database disk image is malformed", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quillmark_lib::db::is_damage_error(c.error), c.damage) << c.error;
 }
 
 }  // namespace commands_test

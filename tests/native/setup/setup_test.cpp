@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../support/test_support.hpp"
+#include "db/integrity.hpp"
 #include "db/paths.hpp"
 #include "lib/window_icon.hpp"
 
@@ -117,6 +118,17 @@ TEST(SetupApp, StoresTheStateSetsTheIconAndLogsBothOutcomes) {
     quillmark_lib::dispatch_command(app, "pos_count_status", "{}",
                                     [&p](quillmark_lib::CommandReply r) { p.set_value(r); });
     EXPECT_EQ(p.get_future().get().payload, R"({"pending":0,"syncing":0,"synced":0,"failed":0})");
+
+    // The start-up's background check and the first diagnosis share one run of the check,
+    // whichever gets there first; later diagnoses answer from its outcome.
+    auto& integrity = stored->pool()->integrity();
+    for (int i = 0; i < 3; ++i) {
+        std::promise<quillmark_lib::CommandReply> d;
+        quillmark_lib::dispatch_command(app, "pos_diagnose", "{}",
+                                        [&d](quillmark_lib::CommandReply r) { d.set_value(r); });
+        EXPECT_EQ(d.get_future().get().payload.rfind(R"({"dbOk":true,"dbError":null,)", 0), 0u);
+    }
+    EXPECT_EQ(integrity.check_runs(), 1u);
 
     // A second run (the host never does this) keeps the first state, and shows the other log lines.
     const auto file = dir.path() / "not-a-folder";
