@@ -23,6 +23,8 @@ using domain::cart::CartTotals;
 using domain::payment::PaymentMethodKind;
 using infrastructure::wire_time::random_bytes;
 using sync_service::SyncService;
+using tabs_service::HoldTabs;
+using tabs_service::TabsService;
 
 namespace {
 
@@ -80,9 +82,23 @@ InvoiceSnapshot base_snapshot(const CheckedSale& sale, const CartTotals& totals,
     return s;
 }
 
-Task<void> close_sold_tab(AppEnv env, Uuid shift_id) {
-    auto closing = tabs_service::TabsService::checkout_active(env.ctx, shift_id);
-    (void)co_await std::move(closing);
+Task<void> close_sold_tab(AppEnv env, Uuid tab_id, Uuid shift_id) {
+    auto closing = TabsService::checkout_tab(env.ctx, tab_id, shift_id);
+    if (auto closed = co_await std::move(closing); !closed)
+        SyncService::log_warn(
+            fmt::format("the sold tab left the screen but not the store: {}", closed.error().display()));
+}
+
+// discard: takes a refused sale out of the outbox; only a failed sale can be deleted.
+Task<void> discard(AppEnv env, Uuid local_id) {
+    auto failing = env.ctx.sale_store->mark_failed(local_id, "Rechazada por el servidor al cobrar.");
+    auto done = co_await std::move(failing);
+    if (done) {
+        auto deleting = env.ctx.sale_store->delete_sale(local_id);
+        done = co_await std::move(deleting);
+    }
+    if (!done)
+        SyncService::log_warn(fmt::format("a refused sale stayed in the outbox: {}", done.error().display()));
 }
 
 }  // namespace
@@ -163,64 +179,121 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     input.invoice_term_id = term.id;
     input.cost_center_id = cost_center(sale.tab.cart, session);
     input.register_id = session ? session->register_id : std::nullopt;
-    auto posting = checkout_api::submit_now(env.api, std::move(input));
-    auto outcome = co_await std::move(posting);
-
-    if (outcome && std::holds_alternative<checkout_api::outcome::Unauthorized>(*outcome)) {
-        env.ctx.auth_status.set(state::app_state::AuthStatus::Expired);
-        co_return tl::unexpected(PosError::unauthorized());
+    // The sale is in the outbox, held by this checkout, before it leaves the till, and the tab
+    // names it: whatever stops the program from here on, the restart finds the sale once and
+    // not its cart. A store that fails does not stop an online sale (the shop may take it).
+    const Uuid tab_id = sale.tab.id;
+    const Uuid shift_id = sale.shift.id;
+    const Uuid local_id = sale.local_id;
+    HoldTabs hold(env.ctx, tab_id);
+    auto marking = TabsService::mark_checkout(env.ctx, tab_id, local_id);
+    if (auto marked = co_await std::move(marking); !marked)
+        SyncService::log_warn(fmt::format("could not mark the tab of sale {}: {}", local_id.to_string(),
+                                          marked.error().display()));
+    auto record = build_new_offline_sale(sale, seller);
+    if (!record) co_return tl::unexpected(std::move(record).error());
+    auto saving = env.ctx.sale_store->save(std::move(*record));
+    const bool stored = (co_await std::move(saving)).has_value();
+    bool held = false;
+    if (stored) {
+        auto locking = env.ctx.sale_store->lock_one(local_id);
+        auto locked = co_await std::move(locking);
+        held = locked && locked->has_value();
     }
-    if (outcome) {
-        if (auto* rejected = std::get_if<checkout_api::outcome::Rejected>(&*outcome))
-            co_return tl::unexpected(PosError::http(rejected->status, friendly_4xx(rejected->body)));
+
+    Result<checkout_api::CheckoutOutcome> outcome =
+        tl::unexpected(PosError::message("El envío de la venta quedó en la cola."));
+    // Stored but not held: the upload loop took it first and posts it itself.
+    const bool post = !stored || held;
+    if (post) {
+        auto posting = checkout_api::submit_now(env.api, std::move(input));
+        outcome = co_await std::move(posting);
     }
 
-    if (outcome) {
-        if (auto* accepted = std::get_if<checkout_api::outcome::Accepted>(&*outcome)) {
-            const auto& answer = accepted->response;
-            if (answer.created_new_customer_id && answer.customer_name) {
-                domain::customer::CustomerSummary created;
-                created.id = *answer.created_new_customer_id;
-                created.name = *answer.customer_name;
-                customer_service::CustomerService::cache_insert(env, created);
-            }
-            const auto stored_seller = answer.seller_name ? answer.seller_name : seller;
-            CheckoutOutcomeView view{
-                base_snapshot(sale, *totals, primary, term.text), sale.local_id, false, {}};
-            view.snapshot.document_number = answer.invoice_number;
-            view.snapshot.status = answer.status;
-            view.snapshot.seller_name = stored_seller;
-            if (!view.snapshot.change_amount) view.snapshot.change_amount = answer.change_amount;
-            if (answer.customer_id) view.snapshot.customer_id = answer.customer_id;
-            const Uuid shift_id = sale.shift.id;
-            // The server has the sale: from here on nothing may turn this into a failed
-            // checkout, or the cashier would charge it again.
+    const bool unauthorized =
+        outcome && std::holds_alternative<checkout_api::outcome::Unauthorized>(*outcome);
+    const auto* rejected = outcome ? std::get_if<checkout_api::outcome::Rejected>(&*outcome) : nullptr;
+    if (unauthorized || rejected) {
+        // Refused: nothing of the sale stays, and its cart can be charged again.
+        if (stored) {
+            auto discarding = discard(env, local_id);
+            co_await std::move(discarding);
+        }
+        auto unmarking = TabsService::mark_checkout(env.ctx, tab_id, std::nullopt);
+        (void)co_await std::move(unmarking);
+        if (unauthorized) {
+            env.ctx.auth_status.set(state::app_state::AuthStatus::Expired);
+            co_return tl::unexpected(PosError::unauthorized());
+        }
+        co_return tl::unexpected(PosError::http(rejected->status, friendly_4xx(rejected->body)));
+    }
+
+    if (auto* accepted = outcome ? std::get_if<checkout_api::outcome::Accepted>(&*outcome) : nullptr) {
+        const auto& answer = accepted->response;
+        if (answer.created_new_customer_id && answer.customer_name) {
+            domain::customer::CustomerSummary created;
+            created.id = *answer.created_new_customer_id;
+            created.name = *answer.customer_name;
+            customer_service::CustomerService::cache_insert(env, created);
+        }
+        const auto stored_seller = answer.seller_name ? answer.seller_name : seller;
+        CheckoutOutcomeView view{base_snapshot(sale, *totals, primary, term.text), local_id, false, {}};
+        view.snapshot.document_number = answer.invoice_number;
+        view.snapshot.status = answer.status;
+        view.snapshot.seller_name = stored_seller;
+        if (!view.snapshot.change_amount) view.snapshot.change_amount = answer.change_amount;
+        if (answer.customer_id) view.snapshot.customer_id = answer.customer_id;
+        // The server has the sale: from here on nothing may turn this into a failed
+        // checkout, or the cashier would charge it again.
+        if (stored) {
+            auto marking_synced = env.ctx.sale_store->mark_synced(
+                local_id, answer.sales_invoice_id.to_string(), answer.invoice_number, stored_seller);
+            if (auto marked = co_await std::move(marking_synced); !marked)
+                SyncService::log_warn(fmt::format("mark_synced failed, the upload settles the sale: {}",
+                                                  marked.error().display()));
+        } else {
             auto keeping = persist_synced(env, std::move(sale), answer.sales_invoice_id.to_string(),
                                           answer.invoice_number, stored_seller);
             auto kept = co_await std::move(keeping);
-            if (!kept) view.store_warning = std::move(kept).error();
-            env.ctx.receipt_snapshot.set(view.snapshot);
-            auto closing = close_sold_tab(env, shift_id);
-            co_await std::move(closing);
-            auto refresh = SyncService::refresh_status(env);
-            co_await std::move(refresh);
-            co_return view;
+            if (!kept) {
+                view.snapshot.store_warning = fmt::format(
+                    "La venta quedó registrada en el servidor, pero no se pudo guardar en esta caja: el "
+                    "informe "
+                    "del turno y el efectivo pueden no incluirla. ({})",
+                    kept.error().display());
+                view.store_warning = std::move(kept).error();
+            }
         }
+        env.ctx.receipt_snapshot.set(view.snapshot);
+        auto closing = close_sold_tab(env, tab_id, shift_id);
+        co_await std::move(closing);
+        auto refresh = SyncService::refresh_status(env);
+        co_await std::move(refresh);
+        co_return view;
     }
 
-    // Failed, or no request could be made: the sale waits in the outbox.
-    CheckoutOutcomeView view{base_snapshot(sale, *totals, primary, term.text), sale.local_id, true, {}};
+    // No answer, a failed one, or no request could be made: the sale waits in the outbox.
+    CheckoutOutcomeView view{base_snapshot(sale, *totals, primary, term.text), local_id, true, {}};
     view.snapshot.status = "Queued";
     view.snapshot.seller_name = seller;
     view.snapshot.is_queued = true;
-    const Uuid shift_id = sale.shift.id;
-    auto queueing = persist_offline(env, std::move(sale), seller);
-    auto queued = co_await std::move(queueing);
-    if (!queued) co_return tl::unexpected(std::move(queued).error());
+    if (held) {
+        auto releasing = env.ctx.sale_store->release_lock(local_id);
+        if (auto released = co_await std::move(releasing); !released)
+            SyncService::log_warn(fmt::format("release_lock failed, the restart queues the sale: {}",
+                                              released.error().display()));
+    } else if (!stored) {
+        auto queueing = persist_offline(env, std::move(sale), seller);
+        auto queued = co_await std::move(queueing);
+        if (!queued) {
+            auto unmarking = TabsService::mark_checkout(env.ctx, tab_id, std::nullopt);
+            (void)co_await std::move(unmarking);
+            co_return tl::unexpected(std::move(queued).error());
+        }
+    }
     env.ctx.receipt_snapshot.set(view.snapshot);
-    // The sold tab goes before the upload attempt, which may hang for its whole time limit:
-    // a stop meanwhile must not leave the queued sale's cart to be charged again.
-    auto closing = close_sold_tab(env, shift_id);
+    // The sold tab goes before the upload attempt, which may hang for its whole time limit.
+    auto closing = close_sold_tab(env, tab_id, shift_id);
     co_await std::move(closing);
     auto refresh = SyncService::refresh_status(env);
     co_await std::move(refresh);

@@ -1,13 +1,16 @@
 // checkout_service: turns the active cart tab into a sale. The sale is checked in a fixed
-// order, given a new local id and posted to the server at once; an accepted sale is kept
-// locally as synced, any answer but acceptance, 401 or another 4xx queues it in the outbox
-// for the upload loop. Either way the receipt opens and the tab closes.
+// order, given a new local id, stored in the outbox under the checkout's own lock and posted
+// to the server at once. Accepted: marked synced. 401 or another 4xx: taken out of the
+// outbox again, the tab stays. Anything else: the lock is released and the sale waits for
+// the upload loop. Either way the receipt opens and the sold tab (by its id) closes.
 //
-// Invariant: a sale is stored at most once, and a sale the server accepted is never queued
-// for a second charge: when keeping it locally fails after the acceptance, the checkout
-// still succeeds (with a warning) and a stored sale left unmarked is settled by its
-// upload's 409. This module also owns the JSON texts stored with a sale (cart, totals,
-// payments), which the back end, the outbox readers and the upload read back.
+// Invariant: a sale is stored at most once, its tab is never charged again once it is
+// stored (the tab carries the sale's local id until it is deleted), and a sale the server
+// accepted is never queued for a second charge. When the outbox cannot be written, an online
+// sale still goes out; accepted, the checkout succeeds with a warning. A stored sale left
+// unmarked is settled by its upload's 409. This module also owns the JSON texts stored with
+// a sale (cart, totals, payments), which the back end, the outbox readers and the upload
+// read back.
 #pragma once
 
 #include <optional>
@@ -44,7 +47,8 @@ using infrastructure::storage::sale_store::NewOfflineSale;
 using infrastructure::storage::shift_store::ShiftLocal;
 
 // CheckoutOutcomeView: the answer of a checkout. `store_warning` is set when the server
-// accepted the sale but it could not be kept locally (the sale stands; the view warns).
+// accepted the sale but it could not be kept locally (the sale stands; the receipt warns
+// through its snapshot's own `store_warning`).
 struct CheckoutOutcomeView {
     InvoiceSnapshot snapshot;
     Uuid local_id;
@@ -70,7 +74,7 @@ std::optional<CustomerDraft> sale_customer(const ParkedSale& tab);
 struct CheckoutService {
     static Task<Result<CheckoutOutcomeView>> submit_active_tab(AppEnv env);
     // submit_tab: nothing is sent or stored when a check fails; the tab is only closed
-    // once the sale is kept (or the server has it).
+    // once the sale is kept (or the server has it), and it is the tab given here that closes.
     static Task<Result<CheckoutOutcomeView>> submit_tab(AppEnv env, ParkedSale tab);
     static Result<void> validate_payments(const std::vector<PaymentDraft>& drafts, const Decimal& total,
                                           bool partial_payments_allowed, bool no_payment_required);

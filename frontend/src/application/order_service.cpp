@@ -46,6 +46,8 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
         co_return refuse("Seleccione el cliente en la lista o créelo con «+ Crear cliente».");
 
     const Uuid local_id = Uuid::new_v4(infrastructure::wire_time::random_bytes());
+    const Uuid tab_id = tab.id;
+    tabs_service::HoldTabs hold(env.ctx, tab_id);
     std::optional<Uuid> warehouse = tab.cart.selected_warehouse_id;
     if (!warehouse && !session->allowed_warehouse_ids.empty())
         warehouse = session->allowed_warehouse_ids.front();
@@ -58,7 +60,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
     if (!published) co_return tl::unexpected(std::move(published).error());
     // An order the server already had stays on its tab: the cashier sees it was not new.
     if (!published->already_existed) {
-        auto closing = tabs_service::TabsService::checkout_active(env.ctx, shift->id);
+        auto closing = tabs_service::TabsService::checkout_tab(env.ctx, tab_id, shift->id);
         (void)co_await std::move(closing);
     }
     co_return OrderOutcomeView{published->order_number, local_id, published->sales_order_id, published->total,

@@ -45,6 +45,8 @@ struct InvoiceSnapshot {
     std::optional<std::string> return_number;
     std::optional<std::string> credit_memo_number;
     std::optional<std::string> returned_invoice_number;
+    // Shown with the receipt, never printed: the sale is at the shop but not in this till.
+    std::optional<std::string> store_warning;
 };
 
 // What the receipt derives from a snapshot.

@@ -77,6 +77,7 @@ PosContext make_pos_context() {
         .receipt_snapshot = create_signal(std::optional<InvoiceSnapshot>{}),
         .tabs = create_signal(std::vector<ParkedSale>{}),
         .active_tab_id = create_signal(std::optional<Uuid>{}),
+        .checkout_tab_id = create_signal(std::optional<Uuid>{}),
         .pending_discount = create_signal(std::optional<PendingDiscountRequest>{}),
         .gift_iva_prompt_line = create_signal(std::optional<Uuid>{}),
         .line_editor_line = create_signal(std::optional<Uuid>{}),

@@ -104,6 +104,8 @@ struct PosContext {
     Signal<std::optional<InvoiceSnapshot>> receipt_snapshot;
     Signal<std::vector<ParkedSale>> tabs;
     Signal<std::optional<Uuid>> active_tab_id;
+    // The tab a sale, an order or a layaway is being made from; the tabs hold still meanwhile.
+    Signal<std::optional<Uuid>> checkout_tab_id;
     Signal<std::optional<PendingDiscountRequest>> pending_discount;
     Signal<std::optional<Uuid>> gift_iva_prompt_line;
     Signal<std::optional<Uuid>> line_editor_line;

@@ -93,23 +93,37 @@ protected:
 };
 
 TEST_F(Crash, KilledWhileTheShopHangsOnTheCheckout) {
-    // The cashier pressed confirm; the shop has not answered.
+    // The cashier pressed confirm; the shop has not answered. The sale is already in the
+    // outbox, held by the checkout, and its cart names it.
     till().control({{"checkout", "hang"}});
     ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
     ASSERT_TRUE(posted(1));
     EXPECT_TRUE(till().shows("Procesando…"));
-    EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale"), "0");
+    EXPECT_EQ(till().query("SELECT status FROM offline_sale"), "syncing");
 
     restart();
     back_on_sale_screen();
-    // Nothing was charged, nothing was kept anywhere, and the cart is still there to charge.
-    EXPECT_EQ(till().query("SELECT COUNT(*) FROM offline_sale"), "0");
-    EXPECT_EQ(till().shop_sales().size(), 0u);
-    ASSERT_TRUE(till().shows("Cobrar $11.900 (1)")) << till().text_of_page();
-    ASSERT_TRUE(till().open_payment());
-    ASSERT_TRUE(till().confirm_payment());
-    ASSERT_TRUE(till().shows("FV-1001")) << till().text_of_page();
+    // The restart queues the sale again and uploads it; its cart is not offered again.
+    EXPECT_TRUE(cart_is_empty()) << "the sold cart came back";
+    ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
     expect_uploaded_once(1);
+}
+
+// The case that charged twice: the shop stored the online sale but the program died before
+// its answer arrived. The restart must neither offer the cart again nor post a new sale.
+TEST_F(Crash, KilledAfterTheShopStoredTheOnlineSale) {
+    till().control({{"checkout", "stored-hang"}});
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
+    ASSERT_TRUE(posted(1));
+    const auto id = till().query("SELECT local_id FROM offline_sale");
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(shop_holds(*id));
+    restart();
+    back_on_sale_screen();
+    EXPECT_TRUE(cart_is_empty()) << "the sold cart came back";
+    ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
+    expect_uploaded_once(1);  // the shop's 409 settles it
+    for (const auto& posted_id : till().checkout_posts()) EXPECT_EQ(posted_id, *id);
 }
 
 TEST_F(Crash, KilledAfterQueueingAndInTheMiddleOfTheUpload) {

@@ -73,6 +73,34 @@ TEST(ParkedStore, NativeFormAndWhatTheBackEndKeeps) {
     EXPECT_EQ(back.created_at, kT0);
 }
 
+TEST(ParkedStore, TheSaleBeingChargedRidesInTheStoredCartText) {
+    const Uuid sale = uuid("44444444-4444-4444-8444-444444444444");
+    struct Case {
+        const char* name;
+        bool empty_cart;
+    };
+    for (const Case& c : {Case{"a cart with lines", false}, Case{"an empty cart", true}}) {
+        SCOPED_TRACE(c.name);
+        auto t = tab("Venta 1", kT0);
+        if (c.empty_cart) t.cart = {};
+        t.checkout_local_id = sale;
+        auto dto = parked::parked_to_dto(t);
+        ASSERT_TRUE(dto);
+        EXPECT_NE(dto->cart_json.find(R"("checkoutLocalId":")" + sale.to_string() + "\""), std::string::npos);
+        ASSERT_TRUE(common::json::parse(dto->cart_json));
+        EXPECT_EQ(t.cart.to_json().find("checkoutLocalId"), std::string::npos);  // the sale's own text
+        auto back = parked::parked_from_dto(*dto, fixed_random);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->checkout_local_id, sale);
+        EXPECT_EQ(back->cart.lines.size(), t.cart.lines.size());
+
+        t.checkout_local_id.reset();
+        auto plain = parked::parked_to_dto(t);
+        EXPECT_EQ(plain->cart_json, quillmark_ui::core::record::to_json(t.cart));  // as older rows are
+        EXPECT_EQ(parked::parked_from_dto(*plain, fixed_random)->checkout_local_id, std::nullopt);
+    }
+}
+
 std::string stored_row(const std::string& cart_json, const char* payment_json) {
     std::string row =
         R"({"id":"aaaaaaaa-0000-4000-8000-000000000001","shiftId":"22222222-2222-4222-8222-222222222222",)"

@@ -166,8 +166,11 @@ TEST(UploadOutcome, EveryAnswer) {
              201,
              R"({"salesInvoiceId":"77777777-7777-4777-8777-777777777777","invoiceNumber":"FV-9","sellerName":null})"),
          0, 0, "77777777-7777-4777-8777-777777777777"},
-        {"201 empty", resp(201, ""), 0, 0, ""},
         {"200 {}", resp(200, "{}"), 0, 0, ""},
+        // Not the shop's answer: the sale stays queued.
+        {"201 empty", resp(201, " "), 3, 201, "Respuesta vacía del servidor (revisa proxy/BFF)."},
+        {"200 from a proxy", resp(200, "<html>502</html>"), 3, 200,
+         "Respuesta ilegible del servidor. Fragmento: <html>502</html>"},
         {"409", resp(409, "ya existe"), 0, 0, ""},
         {"401", resp(401, ""), 1, 0, ""},
         {"400", resp(400, "mal"), 2, 400, "mal"},

@@ -9,6 +9,7 @@
 
 #include "application/checkout_service.hpp"
 #include "application/sync_service.hpp"
+#include "application/tabs_service.hpp"
 #include "domain/auth.hpp"
 #include "services_harness.hpp"
 
@@ -234,7 +235,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleIsStoredSyncedAndItsTabCloses) {
 
     const auto id = result->local_id.to_string();
     EXPECT_EQ(sales->commands(),
-              (std::vector<std::string>{"save " + id,
+              (std::vector<std::string>{"save " + id, "lock_one " + id,
                                         "mark_synced " + id + " " + uuid_n(90).to_string() + " FV-1 Luis",
                                         "fail_exhausted", "count_status"}));
     EXPECT_FALSE(result->queued);
@@ -254,7 +255,8 @@ TEST_F(CheckoutTest, AnAcceptedSaleIsStoredSyncedAndItsTabCloses) {
     EXPECT_EQ(sales->row(shift.id, result->local_id)->status, OfflineSaleStatus::Synced);
 }
 
-TEST_F(CheckoutTest, RefusalsAndExpiredSessionsStoreNothingAndKeepTheTab) {
+// Refused: the sale stored before the post is taken out again, and the tab is chargeable.
+TEST_F(CheckoutTest, RefusalsAndExpiredSessionsLeaveNothingStoredAndKeepTheTab) {
     struct Case {
         std::uint16_t status;
         std::string body;
@@ -268,7 +270,7 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsStoreNothingAndKeepTheTab) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         SetUp();
-        open_shift();
+        const auto shift = open_shift();
         auto tab = make_tab();
         activate(tab);
         net.transport->reply(c.status, c.body);
@@ -279,8 +281,17 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsStoreNothingAndKeepTheTab) {
             EXPECT_EQ(result.error().status(), 422);
         }
         EXPECT_EQ(env.ctx.auth_status.get_untracked() == AuthStatus::Expired, c.status == 401);
-        EXPECT_TRUE(sales->commands().empty());
+        const auto commands = sales->commands();
+        ASSERT_FALSE(commands.empty());
+        const auto id = commands.front().substr(5);
+        EXPECT_EQ(commands,
+                  (std::vector<std::string>{"save " + id, "lock_one " + id,
+                                            "mark_failed " + id + " Rechazada por el servidor al cobrar.",
+                                            "delete_sale " + id}));
+        EXPECT_FALSE(sales->row(shift.id, *Uuid::parse(id)));
         EXPECT_TRUE(tab_still_open(tab.id));
+        EXPECT_EQ(env.ctx.tabs.get_untracked().front().checkout_local_id, std::nullopt);
+        EXPECT_EQ(run(env.ctx.parked_store->list(shift.id))->front().checkout_local_id, std::nullopt);
         EXPECT_EQ(net.transport->requests.size(), 1u);
         TearDown();
     }
@@ -313,7 +324,8 @@ TEST_F(CheckoutTest, AnyOtherOutcomeQueuesTheSaleAndTriesOneUpload) {
         ASSERT_TRUE(result.has_value()) << result.error().display();
         const auto id = result->local_id.to_string();
         EXPECT_EQ(sales->commands(),
-                  (std::vector<std::string>{"save " + id, "fail_exhausted", "count_status", "lock_pending 1",
+                  (std::vector<std::string>{"save " + id, "lock_one " + id, "release_lock " + id,
+                                            "fail_exhausted", "count_status", "lock_pending 1",
                                             "bump_attempts " + id + " " + c.upload_error, "fail_exhausted",
                                             "count_status"}));
         EXPECT_TRUE(result->queued);
@@ -341,6 +353,11 @@ TEST_F(CheckoutTest, ATimeLimitReachedQueuesTheSale) {
     auto result = running.await_resume();
     ASSERT_TRUE(result.has_value()) << result.error().display();
     EXPECT_TRUE(result->queued);
+    const auto id = result->local_id.to_string();
+    const auto commands = sales->commands();
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
+              (std::vector<std::string>{"save " + id, "lock_one " + id, "release_lock " + id}));
 }
 
 TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) {
@@ -371,6 +388,100 @@ TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) 
     EXPECT_TRUE(result->queued);
 }
 
+// While the post is out, a stop of the program must find the sale stored once and its cart
+// marked as sold; the answer closes the sold tab even when another one is active by then.
+TEST_F(CheckoutTest, WhileThePostIsOutTheSaleIsStoredHeldAndItsTabMarked) {
+    struct Case {
+        const char* name;
+        std::uint16_t status;
+        bool queued;
+    };
+    for (const Case& c : {Case{"accepted", 201, false}, Case{"server down", 503, true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto shift = open_shift();
+        auto sold = make_tab();
+        auto other = make_tab();
+        other.id = uuid_n(101);
+        other.label = "Cuenta 2";
+        activate(sold);
+        (void)run(env.ctx.parked_store->upsert(other));
+        env.ctx.tabs.set({sold, other});
+        net.transport->hold = true;
+        auto running = quillmark_ui::infrastructure::task::start(CheckoutService::submit_active_tab(env));
+        ASSERT_FALSE(running.is_set());
+        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), sold.id);
+        const auto id = *Uuid::parse(sales->commands().front().substr(5));
+        EXPECT_EQ(sales->row(shift.id, id)->status, OfflineSaleStatus::Syncing);
+        const auto parked = run(env.ctx.parked_store->list(shift.id));
+        ASSERT_TRUE(parked.has_value());
+        ASSERT_EQ(parked->size(), 2u);
+        EXPECT_EQ(parked->front().checkout_local_id, id);
+        EXPECT_EQ(parked->back().checkout_local_id, std::nullopt);
+
+        env.ctx.active_tab_id.set(other.id);  // the cashier looks at Cuenta 2
+        fakes::http::TransportAnswer answer;
+        answer.status = c.status;
+        answer.body = c.status == 201 ? accepted_body() : "caído";
+        net.transport->finish(answer);
+        if (c.queued) net.transport->finish(answer);  // the immediate upload
+        ASSERT_TRUE(running.is_set());
+        auto result = running.await_resume();
+        ASSERT_TRUE(result.has_value()) << result.error().display();
+        EXPECT_EQ(result->queued, c.queued);
+        EXPECT_FALSE(tab_still_open(sold.id));
+        EXPECT_TRUE(tab_still_open(other.id));
+        EXPECT_EQ(env.ctx.active_tab_id.get_untracked(), other.id);
+        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), std::nullopt);
+        TearDown();
+    }
+}
+
+TEST_F(CheckoutTest, ASaleTheUploadLoopHoldsIsNotPostedByTheCheckout) {
+    const auto shift = open_shift();
+    activate(make_tab());
+    sales->failing.insert("lock_one");  // as when the loop locked it first
+    testing::internal::CaptureStderr();
+    auto result = run(CheckoutService::submit_active_tab(env));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result.has_value()) << result.error().display();
+    EXPECT_TRUE(result->queued);
+    EXPECT_EQ(net.transport->requests.size(), 1u);  // the upload loop's own post, not a second one
+    const auto id = result->local_id.to_string();
+    const auto commands = sales->commands();
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
+              (std::vector<std::string>{"save " + id, "lock_one " + id, "fail_exhausted"}));
+}
+
+TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack) {
+    const auto shift = open_shift();
+    auto tab = make_tab();
+    activate(tab);
+    class NoDelete final : public quillmark_ui::infrastructure::storage::parked_store::ParkedStore {
+    public:
+        quillmark_ui::infrastructure::storage::parked_store::MemParkedStore mem;
+        Task<Result<std::vector<ParkedSale>>> list(Uuid shift_id) override { return mem.list(shift_id); }
+        Task<Result<void>> upsert(ParkedSale t) override { return mem.upsert(std::move(t)); }
+        Task<Result<void>> remove(Uuid) override {
+            co_return tl::unexpected(PosError::local_db("disco lleno"));
+        }
+    };
+    auto parked = std::make_shared<NoDelete>();
+    (void)run(parked->upsert(tab));
+    env.ctx.parked_store = parked;
+    net.transport->reply(201, accepted_body());
+    testing::internal::CaptureStderr();
+    auto result = run(CheckoutService::submit_active_tab(env));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result.has_value()) << result.error().display();
+    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_FALSE(tab_still_open(tab.id));
+
+    // The restart: the row is still there, marked with a sale the outbox holds.
+    ASSERT_TRUE(run(quillmark_ui::application::tabs_service::TabsService::load_for_shift(env.ctx, shift.id)));
+    EXPECT_FALSE(tab_still_open(tab.id));
+}
+
 TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     // Not stored at all: the checkout stands, with a warning.
     const auto shift = open_shift();
@@ -383,10 +494,19 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     ASSERT_TRUE(unsaved->store_warning.has_value());
     EXPECT_EQ(unsaved->store_warning->display(), "No se pudo leer la base de datos local (save falló).");
     EXPECT_FALSE(unsaved->queued);
-    EXPECT_EQ(env.ctx.receipt_snapshot.get_untracked()->document_number, "FV-1");
+    const auto receipt = env.ctx.receipt_snapshot.get_untracked();
+    EXPECT_EQ(receipt->document_number, "FV-1");
+    EXPECT_EQ(
+        receipt->store_warning,
+        "La venta quedó registrada en el servidor, pero no se pudo guardar en esta caja: el informe del "
+        "turno y el efectivo pueden no incluirla. (No se pudo leer la base de datos local (save falló).)");
     EXPECT_FALSE(tab_still_open(tab.id));
+    const auto id = unsaved->local_id.to_string();
+    EXPECT_EQ(sales->commands(), (std::vector<std::string>{"save " + id, "save " + id, "fail_exhausted",
+                                                           "count_status"}));  // tried again once accepted
 
-    // Stored but not marked: it stays queued and the upload's 409 settles it.
+    // Stored but not marked: it stays held until the restart queues it again, and the
+    // upload's 409 settles it.
     sales->failing = {"mark_synced"};
     auto second = make_tab();
     second.id = uuid_n(101);
@@ -397,7 +517,9 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(unmarked.has_value());
     EXPECT_FALSE(unmarked->store_warning.has_value());
-    EXPECT_EQ(sales->row(shift.id, unmarked->local_id)->status, OfflineSaleStatus::Pending);
+    EXPECT_FALSE(env.ctx.receipt_snapshot.get_untracked()->store_warning);
+    EXPECT_EQ(sales->row(shift.id, unmarked->local_id)->status, OfflineSaleStatus::Syncing);
+    (void)run(sales->inner.release_lock(unmarked->local_id));  // what the start-up reset does
     sales->failing.clear();
     net.transport->reply(409, "");
     EXPECT_TRUE(run(quillmark_ui::application::sync_service::SyncService::try_flush_one(env)).has_value());

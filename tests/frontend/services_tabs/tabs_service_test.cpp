@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../infrastructure/run_task.hpp"
+#include "../services_sale/recording_sale_store.hpp"
 #include "application/cart_service.hpp"
 #include "application/tabs_service.hpp"
 #include "fake_parked_store.hpp"
@@ -243,6 +244,71 @@ TEST_F(TabsServiceTest, CheckoutRemovesTheSoldTabFromStoreAndContext) {
     EXPECT_EQ(labels(store->stored(shift)), std::vector<std::string>{"Cuenta 1"});
     EXPECT_EQ(active(), id(1));
     EXPECT_EQ(draft_label(), "");
+}
+
+// The answer of a sale can come while another tab is active: the sold one goes, by its id.
+TEST_F(TabsServiceTest, TheSoldTabLeavesByItsIdEvenWhenItsRowCannotBeDeleted) {
+    struct Case {
+        const char* name;
+        bool delete_fails;
+    };
+    for (const Case& c : {Case{"deleted", false}, Case{"the delete fails", true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2"), tab(3, "Cuenta 3")}, 2);
+        if (c.delete_fails) store->fail_delete = PosError::local_db("disco lleno");
+        auto result = fakes::run_now(TabsService::checkout_tab(ctx, id(1), shift));
+        EXPECT_EQ(result.has_value(), !c.delete_fails);
+        EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 2", "Cuenta 3"}));
+        EXPECT_EQ(active(), id(2));
+        EXPECT_EQ(store->stored(shift).size(), c.delete_fails ? 3u : 2u);
+    }
+    // Selling the active tab moves to the first one left.
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
+    ASSERT_TRUE(fakes::run_now(TabsService::checkout_tab(ctx, id(2), shift)));
+    EXPECT_EQ(active(), id(1));
+}
+
+// A tab whose sale reached the outbox was sold, even if the program stopped before the tab
+// was deleted: the next load drops it. A mark naming no stored sale (the program stopped
+// before the sale was stored, or the shop refused it) leaves the cart to be charged.
+TEST_F(TabsServiceTest, LoadingDropsTabsWhoseSaleIsInTheOutbox) {
+    auto sold = tab(1, "Cuenta 1");
+    sold.checkout_local_id = id(900);
+    auto tried = tab(2, "Cuenta 2");
+    tried.checkout_local_id = id(901);
+    infrastructure::storage::sale_store::NewOfflineSale sale;
+    sale.local_id = id(900);
+    sale.shift_id = shift;
+    sale.created_at = t0;
+    sale.cart_json = sale.totals_json = "{}";
+    sale.payment_method = "Cash";
+    ASSERT_TRUE(fakes::run_now(ctx.sale_store->save(sale)));
+    for (const auto& t : {sold, tried, tab(3, "Cuenta 3")}) (void)fakes::run_now(store->upsert(t));
+
+    ASSERT_TRUE(fakes::run_now(TabsService::load_for_shift(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 2", "Cuenta 3"}));
+    EXPECT_EQ(active(), id(2));
+    EXPECT_EQ(labels(store->stored(shift)), (std::vector<std::string>{"Cuenta 2", "Cuenta 3"}));
+
+    // An outbox that cannot be read throws no cart away.
+    (void)fakes::run_now(store->upsert(sold));
+    auto unreadable = std::make_shared<fakes::RecordingSaleStore>();
+    unreadable->failing.insert("list_by_shift");
+    ctx.sale_store = unreadable;
+    ASSERT_TRUE(fakes::run_now(TabsService::load_for_shift(ctx, shift)));
+    EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 1", "Cuenta 2", "Cuenta 3"}));
+}
+
+TEST_F(TabsServiceTest, TheCheckoutMarkIsKeptOnTheTabAndItsRow) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
+    ASSERT_TRUE(fakes::run_now(TabsService::mark_checkout(ctx, id(1), id(900))));
+    EXPECT_EQ(tabs()[0].checkout_local_id, id(900));
+    EXPECT_EQ(store->stored(shift)[0].checkout_local_id, id(900));
+    ASSERT_TRUE(fakes::run_now(TabsService::mark_checkout(ctx, id(1), std::nullopt)));
+    EXPECT_EQ(store->stored(shift)[0].checkout_local_id, std::nullopt);
+    EXPECT_EQ(tabs()[1].checkout_local_id, std::nullopt);
+    EXPECT_TRUE(fakes::run_now(TabsService::mark_checkout(ctx, id(7), id(900))));  // no such tab
 }
 
 TEST_F(TabsServiceTest, CheckoutWithoutAnActiveTabDoesNothing) {

@@ -348,6 +348,25 @@ TEST_F(ReceiptTest, DialogTitleAndCloseButtonsFollowTheDocument) {
     EXPECT_NE(doc->attribute(overlay, "class")->find("receipt-modal-overlay"), std::string::npos);
 }
 
+// A sale the shop took but this till could not keep: the dialog says so, the print does not.
+TEST_F(ReceiptTest, AWarningAboutTheLocalCopyShowsAboveTheReceiptAndIsNeverPrinted) {
+    mount_with([] { return ReceiptModal(); });
+    InvoiceSnapshot warned = sale();
+    warned.store_warning = "No se pudo guardar en esta caja.";
+    for (const auto& [snapshot, shown] : {std::pair{sale(), false}, std::pair{warned, true}}) {
+        ctx->receipt_snapshot.set(snapshot);
+        ASSERT_NE(panel(), 0u);
+        std::vector<NodeId> alerts;
+        for (NodeId n : doc->find_all(panel(), "p"))
+            if (doc->attribute(n, "role") == std::string("alert")) alerts.push_back(n);
+        ASSERT_EQ(alerts.size(), shown ? 1u : 0u);
+        if (!shown) continue;
+        EXPECT_EQ(doc->text_content(alerts[0]), "No se pudo guardar en esta caja.");
+        EXPECT_NE(doc->attribute(alerts[0], "class")->find("print:hidden"), std::string::npos);
+        EXPECT_FALSE(has(receipt_text(snapshot), "No se pudo guardar"));
+    }
+}
+
 namespace {
 
 // The page as the print sees it: a logo in some state, its events fired by the test.

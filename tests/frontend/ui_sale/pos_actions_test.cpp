@@ -55,8 +55,8 @@ protected:
                           co_return fake->layaway;
                       },
                       [fake]() -> Task<Result<std::optional<ShiftLocal>>> { co_return fake->shift; },
-                      [fake](Uuid shift) -> Task<Result<void>> {
-                          fake->closed.push_back(shift);
+                      [fake](Uuid tab, Uuid) -> Task<Result<void>> {
+                          fake->closed.push_back(tab);
                           co_return Result<void>{};
                       },
                       [fake] { ++fake->persists; },
@@ -248,11 +248,15 @@ TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
         submit_layaway_from_cart(*screen, dec("10000"), uuid_n(1), signals, open, error);
         EXPECT_TRUE(signals.processing.get_untracked());
         EXPECT_FALSE(error.get_untracked());
+        EXPECT_EQ(ctx->checkout_tab_id.get_untracked(), uuid_n(100));  // the tabs hold still
+        ctx->active_tab_id.set(uuid_n(77));  // another tab active when the answer comes
         loop->advance(100ms);
         EXPECT_FALSE(signals.processing.get_untracked());
         EXPECT_FALSE(open.get_untracked());
         EXPECT_EQ(signals.message.get_untracked(), "Apartado AP-12 creado · abono $10.000");
-        EXPECT_EQ(fake_->closed.size(), shift_open ? 1u : 0u);
+        EXPECT_EQ(fake_->closed, shift_open ? std::vector<Uuid>{uuid_n(100)} : std::vector<Uuid>{});
+        EXPECT_FALSE(ctx->checkout_tab_id.get_untracked());
+        ctx->active_tab_id.set(uuid_n(100));
     }
 
     fake_->layaway = tl::unexpected(PosError::http(400, "Cliente bloqueado"));

@@ -1,6 +1,8 @@
 // sales_api: the queued sale's body and the reading of its answer.
 #include "infrastructure/api/sales_api.hpp"
 
+#include <fmt/format.h>
+
 #include "core/text.hpp"
 #include "core/try.hpp"
 #include "infrastructure/api/checkout_api.hpp"
@@ -77,8 +79,18 @@ Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answ
     }
     const auto status = answer->status;
     if (status == 200 || status == 201) {
+        // A body that is not the shop's answer (a proxy's page, a cut-off text) proves nothing:
+        // the sale stays queued, and its next upload is settled by the shop's 409 if it has it.
+        const auto trimmed = core::text::trim(answer->body);
+        if (trimmed.empty())
+            return SaleUploadOutcome{
+                outcome::Retryable{status, "Respuesta vacía del servidor (revisa proxy/BFF)."}};
         auto read = core::record::from_json<PosCheckoutSyncResponse>(answer->body);
-        PosCheckoutSyncResponse response = read ? std::move(*read) : PosCheckoutSyncResponse{};
+        if (!read)
+            return SaleUploadOutcome{
+                outcome::Retryable{status, fmt::format("Respuesta ilegible del servidor. Fragmento: {}",
+                                                       wire_time::first_chars(trimmed, 120))}};
+        PosCheckoutSyncResponse response = std::move(*read);
         outcome::Synced synced;
         if (response.sales_invoice_id) synced.invoice_id = response.sales_invoice_id->to_string();
         synced.invoice_number = std::move(response.invoice_number);

@@ -30,6 +30,24 @@ Result<DateTime> time(const std::string& text) {
     return *t;
 }
 
+// The sale's local id rides in the stored cart text: the back end's record has no column of
+// its own for it, older rows simply lack it, and the sale's own cart text never carries it.
+struct CheckoutMark {
+    std::optional<std::string> checkout_local_id;
+    static constexpr auto fields() {
+        return std::tuple{core::record::optional("checkoutLocalId", &CheckoutMark::checkout_local_id)};
+    }
+};
+
+std::string marked_cart_json(const ParkedSale& tab) {
+    std::string json = core::record::to_json(tab.cart);
+    if (!tab.checkout_local_id || json.size() < 2 || json.front() != '{') return json;
+    std::string member = R"("checkoutLocalId":")" + tab.checkout_local_id->to_string() + "\"";
+    if (json != "{}") member += ',';
+    json.insert(1, member);
+    return json;
+}
+
 }  // namespace
 
 ParkedSale ParkedSale::make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random,
@@ -59,7 +77,7 @@ Result<ParkedSaleDto> parked_to_dto(const ParkedSale& tab) {
     dto.shift_id = tab.shift_id.to_string();
     dto.label = tab.label;
     dto.customer_label = tab.customer_label;
-    dto.cart_json = core::record::to_json(tab.cart);
+    dto.cart_json = marked_cart_json(tab);
     if (tab.payment_method) dto.payment_method = std::string(tab.payment_method->as_api());
     dto.created_at = wire_time::rfc3339_utc(tab.created_at);
     dto.updated_at = wire_time::rfc3339_utc(tab.updated_at);
@@ -75,6 +93,8 @@ Result<ParkedSale> parked_from_dto(const ParkedSaleDto& dto, const core::uuid::R
     if (dto.customer_json && !dto.customer_json->empty())
         tab.customer = QM_TRY(decode<CustomerDraft>(*dto.customer_json));
     tab.cart = QM_TRY(decode<PosCart>(dto.cart_json));
+    if (auto mark = core::record::from_json<CheckoutMark>(dto.cart_json); mark && mark->checkout_local_id)
+        tab.checkout_local_id = Uuid::parse(*mark->checkout_local_id);
     if (dto.payment_drafts_json && !dto.payment_drafts_json->empty()) {
         tab.payment_drafts = QM_TRY(decode<std::vector<PaymentDraft>>(*dto.payment_drafts_json));
     } else if (dto.payment_json && !dto.payment_json->empty()) {

@@ -49,6 +49,9 @@ struct ParkedSale {
     std::optional<DateTime> override_expires_at;
     DateTime created_at;
     DateTime updated_at;
+    // The local id of the sale being charged from this tab. Once that sale is in the
+    // outbox the tab is sold, whatever stops the program before the tab is deleted.
+    std::optional<Uuid> checkout_local_id;
 
     // make: a new empty tab (`new` is taken by the language), paid in cash.
     static ParkedSale make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random,

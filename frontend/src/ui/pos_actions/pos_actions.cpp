@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "application/tabs_service.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/task.hpp"
@@ -166,10 +167,12 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
     Uuid customer_id = *tab->customer->id;
     std::string label = tab->customer->label;
     auto lines = tab->cart.lines;
+    const Uuid tab_id = tab->id;
     signals.processing.set(true);
     dialog_error.set(std::nullopt);
+    auto hold = std::make_shared<application::tabs_service::HoldTabs>(screen.ctx, tab_id);
     toolkit::async::spawn_local([screen, signals, dialog_open, dialog_error, customer_id, label, lines,
-                                 deposit, payment_method_id]() -> toolkit::async::Task<void> {
+                                 deposit, payment_method_id, tab_id, hold]() -> toolkit::async::Task<void> {
         auto creating = screen.services.create_layaway(customer_id, label, lines, deposit, payment_method_id);
         auto created = co_await std::move(creating);
         if (!created) {
@@ -180,7 +183,7 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
         auto finding = screen.services.active_shift();
         auto shift = co_await std::move(finding);
         if (shift && *shift) {
-            auto closing = screen.services.checkout_active((*shift)->id);
+            auto closing = screen.services.checkout_tab(tab_id, (*shift)->id);
             (void)co_await std::move(closing);
         }
         toolkit::reactive::batch([&] {

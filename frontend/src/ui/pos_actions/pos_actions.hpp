@@ -51,7 +51,8 @@ struct PosActionServices {
                                                             Decimal deposit, Uuid payment_method_id)>
         create_layaway;
     toolkit::Fn<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()> active_shift;
-    toolkit::Fn<Task<Result<void>>(Uuid shift_id)> checkout_active;
+    // checkout_tab: closes the tab a layaway was made from, by its id.
+    toolkit::Fn<Task<Result<void>>(Uuid tab_id, Uuid shift_id)> checkout_tab;
     // persist_active: stores the active tab in the background, its result ignored.
     toolkit::Fn<void()> persist_active;
 };

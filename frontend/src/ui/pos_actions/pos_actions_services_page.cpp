@@ -22,7 +22,9 @@ PosActionServices page_pos_action_services() {
                                                     deposit, method_id);
         },
         [store = env.ctx.shift_store] { return store->get_active(); },
-        [ctx = env.ctx](Uuid shift_id) { return TabsService::checkout_active(ctx, shift_id); },
+        [ctx = env.ctx](Uuid tab_id, Uuid shift_id) {
+            return TabsService::checkout_tab(ctx, tab_id, shift_id);
+        },
         [ctx = env.ctx] {
             toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
                 auto saving = TabsService::persist_active(ctx);

@@ -116,7 +116,9 @@ std::optional<std::string> block_reason(const StatePtr& s) {
 }
 
 // The checkout runs to its end even when the dialog goes; only its answer is shown here.
+// Its sold tab is gone by then; the dialog's flag is cleared only on a tab still active.
 void run_checkout(const StatePtr& s, bool deferred) {
+    const auto sold_tab = s->ctx.active_tab_id.get_untracked();
     s->processing.set(true);
     s->error.set(std::nullopt);
     store_selection(s);
@@ -124,7 +126,7 @@ void run_checkout(const StatePtr& s, bool deferred) {
         s->ctx.replace_drafts({});
         s->ctx.set_checkout_deferred(true);
     }
-    toolkit::async::spawn_local([s, deferred]() -> toolkit::async::Task<void> {
+    toolkit::async::spawn_local([s, deferred, sold_tab]() -> toolkit::async::Task<void> {
         if (deferred) s->services.persist_active();
         auto submitting = s->services.submit_active_tab();
         auto result = co_await std::move(submitting);
@@ -135,14 +137,19 @@ void run_checkout(const StatePtr& s, bool deferred) {
             if (deferred) s->services.persist_active();
             co_return;
         }
-        s->ctx.set_payment_modal_open(false);
-        s->services.persist_active();
+        if (s->ctx.active_tab_id.get_untracked() == sold_tab) {
+            s->ctx.set_payment_modal_open(false);
+            s->services.persist_active();
+        }
         co_await toolkit::async::sleep(300ms);
         s->processing.set(false);
     });
 }
 
+// close_dialog: "Volver", "×" and Escape do nothing while the sale is being made: the
+// sold tab must stay the one on screen until the answer comes.
 void close_dialog(const StatePtr& s) {
+    if (s->processing.get_untracked()) return;
     s->ctx.set_checkout_deferred(false);
     s->ctx.set_payment_modal_open(false);
     s->services.persist_active();
@@ -585,7 +592,9 @@ Node Footer(StatePtr s) {
                      });
              }),
         div(cls("flex gap-2"),
-            button(attr("type", "button"), cls("px-4 py-3 rounded-xl border border-slate-300 text-slate-700"),
+            button(attr("type", "button"),
+                   cls("px-4 py-3 rounded-xl border border-slate-300 text-slate-700 disabled:opacity-50"),
+                   attr("disabled", [s] { return s->processing.get(); }),
                    on("click", [s] { close_dialog(s); }), "Volver"),
             button(attr("type", "button"), attr("name", "confirmar-cobro"),
                    cls("flex-1 py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
@@ -620,7 +629,8 @@ Node Body(StatePtr s) {
         div(cls("flex items-center justify-between px-4 py-3 border-b border-slate-200"),
             h2(cls("text-lg font-semibold text-slate-900"), "Cobro de la cuenta"),
             button(attr("type", "button"), attr("aria-label", "Cerrar"),
-                   cls("w-9 h-9 rounded-full hover:bg-slate-100 text-xl text-slate-500"),
+                   cls("w-9 h-9 rounded-full hover:bg-slate-100 text-xl text-slate-500 disabled:opacity-50"),
+                   attr("disabled", [s] { return s->processing.get(); }),
                    on("click", [s] { close_dialog(s); }), "×")),
         div(cls("flex-1 min-h-0 overflow-y-auto p-4 flex flex-col gap-4"),
             show(
@@ -668,9 +678,7 @@ Node PaymentModalWith(PaymentModalServices services) {
                 layers::dialog, "bg-black/40 flex items-stretch justify-center md:items-center print:hidden",
                 "w-full h-full md:h-auto md:max-h-[92vh] md:max-w-2xl bg-white md:rounded-2xl "
                 "shadow-xl flex flex-col outline-none",
-                "Cobro de la cuenta", [s] {
-                    if (!s->processing.get_untracked()) close_dialog(s);
-                }};
+                "Cobro de la cuenta", [s] { close_dialog(s); }};
             return modal(std::move(options), [s] { return Body(s); });
         });
 }

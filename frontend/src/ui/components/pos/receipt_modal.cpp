@@ -271,6 +271,11 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& c
             button(attr("type", "button"), attr("aria-label", "Cerrar"),
                    cls("w-9 h-9 rounded-lg text-xl text-slate-500 hover:bg-slate-100"), on("click", close),
                    "×")),
+        snapshot.store_warning ? p(cls("mx-5 mt-3 text-sm text-amber-800 bg-amber-50 border border-amber-200 "
+                                       "rounded-lg px-3 py-2 "
+                                       "print:hidden"),
+                                   attr("role", "alert"), *snapshot.store_warning)
+                               : Node::fragment({}),
         div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4 flex justify-center"),
             div(cls("w-[72mm] max-w-full"), ReceiptBody(snapshot))),
         div(cls("flex gap-2 px-5 py-3 border-t border-slate-200 print:hidden"),

@@ -25,9 +25,16 @@ using toolkit::reactive::Signal;
 
 namespace {
 
+// held: a sale, an order or a layaway is being made from a tab; until it is answered the
+// tabs are not switched, opened or closed, so its answer finds the tab it was made from.
+bool held(const PosContext& ctx) {
+    return ctx.checkout_tab_id.get_untracked().has_value();
+}
+
 // The tab operations need the open shift; without one (or when it cannot be read) they do
 // nothing, and their failures are not shown.
 void close_in_background(PosContext ctx, Uuid tab_id) {
+    if (held(ctx)) return;
     toolkit::async::spawn_local([ctx, tab_id]() -> Task<void> {
         auto reading = ctx.shift_store->get_active();
         auto shift = co_await std::move(reading);
@@ -38,6 +45,7 @@ void close_in_background(PosContext ctx, Uuid tab_id) {
 }
 
 void open_in_background(PosContext ctx) {
+    if (held(ctx)) return;
     toolkit::async::spawn_local([ctx]() -> Task<void> {
         auto reading = ctx.shift_store->get_active();
         auto shift = co_await std::move(reading);
@@ -101,7 +109,12 @@ Node TabChip(TabChipProps props) {
         class_if("border-indigo-500", active), class_if("bg-indigo-50", active),
         class_if("border-slate-200", [active] { return !active(); }),
         class_if("bg-white", [active] { return !active(); }), attr("role", "button"),
-        on("click", [ctx, id] { TabsService::switch_to(ctx, id); }),
+        attr("aria-disabled",
+             [ctx] { return std::string(ctx.checkout_tab_id.get().has_value() ? "true" : "false"); }),
+        on("click",
+           [ctx, id] {
+               if (!held(ctx)) TabsService::switch_to(ctx, id);
+           }),
         on("dblclick",
            [editing_id, id](Event& e) {
                e.stop_propagation();
@@ -122,9 +135,11 @@ Node TabChip(TabChipProps props) {
             attr("type", "button"), attr("title", "Cerrar cuenta"),
             cls("w-6 h-6 rounded-full text-xs text-slate-500 hover:bg-rose-100 hover:text-rose-700 opacity-0 "
                 "group-hover:opacity-100 focus:opacity-100"),
+            attr("disabled", [ctx] { return ctx.checkout_tab_id.get().has_value(); }),
             on("click",
                [ctx, id, has_products, asking](Event& e) {
                    e.stop_propagation();
+                   if (held(ctx)) return;
                    if (has_products)
                        asking.set(true);
                    else
@@ -162,7 +177,8 @@ Node TabsBar() {
         button(
             attr("type", "button"), attr("title", "Abrir nueva cuenta"),
             cls("shrink-0 rounded-lg border border-dashed border-slate-300 px-3 py-2 text-sm text-slate-600 "
-                "hover:bg-slate-50 whitespace-nowrap"),
+                "hover:bg-slate-50 whitespace-nowrap disabled:opacity-50"),
+            attr("disabled", [ctx] { return ctx.checkout_tab_id.get().has_value(); }),
             on("click", [ctx] { open_in_background(ctx); }), "+ Nueva cuenta"));
 }
 
