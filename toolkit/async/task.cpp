@@ -7,6 +7,11 @@ namespace toolkit::async::detail {
     h.resume();
 }
 
+Driver drive_erased(toolkit::Fn<Task<void>()> fn) {
+    auto task = fn();
+    co_await std::move(task);
+}
+
 std::shared_ptr<SpawnState> spawn_state(Driver driver) {
     auto state = std::make_shared<SpawnState>();
     state->driver = driver.h;

@@ -15,6 +15,7 @@
 
 #include "toolkit/async/coro.hpp"
 #include "toolkit/async/event_loop.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::async {
@@ -250,13 +251,22 @@ Driver drive(F fn) {
     co_await std::move(task);
 }
 
+// drive_erased: the driver of every callable answering Task<void>, compiled once instead of
+// once per callable (a spawned lambda would otherwise cost a coroutine of its own here).
+Driver drive_erased(toolkit::Fn<Task<void>()> fn);
+
 std::shared_ptr<SpawnState> spawn_state(Driver driver);
 void drop_spawned(const std::shared_ptr<SpawnState>& state);
 
 template <class F>
 std::shared_ptr<SpawnState> spawn_callable(F fn) {
     static_assert(is_task<std::invoke_result_t<F&>>, "spawn: the callable must answer a Task");
-    Driver driver = drive(std::move(fn));
+    Driver driver = [&] {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&>, Task<void>>)
+            return drive_erased(toolkit::Fn<Task<void>()>(std::move(fn)));
+        else
+            return drive(std::move(fn));
+    }();
     // The view's contexts are copied: a task that outlives its view still finds them.
     driver.h.promise().owner = reactive::capture_contexts();
     return spawn_state(driver);

@@ -1,5 +1,6 @@
 // sync_service: the upload loop and the queue operations of the views.
 #include "application/sync_service.hpp"
+#include "core/order.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -216,8 +217,8 @@ Task<Result<std::vector<OfflineSale>>> SyncService::list_queue_for_shift(AppEnv 
     auto sales = co_await std::move(listing);
     if (!sales) co_return tl::unexpected(std::move(sales).error());
     std::erase_if(*sales, [](const OfflineSale& s) { return s.status == OfflineSaleStatus::Synced; });
-    std::stable_sort(sales->begin(), sales->end(),
-                     [](const OfflineSale& a, const OfflineSale& b) { return a.created_at > b.created_at; });
+    core::order::stable_sort(
+        *sales, [](const OfflineSale& a, const OfflineSale& b) { return a.created_at > b.created_at; });
     co_return std::move(*sales);
 }
 

@@ -1,5 +1,7 @@
 #include "domain/product.hpp"
 
+#include "core/order.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -207,7 +209,7 @@ std::optional<std::string> format_variant_attributes(const std::map<std::string,
         pieces.push_back(
             {&entry.first, &entry.second, priority, priority ? std::string() : unicode_lower(entry.first)});
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    core::order::stable_sort(pieces, [](const Piece& a, const Piece& b) {
         if (a.priority && b.priority) return *a.priority < *b.priority;
         if (a.priority || b.priority) return a.priority.has_value();
         return a.lower < b.lower;

@@ -1,5 +1,6 @@
 // product_group_api: the product-group request and its answer (see product_group_api.hpp).
 #include "infrastructure/api/product_group_api.hpp"
+#include "core/order.hpp"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer) {
     std::vector<ProductGroupDto> active;
     for (auto& g : *groups)
         if (g.is_active) active.push_back(std::move(g));
-    std::stable_sort(active.begin(), active.end(), [](const ProductGroupDto& a, const ProductGroupDto& b) {
+    core::order::stable_sort(active, [](const ProductGroupDto& a, const ProductGroupDto& b) {
         if (a.sort_order != b.sort_order) return a.sort_order < b.sort_order;
         return a.name < b.name;
     });

@@ -1,5 +1,6 @@
 // catalog_store: the two catalogue caches (see catalog_store.hpp).
 #include "infrastructure/storage/catalog_store.hpp"
+#include "core/order.hpp"
 
 #include <algorithm>
 
@@ -89,8 +90,8 @@ Task<Result<std::vector<CatalogProduct>>> MemCatalogStore::all() {
         std::lock_guard guard(products_lock_);
         for (const auto& [id, p] : products_) products.push_back(p);
     }
-    std::stable_sort(products.begin(), products.end(),
-                     [](const CatalogProduct& a, const CatalogProduct& b) { return a.name < b.name; });
+    core::order::stable_sort(
+        products, [](const CatalogProduct& a, const CatalogProduct& b) { return a.name < b.name; });
     co_return products;
 }
 

@@ -1,5 +1,6 @@
 // parked_store: the two tab stores and the bridge form of a tab (see parked_store.hpp).
 #include "infrastructure/storage/parked_store.hpp"
+#include "core/order.hpp"
 
 #include <algorithm>
 
@@ -149,8 +150,8 @@ Task<Result<std::vector<ParkedSale>>> MemParkedStore::list(Uuid shift_id) {
     std::vector<ParkedSale> mine;
     for (const auto& tab : tabs_)
         if (tab.shift_id == shift_id) mine.push_back(tab);
-    std::stable_sort(mine.begin(), mine.end(),
-                     [](const ParkedSale& a, const ParkedSale& b) { return a.created_at < b.created_at; });
+    core::order::stable_sort(
+        mine, [](const ParkedSale& a, const ParkedSale& b) { return a.created_at < b.created_at; });
     co_return mine;
 }
 

@@ -1,5 +1,6 @@
 // sale_store: the native and in-memory outboxes and the bridge form of a sale.
 #include "infrastructure/storage/sale_store.hpp"
+#include "core/order.hpp"
 
 #include "core/text.hpp"
 
@@ -229,7 +230,7 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::lock_pending(std::uint32_t 
     for (auto& [id, sale] : sales_)
         if (sale.status == OfflineSaleStatus::Pending && sale.attempts < max_attempts)
             pending.push_back(&sale);
-    std::stable_sort(pending.begin(), pending.end(), older);
+    core::order::stable_sort(pending, older);
     if (pending.size() > limit) pending.resize(limit);
     std::vector<OfflineSale> locked;
     for (auto* sale : pending) {
@@ -317,9 +318,8 @@ Task<Result<std::vector<OfflineSale>>> MemSaleStore::list_failed(std::uint32_t l
     std::vector<const OfflineSale*> failed;
     for (const auto& [id, sale] : sales_)
         if (sale.status == OfflineSaleStatus::Failed) failed.push_back(&sale);
-    std::stable_sort(failed.begin(), failed.end(), [](const OfflineSale* a, const OfflineSale* b) {
-        return b->created_at < a->created_at;
-    });
+    core::order::stable_sort(
+        failed, [](const OfflineSale* a, const OfflineSale* b) { return b->created_at < a->created_at; });
     if (failed.size() > limit) failed.resize(limit);
     std::vector<OfflineSale> out;
     out.reserve(failed.size());
@@ -331,9 +331,8 @@ std::vector<OfflineSale> MemSaleStore::by_shift_locked(const Uuid& shift_id) {
     std::vector<const OfflineSale*> mine;
     for (const auto& [id, sale] : sales_)
         if (sale.shift_id == shift_id) mine.push_back(&sale);
-    std::stable_sort(mine.begin(), mine.end(), [](const OfflineSale* a, const OfflineSale* b) {
-        return a->created_at < b->created_at;
-    });
+    core::order::stable_sort(
+        mine, [](const OfflineSale* a, const OfflineSale* b) { return a->created_at < b->created_at; });
     std::vector<OfflineSale> out;
     out.reserve(mine.size());
     for (const auto* sale : mine) out.push_back(*sale);
