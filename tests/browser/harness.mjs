@@ -214,6 +214,32 @@ export async function fixtureControl(shop, body) {
   if (!r.ok) throw new Error(`fixture control answered ${r.status}`);
 }
 
+// backofficeFail: the next requests to a back-office path answer as `body` says (status,
+// body, times; `query` narrows them; `hold` keeps them until backofficeRelease, then they
+// are answered as usual). See the fixture's backoffice_routes.cpp.
+export async function backofficeFail(shop, body) {
+  const r = await fetch(`${shop.origin}/__fixture/backoffice/fail`, { method: 'POST', body: JSON.stringify(body) });
+  if (!r.ok) throw new Error(`backoffice fail answered ${r.status}`);
+}
+export async function backofficeRelease(shop) {
+  await fetch(`${shop.origin}/__fixture/backoffice/release`, { method: 'POST' });
+}
+
+// shopSaw: waits until the shop has logged a request that `match` accepts, and answers it.
+export async function shopSaw(shop, match) {
+  for (;;) {
+    const found = (await shop.requests()).find(match);
+    if (found) return found;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+// printedPages: how many pages printing the page gives (its PDF, at the stylesheet's page size).
+export async function printedPages(page) {
+  const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
+  return (pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g) || []).length;
+}
+
 // The sale screen's steps, shared by the selling, full-day and shift-page tests.
 export const CHECKOUT = '/api/tenant/pos-checkout';
 export const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';

@@ -1,8 +1,9 @@
 // The layaways page in Chromium against the fake shop: a customer is found (the walk-in
 // customer is never offered), their active layaways are listed with paid and owed amounts,
-// a paid one is settled and leaves the list; a refused settlement shows its text.
+// a deposit is taken through its dialog and the balance read again, a paid one is settled
+// and leaves the list; a refused settlement shows its text.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, look, onOpenShift } from './harness.mjs';
+import { apiRequests, e2e, go, look, onOpenShift } from './harness.mjs';
 
 const ANA = 'c1000000-0000-4000-8000-000000000001';
 const CASH = 'a1b2c3d4-0001-4000-8000-000000000001';
@@ -52,6 +53,43 @@ for (const width of [1280, 768]) {
     await page.getByText(paid.layawayNumber, { exact: true }).waitFor({ state: 'detached' });
     assert.equal((await apiRequests(shop, `/pos/layaways/${paid.salesLayawayId}/complete`)).length, 1);
     await look(page, `layaways-settled-${width}`);
+  }, { viewport: { width, height: 900 } });
+}
+
+for (const width of [1280, 768]) {
+  e2e(`takes a deposit into a layaway and shows the new balance at ${width} px`, async ({ page, shop, open }) => {
+    await onOpenShift(page, open);
+    const [opened] = await apiRequests(shop, '/api/tenant/pos-shifts/open');
+    const owing = await layaway(page, '100000.00', '40000.00');
+    await go(page, '/layaways');
+    await pickAna(page);
+    const row = page.getByRole('row', { name: new RegExp(owing.layawayNumber) });
+    await row.getByText('$60.000').waitFor();
+    await row.getByRole('button', { name: 'Abonar' }).click();
+
+    const dialog = page.getByRole('dialog', { name: 'Abonar saldo' });
+    await dialog.getByText('Saldo pendiente').waitFor();
+    await dialog.getByText('El abono queda como anticipo vinculado al apartado.').waitFor();
+    const amount = dialog.getByRole('textbox');
+    assert.equal(await amount.inputValue(), '60000');
+    await amount.fill('25.000');
+    await dialog.getByText('Faltante: $35.000').waitFor();
+    await look(page, `layaways-deposit-${width}`);
+    await dialog.getByRole('button', { name: 'Confirmar' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await row.getByText('$35.000').waitFor();
+    await row.getByText('$65.000').waitFor();
+
+    const [sent] = await apiRequests(shop, `/pos/layaways/${owing.salesLayawayId}/deposit`);
+    const body = JSON.parse(sent.body);
+    assert.equal(Number(body.amount), 25000);
+    assert.equal(body.posPaymentMethodId, CASH);
+    assert.equal(body.posShiftServerId, JSON.parse(opened.body).shiftId);
+    // The shop booked it as an advance of the layaway.
+    const state = await (await fetch(`${shop.origin}/__fixture/backoffice/state`)).json();
+    const kept = state.layaways[owing.salesLayawayId];
+    assert.deepEqual(kept.advances.map((a) => a.totalAmount), ['40000.00', '25000.00']);
+    await look(page, `layaways-deposited-${width}`);
   }, { viewport: { width, height: 900 } });
 }
 

@@ -1,7 +1,8 @@
 // The pending-payments page in Chromium against the fake shop: the shift's invoice that
 // still owes is listed, an amount above what it owes is not sent, a payment posts the
-// typed amount with the chosen method and the list reloads with what is left; a refused
-// payment shows its text in place of the list until "Actualizar" brings it back.
+// typed amount with the chosen method and the list reloads with what is left; the 25 s
+// refresh leaves the form being typed into as it is; a refused payment shows its text in
+// place of the list until "Actualizar" brings it back.
 import assert from 'node:assert/strict';
 import { apiRequests, e2e, go, look, onOpenShift } from './harness.mjs';
 
@@ -42,6 +43,35 @@ for (const width of [1280, 768]) {
     assert.equal(body.payments[0].posPaymentMethodId, 'a1b2c3d4-0001-4000-8000-000000000001');
     await look(page, `pending-paid-${width}`);
   }, { viewport: { width, height: 900 } });
+}
+
+for (const width of [1280, 768]) {
+  e2e(`the 25 s refresh keeps the form being typed into at ${width} px`, async ({ page, shop, open }) => {
+    await onPendingPage(page, open);
+    await page.getByText('$50.000').waitFor();
+    await page.getByRole('button', { name: 'Pagar FV-900' }).click();
+    const amount = page.getByLabel('Monto');
+    await amount.fill('20000');
+    // Another register takes 10.000 meanwhile; the refresh brings what is left.
+    await page.evaluate(async (path) => {
+      const token = sessionStorage.getItem('velmora.pos.access_token_v1');
+      await fetch(path, {
+        method: 'POST',
+        credentials: 'include',
+        headers: { 'Content-Type': 'application/json', ...(token ? { 'X-Pos-Access-Token': token } : {}) },
+        body: JSON.stringify({ payments: [{ method: 'Efectivo', amount: '10000' }] }),
+      });
+    }, PAY_PATH);
+    await page.clock.fastForward(25000);
+    await page.getByText('$40.000').waitFor();
+    assert.equal(await amount.inputValue(), '20000');
+    assert.ok(await amount.evaluate((field) => field === document.activeElement), 'the field keeps the focus');
+    await look(page, `pending-refreshed-${width}`);
+    await page.getByRole('button', { name: 'Registrar', exact: true }).click();
+    await page.getByText('$20.000').waitFor();
+    const sent = (await apiRequests(shop, PAY_PATH)).map((r) => JSON.parse(r.body).payments[0].amount);
+    assert.deepEqual(sent.map(Number), [10000, 20000]);
+  }, { viewport: { width, height: 900 }, clock: true });
 }
 
 e2e('a refused payment shows its text until the list is reloaded', async ({ page, shop, open }) => {

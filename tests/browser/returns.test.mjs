@@ -96,6 +96,29 @@ for (const width of [1280, 768]) {
   }, { viewport: { width, height: 900 } });
 }
 
+for (const width of [1280, 768]) {
+  e2e(`returns units typed with a decimal comma at ${width} px`, async ({ page, shop, open }) => {
+    const shiftId = await openedShift(page, open, shop);
+    const sale = await sell(page, shiftId);
+    await go(page, '/returns');
+    await page.getByRole('button', { name: new RegExp(sale.invoiceNumber) }).click();
+    const quantity = page.locator('input[inputmode="decimal"]').first();
+    await quantity.fill('1,5');
+    await page.getByText('$15.000', { exact: true }).first().waitFor();  // half of the line's 30.000
+    assert.equal(await quantity.inputValue(), '1,5');
+    await page.getByRole('button', { name: 'Confirmar devolución' }).click();
+    await page.getByText('Total a devolver: $15.000').waitFor();
+    await page.getByText('• 1.5 × Camiseta <b>básica</b>').waitFor();
+    await look(page, `returns-comma-${width}`);
+    await page.getByRole('button', { name: 'Sí, devolver' }).click();
+    await page.getByText(/Devolución DV-\d+ registrada\. Total devuelto/).waitFor();
+    const [sent] = await apiRequests(shop, '/api/tenant/pos-returns');
+    const [line] = JSON.parse(sent.body).lines;
+    assert.equal(line.quantity, '1.5');
+    assert.equal(line.taxAmount, '2394.96');
+  }, { viewport: { width, height: 900 } });
+}
+
 e2e('a refused return shows the server text and keeps the typed units', async ({ page, shop, open }) => {
   const shiftId = await openedShift(page, open, shop);
   const sale = await sell(page, shiftId);

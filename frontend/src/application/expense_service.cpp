@@ -65,17 +65,21 @@ Task<Result<PosExpense>> ExpenseService::create(AppEnv env, ExpenseInput input) 
     co_return co_await std::move(posting);
 }
 
-Task<Result<PosExpense>> ExpenseService::correct(AppEnv env, Uuid corrected_id, ExpenseInput input) {
+Task<Correction<PosExpense>> ExpenseService::correct(AppEnv env, Uuid corrected_id, ExpenseInput input,
+                                                     bool old_voided) {
     if (!input.reference) input.reference = "Corrige gasto " + corrected_id.short_id();
     // Checked before the void: a refused correction must leave the old expense standing.
     auto checking = checked_request(env, std::move(input));
     auto request = co_await std::move(checking);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto voiding = void_expense(env, corrected_id);
-    auto voided = co_await std::move(voiding);
-    if (!voided) co_return tl::unexpected(std::move(voided).error());
+    if (!request) co_return Correction<PosExpense>{old_voided, tl::unexpected(std::move(request).error())};
+    if (!old_voided) {
+        auto voiding = void_expense(env, corrected_id);
+        auto voided = co_await std::move(voiding);
+        if (!voided) co_return Correction<PosExpense>{false, tl::unexpected(std::move(voided).error())};
+    }
     auto posting = expense_api::create_expense(env.api, *request);
-    co_return co_await std::move(posting);
+    auto created = co_await std::move(posting);
+    co_return Correction<PosExpense>{true, std::move(created)};
 }
 
 Task<Result<PosExpense>> ExpenseService::void_expense(AppEnv env, Uuid expense_id) {

@@ -2,7 +2,7 @@
 // expense accounts, and the suppliers an expense may be charged to. A correction voids the
 // old expense and creates a new one whose reference points back to it.
 // Invariant: nothing is sent while a local check fails, and a correction voids nothing
-// until the new expense has passed every local check.
+// until the new expense has passed every local check, and voids the old one at most once.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/app_env.hpp"
+#include "application/correction.hpp"
 #include "application/debounced_search.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
@@ -26,6 +27,7 @@ using core::DateTime;
 using core::Decimal;
 using core::Result;
 using core::Uuid;
+using correction::Correction;
 using debounced_search::DebouncedSearch;
 using domain::expense::CreatePosExpenseRequest;
 using domain::expense::CreatePosSupplierRequest;
@@ -50,8 +52,10 @@ struct ExpenseInput {
 struct ExpenseService {
     static Task<Result<PosExpense>> create(AppEnv env, ExpenseInput input);
     // correct: without a reference the new expense reads "Corrige gasto {short id}"; a
-    // blank one is kept (and then not sent).
-    static Task<Result<PosExpense>> correct(AppEnv env, Uuid corrected_id, ExpenseInput input);
+    // blank one is kept (and then not sent). With `old_voided` (an earlier try voided it),
+    // only the new expense is created.
+    static Task<Correction<PosExpense>> correct(AppEnv env, Uuid corrected_id, ExpenseInput input,
+                                                bool old_voided = false);
     // void_expense: the void of an expense (`void` is the language's).
     static Task<Result<PosExpense>> void_expense(AppEnv env, Uuid expense_id);
     static Task<Result<std::vector<PosExpense>>> list_for_shift(AppEnv env, Uuid shift_id);

@@ -57,7 +57,8 @@ Task<Result<PosReceipt>> ReceiptService::create(AppEnv env, ReceiptInput input) 
     co_return co_await std::move(posting);
 }
 
-Task<Result<PosReceipt>> ReceiptService::correct(AppEnv env, Uuid corrected_id, ReceiptInput input) {
+Task<Correction<PosReceipt>> ReceiptService::correct(AppEnv env, Uuid corrected_id, ReceiptInput input,
+                                                     bool old_voided) {
     const std::string short_id = corrected_id.short_id();
     if (input.reference && !service_text::is_blank(*input.reference))
         input.reference = *input.reference + " | Corrige " + short_id;
@@ -66,12 +67,15 @@ Task<Result<PosReceipt>> ReceiptService::correct(AppEnv env, Uuid corrected_id, 
     // Checked before the void: a refused correction must leave the old receipt standing.
     auto checking = checked_request(env, std::move(input));
     auto request = co_await std::move(checking);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto voiding = void_receipt(env, corrected_id);
-    auto voided = co_await std::move(voiding);
-    if (!voided) co_return tl::unexpected(std::move(voided).error());
+    if (!request) co_return Correction<PosReceipt>{old_voided, tl::unexpected(std::move(request).error())};
+    if (!old_voided) {
+        auto voiding = void_receipt(env, corrected_id);
+        auto voided = co_await std::move(voiding);
+        if (!voided) co_return Correction<PosReceipt>{false, tl::unexpected(std::move(voided).error())};
+    }
     auto posting = receipt_api::create_receipt(env.api, *request);
-    co_return co_await std::move(posting);
+    auto created = co_await std::move(posting);
+    co_return Correction<PosReceipt>{true, std::move(created)};
 }
 
 Task<Result<PosReceipt>> ReceiptService::void_receipt(AppEnv env, Uuid receipt_id) {

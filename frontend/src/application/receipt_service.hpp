@@ -2,7 +2,7 @@
 // advances), booked against the open shift. A correction voids the old receipt and creates
 // a new one whose reference points back to it.
 // Invariant: nothing is sent while a local check fails, and a correction voids nothing
-// until the new receipt has passed every local check.
+// until the new receipt has passed every local check, and voids the old one at most once.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application/app_env.hpp"
+#include "application/correction.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
@@ -24,6 +25,7 @@ using core::DateTime;
 using core::Decimal;
 using core::Result;
 using core::Uuid;
+using correction::Correction;
 using domain::receipt::PendingInvoiceSummary;
 using domain::receipt::PosReceipt;
 using infrastructure::Task;
@@ -44,8 +46,10 @@ struct ReceiptInput {
 struct ReceiptService {
     static Task<Result<PosReceipt>> create(AppEnv env, ReceiptInput input);
     // correct: the new reference is "{reference} | Corrige {short id}", or "Corrige cobro
-    // {short id}" without a non-blank reference.
-    static Task<Result<PosReceipt>> correct(AppEnv env, Uuid corrected_id, ReceiptInput input);
+    // {short id}" without a non-blank reference. With `old_voided` (an earlier try voided
+    // it), only the new receipt is created.
+    static Task<Correction<PosReceipt>> correct(AppEnv env, Uuid corrected_id, ReceiptInput input,
+                                                bool old_voided = false);
     // void_receipt: the void of a receipt (`void` is the language's).
     static Task<Result<PosReceipt>> void_receipt(AppEnv env, Uuid receipt_id);
     static Task<Result<std::vector<PosReceipt>>> list_for_shift(AppEnv env, Uuid shift_id);

@@ -146,7 +146,9 @@ TEST_F(CashMovementTest, CorrectingAnExpenseVoidsItThenCreatesTheNewOne) {
         net.transport->reply(200, expense_json(uuid_n(31), "25000.50"));
         auto in = expense();
         in.reference = c.reference;
-        ASSERT_TRUE(run(ExpenseService::correct(env, old, in)).has_value());
+        auto corrected = run(ExpenseService::correct(env, old, in));
+        ASSERT_TRUE(corrected.created.has_value());
+        EXPECT_TRUE(corrected.old_voided);
         ASSERT_EQ(net.transport->requests.size(), 2u);
         EXPECT_EQ(net.transport->requests[0].url,
                   "http://shop.test/pos/expenses/" + old.to_string() + "/void");
@@ -158,14 +160,64 @@ TEST_F(CashMovementTest, CorrectingAnExpenseVoidsItThenCreatesTheNewOne) {
     auto in = expense();
     in.description = "";
     auto refused = run(ExpenseService::correct(env, old, in));
-    ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error().display(), "La descripción es obligatoria.");
+    ASSERT_FALSE(refused.created.has_value());
+    EXPECT_FALSE(refused.old_voided);
+    EXPECT_EQ(refused.created.error().display(), "La descripción es obligatoria.");
     EXPECT_TRUE(net.transport->requests.empty());
 
     // A failing void creates nothing.
     net.transport->reply(500, "boom");
-    EXPECT_FALSE(run(ExpenseService::correct(env, old, expense())).has_value());
+    auto unvoided = run(ExpenseService::correct(env, old, expense()));
+    EXPECT_FALSE(unvoided.created.has_value());
+    EXPECT_FALSE(unvoided.old_voided);
     EXPECT_EQ(net.transport->requests.size(), 1u);
+}
+
+// The void went through and the new record failed: the answer says the old one is voided,
+// and the retry told so creates only, with the same reference.
+TEST_F(CashMovementTest, ACorrectionRetriedAfterItsCreateFailedVoidsNothingAgain) {
+    open_shift();
+    const Uuid old = *Uuid::parse("1234abcd-0000-4000-8000-000000000001");
+    struct Case {
+        const char* name;
+        std::function<quillmark_ui::application::correction::Correction<bool>(bool old_voided)> correct;
+        const char* created_path;
+        const char* reference;
+        std::string voided_answer, created_answer;
+    };
+    auto as_flag = [](auto outcome) {
+        return quillmark_ui::application::correction::Correction<bool>{outcome.old_voided,
+                                                                       outcome.created.has_value()};
+    };
+    const std::vector<Case> cases = {
+        {"expense",
+         [&](bool voided) { return as_flag(run(ExpenseService::correct(env, old, expense(), voided))); },
+         "http://shop.test/pos/expenses", "\"Corrige gasto 1234abcd\"", expense_json(old, "1", 2),
+         expense_json(uuid_n(31), "25000.50")},
+        {"receipt",
+         [&](bool voided) { return as_flag(run(ReceiptService::correct(env, old, receipt(), voided))); },
+         "http://shop.test/pos/receipts", "\"Corrige cobro 1234abcd\"", receipt_json(old, "1", 2),
+         receipt_json(uuid_n(33), "10000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net.transport->requests.clear();
+        net.transport->reply(200, c.voided_answer);
+        net.transport->reply(503, "Servicio no disponible.");
+        auto failed = c.correct(false);
+        EXPECT_TRUE(failed.old_voided);
+        EXPECT_FALSE(*failed.created);
+        ASSERT_EQ(net.transport->requests.size(), 2u);
+
+        net.transport->requests.clear();
+        net.transport->reply(200, c.created_answer);
+        auto retried = c.correct(true);
+        EXPECT_TRUE(retried.old_voided);
+        EXPECT_TRUE(*retried.created);
+        ASSERT_EQ(net.transport->requests.size(), 1u);
+        EXPECT_EQ(net.transport->requests[0].url, c.created_path);
+        EXPECT_EQ(member(net.transport->requests[0], "reference"), c.reference);
+    }
 }
 
 TEST_F(CashMovementTest, ReceiptChecksRunInOrder) {
@@ -228,7 +280,7 @@ TEST_F(CashMovementTest, CorrectingAReceiptPointsBackToIt) {
         net.transport->reply(200, receipt_json(uuid_n(33), "10000"));
         auto in = receipt();
         in.reference = c.reference;
-        ASSERT_TRUE(run(ReceiptService::correct(env, old, in)).has_value());
+        ASSERT_TRUE(run(ReceiptService::correct(env, old, in)).created.has_value());
         ASSERT_EQ(net.transport->requests.size(), 2u);
         EXPECT_EQ(net.transport->requests[0].url,
                   "http://shop.test/pos/receipts/" + old.to_string() + "/void");
@@ -238,7 +290,7 @@ TEST_F(CashMovementTest, CorrectingAReceiptPointsBackToIt) {
     net.transport->requests.clear();
     auto in = receipt();
     in.customer_id.reset();
-    EXPECT_FALSE(run(ReceiptService::correct(env, old, in)).has_value());
+    EXPECT_FALSE(run(ReceiptService::correct(env, old, in)).created.has_value());
     EXPECT_TRUE(net.transport->requests.empty());  // nothing voided
 }
 

@@ -12,6 +12,7 @@ namespace add_expense_modal_test {
 
 using namespace cash_test;
 using namespace quillmark_ui::ui::components::pos::add_expense_modal;
+using quillmark_ui::application::correction::Correction;
 using quillmark_ui::core::PosError;
 using quillmark_ui::domain::credit_balance::AdvanceSummary;
 using quillmark_ui::domain::expense::PosSupplier;
@@ -54,6 +55,9 @@ struct Fake {
         std::optional<ShiftLocal>(ShiftLocal{shift_id, {}, {}, {}, {}, {}, {}});
     std::vector<ExpenseInput> created;
     std::vector<Uuid> corrected, uploaded_for, voided_refunds;
+    std::vector<bool> corrected_after_void;                    // what each correction was told
+    std::vector<Result<PosExpense>> corrections;               // in order; success when missing
+    std::vector<Result<CustomerCreditRefund>> refund_answers;  // in order; success when missing
     std::vector<CreateCustomerCreditRefundRequest> refunds;
     std::vector<std::string> searches;
     std::optional<AttachmentFile> picked;
@@ -74,10 +78,13 @@ ExpenseDialogServices services(std::shared_ptr<Fake> f) {
         f->created.push_back(in);
         return answer(Result<PosExpense>(saved_expense()));
     };
-    s.correct = [f](Uuid id, ExpenseInput in) {
+    s.correct = [f](Uuid id, ExpenseInput in, bool old_voided) {
         f->corrected.push_back(id);
+        f->corrected_after_void.push_back(old_voided);
         f->created.push_back(in);
-        return answer(Result<PosExpense>(saved_expense()));
+        const std::size_t n = f->corrected.size() - 1;
+        auto created = n < f->corrections.size() ? f->corrections[n] : Result<PosExpense>(saved_expense());
+        return answer(Correction<PosExpense>{true, created});
     };
     s.upload_attachment = [f](Uuid id, AttachmentFile) {
         f->uploaded_for.push_back(id);
@@ -89,7 +96,9 @@ ExpenseDialogServices services(std::shared_ptr<Fake> f) {
         CustomerCreditRefund out;
         out.customer_id = r.customer_id;
         out.amount_paid = r.amount;
-        return answer(Result<CustomerCreditRefund>(out));
+        const std::size_t n = f->refunds.size() - 1;
+        return answer(n < f->refund_answers.size() ? f->refund_answers[n]
+                                                   : Result<CustomerCreditRefund>(out));
     };
     s.void_refund = [f](Uuid id) {
         f->voided_refunds.push_back(id);
@@ -113,9 +122,10 @@ ExpenseDialogServices services(std::shared_ptr<Fake> f) {
 class AddExpenseModalTest : public CashFixture {
 public:
     void open_dialog(std::optional<PosCashierIdentity> who = cashier(),
-                     std::optional<CustomerCreditRefund> refund_target = std::nullopt) {
+                     std::optional<CustomerCreditRefund> refund_target = std::nullopt,
+                     std::optional<PosExpense> expense_target = std::nullopt) {
         mount(
-            [this, refund_target] {
+            [this, refund_target, expense_target] {
                 open = create_signal(false);
                 busy = create_signal(false);
                 error = create_signal<std::optional<std::string>>(std::nullopt);
@@ -124,12 +134,13 @@ public:
                     [o] { return o.get(); },
                     busy,
                     error,
-                    {},
+                    [expense_target] { return expense_target; },
                     [refund_target] { return refund_target; },
                     [o] { o.set(false); },
                     [this](PosExpense e) { expense_successes.push_back(e); },
                     [this](CustomerCreditRefund r) { refund_successes.push_back(r); },
                     services(fake),
+                    [this] { ++records_changed; },
                 });
             },
             who);
@@ -161,7 +172,19 @@ public:
     Signal<std::optional<std::string>> error{std::nullopt};
     std::vector<PosExpense> expense_successes;
     std::vector<CustomerCreditRefund> refund_successes;
+    int records_changed = 0;
 };
+
+CustomerCreditRefund refund_of(const char* amount) {
+    CustomerCreditRefund r;
+    r.customer_credit_refund_id = uuid("4e000000-0000-4000-8000-000000000001");
+    r.customer_id = customer_id;
+    r.customer_name = "Ana Gómez";
+    r.amount_paid = dec(amount);
+    r.pos_payment_method_id = cash_method;
+    r.pos_payment_method_name = "Efectivo";
+    return r;
+}
 
 }  // namespace
 
@@ -231,6 +254,21 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
                                 PosError::http(413, "No se pudo subir el adjunto.").display());
     EXPECT_TRUE(expense_successes.empty());
     EXPECT_FALSE(busy.get_untracked());
+    EXPECT_EQ(records_changed, 1);  // the owner's list lacks the saved expense
+    // The saved fields are read-only and the button says what the next save does.
+    EXPECT_NE(button("Reintentar adjunto"), 0u);
+    auto fieldsets = doc->find_all(doc->body(), "fieldset");
+    ASSERT_EQ(fieldsets.size(), 2u);
+    for (auto f : fieldsets) EXPECT_TRUE(disabled(f));
+    for (const char* placeholder : {"Ej: 15000", "Ej: Papelería, reembolso…", "Buscar forma de pago…"}) {
+        bool inside = false;
+        for (auto f : fieldsets)
+            for (auto n : doc->find_all(f, "input"))
+                inside = inside || doc->attribute(n, "placeholder") == std::string(placeholder);
+        EXPECT_TRUE(inside) << placeholder;
+    }
+    for (auto f : fieldsets)
+        for (auto n : doc->find_all(f, "input")) EXPECT_NE(doc->attribute(n, "type"), std::string("file"));
 
     submit();  // retries the attachment only
     EXPECT_EQ(fake->created.size(), 1u);
@@ -238,6 +276,47 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
     EXPECT_EQ(fake->uploaded_for[1], saved_expense().expense_voucher_id);
     ASSERT_EQ(expense_successes.size(), 1u);
     EXPECT_FALSE(error.get_untracked().has_value());
+    EXPECT_EQ(records_changed, 1);
+}
+
+// A correction whose void went through and whose new record failed: the retry only creates
+// (the expense service is told, a refund is not voided again), and the owner learns once
+// that its list is stale.
+TEST_F(AddExpenseModalTest, ARetriedCorrectionNeverVoidsTheOldRecordTwice) {
+    PosExpense old = saved_expense();
+    old.expense_voucher_id = uuid("ee000000-0000-4000-8000-000000000007");
+    old.business_partner_id = supplier_id;
+    old.supplier_name = "Papelería El Punto";
+    old.pos_payment_method_id = cash_method;
+    old.pos_payment_method_name = "Efectivo";
+    old.description = "Resmas";
+    const Result<PosExpense> unavailable = tl::unexpected(PosError::http(503, "Servicio no disponible."));
+    fake->corrections = {unavailable};
+    open_dialog(cashier(), std::nullopt, old);
+    EXPECT_TRUE(shows("Corregir gasto"));
+    submit();
+    EXPECT_EQ(error_text(), quillmark_ui::core::error::pos_user_error_message(unavailable.error()));
+    EXPECT_EQ(records_changed, 1);
+    submit();
+    EXPECT_EQ(fake->corrected_after_void, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fake->corrected, (std::vector<Uuid>{old.expense_voucher_id, old.expense_voucher_id}));
+    EXPECT_EQ(expense_successes.size(), 1u);
+    EXPECT_EQ(records_changed, 1);
+    root.dispose();
+
+    fake = std::make_shared<Fake>();
+    fake->credit = balance("200");
+    fake->refund_answers = {tl::unexpected(PosError::http(503, "Servicio no disponible."))};
+    records_changed = 0;
+    open_dialog(cashier(), refund_of("500"));
+    submit();
+    EXPECT_EQ(fake->voided_refunds.size(), 1u);
+    EXPECT_EQ(records_changed, 1);
+    EXPECT_TRUE(refund_successes.empty());
+    submit();
+    EXPECT_EQ(fake->voided_refunds.size(), 1u);
+    EXPECT_EQ(fake->refunds.size(), 2u);
+    EXPECT_EQ(refund_successes.size(), 1u);
 }
 
 TEST_F(AddExpenseModalTest, FailedAccountsLoadIsShownAndBlocksAnExpense) {
@@ -316,17 +395,6 @@ TEST_F(AddExpenseModalTest, ARefundOfZeroIsRefusedLocally) {
     EXPECT_EQ(fake->refunds[0].payment_source_account_id, cash_account);
     EXPECT_EQ(fake->refunds[0].description, std::optional<std::string>("Reembolso saldo a favor"));
     EXPECT_EQ(refund_successes.size(), 1u);
-}
-
-CustomerCreditRefund refund_of(const char* amount) {
-    CustomerCreditRefund r;
-    r.customer_credit_refund_id = uuid("4e000000-0000-4000-8000-000000000001");
-    r.customer_id = customer_id;
-    r.customer_name = "Ana Gómez";
-    r.amount_paid = dec(amount);
-    r.pos_payment_method_id = cash_method;
-    r.pos_payment_method_name = "Efectivo";
-    return r;
 }
 
 TEST_F(AddExpenseModalTest, ACorrectedRefundMayReachTheOldAmountPlusTheCredit) {

@@ -7,6 +7,7 @@
 
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
+#include "toolkit/async/timers.hpp"
 
 namespace receipts_test {
 
@@ -47,13 +48,34 @@ PendingInvoiceSummary pending() {
     return p;
 }
 
+const Uuid bruno_id = uuid("c2000000-0000-4000-8000-000000000002");
+
+CustomerSummary customer(const Uuid& id, const char* name) {
+    CustomerSummary c;
+    c.id = id;
+    c.name = name;
+    return c;
+}
+
 struct Fake {
     Result<std::vector<PosReceipt>> receipts = std::vector<PosReceipt>{};
     Result<ShiftInvoiceSummary> invoice = tl::unexpected(PosError::http(404, ""));
     std::vector<ReceiptInput> created;
     std::vector<std::pair<Uuid, Uuid>> printed;  // receipt, shift
     int lists = 0;
+    std::vector<CustomerSummary> found = {customer(customer_id, "Ana Gómez")};
+    std::optional<Uuid> slow_customer;  // whose pending invoices answer 2.5 s late
+    std::vector<bool> corrected_after_void;
+    std::vector<Result<PosReceipt>> corrections;  // in order; success when missing
 };
+
+// pending_for: Ana's invoice, nothing for anyone else; the slow customer's answer comes late.
+quillmark_ui::infrastructure::Task<Result<std::vector<PendingInvoiceSummary>>> pending_for(
+    std::shared_ptr<Fake> f, Uuid customer) {
+    if (f->slow_customer == customer) co_await toolkit::async::sleep(std::chrono::milliseconds(2500));
+    co_return customer == customer_id ? std::vector<PendingInvoiceSummary>{pending()}
+                                      : std::vector<PendingInvoiceSummary>{};
+}
 
 ReceiptsServices services(std::shared_ptr<Fake> f) {
     ReceiptsServices s;
@@ -68,25 +90,23 @@ ReceiptsServices services(std::shared_ptr<Fake> f) {
     s.print_voucher = [f](PosReceipt r, Uuid shift) {
         f->printed.emplace_back(r.customer_receipt_voucher_id, shift);
     };
-    s.dialog.pending_invoices = [](Uuid) {
-        return answer(
-            Result<std::vector<PendingInvoiceSummary>>(std::vector<PendingInvoiceSummary>{pending()}));
-    };
+    s.dialog.pending_invoices = [f](Uuid customer) { return pending_for(f, customer); };
     s.dialog.create = [f](ReceiptInput in) {
         f->created.push_back(in);
         return answer(Result<PosReceipt>(receipt("7e000000-0000-4000-8000-000000000009", "40000")));
     };
-    s.dialog.correct = [f](Uuid, ReceiptInput in) {
+    s.dialog.correct = [f](Uuid, ReceiptInput in, bool old_voided) {
         f->created.push_back(in);
-        return answer(Result<PosReceipt>(receipt("7e000000-0000-4000-8000-000000000009", "40000")));
+        f->corrected_after_void.push_back(old_voided);
+        const std::size_t n = f->corrected_after_void.size() - 1;
+        auto created = n < f->corrections.size()
+                           ? f->corrections[n]
+                           : Result<PosReceipt>(receipt("7e000000-0000-4000-8000-000000000009", "40000"));
+        return answer(quillmark_ui::application::correction::Correction<PosReceipt>{true, created});
     };
     s.dialog.search_customers =
-        [](std::shared_ptr<quillmark_ui::application::debounced_search::DebouncedSearch>, std::string) {
-            CustomerSummary c;
-            c.id = customer_id;
-            c.name = "Ana Gómez";
-            return answer(
-                Result<std::optional<std::vector<CustomerSummary>>>(std::vector<CustomerSummary>{c}));
+        [f](std::shared_ptr<quillmark_ui::application::debounced_search::DebouncedSearch>, std::string) {
+            return answer(Result<std::optional<std::vector<CustomerSummary>>>(f->found));
         };
     s.dialog.find_invoice = [f](std::string) { return answer(f->invoice); };
     return s;
@@ -198,6 +218,56 @@ TEST_F(ReceiptsTest, InvoiceLookupExplainsFailuresAndFillsTheInvoice) {
     EXPECT_EQ(std::get<std::string>(*doc->property(field("Ej: Abono factura pendiente…"), "value")),
               "Abono factura FV-900");
     EXPECT_EQ(std::get<std::string>(*doc->property(number, "value")), "");
+}
+
+// A list of pending invoices that answers late belongs to the customer it was asked for:
+// chosen, removed and replaced meanwhile, that customer's invoice is never offered (nor
+// paid) under the new one.
+TEST_F(ReceiptsTest, ALatePendingInvoiceListIsNotShownUnderAnotherCustomer) {
+    fake->found = {customer(customer_id, "Ana Gómez"), customer(bruno_id, "Bruno Díaz")};
+    fake->slow_customer = customer_id;
+    open_page();
+    open_dialog();
+    type(field("Buscar cliente por nombre o documento…"), "an");
+    click(option_named("Ana Gómez"));
+    EXPECT_TRUE(shows("Cargando facturas…"));
+    for (auto b : doc->find_all(doc->body(), "button"))
+        if (doc->attribute(b, "aria-label") == std::string("Quitar cliente")) click(b);
+    type(field("Buscar cliente por nombre o documento…"), "br");
+    click(option_named("Bruno Díaz"));
+    loop->advance(std::chrono::milliseconds(2500));
+    settle();
+    EXPECT_FALSE(shows("FV-900")) << text();
+    EXPECT_TRUE(shows("Sin facturas pendientes — este cobro se registrará como anticipo."));
+    type(field("Ej: 150000"), "5.000");
+    submit();
+    ASSERT_EQ(fake->created.size(), 1u);
+    EXPECT_EQ(fake->created[0].customer_id, bruno_id);
+    EXPECT_EQ(fake->created[0].invoice_id, std::nullopt);
+}
+
+// The old receipt was voided and the new one failed: the retry only creates, and closing
+// the dialog then reloads the list, which shows what the shop holds.
+TEST_F(ReceiptsTest, AFailedCorrectionRetriesOnlyTheNewReceiptAndClosingReloads) {
+    auto old = receipt("7e000000-0000-4000-8000-000000000001", "30000");
+    old.customer_id = customer_id;
+    fake->receipts = std::vector<PosReceipt>{old};
+    fake->corrections = {tl::unexpected(PosError::http(503, "Servicio no disponible.")),
+                         tl::unexpected(PosError::http(503, "Servicio no disponible."))};
+    open_page();
+    ASSERT_EQ(fake->lists, 1);
+    click(titled("Corregir"));
+    submit();
+    submit();
+    EXPECT_EQ(fake->corrected_after_void, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fake->lists, 1);
+    click(button("Cancelar"));
+    EXPECT_EQ(fake->lists, 2);
+
+    click(titled("Corregir"));
+    submit();  // a new opening corrects afresh
+    EXPECT_EQ(fake->corrected_after_void, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(fake->lists, 3);  // saved: reloaded once
 }
 
 }  // namespace receipts_test

@@ -12,6 +12,7 @@
 #include "core/error.hpp"
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/timers.hpp"
 
 namespace layaways_page_test {
 
@@ -46,15 +47,31 @@ Layaway layaway(int n, const char* total, const char* paid, const char* remainin
     return l;
 }
 
+struct Deposit {
+    Uuid layaway;
+    Decimal amount;
+    Uuid method;
+};
+
 struct Fake {
     Result<std::optional<std::vector<Customer>>> found =
         std::optional<std::vector<Customer>>(std::vector<Customer>{});
     std::vector<Result<std::vector<Layaway>>> lists;  // in order; the last one repeats
     std::size_t list_calls = 0;
+    std::optional<Uuid> slow_customer;  // whose list answers 2.5 s late
     Result<Layaway> completed = Layaway{};
+    Result<Layaway> deposited = Layaway{};
     std::vector<std::string> searched;
     std::vector<Uuid> completes;
+    std::vector<Deposit> deposits;
 };
+
+quillmark_ui::infrastructure::Task<Result<std::vector<Layaway>>> list_of(std::shared_ptr<Fake> f,
+                                                                         Uuid customer_id) {
+    auto i = std::min(f->list_calls++, f->lists.size() - 1);
+    if (f->slow_customer == customer_id) co_await toolkit::async::sleep(std::chrono::milliseconds(2500));
+    co_return f->lists.at(i);
+}
 
 LayawaysServices services(std::shared_ptr<Fake> f) {
     return LayawaysServices{
@@ -62,11 +79,11 @@ LayawaysServices services(std::shared_ptr<Fake> f) {
             f->searched.push_back(text);
             return answer(f->found);
         },
-        [f](Uuid) {
-            auto i = std::min(f->list_calls++, f->lists.size() - 1);
-            return answer(f->lists.at(i));
+        [f](Uuid customer_id) { return list_of(f, customer_id); },
+        [f](Uuid layaway_id, Decimal amount, Uuid method_id) {
+            f->deposits.push_back({layaway_id, amount, method_id});
+            return answer(f->deposited);
         },
-        [](Uuid, Decimal, Uuid) { return answer(Result<Layaway>(Layaway{})); },
         [f](Uuid layaway_id) {
             f->completes.push_back(layaway_id);
             return answer(f->completed);
@@ -82,6 +99,10 @@ protected:
             auto ctx = quillmark_ui::state::app_state::provide_pos_context();
             PosCashierIdentity cashier;
             cashier.allows_layaway = allows;
+            quillmark_ui::domain::auth::PosPaymentMethodConfig cash;
+            cash.pos_payment_method_id = id(301);
+            cash.pos_payment_method_name = "Efectivo";
+            cashier.allowed_payment_methods = {cash};
             ctx.session.set(cashier);
             ctx.shift_state.set(state);
             page_ctx = ctx;
@@ -211,6 +232,59 @@ TEST_F(LayawaysPageTest, SettlingReloadsOrShowsWhyNot) {
     click(button("Limpiar"));
     EXPECT_EQ(value_of(field()), "");
     EXPECT_TRUE(shows("Seleccione un cliente para ver sus apartados."));
+}
+
+// "Abonar" opens the deposit dialog over the page with the row's balance; its confirm sends
+// the deposit and, once taken, the table is read again with the new balance; a refused one
+// keeps the dialog open with the reason.
+TEST_F(LayawaysPageTest, ADepositIsTakenThroughItsDialogAndTheBalanceRefreshed) {
+    fake->found = std::optional<std::vector<Customer>>(std::vector<Customer>{customer(2, "Ana")});
+    fake->lists = {std::vector<Layaway>{layaway(10, "100000", "40000", "60000")},
+                   std::vector<Layaway>{layaway(10, "100000", "65000", "35000")}};
+    open_page();
+    find_and_choose("Ana");
+    EXPECT_FALSE(shows("Abonar saldo"));
+    click(button("Abonar"));
+    EXPECT_TRUE(
+        shows("Abonar saldo×Saldo pendiente$60.000El abono queda como anticipo vinculado al apartado."))
+        << text();
+    auto amount = inputs_with("inputmode", "decimal").at(0);
+    EXPECT_EQ(value_of(amount), "60000");
+
+    fake->deposited = tl::unexpected(PosError::message("El abono supera el saldo del apartado."));
+    click(button("Confirmar"));
+    EXPECT_TRUE(shows("El abono supera el saldo del apartado.")) << text();
+    EXPECT_TRUE(shows("Abonar saldo"));
+    EXPECT_EQ(fake->list_calls, 1u);
+
+    fake->deposited = Layaway{};
+    type(amount, "25.000");
+    click(button("Confirmar"));
+    ASSERT_EQ(fake->deposits.size(), 2u);
+    EXPECT_EQ(fake->deposits[1].layaway, id(10));
+    EXPECT_EQ(fake->deposits[1].amount, dec("25000"));
+    EXPECT_EQ(fake->deposits[1].method, id(301));
+    EXPECT_FALSE(shows("Abonar saldo"));
+    EXPECT_EQ(fake->list_calls, 2u);
+    EXPECT_TRUE(shows("AP-1007/03/2025$100.000$65.000$35.000Abonar")) << text();
+}
+
+// A list that answers late belongs to the customer it was asked for: cleared and replaced
+// meanwhile, that customer's layaways are never shown (nor paid) under the new one.
+TEST_F(LayawaysPageTest, ALateListIsNotShownUnderAnotherCustomer) {
+    fake->found = std::optional<std::vector<Customer>>(
+        std::vector<Customer>{customer(2, "Ana Gómez"), customer(3, "Bruno Díaz")});
+    fake->slow_customer = id(2);
+    fake->lists = {std::vector<Layaway>{layaway(10, "100", "40", "60")}, std::vector<Layaway>{}};
+    open_page();
+    find_and_choose("Ana Gómez");
+    EXPECT_TRUE(shows("Cargando…"));
+    click(button("Limpiar"));
+    find_and_choose("Bruno Díaz");
+    EXPECT_TRUE(shows("Este cliente no tiene apartados activos."));
+    advance(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(shows("AP-10")) << text();
+    EXPECT_TRUE(shows("Este cliente no tiene apartados activos."));
 }
 
 }  // namespace layaways_page_test

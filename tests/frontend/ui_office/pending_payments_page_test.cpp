@@ -14,6 +14,7 @@
 #include "core/money.hpp"
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/timers.hpp"
 
 namespace pending_payments_page_test {
 
@@ -65,17 +66,21 @@ struct Fake {
         std::optional<ShiftLocal>(ShiftLocal{id(9), {}, {}, {}, id(8), id(7), {}});
     std::vector<Result<Fetch>> fetches;  // in order; the last one repeats
     std::size_t fetch_calls = 0;
+    std::chrono::milliseconds answer_after{0};  // how long a fetch takes after the first
     Result<Paid> paid = Paid{};
     std::vector<Payment> payments;
 };
 
+quillmark_ui::infrastructure::Task<Result<Fetch>> fetch(std::shared_ptr<Fake> f) {
+    auto i = std::min(f->fetch_calls++, f->fetches.size() - 1);
+    if (i > 0 && f->answer_after.count() > 0) co_await toolkit::async::sleep(f->answer_after);
+    co_return f->fetches.at(i);
+}
+
 PendingPaymentsServices services(std::shared_ptr<Fake> f) {
     return PendingPaymentsServices{
         [f] { return answer(f->shift); },
-        [f](Uuid) {
-            auto i = std::min(f->fetch_calls++, f->fetches.size() - 1);
-            return answer(f->fetches.at(i));
-        },
+        [f](Uuid) { return fetch(f); },
         [f](Uuid invoice, std::optional<Uuid> register_id, Uuid method_id, std::string name, Decimal amount) {
             f->payments.push_back({invoice, register_id, method_id, name, amount});
             return answer(f->paid);
@@ -310,6 +315,30 @@ TEST_F(PendingPaymentsPageTest, TheRefreshRunsEvery25SecondsWhileOpenAndEndsWith
     root.dispose();
     advance(100000ms);
     EXPECT_EQ(fake->fetch_calls, 3u);
+}
+
+// The timer's reload keeps what is on screen until its answer: the open form is the same
+// field (so it keeps the cashier's text and focus), with no "Cargando…" in between.
+TEST_F(PendingPaymentsPageTest, AReloadKeepsTheOpenFormUntilItsAnswer) {
+    fake->fetches = {Fetch{{row(1, "50000"), row(2, "10")}, std::string("Aviso")},
+                     Fetch{{row(1, "40000"), row(2, "10")}, std::string("Aviso")}};
+    fake->answer_after = 1000ms;
+    open_page();
+    click(button("Pagar FV-1"));
+    const auto typed_into = amount_field();
+    type(typed_into, "1234");
+    advance(25000ms);
+    EXPECT_EQ(fake->fetch_calls, 2u);
+    EXPECT_FALSE(shows("Cargando…"));
+    EXPECT_TRUE(shows("Aviso"));
+    EXPECT_EQ(amount_field(), typed_into);
+    advance(1000ms);
+    EXPECT_TRUE(shows(format_cop_columbia(dec("40000")))) << text();
+    EXPECT_EQ(amount_field(), typed_into);
+    EXPECT_EQ(value_of(typed_into), "1234");
+    click(registrar());
+    ASSERT_EQ(fake->payments.size(), 1u);
+    EXPECT_EQ(fake->payments[0].amount, dec("1234"));
 }
 
 }  // namespace pending_payments_page_test

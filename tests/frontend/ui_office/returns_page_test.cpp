@@ -184,8 +184,17 @@ TEST(ReturnsRules, TypedQuantityAndEstimatedTotal) {
     struct Case {
         const char* typed;
         std::optional<const char*> stored;
-    } cases[] = {{"5", "3"}, {"-1", "0"},           {"1.5", "1.5"},
-                 {"2", "2"}, {"abc", std::nullopt}, {"", std::nullopt}};
+    } cases[] = {{"5", "3"},
+                 {"-1", "0"},
+                 {"1.5", "1.5"},
+                 {"2", "2"},
+                 // The decimal comma, as cashiers type it; a comma with a point is no number.
+                 {"1,5", "1.5"},
+                 {"2,75", "2.75"},
+                 {"1.000,5", std::nullopt},
+                 {"1,2,3", std::nullopt},
+                 {"abc", std::nullopt},
+                 {"", std::nullopt}};
     for (const auto& c : cases) {
         auto q = typed_quantity(c.typed, l);
         ASSERT_EQ(q.has_value(), c.stored.has_value()) << c.typed;
@@ -235,11 +244,10 @@ TEST_F(ReturnsPageTest, TypingKeepsTheQuantityBetweenZeroAndWhatIsLeft) {
         const char* typed;
         const char* shown;
         const char* total;
-    } cases[] = {{"1", "1", "3333.33"},
-                 {"5", "3", "10000"},
-                 {"-1", "0", "0"},
-                 {"2", "2", "6666.67"},
-                 {"dos", "dos", "6666.67"}};  // letters keep the stored 2
+    } cases[] = {{"1", "1", "3333.33"},  {"5", "3", "10000"},       {"-1", "0", "0"},
+                 {"2", "2", "6666.67"},  {"dos", "dos", "6666.67"},  // letters keep the stored 2
+                 {"1,5", "1,5", "5000"},                             // the decimal comma is the value used
+                 {"4,5", "3", "10000"}};
     for (const auto& c : cases) {
         type(fields[0], c.typed);
         EXPECT_EQ(value_of(fields[0]), c.shown) << c.typed;

@@ -128,6 +128,13 @@ struct Fake {
     Result<std::vector<PosOrderSummary>> pending = std::vector<PosOrderSummary>{summary("   ")};
     Result<std::vector<FulfilledOrderSummary>> fulfilled = std::vector<FulfilledOrderSummary>{};
     std::vector<CivilDate> pending_days;
+    // held_day: the day whose pending list waits for `held_pending` to be set.
+    std::optional<CivilDate> held_day;
+    std::optional<Completion<Result<std::vector<PosOrderSummary>>>> held_pending;
+    // held_order: the order whose detail waits for `held_detail` to be set; any other order
+    // answers at once as the default detail under its own id and number.
+    std::optional<Uuid> held_order;
+    std::optional<Completion<Result<PosOrderDetail>>> held_detail;
     int fulfilled_calls = 0;
     std::vector<FulfillCall> fulfil_calls;
     std::optional<Completion<Result<FulfillOrderResponse>>> fulfil_answer;
@@ -140,13 +147,26 @@ inline OrderServices services(std::shared_ptr<Fake> f) {
         [] { return answer(std::optional<Uuid>(shift)); },
         [f](CivilDate day) {
             f->pending_days.push_back(day);
-            return answer(f->pending);
+            if (f->held_day != day) return answer(f->pending);
+            f->held_pending.emplace();
+            return held(*f->held_pending);
         },
         [f](std::optional<CivilDate>, std::optional<Uuid>, std::optional<Uuid>) {
             ++f->fulfilled_calls;
             return answer(f->fulfilled);
         },
-        [](Uuid) { return answer(Result<PosOrderDetail>(detail())); },
+        [f](Uuid id) {
+            if (f->held_order == id) {
+                f->held_detail.emplace();
+                return held(*f->held_detail);
+            }
+            auto other = detail();
+            if (id != order_id) {
+                other.sales_order_id = id;
+                other.order_number = "OV-0008";
+            }
+            return answer(Result<PosOrderDetail>(other));
+        },
         [f](Uuid id, std::vector<CartLine> lines) {
             f->update_calls.push_back({id, std::move(lines)});
             f->update_answer.emplace();

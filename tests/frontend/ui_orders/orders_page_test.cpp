@@ -52,6 +52,46 @@ TEST_F(OrdersPageTest, RowsOfBothTabsAndTheDayAsked) {
     EXPECT_TRUE(shows("Sin conexión o error de red: sin red"));
 }
 
+// Today's list answering after "Ayer" was chosen belongs to today: it never replaces the
+// list of the day chosen now.
+TEST_F(OrdersPageTest, ALateListOfTheOtherDayIsDropped) {
+    fake->held_day = CivilDate{2025, 3, 1};
+    open(cashier());
+    EXPECT_FALSE(shows("OV-0007"));
+    click(button("Ayer"));
+    EXPECT_TRUE(shows("OV-0007"));
+    auto today = summary("   ");
+    today.order_number = "OV-0099";
+    fake->held_pending->set(std::vector<PosOrderSummary>{today});
+    settle();
+    EXPECT_FALSE(shows("OV-0099")) << text();
+    EXPECT_TRUE(shows("OV-0007"));
+}
+
+// An order whose detail answers after another was opened never takes that one's place.
+TEST_F(OrdersPageTest, ALateDetailOfAnotherOrderIsDropped) {
+    auto second = summary("   ");
+    second.sales_order_id = uuid("0e000000-0000-4000-8000-000000000008");
+    second.order_number = "OV-0008";
+    fake->pending = std::vector<PosOrderSummary>{summary("   "), second};
+    fake->held_order = order_id;
+    open(cashier());
+    auto rows = [this] { return doc->find_all(doc->find_all(doc->body(), "ul").at(0), "button"); };
+    ASSERT_EQ(rows().size(), 2u);
+    click(rows()[0]);
+    click(rows()[1]);
+    auto dialog_text = [this] {
+        for (auto n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "role") == std::string("dialog")) return doc->text_content(n);
+        return std::string();
+    };
+    EXPECT_NE(dialog_text().find("OV-0008"), std::string::npos);
+    fake->held_detail->set(detail());
+    settle();
+    EXPECT_NE(dialog_text().find("OV-0008"), std::string::npos) << dialog_text();
+    EXPECT_EQ(dialog_text().find("OV-0007"), std::string::npos);
+}
+
 TEST_F(OrdersPageTest, NoAddressFulfilsWithPaymentAndOpensTheReceipt) {
     open(cashier());
     open_the_order_and_pay();
@@ -117,6 +157,20 @@ TEST_F(OrdersPageTest, AnAddressFromTheGeographySearchIsSent) {
     EXPECT_EQ(address->address, "Calle 9 # 8-7");
     EXPECT_EQ(address->contact_name, "Ana Ruiz");
     EXPECT_TRUE(fake->fulfil_calls[0].update_customer_shipping);
+}
+
+// The footer (block reason, "Cancelar", "Despachar y cobrar $…") belongs to the payment
+// step: pressed on the question or the address form it started over and dropped the address.
+TEST_F(OrdersPageTest, TheFooterShowsOnlyOnThePaymentStep) {
+    open(cashier());
+    open_the_order_and_pay();
+    EXPECT_TRUE(shows("¿Deseas agregar una dirección de despacho?"));
+    EXPECT_EQ(button("Despachar y cobrar $23.800"), 0u);
+    EXPECT_EQ(button("Cancelar"), 0u);
+    click(button("Sí"));
+    EXPECT_EQ(button("Despachar y cobrar $23.800"), 0u);
+    EXPECT_NE(button("Confirmar y despachar"), 0u);
+    EXPECT_NE(doc->find_by_text(doc->body(), "button", "×"), 0u);  // closing stays at hand
 }
 
 TEST_F(OrdersPageTest, ChoosingAnotherDepartmentClearsTheCity) {

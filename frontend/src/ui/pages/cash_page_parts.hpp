@@ -37,6 +37,9 @@ inline constexpr const char* voided_row_class = "border-t border-slate-100 align
 inline constexpr const char* cell_class = "px-3 py-2 text-slate-700 break-words";
 inline constexpr const char* wide_cell_class = "px-3 py-2 text-slate-700 break-words hidden md:table-cell";
 inline constexpr const char* amount_cell_class = "px-3 py-2 font-semibold text-slate-900 whitespace-nowrap";
+// The actions stay at the right edge while a table wider than the window scrolls under them.
+inline constexpr const char* actions_head_class = "px-3 py-2 font-medium sticky right-0 bg-slate-50";
+inline constexpr const char* actions_cell_class = "px-3 py-2 sticky right-0 bg-white";
 inline constexpr const char* primary_button_class =
     "px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold hover:bg-indigo-700 "
     "disabled:opacity-50";

@@ -45,42 +45,42 @@ ExpenseVoucher expense_voucher(const PosExpense& e) {
 Node ExpenseRow(const PosExpense& e, toolkit::Fn<void(core::Uuid)> on_void,
                 toolkit::Fn<void(PosExpense)> on_correct, toolkit::Fn<void(PosExpense)> on_print) {
     const bool is_voided = e.status == voided;
-    return tr(
-        cls(is_voided ? voided_row_class : row_class),
-        td(cls(cell_class), format_expense_date(e.voucher_date),
-           e.attachment_count > 0
-               ? span(attr("title", "Con adjunto"),
-                      cls("ml-1 inline-block rounded bg-sky-100 px-1 text-[10px] font-semibold "
-                          "text-sky-800 align-middle"),
-                      "Adj.")
-               : Node::fragment({})),
-        td(cls(amount_cell_class), format_cop_columbia(e.amount)),
-        td(cls(cell_class), with_detail(e.supplier_name, e.supplier_identification)),
-        td(cls(cell_class), or_dash(e.description)), td(cls(cell_class), or_dash(e.reference)),
-        td(cls(wide_cell_class), e.pos_payment_method_name && !e.pos_payment_method_name->empty()
-                                     ? *e.pos_payment_method_name
-                                     : std::string("—")),
-        td(cls(wide_cell_class), or_dash(e.journal_entry_number)),
-        td(cls(cell_class), row_actions(
-                                is_voided, [on_print, e] { on_print(e); }, [on_correct, e] { on_correct(e); },
-                                [on_void, id = e.expense_voucher_id] { on_void(id); })));
+    return tr(cls(is_voided ? voided_row_class : row_class),
+              td(cls(cell_class), format_expense_date(e.voucher_date),
+                 e.attachment_count > 0
+                     ? span(attr("title", "Con adjunto"),
+                            cls("ml-1 inline-block rounded bg-sky-100 px-1 text-[10px] font-semibold "
+                                "text-sky-800 align-middle"),
+                            "Adj.")
+                     : Node::fragment({})),
+              td(cls(amount_cell_class), format_cop_columbia(e.amount)),
+              td(cls(cell_class), with_detail(e.supplier_name, e.supplier_identification)),
+              td(cls(cell_class), or_dash(e.description)), td(cls(cell_class), or_dash(e.reference)),
+              td(cls(wide_cell_class), e.pos_payment_method_name && !e.pos_payment_method_name->empty()
+                                           ? *e.pos_payment_method_name
+                                           : std::string("—")),
+              td(cls(wide_cell_class), or_dash(e.journal_entry_number)),
+              td(cls(actions_cell_class),
+                 row_actions(
+                     is_voided, [on_print, e] { on_print(e); }, [on_correct, e] { on_correct(e); },
+                     [on_void, id = e.expense_voucher_id] { on_void(id); })));
 }
 
 Node RefundRow(const CustomerCreditRefund& r, toolkit::Fn<void(core::Uuid)> on_void,
                toolkit::Fn<void(CustomerCreditRefund)> on_correct,
                toolkit::Fn<void(CustomerCreditRefund)> on_print) {
     const bool is_voided = r.status == voided;
-    return tr(
-        cls(is_voided ? voided_row_class : row_class),
-        td(cls(cell_class), format_expense_date(r.voucher_date)),
-        td(cls(amount_cell_class), format_cop_columbia(r.amount_paid)),
-        td(cls(cell_class), with_detail(r.customer_name, r.customer_identification)),
-        td(cls(wide_cell_class),
-           format_cop_columbia(r.balance_before) + " → " + format_cop_columbia(r.balance_after)),
-        td(cls(cell_class), or_dash(r.voucher_number)),
-        td(cls(cell_class), row_actions(
-                                is_voided, [on_print, r] { on_print(r); }, [on_correct, r] { on_correct(r); },
-                                [on_void, id = r.customer_credit_refund_id] { on_void(id); })));
+    return tr(cls(is_voided ? voided_row_class : row_class),
+              td(cls(cell_class), format_expense_date(r.voucher_date)),
+              td(cls(amount_cell_class), format_cop_columbia(r.amount_paid)),
+              td(cls(cell_class), with_detail(r.customer_name, r.customer_identification)),
+              td(cls(wide_cell_class),
+                 format_cop_columbia(r.balance_before) + " → " + format_cop_columbia(r.balance_after)),
+              td(cls(cell_class), or_dash(r.voucher_number)),
+              td(cls(actions_cell_class),
+                 row_actions(
+                     is_voided, [on_print, r] { on_print(r); }, [on_correct, r] { on_correct(r); },
+                     [on_void, id = r.customer_credit_refund_id] { on_void(id); })));
 }
 
 }  // namespace
@@ -235,10 +235,17 @@ Node ExpensesPageBody(ExpensesServices services) {
         correct_refund_target.set(std::move(refund));
         dialog_open.set(true);
     };
-    auto close_dialog = [=] {
+    // Set when the dialog changed the shop's records without a save (a void whose new record
+    // failed, an expense whose attachment failed): closing it then reloads the list.
+    auto stale = create_signal(false);
+    auto close_dialog = [=](bool saved) {
         dialog_open.set(false);
         correct_target.set(std::nullopt);
         correct_refund_target.set(std::nullopt);
+        if (saved || stale.get_untracked()) {
+            stale.set(false);
+            reload();
+        }
     };
 
     auto on_void_expense = [ask_void](core::Uuid id) { ask_void(VoidExpense{id}); };
@@ -285,7 +292,7 @@ Node ExpensesPageBody(ExpensesServices services) {
         record_table({th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"),
                       th(cls(head_class), "Cliente / proveedor"), th(cls(head_class), "Descripción"),
                       th(cls(head_class), "Referencia"), th(cls(wide_head_class), "Pagado desde"),
-                      th(cls(wide_head_class), "Asiento"), th(cls(head_class), "Acciones")},
+                      th(cls(wide_head_class), "Asiento"), th(cls(actions_head_class), "Acciones")},
                      {tbody(empty_row([=] { return expenses.get().empty() && !loading.get(); }, "8",
                                       "No hay gastos en este turno."),
                             for_each([expenses] { return expenses.get(); },
@@ -303,7 +310,7 @@ Node ExpensesPageBody(ExpensesServices services) {
                             record_table(
                                 {th(cls(head_class), "Fecha"), th(cls(head_class), "Entregado"),
                                  th(cls(head_class), "Cliente"), th(cls(wide_head_class), "Antes → Restante"),
-                                 th(cls(head_class), "Número"), th(cls(head_class), "Acciones")},
+                                 th(cls(head_class), "Número"), th(cls(actions_head_class), "Acciones")},
                                 {tbody(for_each([refunds] { return refunds.get(); },
                                                 [](const CustomerCreditRefund& r) {
                                                     return r.customer_credit_refund_id.to_string() +
@@ -323,18 +330,17 @@ Node ExpensesPageBody(ExpensesServices services) {
             dialog_error,
             [correct_target] { return correct_target.get(); },
             [correct_refund_target] { return correct_refund_target.get(); },
-            close_dialog,
+            [close_dialog] { close_dialog(false); },
             [=](PosExpense saved) {
-                close_dialog();
                 voucher.set(CashOutflowVoucher(expense_voucher(saved)));
-                reload();
+                close_dialog(true);
             },
             [=](CustomerCreditRefund saved) {
-                close_dialog();
                 voucher.set(CashOutflowVoucher(RefundVoucher{saved}));
-                reload();
+                close_dialog(true);
             },
             services.dialog,
+            [stale] { stale.set(true); },
         }),
         components::pos::cash_outflow_voucher::CashOutflowVoucherModal(
             {[voucher] { return voucher.get(); }, [voucher] { voucher.set(std::nullopt); }}),

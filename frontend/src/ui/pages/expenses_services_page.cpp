@@ -20,7 +20,9 @@ ExpenseDialogServices page_expense_dialog_services() {
     return ExpenseDialogServices{
         [env] { return ExpenseService::load_register_expense_accounts(env); },
         [env](ExpenseInput in) { return ExpenseService::create(env, std::move(in)); },
-        [env](Uuid id, ExpenseInput in) { return ExpenseService::correct(env, id, std::move(in)); },
+        [env](Uuid id, ExpenseInput in, bool old_voided) {
+            return ExpenseService::correct(env, id, std::move(in), old_voided);
+        },
         [env](Uuid id, AttachmentFile file) {
             return expense_api::upload_expense_attachment(env.api, id, std::move(file),
                                                           expense_api::page_form_builder());

@@ -15,6 +15,7 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/components/pos/layaway_payment_modal.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -110,7 +111,9 @@ struct LayawaysActions {
         toolkit::async::spawn_local([st, sv, customer_id]() -> Task<void> {
             auto listing = sv.list_by_customer(customer_id);
             auto list = co_await std::move(listing);
-            if (!*st.alive) co_return;
+            // A late list of a customer chosen before must not show (and be paid) under another.
+            auto chosen = st.selected.get_untracked();
+            if (!*st.alive || !chosen || chosen->id != customer_id) co_return;
             if (list) {
                 std::vector<Layaway> active;
                 for (auto& l : *list)
@@ -282,11 +285,13 @@ Node LayawayRow(LayawaysActions act, const Layaway& l) {
 Node LayawayList(LayawaysActions act) {
     auto s = act.s;
     // Gated: setting a cell to what it holds rebuilds nothing (rows keep their settling flags).
+    // A reload keeps the table until its answer: another row being settled keeps its flag.
     auto view = toolkit::reactive::create_memo([s] {
         if (!s.selected.get()) return ListView::NoCustomer;
-        if (s.loading.get()) return ListView::Loading;
+        const bool empty = s.layaways.get().empty();
+        if (s.loading.get() && empty) return ListView::Loading;
         if (s.list_error.get()) return ListView::Failed;
-        return s.layaways.get().empty() ? ListView::Empty : ListView::Rows;
+        return empty ? ListView::Empty : ListView::Rows;
     });
     return dynamic([act, s, view]() -> Node {
         auto shown = view.get();
@@ -309,8 +314,30 @@ Node LayawayList(LayawaysActions act) {
                                   th(cls("px-3 py-2 text-right font-medium"), "Saldo"),
                                   th(cls("px-3 py-2 text-right font-medium"), "Acciones"))),
                          tbody(for_each([s] { return s.layaways.get(); },
-                                        [](const Layaway& l) { return l.sales_layaway_id; },
+                                        // A deposit changes the row: it is drawn again.
+                                        [](const Layaway& l) {
+                                            return l.sales_layaway_id.to_string() + l.amount_paid.to_string();
+                                        },
                                         [act](const Layaway& l) { return LayawayRow(act, l); }))));
+    });
+}
+
+Node DepositDialog(LayawaysActions act) {
+    namespace lp = components::pos::layaway_payment_modal;
+    auto s = act.s;
+    auto balance = [s] { return s.deposit_balance.get(); };
+    return lp::LayawayPaymentModal({
+        .title = "Abonar saldo",
+        .total_label = "Saldo pendiente",
+        .max_amount = balance,
+        .hint = std::string("El abono queda como anticipo vinculado al apartado."),
+        .open = s.deposit_open,
+        .busy = [s] { return s.deposit_busy.get(); },
+        .error = s.deposit_error,
+        .suggested_amount = [balance] { return std::optional<Decimal>(balance()); },
+        .on_confirm =
+            [act](lp::LayawayPaymentConfirm c) { act.confirm_deposit(c.amount, c.pos_payment_method_id); },
+        .on_cancel = [act] { act.cancel_deposit(); },
     });
 }
 
@@ -364,9 +391,8 @@ Node LayawaysPageBody(LayawaysServices services) {
                     break;
             }
             return div(cls("flex flex-col gap-4"), CustomerBox(act), LayawayList(act));
-        }));
-    // The deposit dialog (LayawayPaymentModal) is placed here, over the page, once it exists;
-    // it reads the deposit_* cells and calls confirm_deposit / cancel_deposit.
+        }),
+        DepositDialog(act));
 }
 
 Node LayawaysPage() {

@@ -90,9 +90,10 @@ struct PendingActions {
             s.loading.set(false);
             return;
         }
+        // What is on screen (the cards, an open form with its focus, the error, the notice)
+        // stays until the answer replaces it: a timer's reload must not take a form away
+        // from the cashier typing into it.
         s.loading.set(true);
-        s.error.set(std::nullopt);
-        s.notice.set(std::nullopt);
         auto st = s;
         auto sv = services;
         toolkit::async::spawn_local([st, sv]() -> Task<void> {
@@ -100,11 +101,13 @@ struct PendingActions {
             auto shift = co_await std::move(reading);
             if (!*st.alive) co_return;
             if (!shift || !*shift) {
+                st.error.set(std::nullopt);
+                st.notice.set(std::nullopt);
                 st.rows.set({});
                 st.loading.set(false);
                 co_return;
             }
-            if (auto sync = st.ctx.shift_sync_error.get_untracked()) st.notice.set(*sync);
+            Text notice = st.ctx.shift_sync_error.get_untracked();
             auto fetching = sv.fetch_pending((*shift)->id);
             auto fetched = co_await std::move(fetching);
             if (!*st.alive) co_return;
@@ -114,11 +117,13 @@ struct PendingActions {
                     for (const auto& r : fetched->rows) listed = listed || r.sales_invoice_id == *open;
                     if (!listed) st.pay_sel.set(std::nullopt);
                 }
+                st.error.set(std::nullopt);
                 st.rows.set(std::move(fetched->rows));
-                if (fetched->warning) st.notice.set(*fetched->warning);
+                if (fetched->warning) notice = fetched->warning;
             } else {
                 st.error.set(fetched.error().display());
             }
+            st.notice.set(notice);
             st.loading.set(false);
         });
     }
@@ -263,9 +268,8 @@ Node PendingPaymentsPageBody(PendingPaymentsServices services) {
 
     auto content = toolkit::reactive::create_memo([s, ctx] {
         if (ctx.shift_state.get() != ShiftState::Open) return Content::NoShift;
-        if (s.loading.get()) return Content::Loading;
         if (s.error.get()) return Content::Failed;
-        if (s.rows.get().empty()) return Content::Empty;
+        if (s.rows.get().empty()) return s.loading.get() ? Content::Loading : Content::Empty;
         return Content::Rows;
     });
 

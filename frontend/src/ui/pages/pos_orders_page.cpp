@@ -88,11 +88,13 @@ Node PosOrdersPageBody(OrderServices services) {
         }
         loading.set(true);
         error.set(std::nullopt);
-        auto day = orders_day(services.today(), yesterday.get_untracked());
+        const bool asked_yesterday = yesterday.get_untracked();
+        auto day = orders_day(services.today(), asked_yesterday);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
             auto fetching = services.fetch_pending(day);
             auto answer = co_await std::move(fetching);
-            if (!*alive) co_return;
+            // A late list of the other day must not replace the one chosen now.
+            if (!*alive || yesterday.get_untracked() != asked_yesterday) co_return;
             if (answer)
                 pending.set(std::move(*answer));
             else
@@ -107,13 +109,14 @@ Node PosOrdersPageBody(OrderServices services) {
         }
         loading.set(true);
         error.set(std::nullopt);
-        auto day = orders_day(services.today(), yesterday.get_untracked());
+        const bool asked_yesterday = yesterday.get_untracked();
+        auto day = orders_day(services.today(), asked_yesterday);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
             auto reading = services.active_shift_id();
             auto shift_id = co_await std::move(reading);
             auto fetching = services.fetch_fulfilled(day, shift_id, std::nullopt);
             auto answer = co_await std::move(fetching);
-            if (!*alive) co_return;
+            if (!*alive || yesterday.get_untracked() != asked_yesterday) co_return;
             if (answer)
                 fulfilled.set(std::move(*answer));
             else
@@ -141,13 +144,16 @@ Node PosOrdersPageBody(OrderServices services) {
         toolkit::reactive::untrack(load_tab);
     });
 
+    // The order asked for last: an earlier one answering late must not open in its place.
+    auto asked_order = create_signal(Uuid());
     auto open_detail = [=](Uuid id) {
+        asked_order.set(id);
         detail_loading.set(true);
         error.set(std::nullopt);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
             auto fetching = services.fetch_detail(id);
             auto answer = co_await std::move(fetching);
-            if (!*alive) co_return;
+            if (!*alive || asked_order.get_untracked() != id) co_return;
             if (answer)
                 open_order.set(std::move(*answer));
             else

@@ -48,17 +48,17 @@ std::string method_text(const PosReceipt& r) {
 Node ReceiptRow(const PosReceipt& r, toolkit::Fn<void(core::Uuid)> on_void,
                 toolkit::Fn<void(PosReceipt)> on_print, toolkit::Fn<void(PosReceipt)> on_correct) {
     const bool is_voided = r.status == voided;
-    return tr(
-        cls(is_voided ? voided_row_class : row_class),
-        td(cls(cell_class), format_receipt_date(r.voucher_date)),
-        td(cls(amount_cell_class), format_cop_columbia(r.amount)),
-        td(cls(cell_class), with_detail(r.customer_name, r.customer_identification)),
-        td(cls(cell_class), or_dash(r.description)), td(cls(cell_class), or_dash(r.reference)),
-        td(cls(cell_class), method_text(r)), td(cls(cell_class), applied_invoices_text(r)),
-        td(cls(wide_cell_class), or_dash(r.journal_entry_number)),
-        td(cls(cell_class), row_actions(
-                                is_voided, [on_print, r] { on_print(r); }, [on_correct, r] { on_correct(r); },
-                                [on_void, id = r.customer_receipt_voucher_id] { on_void(id); })));
+    return tr(cls(is_voided ? voided_row_class : row_class),
+              td(cls(cell_class), format_receipt_date(r.voucher_date)),
+              td(cls(amount_cell_class), format_cop_columbia(r.amount)),
+              td(cls(cell_class), with_detail(r.customer_name, r.customer_identification)),
+              td(cls(cell_class), or_dash(r.description)), td(cls(cell_class), or_dash(r.reference)),
+              td(cls(cell_class), method_text(r)), td(cls(cell_class), applied_invoices_text(r)),
+              td(cls(wide_cell_class), or_dash(r.journal_entry_number)),
+              td(cls(actions_cell_class),
+                 row_actions(
+                     is_voided, [on_print, r] { on_print(r); }, [on_correct, r] { on_correct(r); },
+                     [on_void, id = r.customer_receipt_voucher_id] { on_void(id); })));
 }
 
 }  // namespace
@@ -139,9 +139,16 @@ Node ReceiptsPageBody(ReceiptsServices services) {
             services.print_voucher(receipt, (*shift)->id);
         });
     };
-    auto close_dialog = [=] {
+    // Set when a correction voided the old receipt but its new one failed: closing the
+    // dialog then reloads the list.
+    auto stale = create_signal(false);
+    auto close_dialog = [=](bool saved) {
         dialog_open.set(false);
         correct_target.set(std::nullopt);
+        if (saved || stale.get_untracked()) {
+            stale.set(false);
+            reload();
+        }
     };
     auto ask_void = [=](core::Uuid id) {
         action_error.set(std::nullopt);
@@ -187,7 +194,7 @@ Node ReceiptsPageBody(ReceiptsServices services) {
             {th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"), th(cls(head_class), "Cliente"),
              th(cls(head_class), "Descripción"), th(cls(head_class), "Referencia"),
              th(cls(head_class), "Forma de pago"), th(cls(head_class), "Facturas aplicadas"),
-             th(cls(wide_head_class), "Asiento"), th(cls(head_class), "Acciones")},
+             th(cls(wide_head_class), "Asiento"), th(cls(actions_head_class), "Acciones")},
             {tbody(empty_row([=] { return receipts.get().empty() && !loading.get(); }, "9",
                              "No hay cobros en este turno."),
                    for_each([receipts] { return receipts.get(); },
@@ -207,12 +214,12 @@ Node ReceiptsPageBody(ReceiptsServices services) {
             dialog_error,
             [correct_target] { return correct_target.get(); },
             [=](PosReceipt saved) {
-                close_dialog();
                 print(saved);
-                reload();
+                close_dialog(true);
             },
-            close_dialog,
+            [close_dialog] { close_dialog(false); },
             services.dialog,
+            [stale] { stale.set(true); },
         }),
         VoidConfirm({
             confirm_open,

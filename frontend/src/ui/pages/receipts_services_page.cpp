@@ -16,7 +16,9 @@ ReceiptDialogServices page_receipt_dialog_services() {
     return ReceiptDialogServices{
         [env](Uuid id) { return ReceiptService::pending_invoices(env, id); },
         [env](ReceiptInput in) { return ReceiptService::create(env, std::move(in)); },
-        [env](Uuid id, ReceiptInput in) { return ReceiptService::correct(env, id, std::move(in)); },
+        [env](Uuid id, ReceiptInput in, bool old_voided) {
+            return ReceiptService::correct(env, id, std::move(in), old_voided);
+        },
         [env](std::shared_ptr<DebouncedSearch> search, std::string query) {
             return CustomerService::search_debounced(std::move(search), env, std::move(query));
         },

@@ -426,7 +426,7 @@ Node LineCard(ReturnsActions act, const Line& line) {
                                  s.quantities.update(
                                      [&](ReturnQuantities& m) { m[line.sales_detail_id] = *q; });
                                  // A capped value replaces what was typed.
-                                 if (auto parsed = Decimal::parse(typed); !parsed || *parsed != *q)
+                                 if (auto parsed = parse_typed_quantity(typed); !parsed || *parsed != *q)
                                      shown.set(q->to_string());
                              })))
             : Node::fragment({}));

@@ -63,8 +63,17 @@ ReturnQuantities zero_quantities(const std::vector<InvoiceLineDetail>& lines) {
     return quantities;
 }
 
+std::optional<Decimal> parse_typed_quantity(std::string_view text) {
+    std::string plain(text);
+    if (plain.find('.') == std::string::npos)
+        if (auto comma = plain.find(','); comma != std::string::npos) plain[comma] = '.';
+    auto parsed = Decimal::parse(plain);
+    if (!parsed) return std::nullopt;
+    return *parsed;
+}
+
 std::optional<Decimal> typed_quantity(std::string_view text, const InvoiceLineDetail& line) {
-    auto parsed = Decimal::parse(text);
+    auto parsed = parse_typed_quantity(text);
     if (!parsed) return std::nullopt;
     Decimal units = returnable_units(line);
     if (*parsed > units) return units;

@@ -44,6 +44,9 @@ bool all_lines_returned(const std::vector<InvoiceLineDetail>& lines);
 // zero_quantities: 0 for every line.
 ReturnQuantities zero_quantities(const std::vector<InvoiceLineDetail>& lines);
 
+// parse_typed_quantity: a quantity as typed; cashiers here write the decimal comma ("1,5"),
+// so a text with a comma and no point reads the comma as the point.
+std::optional<Decimal> parse_typed_quantity(std::string_view text);
 // typed_quantity: what a typed text stores for the line (kept between 0 and the returnable
 // units); none when the text is not a decimal.
 std::optional<Decimal> typed_quantity(std::string_view text, const InvoiceLineDetail& line);

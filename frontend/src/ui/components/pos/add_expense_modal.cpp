@@ -161,6 +161,11 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     // The expense already created while only its attachment failed: saving again retries
     // the attachment and never posts a second expense.
     auto saved_expense = create_signal<std::optional<PosExpense>>(std::nullopt);
+    // The corrected record is voided already: a retry only creates the new one.
+    auto old_voided = create_signal(false);
+    auto records_changed = [m] {
+        if (m->on_records_changed) m->on_records_changed();
+    };
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
 
@@ -192,6 +197,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                         description.set(std::string());
                         reference.set(std::string());
                         saved_expense.set(std::nullopt);
+                        old_voided.set(false);
                         auto stores = warehouses_from_session(ctx.session.get_untracked());
                         warehouse_id.set(stores.empty() ? std::nullopt
                                                         : std::optional<Uuid>(stores.front().warehouse_id));
@@ -274,6 +280,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             auto uploaded = co_await std::move(uploading);
             if (!*alive) co_return;
             if (!uploaded) {
+                if (!saved_expense.get_untracked()) records_changed();
                 saved_expense.set(saved);
                 error_msg.set(
                     fmt::format("Gasto guardado, pero el adjunto falló: {}", uploaded.error().display()));
@@ -338,9 +345,22 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             error_msg.set(std::nullopt);
             auto target = correcting();
             toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-                auto posting = target ? svc.correct(target->expense_voucher_id, input) : svc.create(input);
-                auto saved = co_await std::move(posting);
-                if (!*alive) co_return;
+                Result<PosExpense> saved;
+                if (target) {
+                    auto correcting_it =
+                        svc.correct(target->expense_voucher_id, input, old_voided.get_untracked());
+                    auto outcome = co_await std::move(correcting_it);
+                    if (!*alive) co_return;
+                    if (outcome.old_voided && !old_voided.get_untracked()) {
+                        old_voided.set(true);
+                        records_changed();
+                    }
+                    saved = std::move(outcome.created);
+                } else {
+                    auto creating = svc.create(input);
+                    saved = co_await std::move(creating);
+                    if (!*alive) co_return;
+                }
                 if (!saved) {
                     error_msg.set(core::error::pos_user_error_message(saved.error()));
                     busy.set(false);
@@ -385,11 +405,13 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             if (!shift) co_return stop(core::error::pos_user_error_message(shift.error()));
             if (!*shift) co_return stop("No hay turno abierto.");
             request.pos_shift_id = (*shift)->id;
-            if (corrected) {
+            if (corrected && !old_voided.get_untracked()) {
                 auto voiding = svc.void_refund(corrected->customer_credit_refund_id);
                 auto voided = co_await std::move(voiding);
                 if (!*alive) co_return;
                 if (!voided) co_return stop(core::error::pos_user_error_message(voided.error()));
+                old_voided.set(true);
+                records_changed();
             }
             auto creating = svc.create_refund(request);
             auto created = co_await std::move(creating);
@@ -516,6 +538,12 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     };
 
     auto is_refund = [mode] { return mode.get() == OutflowMode::Refund; };
+    // Once the expense is saved and only its attachment is due, its fields are read-only:
+    // the next save sends nothing else.
+    auto saved_fields = [saved_expense](std::vector<Node> fields) {
+        return h("fieldset", attr("disabled", [saved_expense] { return saved_expense.get().has_value(); }),
+                 cls("flex flex-col gap-3 min-w-0 disabled:opacity-60"), std::move(fields));
+    };
 
     return dialog_form(
         [m] { return m->is_open(); }, save,
@@ -535,23 +563,28 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                                       : "Indique tercero, cuenta de gasto y origen del pago (cuentas 11*).");
                   }),
                 error_banner(error_msg),
-                div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
-                    supplier_selector::SupplierSelector({party, svc.suppliers, false}), credit_box()),
-                show([=] { return !is_refund(); },
-                     [=] {
-                         return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
-                                    account_field());
-                     }),
-                div(cls("flex flex-col gap-1"), caption("Origen del pago (11*)", true), method_field()),
-                warehouse_field(),
-                label(cls("flex flex-col gap-1"), caption("Fecha", true),
-                      input(attr("type", "date"), cls(field_class), bind_value(date_text))),
+                saved_fields({
+                    div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
+                        supplier_selector::SupplierSelector({party, svc.suppliers, false}), credit_box()),
+                    show([=] { return !is_refund(); },
+                         [=] {
+                             return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
+                                        account_field());
+                         }),
+                    div(cls("flex flex-col gap-1"), caption("Origen del pago (11*)", true), method_field()),
+                    warehouse_field(),
+                    label(cls("flex flex-col gap-1"), caption("Fecha", true),
+                          input(attr("type", "date"), cls(field_class), bind_value(date_text))),
+                }),
                 show([=] { return !is_refund(); }, attachment_field),
-                text_field("Monto", true, amount_text, "Ej: 15000", true),
-                text_field("Descripción", true, description, "Ej: Papelería, reembolso…"),
-                text_field("Referencia (opcional)", false, reference),
+                saved_fields({
+                    text_field("Monto", true, amount_text, "Ej: 15000", true),
+                    text_field("Descripción", true, description, "Ej: Papelería, reembolso…"),
+                    text_field("Referencia (opcional)", false, reference),
+                }),
                 dialog_footer(busy, m->on_cancel, [=] {
                     if (busy.get()) return std::string("Guardando…");
+                    if (saved_expense.get()) return std::string("Reintentar adjunto");
                     return std::string(is_refund() ? "Registrar reembolso" : "Registrar gasto");
                 })};
         });

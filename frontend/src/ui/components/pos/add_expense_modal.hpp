@@ -3,8 +3,9 @@
 // It also corrects an expense or a refund (the old one is voided, a new one takes its place).
 // The owner holds its open, busy and error state and closes it on its callbacks.
 // Invariants: an expense whose attachment failed is never created twice (saving again
-// only retries the attachment); a refund correction voids nothing until every local check
-// and the open shift have passed.
+// only retries the attachment, its saved fields read-only); a correction voids the old
+// record at most once (a retry after a failed create only creates), and a refund correction
+// voids nothing until every local check and the open shift have passed.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,7 @@
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
+using application::correction::Correction;
 using application::expense_service::ExpenseInput;
 using core::Result;
 using core::Uuid;
@@ -49,7 +51,7 @@ enum class OutflowMode { Expense, Refund };
 struct ExpenseDialogServices {
     toolkit::Fn<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
     toolkit::Fn<Task<Result<PosExpense>>(ExpenseInput)> create;
-    toolkit::Fn<Task<Result<PosExpense>>(Uuid corrected_id, ExpenseInput)> correct;
+    toolkit::Fn<Task<Correction<PosExpense>>(Uuid corrected_id, ExpenseInput, bool old_voided)> correct;
     toolkit::Fn<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
     toolkit::Fn<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
     toolkit::Fn<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
@@ -89,6 +91,9 @@ struct AddExpenseModalProps {
     toolkit::Fn<void(PosExpense)> on_expense_success;
     toolkit::Fn<void(CustomerCreditRefund)> on_refund_success;
     ExpenseDialogServices services;
+    // on_records_changed: the shop's records changed while the dialog stays open (the old
+    // record voided, or an expense saved whose attachment failed): the owner's list is stale.
+    toolkit::Fn<void()> on_records_changed = {};
 };
 
 toolkit::dom::Node AddExpenseModal(AddExpenseModalProps props);

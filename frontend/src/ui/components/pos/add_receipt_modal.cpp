@@ -127,6 +127,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     auto invoices_loading = create_signal(false);
     auto invoice_number_query = create_signal(std::string());
     auto invoice_lookup_busy = create_signal(false);
+    // The corrected receipt is voided already: a retry only creates the new one.
+    auto old_voided = create_signal(false);
     auto debounce = DebouncedSearch::new_arc();
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
@@ -134,13 +136,19 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     auto correcting = [m] { return m->correct_target ? m->correct_target() : std::optional<PosReceipt>(); };
     auto sources = [ctx] { return enabled_payment_methods(ctx.session.get()); };
 
+    // chosen_now: whether `customer_id` is still the chosen customer; a late list for one
+    // chosen before must not be shown (nor paid) under another.
+    auto chosen_now = [customer](const Uuid& customer_id) {
+        auto c = customer.get_untracked();
+        return c && c->id == customer_id;
+    };
     auto load_invoices = [=](Uuid customer_id) {
         invoices_loading.set(true);
         selected_invoice_id.set(std::nullopt);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
             auto reading = svc.pending_invoices(customer_id);
             auto rows = co_await std::move(reading);
-            if (!*alive) co_return;
+            if (!*alive || !chosen_now(customer_id)) co_return;
             invoice_rows.set(rows ? std::move(*rows) : std::vector<PendingInvoiceSummary>{});
             invoices_loading.set(false);
         });
@@ -152,6 +160,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
             toolkit::reactive::untrack([&] {
                 toolkit::reactive::batch([&] {
                     date_text.set(core::time::today_local_date_string());
+                    old_voided.set(false);
                     invoice_rows.set({});
                     selected_invoice_id.set(std::nullopt);
                     source_list_open.set(false);
@@ -233,6 +242,10 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                 auto reading = svc.pending_invoices(c.id);
                 auto rows = co_await std::move(reading);
                 if (!*alive) co_return;
+                if (!chosen_now(c.id)) {
+                    invoice_lookup_busy.set(false);
+                    co_return;
+                }
                 if (!rows) {
                     invoice_rows.set({});
                     error_msg.set(pos_user_error_message(rows.error()));
@@ -337,10 +350,22 @@ Node AddReceiptModal(AddReceiptModalProps props) {
             *amount, description.get_untracked(), ref, who->id, *account, method_id, *store, *date, invoice};
         auto target = correcting();
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto posting =
-                target ? svc.correct(target->customer_receipt_voucher_id, input) : svc.create(input);
-            auto saved = co_await std::move(posting);
-            if (!*alive) co_return;
+            Result<PosReceipt> saved;
+            if (target) {
+                auto correcting_it =
+                    svc.correct(target->customer_receipt_voucher_id, input, old_voided.get_untracked());
+                auto outcome = co_await std::move(correcting_it);
+                if (!*alive) co_return;
+                if (outcome.old_voided && !old_voided.get_untracked()) {
+                    old_voided.set(true);
+                    if (m->on_records_changed) m->on_records_changed();
+                }
+                saved = std::move(outcome.created);
+            } else {
+                auto creating = svc.create(input);
+                saved = co_await std::move(creating);
+                if (!*alive) co_return;
+            }
             if (!saved) {
                 error_msg.set(pos_user_error_message(saved.error()));
                 busy.set(false);

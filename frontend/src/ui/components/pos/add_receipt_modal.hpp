@@ -3,6 +3,9 @@
 // becomes their credit. The customer is found by name or document, or by an invoice's
 // number, which also picks that invoice and its pending amount. It also corrects a receipt.
 // The owner holds its open, busy and error state and closes it on its callbacks.
+// Invariants: a list of pending invoices is shown only for the customer it was asked for;
+// a correction voids the old receipt at most once (a retry after a failed create only
+// creates).
 #pragma once
 
 #include <memory>
@@ -24,6 +27,7 @@
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
+using application::correction::Correction;
 using application::debounced_search::DebouncedSearch;
 using application::receipt_service::ReceiptInput;
 using core::Result;
@@ -40,7 +44,7 @@ using infrastructure::Task;
 struct ReceiptDialogServices {
     toolkit::Fn<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
     toolkit::Fn<Task<Result<PosReceipt>>(ReceiptInput)> create;
-    toolkit::Fn<Task<Result<PosReceipt>>(Uuid corrected_id, ReceiptInput)> correct;
+    toolkit::Fn<Task<Correction<PosReceipt>>(Uuid corrected_id, ReceiptInput, bool old_voided)> correct;
     // search_customers: none when a newer search started meanwhile.
     toolkit::Fn<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
                                                                           std::string query)>
@@ -69,6 +73,9 @@ struct AddReceiptModalProps {
     toolkit::Fn<void(PosReceipt)> on_success;
     toolkit::Fn<void()> on_cancel;
     ReceiptDialogServices services;
+    // on_records_changed: the old receipt was voided while the dialog stays open (its new
+    // one failed): the owner's list is stale.
+    toolkit::Fn<void()> on_records_changed = {};
 };
 
 toolkit::dom::Node AddReceiptModal(AddReceiptModalProps props);

@@ -565,37 +565,44 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                     }
                     return Node::fragment({});
                 })),
-            div(cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
-                show([block_reason] { return block_reason().has_value(); },
-                     [block_reason] {
-                         return div(cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm "
-                                        "text-amber-800"),
-                                    [block_reason] { return block_reason().value_or(""); });
-                     }),
-                div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-                    button(attr("type", "button"),
-                           cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                               "disabled:opacity-50"),
-                           attr("disabled", [processing] { return processing.get(); }),
-                           on("click",
-                              [m, processing] {
-                                  if (!processing.get_untracked()) m->on_cancel();
+            // The footer belongs to the payment step: pressed from the shipping question or
+            // form, it would start over and drop the typed address.
+            show([step] { return step.get() == FulfillStep::Payment; },
+                 [=] {
+                     return div(
+                         cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
+                         show([block_reason] { return block_reason().has_value(); },
+                              [block_reason] {
+                                  return div(
+                                      cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm "
+                                          "text-amber-800"),
+                                      [block_reason] { return block_reason().value_or(""); });
                               }),
-                           "Cancelar"),
-                    button(
-                        attr("type", "button"),
-                        cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                            "disabled:opacity-50"),
-                        attr("disabled",
-                             [=] {
-                                 return processing.get() || block_reason().has_value() ||
-                                        !warehouse().has_value();
-                             }),
-                        on("click", start_fulfil),
-                        [=] {
-                            return processing.get() ? std::string("Procesando…")
-                                                    : "Despachar y cobrar " + format_cop_columbia(total());
-                        }))),
+                         div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+                             button(attr("type", "button"),
+                                    cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                                        "disabled:opacity-50"),
+                                    attr("disabled", [processing] { return processing.get(); }),
+                                    on("click",
+                                       [m, processing] {
+                                           if (!processing.get_untracked()) m->on_cancel();
+                                       }),
+                                    "Cancelar"),
+                             button(attr("type", "button"),
+                                    cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
+                                        "hover:bg-indigo-700 "
+                                        "disabled:opacity-50"),
+                                    attr("disabled",
+                                         [=] {
+                                             return processing.get() || block_reason().has_value() ||
+                                                    !warehouse().has_value();
+                                         }),
+                                    on("click", start_fulfil), [=] {
+                                        return processing.get()
+                                                   ? std::string("Procesando…")
+                                                   : "Despachar y cobrar " + format_cop_columbia(total());
+                                    })));
+                 }),
             confirm_action_modal::ConfirmActionModal(
                 {[confirming] { return confirming.get(); },
                  [] { return std::string("Confirmar despacho y cobro"); },
