@@ -50,6 +50,94 @@ constexpr std::string_view bridge_template = R"JS((function () {
 })();
 )JS";
 
+// Runs before the bridge and before every page script, so the front end never sees storage
+// that the program's copy has not set.
+constexpr std::string_view storage_template = R"JS((function () {
+  "use strict";
+  if (window !== window.top || location.protocol !== "@SCHEME@:" || location.host !== "app") return;
+  var store;
+  try { store = window.localStorage; } catch (e) { return; }
+  if (!store) return;
+  var proto = Storage.prototype;
+  var own = { getItem: proto.getItem, setItem: proto.setItem, removeItem: proto.removeItem,
+              clear: proto.clear, key: proto.key };
+  var token = @TOKEN@;
+  // Synchronous on purpose: a write returns only once the program has stored it.
+  function call(request) {
+    request.token = token;
+    var xhr = new XMLHttpRequest();
+    xhr.open("POST", @PATH@, false);
+    xhr.send(JSON.stringify(request));
+    var reply = JSON.parse(xhr.responseText);
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value;
+  }
+  function entries() {
+    var out = [];
+    for (var i = 0; i < store.length; ++i) {
+      var k = own.key.call(store, i);
+      out.push([k, own.getItem.call(store, k)]);
+    }
+    return out;
+  }
+  var kept;
+  try {
+    kept = call({ op: "open", entries: entries() });
+  } catch (e) {
+    console.error("[deskhost] localStorage sin copia en la base de datos: " + (e && e.message ? e.message : e));
+    return;
+  }
+  // The copy is the truth: after a kill the web view may hold less, or more, than the page
+  // was told it had stored.
+  var wanted = new Map(kept);
+  entries().forEach(function (entry) {
+    if (!wanted.has(entry[0])) own.removeItem.call(store, entry[0]);
+  });
+  wanted.forEach(function (value, k) {
+    if (own.getItem.call(store, k) === value) return;
+    try { own.setItem.call(store, k, value); } catch (e) { console.error("[deskhost] " + e); }
+  });
+  function restore(k, old) {
+    if (old === null) own.removeItem.call(store, k); else own.setItem.call(store, k, old);
+  }
+  function replace(name, wrapped) {
+    var d = Object.getOwnPropertyDescriptor(proto, name);
+    d.value = wrapped;
+    Object.defineProperty(proto, name, d);
+  }
+  // Only the methods are covered (the front end writes through nothing else); a write the
+  // program could not store is undone and thrown, as a full storage would.
+  replace("setItem", function setItem(k, v) {
+    if (this !== store) return own.setItem.apply(this, arguments);
+    var old = own.getItem.call(store, k);
+    own.setItem.apply(store, arguments);
+    var key = String(k), value = String(v);
+    if (old === value) return;
+    try { call({ op: "set", key: key, value: value }); } catch (e) { restore(key, old); throw e; }
+  });
+  replace("removeItem", function removeItem(k) {
+    if (this !== store) return own.removeItem.apply(this, arguments);
+    var old = own.getItem.call(store, k);
+    own.removeItem.apply(store, arguments);
+    if (old === null) return;
+    var key = String(k);
+    try { call({ op: "remove", key: key }); } catch (e) { restore(key, old); throw e; }
+  });
+  replace("clear", function clear() {
+    if (this !== store) return own.clear.apply(this, arguments);
+    var before = entries();
+    own.clear.call(store);
+    if (!before.length) return;
+    try {
+      call({ op: "clear" });
+    } catch (e) {
+      before.forEach(function (entry) { own.setItem.call(store, entry[0], entry[1]); });
+      throw e;
+    }
+  });
+})();
+)JS";
+
 constexpr std::string_view opener_template = R"JS((function () {
   "use strict";
   var shell = window.__DESKHOST__;
@@ -88,6 +176,14 @@ std::string bridge_script(std::string_view handler_name, std::string_view token)
     std::string s(bridge_template);
     s = replace_all(s, "@SCHEME@", "velmora");
     s = replace_all(s, "@HANDLER@", js_string(handler_name));
+    s = replace_all(s, "@TOKEN@", js_string(token));
+    return s;
+}
+
+std::string storage_script(std::string_view token) {
+    std::string s(storage_template);
+    s = replace_all(s, "@SCHEME@", "velmora");
+    s = replace_all(s, "@PATH@", js_string(storage_path));
     s = replace_all(s, "@TOKEN@", js_string(token));
     return s;
 }

@@ -13,6 +13,16 @@ namespace deskhost {
 // handler cannot call commands.
 [[nodiscard]] std::string bridge_script(std::string_view handler_name, std::string_view token);
 
+// storage_path: where the storage script sends its requests, on the program's own origin.
+inline constexpr std::string_view storage_path = "/__deskhost/storage";
+
+// storage_script: makes the page's localStorage durable. At document start it hands the
+// web view's entries to the program and takes back the program's copy (lib/page_storage.hpp);
+// from then on setItem, removeItem and clear return only once the program has stored the
+// change, and throw (leaving the storage as it was) when it could not. With no answer at
+// start (no database) it leaves the web view's storage alone.
+[[nodiscard]] std::string storage_script(std::string_view token);
+
 // opener_script: adds the read-only member `opener` and, when link_click is set, hands
 // clicks on outside links (new context, or Ctrl/Shift) to the system opener.
 [[nodiscard]] std::string opener_script(bool link_click);

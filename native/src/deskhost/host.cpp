@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@
 #include "deskhost/asset_table.hpp"
 #include "deskhost/bridge_scripts.hpp"
 #include "deskhost/gtk_compat.hpp"
+#include "deskhost/kept_cookies.hpp"
 
 namespace deskhost {
 
@@ -115,6 +117,12 @@ public:
           options_(options),
           handle_(*this),
           token_(random_token()) {}
+    ~Host() {
+        kept_cookies_.reset();
+        if (own_session_) g_object_unref(own_session_);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     int run();
 
@@ -134,6 +142,7 @@ private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+    void handle_storage(WebKitURISchemeRequest* request);
 
     void create_main_window();
     WebKitWebView* create_web_view();
@@ -151,6 +160,8 @@ private:
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     WebKitWebContext* web_context_ = nullptr;
+    WebKitNetworkSession* own_session_ = nullptr;  // the session made for the view, kept for its cookies
+    std::unique_ptr<KeptCookies> kept_cookies_;
     std::atomic<int> exit_code_{0};
     bool setup_done_ = false;
 
@@ -170,6 +181,68 @@ void HostHandle::exit(int code) {
 
 // --- the asset scheme --------------------------------------------------------------------
 
+// respond: a 200 answer with these bytes; a real Content-Type header too, since streaming
+// WebAssembly compilation reads it from the headers.
+void respond(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body,
+             const std::string& content_type) {
+    auto* bytes = new std::vector<std::uint8_t>(std::move(body));
+    GBytes* data = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+        bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+    soup_message_headers_append(headers, "Content-Length", std::to_string(g_bytes_get_size(data)).c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+    std::string out;
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    if (!body) return out;
+    char chunk[16384];
+    for (gssize n; (n = g_input_stream_read(body, chunk, sizeof chunk, nullptr, nullptr)) > 0;)
+        out.append(chunk, static_cast<std::size_t>(n));
+    g_object_unref(body);
+    return out;
+}
+
+// One storage request the page waits for; answered on the main thread, once, with an error
+// if every copy of its ReplyFn is dropped unanswered.
+struct PendingStorage {
+    WebKitURISchemeRequest* request;
+    std::atomic<bool> answered{false};
+    bool sent = false;  // main thread only
+
+    void send(bool ok, const std::string& payload) {
+        sent = true;
+        const std::string envelope = reply_envelope(ok, payload);
+        respond(request, std::vector<std::uint8_t>(envelope.begin(), envelope.end()), "application/json");
+    }
+    ~PendingStorage() {
+        if (!sent) send(false, "the storage request gave no answer");
+        g_object_unref(request);
+    }
+};
+
+ReplyFn storage_reply(WebKitURISchemeRequest* request) {
+    std::shared_ptr<PendingStorage> pending(
+        new PendingStorage{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))},
+        [](PendingStorage* p) { invoke_on_main([p] { delete p; }); });
+    return [pending = std::move(pending)](Reply r) {
+        if (pending->answered.exchange(true)) return;
+        invoke_on_main([pending, r = std::move(r)] { pending->send(r.ok, r.payload); });
+    };
+}
+
 void Host::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<Host*>(self_ptr);
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
@@ -183,29 +256,27 @@ void Host::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr)
         g_error_free(error);
     };
     if (!ours) return fail("unknown host");
+    if (path == storage_path) return self->handle_storage(request);
     // Under automation only: one line per request, so a test can see what a start fetched.
     if (self->options_.automation) std::fprintf(stderr, "deskhost: scheme request %s\n", path.c_str());
     auto asset = self->context_.assets->serve(path);
     if (!asset) return fail(asset.error());
+    respond(request, std::move(asset->bytes), asset->content_type);
+}
 
-    auto* bytes = new std::vector<std::uint8_t>(std::move(asset->bytes));
-    GBytes* data = g_bytes_new_with_free_func(
-        bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-        bytes);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
-    webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
-    // A real header too: streaming WebAssembly compilation reads Content-Type from it.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
-    soup_message_headers_append(headers, "Content-Length", std::to_string(g_bytes_get_size(data)).c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(data);
+// The storage script's requests: only from our own main frame, which alone holds the token.
+void Host::handle_storage(WebKitURISchemeRequest* request) {
+    ReplyFn answer = storage_reply(request);
+    const char* page = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    const std::string body = read_body(request);
+    auto parsed = common::json::parse(body);
+    const common::json::Value* token = parsed && parsed->is_object() ? parsed->find("token") : nullptr;
+    if (webkit_uri_scheme_request_get_web_view(request) != view_ || !page || !is_own_uri(page) || !method ||
+        std::string_view(method) != "POST" || !token || !token->is_string() || token->as_text() != token_)
+        return answer({false, "storage request not allowed from this origin"});
+    if (!hooks_.page_storage) return answer({false, "the program keeps no copy of the page's storage"});
+    hooks_.page_storage(body, std::move(answer));
 }
 
 // --- the script bridge ---------------------------------------------------------------------
@@ -379,6 +450,7 @@ WebKitWebView* Host::create_web_view() {
     const std::string allow = std::string(origin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     std::vector<std::string> scripts;
+    if (hooks_.page_storage) scripts.push_back(storage_script(token_));
     if (context_.security.global_script_interface) {
         scripts.push_back(bridge_script(handler_name, token_));
         scripts.push_back(opener_script(context_.opener_link_script));
@@ -414,7 +486,7 @@ WebKitWebView* Host::create_web_view() {
                                               "network-session", session, "user-content-manager", content,
                                               "settings", settings, "is-controlled-by-automation",
                                               options_.automation ? TRUE : FALSE, nullptr));
-    g_object_unref(session);
+    own_session_ = session;  // the Host's reference from here on
     g_object_unref(content);
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -456,7 +528,15 @@ void Host::create_main_window() {
     // "index.html" is the origin's root: the page shell serves it there, and the front end's
     // router then starts on "/" (the sign-in page) rather than on an unknown path.
     const std::string start = std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
-    webkit_web_view_load_uri(view_, start.c_str());
+    WebKitNetworkSession* used = webkit_web_view_get_network_session(view_);
+    if (!win.incognito && used != own_session_) {
+        kept_cookies_ = std::make_unique<KeptCookies>(own_session_, used);
+        kept_cookies_->start([this, start] {
+            if (view_) webkit_web_view_load_uri(view_, start.c_str());
+        });
+    } else {
+        webkit_web_view_load_uri(view_, start.c_str());
+    }
     if (win.visible) gtk_window_present(window_);
     if (win.maximized) gtk_window_maximize(window_);
     if (win.fullscreen) gtk_window_fullscreen(window_);

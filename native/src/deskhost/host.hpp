@@ -27,6 +27,10 @@ struct HostHooks {
     std::function<void(AppHandle&)> setup;
     // dispatch: every command whose name does not begin with "plugin:".
     std::function<void(AppHandle&, std::string_view name, std::string_view args_json, ReplyFn)> dispatch;
+    // page_storage: one request of the page's storage script (bridge_scripts.hpp), its token
+    // already checked; the page waits for the answer. Without it the page keeps only the
+    // web view's own storage.
+    std::function<void(std::string_view request_json, ReplyFn)> page_storage;
 };
 
 struct HostOptions {

@@ -13,6 +13,9 @@
 #include "deskhost/embedded_assets.hpp"
 #include "deskhost/host.hpp"
 #include "lib/app_context.hpp"
+#include "lib/dispatch.hpp"
+#include "lib/page_storage.hpp"
+#include "lib/runtime.hpp"
 #include "lib/window_icon.hpp"
 
 namespace quillmark_lib {
@@ -79,6 +82,17 @@ void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
                                                       std::string_view args_json, deskhost::ReplyFn reply) {
         dispatch(app, name, args_json, [reply = std::move(reply)](bool ok, std::string payload) {
             reply({ok, std::move(payload)});
+        });
+    };
+    // Off the main thread: the page waits for its write, the window does not.
+    hooks.page_storage = [](std::string_view request_json, deskhost::ReplyFn reply) {
+        runtime::spawn([request = std::string(request_json), reply = std::move(reply)] {
+            auto db = stored_db_state();
+            CommandReply answer = run_guarded("page_storage", [&]() -> commands::CommandResult {
+                if (!db) return tl::make_unexpected(std::string("Base de datos no disponible"));
+                return page_storage::answer(*db, request);
+            });
+            reply({answer.ok, std::move(answer.payload)});
         });
     };
     int code = deskhost::run_host(context, std::move(hooks), options);

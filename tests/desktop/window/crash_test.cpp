@@ -1,12 +1,19 @@
 // The program killed (SIGKILL) at the moments of a checkout and of an upload where a sale
 // is most at risk, then started again on the same data folders with the shop answering:
 // every sale the cashier saw charged or queued ends in the outbox and on the shop exactly
-// once, nothing stays "syncing" after the start, and the outbox ends synced.
+// once, nothing stays "syncing" after the start, and the outbox ends synced. Across every
+// kill the pairing, the session snapshot, the device id and the open carts come back as they
+// were, so the cashier signs in again but never needs the register's token.
+//
+// Here each kill moment of kill_moments.hpp runs once; kill_campaign runs them many times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
 
+#include "kill_moments.hpp"
 #include "till.hpp"
 
 namespace {
@@ -26,13 +33,24 @@ protected:
     Till& till() { return *till_; }
 
     // restart: kills the program, sets the shop back to answering and starts the program
-    // again, back on the sale screen.
+    // again; what the page had stored and the parked carts come back unchanged.
     void restart() {
-        ASSERT_TRUE(till().kill_program());
-        till().release();
-        ASSERT_EQ(till().launch(), "");
+        const Entries before = till().page_storage();
+        const auto carts = till().kept_carts();
+        ASSERT_TRUE(before.contains(pairing_key) && before.contains(snapshot_key) &&
+                    before.contains(device_key));
+        const Restart after = till().kill_and_restart();
+        ASSERT_EQ(after.error, "");
+        for (const char* key : {pairing_key, snapshot_key, device_key}) {
+            EXPECT_EQ(after.kept.at(key), before.at(key)) << key;
+            EXPECT_EQ(after.page.at(key), before.at(key)) << key;
+        }
+        EXPECT_EQ(after.carts, carts);
     }
-    void back_on_sale_screen() { ASSERT_TRUE(till().back_to_sale_screen()) << till().text_of_page(); }
+    void back_on_sale_screen() {
+        ASSERT_TRUE(till().back_to_sale_screen())
+            << (till().lost_pairing() ? "the pairing was lost" : till().text_of_page());
+    }
 
     bool outbox_is(const std::string& count, const std::string& status) {
         for (int i = 0; i < 200; ++i) {
@@ -178,6 +196,20 @@ TEST_F(Crash, KilledAfterTheShopStoredTheUploadBeforeTheProgramRecordedIt) {
     ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
     expect_uploaded_once(1);
     EXPECT_GE(posts_of(*id), 3u);
+}
+
+TEST_F(Crash, KilledAtEachMomentOfTheCashiersDay) {
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    KillMoments moments(till(), random);
+    for (const auto& moment : moments.all()) {
+        const KillOutcome o = moment();
+        SCOPED_TRACE(o.moment + " (seed " + std::to_string(seed) + ", killed after " +
+                     std::to_string(o.delay_ms) + " ms)");
+        ASSERT_EQ(o.failure, "");
+        EXPECT_TRUE(o.losses.empty()) << ::testing::PrintToString(o.losses);
+        for (const auto& note : o.notes) std::printf("[ note ] %s: %s\n", o.moment.c_str(), note.c_str());
+    }
 }
 
 }  // namespace

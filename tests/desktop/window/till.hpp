@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,44 @@ inline std::optional<std::string> query_text(const fs::path& db, const std::stri
     sqlite3_close(handle);
     return out;
 }
+
+// query_pairs: the first two columns of every row, as text.
+inline std::vector<std::pair<std::string, std::string>> query_pairs(const fs::path& db,
+                                                                    const std::string& sql) {
+    sqlite3* handle = nullptr;
+    std::vector<std::pair<std::string, std::string>> out;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 2000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            auto text = [stmt](int column) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+            };
+            while (sqlite3_step(stmt) == SQLITE_ROW) out.emplace_back(text(0), text(1));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(handle);
+    return out;
+}
+
+// The page's stored keys that a cashier relies on after a restart.
+constexpr const char* pairing_key = "velmora.pos.paired_register_v1";
+constexpr const char* snapshot_key = "velmora.pos.session_snapshot_v1";
+constexpr const char* device_key = "velmora.pos.device_id_v1";
+constexpr const char* token_key = "velmora.pos.access_token_v1";  // session storage, one run only
+
+// Entries: a web storage as key -> value.
+using Entries = std::map<std::string, std::string>;
+
+// Restart: what one kill and the start after it left.
+struct Restart {
+    Entries kept;                    // the program's copy of the page's storage, read while it was down
+    std::vector<std::string> carts;  // the parked carts, read while it was down
+    Entries page;                    // the page's storage once it was up, before it met the shop
+    std::string error;               // why the program did not come back, or empty
+};
 
 // child_running: the pid of a running child of `parent` whose program is `binary`, or -1.
 inline pid_t child_running(pid_t parent, const fs::path& binary) {
@@ -97,6 +136,13 @@ public:
     // launch: the program in a new session, its page up and pointed at the fake shop; the
     // error text or empty.
     std::string launch() {
+        auto failed = start();
+        if (failed.empty()) point_at_shop();
+        return failed;
+    }
+    // start: as launch, but the page keeps the build's (empty) server address, so its
+    // start-up works without the shop.
+    std::string start() {
         if (shop_->port() <= 0) return "the fake shop did not start";
         if (!driver_->wait_up()) return "WebKitWebDriver did not come up";
         auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
@@ -106,7 +152,6 @@ public:
                 "return !!document.querySelector('[data-shell], input[autocomplete=\"username\"], "
                 "input[maxlength=\"12\"]') && !document.querySelector('[data-update-gate]');"))
             return "the page did not come up: " + text_of_page();
-        point_at_shop();
         return {};
     }
     // kill_program: SIGKILL to the program, as a power cut would; the session goes with it.
@@ -118,6 +163,41 @@ public:
             std::this_thread::sleep_for(100ms);
         driver_->stop();
         return child_running(driver_pid_, VELMORA_POS_BIN) != pid;
+    }
+
+    // kill_and_restart: SIGKILL, then, while the program is down, what it had kept; then the
+    // shop set back to answering and the program started again. The page's storage is read
+    // before the page is pointed at the shop, whose answers could change it.
+    Restart kill_and_restart() { return restart(Stop::Kill); }
+    // close_and_restart: the same after the window was closed and the program had exited.
+    Restart close_and_restart() { return restart(Stop::CloseWindow); }
+
+    // page_storage: the page's localStorage now.
+    Entries page_storage() {
+        auto all = driver_->execute(
+            "return Object.fromEntries(Object.keys(localStorage).map(k => [k, localStorage.getItem(k)]));");
+        Entries out;
+        if (all.is_object())
+            for (const auto& [key, value] : all.items()) out[key] = value.get<std::string>();
+        return out;
+    }
+    // kept_storage: the program's own copy of the page's localStorage, in its database.
+    Entries kept_storage() const {
+        Entries out;
+        for (auto& [key, value] : query_pairs(db_path(),
+                                              "SELECT substr(key, 15), value FROM kv_store "
+                                              "WHERE key >= 'local_storage/' AND key < 'local_storage0'"))
+            out[key] = value;
+        return out;
+    }
+    // kept_carts: every parked cart as "id label cart", in creation order.
+    std::vector<std::string> kept_carts() const {
+        std::vector<std::string> out;
+        for (auto& [id, rest] : query_pairs(db_path(),
+                                            "SELECT id, label || ' ' || cart_json FROM parked_sale "
+                                            "ORDER BY created_at, id"))
+            out.push_back(id + " " + rest);
+        return out;
     }
 
     void point_at_shop() {
@@ -193,25 +273,21 @@ public:
         click("//button[normalize-space()='Abrir caja y continuar']");
         return wait_path("/pos") && shows("Pan tajado");
     }
-    // back_to_sale_screen: after a restart, whatever the start-up shows on the way to the
-    // sale screen (pairing, sign-in, the shift page) is passed as a cashier would.
+    // back_to_sale_screen: after a restart, back where the cashier sells. The window opens on
+    // the sign-in page and the shop has no session for the new run (the access token lived in
+    // the page's session storage), so the cashier signs in again; the pairing must still be
+    // there: the pairing page is a failure (lost_pairing then says so).
     bool back_to_sale_screen() {
+        lost_pairing_ = false;
         for (int i = 0; i < 100; ++i) {
-            const std::string at = path();
-            // The start-up can pass through "/pos" before it sends the page to pairing or
-            // sign-in, so the sale screen counts only once it shows the catalogue.
-            if (at == "/pos" && shows("Pan tajado", 10)) return true;
-            // The page's own storage may lose its last writes to a kill: pairing again is
-            // what the cashier would do.
             if (driver_->find("//button[normalize-space()='Emparejar']")) {
-                point_at_shop();
-                // With the shift still in the database the sign-in may go straight to the
-                // sale screen, so where it ends is judged by the loop, not by the step.
-                (void)pair_and_sign_in();
-                continue;
+                lost_pairing_ = true;
+                return false;
             }
+            const std::string at = path();
+            // Only a sign-in of this run gives the page a session the shop knows.
+            if (at == "/pos" && signed_in_this_run() && shows("Pan tajado", 10)) return true;
             if (driver_->find("//input[@autocomplete='username']")) {
-                point_at_shop();
                 (void)sign_in();
                 continue;
             }
@@ -221,6 +297,11 @@ public:
             std::this_thread::sleep_for(100ms);
         }
         return false;
+    }
+    bool lost_pairing() const { return lost_pairing_; }
+    bool signed_in_this_run() {
+        return driver_->execute("return !!sessionStorage.getItem(arguments[0]);", json::array({token_key})) ==
+               true;
     }
 
     // --- selling ----------------------------------------------------------------------------
@@ -333,6 +414,33 @@ public:
     }
 
 private:
+    enum class Stop { Kill, CloseWindow };
+
+    Restart restart(Stop how) {
+        Restart r;
+        const bool stopped = how == Stop::Kill ? kill_program() : close_program();
+        if (!stopped) {
+            r.error = "the program was not running, or did not end";
+            return r;
+        }
+        r.kept = kept_storage();
+        r.carts = kept_carts();
+        release();
+        r.error = start();
+        if (!r.error.empty()) return r;
+        r.page = page_storage();
+        point_at_shop();
+        return r;
+    }
+    bool close_program() {
+        const pid_t pid = child_running(driver_pid_, VELMORA_POS_BIN);
+        if (pid <= 0 || !driver_->close_window()) return false;
+        for (int i = 0; i < 100 && child_running(driver_pid_, VELMORA_POS_BIN) == pid; ++i)
+            std::this_thread::sleep_for(100ms);
+        driver_->stop();
+        return child_running(driver_pid_, VELMORA_POS_BIN) != pid;
+    }
+
     json shop_log() {
         auto r = shop_http_->Get("/__fixture/requests");
         return r ? json::parse(r->body) : json::array();
@@ -344,6 +452,7 @@ private:
     std::unique_ptr<ShopProcess> shop_;
     std::unique_ptr<httplib::Client> shop_http_;
     json earlier_requests_ = json::array();
+    bool lost_pairing_ = false;
 };
 
 }  // namespace desktop_test

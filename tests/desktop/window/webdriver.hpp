@@ -92,6 +92,16 @@ public:
             "const el = arguments[0]; el.scrollIntoView({block: 'center'}); el.click(); return true;",
             json::array({element_ref(element)}));
     }
+    // close_window: closes the session's window, as the user closing it would.
+    bool close_window() {
+        auto r = http_->Delete("/session/" + session_ + "/window");
+        return r && r->status == 200;
+    }
+    // accept_alert: presses OK on the page's open alert or confirm; false when none is open.
+    bool accept_alert() {
+        auto r = http_->Post("/session/" + session_ + "/alert/accept", "{}", "application/json");
+        return r && r->status == 200;
+    }
     // screenshot: the window's PNG bytes.
     std::string screenshot();
 
