@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::random_device{}();
     std::mt19937 random(seed);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("campaign: %d rounds, seed %u\n", rounds, seed);
 
     Till till("crash-campaign");
@@ -76,8 +77,10 @@ int main(int argc, char** argv) {
         if (!till.kill_program()) return std::printf("round %d: kill failed\n", round), 2;
         ++kills;
         till.release();
-        if (auto failed = till.launch(); !failed.empty()) return std::printf("relaunch: %s\n", failed.c_str()), 2;
-        if (!till.back_to_sale_screen()) return std::printf("round %d: %s\n", round, till.text_of_page().c_str()), 2;
+        if (auto failed = till.launch(); !failed.empty())
+            return std::printf("relaunch: %s\n", failed.c_str()), 2;
+        if (!till.back_to_sale_screen())
+            return std::printf("round %d: %s\n", round, till.text_of_page().c_str()), 2;
         const bool stored = outbox_count(till) > before;
         if (!till.shows("Cobrar $0 (0)", 30)) {
             if (stored) {

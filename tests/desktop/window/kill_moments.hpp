@@ -196,8 +196,9 @@ private:
         // The cart's row may carry the sale being charged by now: it is the same cart by its id.
         const bool sold = till_.query("SELECT COUNT(*) FROM offline_sale") != sales_before;
         const std::string cart_id = cart.substr(0, cart.find(' '));
-        const bool row_kept = std::any_of(after_.carts.begin(), after_.carts.end(),
-                                          [&](const std::string& c) { return c.rfind(cart_id + " ", 0) == 0; });
+        const bool row_kept =
+            std::any_of(after_.carts.begin(), after_.carts.end(),
+                        [&](const std::string& c) { return c.rfind(cart_id + " ", 0) == 0; });
         if (!sold && !row_kept) o.losses.push_back("the open cart was lost and no sale was recorded");
         if (!back(o)) return;
         // A stored sale's cart must not be offered again (a second charge); an unsold one must.
