@@ -74,11 +74,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2500));  // the random moment
-        if (!till.kill_program()) return std::printf("round %d: kill failed\n", round), 2;
+        if (auto restarted = till.kill_and_restart(); !restarted.error.empty())
+            return std::printf("round %d: restart: %s\n", round, restarted.error.c_str()), 2;
         ++kills;
-        till.release();
-        if (auto failed = till.launch(); !failed.empty())
-            return std::printf("relaunch: %s\n", failed.c_str()), 2;
         if (!till.back_to_sale_screen())
             return std::printf("round %d: %s\n", round, till.text_of_page().c_str()), 2;
         const bool stored = outbox_count(till) > before;
