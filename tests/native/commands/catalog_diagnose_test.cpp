@@ -235,21 +235,8 @@ TEST_F(Diagnose, SafeResetClearsOnlyWhatCanBeFetchedAgain) {
 }
 
 TEST_F(Diagnose, ADamagedPageShowsAsTheDatabaseNotice) {
-    save_shift("sh");
-    const std::string cart = std::string(600, 'c');
-    for (int i = 0; i < 300; ++i)
-        save_sale(fmt::format("sale-{:03}", i), "sh", fmt::format("2026-01-01T08:{:02}:00+00:00", i % 60),
-                  R"("notes":")" + cart + R"(")");
-    // A leaf of the sales table from the middle of the file: the start-up never reads it.
-    const std::string leaves = value(
-        "SELECT group_concat(pageno) FROM (SELECT pageno FROM dbstat WHERE name = 'offline_sale' AND "
-        "pagetype = 'leaf' ORDER BY pageno)");
-    std::vector<int> pages;
-    for (auto part : std::views::split(leaves, ','))
-        pages.push_back(std::stoi(std::string(part.begin(), part.end())));
-    ASSERT_GT(pages.size(), 10u);
-    const int page = pages[pages.size() / 2];
-    const auto page_size = std::stoi(value("PRAGMA page_size"));
+    const auto [page, page_size] = fill_sales();
+    ASSERT_FALSE(HasFailure());
     pool_->close();  // the last connection folds the log back into the file
     pool_.reset();
 
