@@ -2,6 +2,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_BUILD ?= $(BUILD)/fuzz
+# Ninja for a new build folder (a no-op build is a second instead of several); a folder
+# configured earlier keeps its generator.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: build fuzz test run bootstrap clean tidy
 
@@ -9,12 +12,12 @@ bootstrap:
 	bash scripts/bootstrap.sh
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_JOBS=$(JOBS)
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CMAKE_FLAGS) -DVELMORA_JOBS=$(JOBS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The fuzz targets: clang, libFuzzer, address and undefined-behaviour sanitizers.
 fuzz:
-	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 test: bootstrap

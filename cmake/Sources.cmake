@@ -16,19 +16,7 @@ endfunction()
 add_library(velmora_test_code INTERFACE)
 target_compile_options(velmora_test_code INTERFACE -Og -Winvalid-pch)
 
-# The headers nearly every front-end source includes, precompiled once per kind of target.
-set(VELMORA_FRONTEND_PCH
-  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string>
-  <string_view> <tuple> <utility> <variant> <vector>
-  <fmt/format.h> <tl/expected.hpp>
-  ${PROJECT_SOURCE_DIR}/toolkit/toolkit.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/core/decimal.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/core/error.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/core/money.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/core/record.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/core/uuid.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/state/app_state.hpp
-  ${PROJECT_SOURCE_DIR}/frontend/src/application/app_env.hpp)
+include(${CMAKE_CURRENT_LIST_DIR}/Frontend.cmake)
 
 # velmora_add_test_dirs(ROOT dir LIBS lib... [PCH_FROM target] [UNITY]): one GoogleTest
 # program per folder under ROOT, named <folder>_tests, from that folder's *_test.cpp files;

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PKGS=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build pkg-config git
   libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
   emscripten
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libexpected-dev libbrotli-dev brotli

@@ -1,0 +1,29 @@
+# How the front end's sources compile, shared by the native build and the WebAssembly one.
+get_filename_component(velmora_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+# The headers nearly every front-end source includes, precompiled once per kind of target.
+set(VELMORA_FRONTEND_PCH
+  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string>
+  <string_view> <tuple> <utility> <variant> <vector>
+  <fmt/format.h> <tl/expected.hpp>
+  ${velmora_root}/toolkit/toolkit.hpp
+  ${velmora_root}/frontend/src/core/decimal.hpp
+  ${velmora_root}/frontend/src/core/error.hpp
+  ${velmora_root}/frontend/src/core/money.hpp
+  ${velmora_root}/frontend/src/core/record.hpp
+  ${velmora_root}/frontend/src/core/uuid.hpp
+  ${velmora_root}/frontend/src/state/app_state.hpp
+  ${velmora_root}/frontend/src/application/app_env.hpp)
+
+# velmora_frontend_batches(target): compiles the target's sources eight at a time: most of a
+# source's time is the templates every file shares, and a batch instantiates them once. (A
+# smaller batch for the views was tried: the one-file rebuild is bounded by the module's link,
+# and gained 2-3 s for 70 s more of a full build.)
+function(velmora_frontend_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # g++ takes every source of a batch for a header and warns about coroutine frames holding
+  # types of their anonymous namespaces; in a batch that warning means nothing.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
