@@ -68,10 +68,13 @@ public:
     // window: a node standing for the window, for window-level listeners only.
     virtual NodeId window() = 0;
     // remember_focus / return_focus: keeps the focused element aside, and later focuses it
-    // again if it is still in the document; the token is spent either way.
+    // again if it is still shown (in the document, rendered, not the body); answers whether
+    // it did. forget_focus drops it. The token is spent either way.
     virtual FocusToken remember_focus() = 0;
-    virtual void return_focus(FocusToken token) = 0;
-    // focus_first: focuses the first focusable element under `root` (none: `root` itself).
+    virtual bool return_focus(FocusToken token) = 0;
+    virtual void forget_focus(FocusToken token) = 0;
+    // focus_first: focuses the first field (input, select, textarea) under `root`, else its
+    // first focusable element, else `root` itself.
     virtual void focus_first(NodeId root) = 0;
     // wrap_tab: keeps Tab inside `root`: when focus would leave it (or is outside it), focus
     // goes to its other end and the answer is true (the caller then prevents the default).

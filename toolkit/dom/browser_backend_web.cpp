@@ -38,15 +38,17 @@ EM_JS(double, tk_dom_remember_focus, (), {
     Module.tkFocus[Module.tkFocusNext] = document.activeElement;
     return Module.tkFocusNext;
 });
-EM_JS(void, tk_dom_return_focus, (double token), {
+EM_JS(int, tk_dom_return_focus, (double token, int move), {
     var el = Module.tkFocus && Module.tkFocus[token];
     if (Module.tkFocus) delete Module.tkFocus[token];
-    if (el && el.isConnected && el.focus) {
-        try {
-            el.focus();
-        } catch (e) {
-        }
+    if (!move || !el || el === document.body || !el.isConnected || !el.focus) return 0;
+    if (el.disabled || el.getClientRects().length === 0) return 0;
+    try {
+        el.focus();
+    } catch (e) {
+        return 0;
     }
+    return document.activeElement === el ? 1 : 0;
 });
 // The elements Tab visits inside a root, in document order.
 EM_JS(void, tk_dom_focus_init, (), {
@@ -61,7 +63,8 @@ EM_JS(void, tk_dom_focus_init, (), {
 EM_JS(void, tk_dom_focus_first, (int n), {
     var root = Module.tkNodes[n];
     var all = Module.tkFocusables(root);
-    var target = all.length ? all[0] : root;
+    var fields = all.filter(function(el) { return /^(INPUT|SELECT|TEXTAREA)$/.test(el.tagName); });
+    var target = fields.length ? fields[0] : all.length ? all[0] : root;
     try {
         target.focus();
     } catch (e) {
@@ -225,8 +228,11 @@ public:
         return window_;
     }
     FocusToken remember_focus() override { return static_cast<FocusToken>(tk_dom_remember_focus()); }
-    void return_focus(FocusToken token) override {
-        if (token) tk_dom_return_focus(static_cast<double>(token));
+    bool return_focus(FocusToken token) override {
+        return token && tk_dom_return_focus(static_cast<double>(token), 1) != 0;
+    }
+    void forget_focus(FocusToken token) override {
+        if (token) tk_dom_return_focus(static_cast<double>(token), 0);
     }
     void focus_first(NodeId n) override { tk_dom_focus_first(i(n)); }
     bool wrap_tab(NodeId n, bool backwards) override { return tk_dom_wrap_tab(i(n), backwards ? 1 : 0) != 0; }

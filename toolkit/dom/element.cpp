@@ -91,7 +91,8 @@ void apply(Builder& b, RefArg a) {
     });
 }
 
-void apply(Builder& b, AutofocusArg) {
+void apply(Builder& b, AutofocusArg a) {
+    if (!a.on) return;
     on_mount([el = b.el] { backend().focus(el.id()); });
 }
 

@@ -99,7 +99,9 @@ struct EventArg {
 struct RefArg {
     ElementRef ref;
 };
-struct AutofocusArg {};
+struct AutofocusArg {
+    bool on = true;
+};
 // Two-way bindings (controlled.hpp).
 struct ValueBinding;
 struct CheckedBinding;
@@ -178,9 +180,9 @@ EventArg on_key(std::string_view key, F fn) {
               });
 }
 // autofocus: focuses the element once it is in the document (the attribute does not work
-// for content inserted after the page loaded).
-inline AutofocusArg autofocus() {
-    return {};
+// for content inserted after the page loaded); `on` false asks nothing.
+inline AutofocusArg autofocus(bool on = true) {
+    return {on};
 }
 
 namespace detail {

@@ -1,14 +1,20 @@
 // layers: the one stacking order of the full-window layers, highest first. Every overlay
-// takes its class from here, so two layers never fight over who is on top.
+// takes its z-index from here, so two layers never fight over who is on top. A dialog opened
+// while another one is open goes above it (see `modal`), whatever its own layer; only the
+// blocking layers (`session_expired` and up) stay above everything opened later.
 #pragma once
 
 namespace toolkit::dom::layers {
 
-inline constexpr const char* update_gate = "z-[90]";
-inline constexpr const char* session_expired = "z-[80]";
-inline constexpr const char* quick_add = "z-[70]";
-inline constexpr const char* confirmation = "z-[60]";
-inline constexpr const char* drawer = "z-50";
-inline constexpr const char* dialog = "z-40";
+inline constexpr int update_gate = 90;
+inline constexpr int session_expired = 80;
+inline constexpr int quick_add = 70;
+inline constexpr int confirmation = 60;
+inline constexpr int drawer = 50;
+inline constexpr int dialog = 40;
+
+// stacked_layer: the z-index of a dialog of `own` layer opened over dialogs at `open` (oldest
+// first): above every open one below the blocking layers, never into them.
+int stacked_layer(int own, const int* open, int count);
 
 }  // namespace toolkit::dom::layers

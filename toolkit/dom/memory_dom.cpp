@@ -249,17 +249,22 @@ FocusToken MemoryDom::remember_focus() {
     return token;
 }
 
-void MemoryDom::return_focus(FocusToken token) {
+bool MemoryDom::return_focus(FocusToken token) {
     auto it = remembered_.find(token);
-    if (it == remembered_.end()) return;
+    if (it == remembered_.end()) return false;
     NodeId n = it->second;
     remembered_.erase(it);
-    if (n) focus_found(n);
+    if (!n || n == body_ || !contains(body_, n)) return false;
+    focus_found(n);
+    return true;
 }
 
 void MemoryDom::focus_first(NodeId root) {
     auto all = focusables(root);
-    focus_found(all.empty() ? root : all.front());
+    auto field = std::find_if(all.begin(), all.end(), [this](NodeId n) {
+        return nodes_[n].tag == "input" || nodes_[n].tag == "select" || nodes_[n].tag == "textarea";
+    });
+    focus_found(field != all.end() ? *field : all.empty() ? root : all.front());
 }
 
 bool MemoryDom::wrap_tab(NodeId root, bool backwards) {

@@ -48,7 +48,8 @@ public:
     NodeId body() override { return body_; }
     NodeId window() override { return window_; }
     FocusToken remember_focus() override;
-    void return_focus(FocusToken token) override;
+    bool return_focus(FocusToken token) override;
+    void forget_focus(FocusToken token) override { remembered_.erase(token); }
     void focus_first(NodeId root) override;
     bool wrap_tab(NodeId root, bool backwards) override;
     void release(NodeId node) override { nodes_[node].released = true; }

@@ -128,7 +128,11 @@ CartLine line_detail_to_cart(const InvoiceLineDetail& line) {
     out.product.id = line.product_variant_id ? *line.product_variant_id : Uuid::new_v4(random_bytes());
     out.product.name = line.product_name;
     out.product.sku = line.sku.value_or(std::string());
+    // The shop may write `unitPrice` with or without VAT; the line's own total says what was
+    // charged, so the reprint prints the invoice's totals either way.
     out.product.unit_price = line.unit_price;
+    if (line.quantity.is_positive())
+        if (auto unit = line.line_total / line.quantity) out.product.unit_price = unit->round_dp(2);
     out.product.iva_percent = line.tax_rate;
     out.product.allow_sell_without_stock = false;
     out.quantity = line.quantity;

@@ -109,4 +109,31 @@ tl::expected<Decimal, std::string> parse_initial_cash(std::string_view typed) {
     return *amount;
 }
 
+std::optional<std::string> ungroup_thousands(std::string_view typed) {
+    const std::string_view s = text::trim(typed);
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    if (i < 1 || i > 3 || s[0] == '0') return std::nullopt;
+    std::string out(s.substr(0, i));
+    bool grouped = false;
+    while (i < s.size() && s[i] == '.') {
+        if (i + 4 > s.size() || !is_digit(s[i + 1]) || !is_digit(s[i + 2]) || !is_digit(s[i + 3]))
+            return std::nullopt;
+        out.append(s.substr(i + 1, 3));
+        i += 4;
+        grouped = true;
+    }
+    if (!grouped) return std::nullopt;
+    if (i < s.size()) {
+        if (s[i] != ',' || i + 1 == s.size()) return std::nullopt;
+        out += '.';
+        for (++i; i < s.size(); ++i) {
+            if (!is_digit(s[i])) return std::nullopt;
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace quillmark_ui::core::money

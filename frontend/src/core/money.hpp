@@ -2,6 +2,7 @@
 // (19 for 19 %); every rounding step rounds to a fixed number of places half to even.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,5 +47,11 @@ std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decim
 // digits and an optional point with fraction digits (no exponent); otherwise the error text
 // "Monto inválido. Usa solo números (ejemplo: 140000).". No range check.
 [[nodiscard]] tl::expected<Decimal, std::string> parse_initial_cash(std::string_view text);
+
+// ungroup_thousands: "20.000" and "1.234.567,5" as the plain numbers "20000" and
+// "1234567.5": a first group of one to three digits not starting with 0, then groups of
+// exactly three digits each after a ".", then optionally "," and decimals. Any other text
+// (blank around it trimmed) answers none and is read as it stands.
+std::optional<std::string> ungroup_thousands(std::string_view text);
 
 }  // namespace quillmark_ui::core::money

@@ -103,7 +103,8 @@ std::optional<Decimal> PaymentDraft::change_amount() const {
     auto diff = *received_amount - amount;
     if (!diff) return std::nullopt;
     if (diff->is_negative()) return Decimal(0);
-    return *diff;
+    // Never more than was handed over, whatever a stored draft says its amount is.
+    return *diff > *received_amount ? *received_amount : *diff;
 }
 
 }  // namespace quillmark_ui::domain::payment

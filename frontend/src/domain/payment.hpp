@@ -112,8 +112,8 @@ struct PaymentDraft {
     // never carried over.
     static PaymentDraft from_legacy(const PaymentDetails& details, Decimal amount,
                                     const core::uuid::RandomSource& random);
-    // change_amount: received minus amount (never below 0) for a Cash draft with a received
-    // amount; none otherwise, and none when the difference does not fit the decimal type.
+    // change_amount: received minus amount (never below 0 nor above received) for a Cash draft with a
+    // received amount; none otherwise, and none when the difference does not fit the decimal type.
     std::optional<Decimal> change_amount() const;
 
     friend bool operator==(const PaymentDraft&, const PaymentDraft&) = default;

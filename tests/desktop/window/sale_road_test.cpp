@@ -85,4 +85,42 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
     EXPECT_FALSE(till.shows("Cobrar $11.900 (1)", 5));
 }
 
+// A dialog opened from the line editor (the supervisor's, for a discount above the limit) lies
+// above the editor in the desktop window too: its buttons are what the pointer reaches. The
+// payment dialog then opens with the focus on its amount field.
+TEST(SaleRoad, TheSupervisorDialogIsAboveTheLineEditorAndThePaymentOpensOnItsAmount) {
+    Till till("sale-dialogs");
+    ASSERT_EQ(till.launch(), "");
+    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
+    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    auto& page = till.page();
+    ASSERT_TRUE(till.scan(cafe_barcode));
+    ASSERT_TRUE(till.in_cart(cafe_name));
+
+    ASSERT_TRUE(till.click("//button[@title='Editar línea']"));
+    ASSERT_TRUE(till.fill("//*[@role='dialog']//input[@placeholder='0']", "15"));
+    ASSERT_TRUE(till.click("//*[@role='dialog']//button[normalize-space()='Guardar']"));
+    ASSERT_TRUE(page.wait_find("//*[@role='dialog'][@aria-label='Necesita supervisor']"))
+        << till.text_of_page();
+    auto on_top = [](const std::string& label) {
+        return "const b = [...document.querySelectorAll('[aria-label=\"Necesita supervisor\"] button')]"
+               "  .find(b => b.textContent.trim() === '" +
+               label +
+               "');"
+               "if (!b) return false; const r = b.getBoundingClientRect();"
+               "return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b;";
+    };
+    EXPECT_TRUE(page.wait_for(on_top("Autorizar"), 50));
+    EXPECT_TRUE(page.wait_for(on_top("Cancelar"), 50));
+    till.keep_screenshot("desktop-supervisor-over-editor");
+    ASSERT_TRUE(till.click("//*[@aria-label='Necesita supervisor']//button[normalize-space()='Cancelar']"));
+    ASSERT_TRUE(page.wait_for("return !document.querySelector('[aria-label=\"Necesita supervisor\"]');"));
+    ASSERT_TRUE(till.click("//*[@role='dialog']//button[normalize-space()='Cerrar']"));
+
+    ASSERT_TRUE(till.open_payment()) << till.text_of_page();
+    EXPECT_TRUE(page.wait_for("return document.activeElement && document.activeElement.name === 'monto';"))
+        << page.execute("return document.activeElement.outerHTML.slice(0, 200);");
+    till.keep_screenshot("desktop-payment-focus");
+}
+
 }  // namespace

@@ -187,6 +187,19 @@ TEST(ParseInitialCash, ColombianSeparators) {
     }
 }
 
+TEST(UngroupThousands, OnlyWholeThousandGroupsAfterAFirstGroupOfOneToThreeDigits) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+        {"20.000", "20000"},       {"1.234.567,5", "1234567.5"}, {" 999.999,05 ", "999999.05"},
+        {"1.000", "1000"},         {"0.125", std::nullopt},     // a leading zero: a fraction
+        {"020.000", std::nullopt}, {"1234.567", std::nullopt},  // a first group of four
+        {"1.23", std::nullopt},    {"1.2345", std::nullopt},     {"1.000.5", std::nullopt},
+        {"20000", std::nullopt},  // no group: read as it stands
+        {"20.000,", std::nullopt}, {"20.000,5a", std::nullopt},  {"-20.000", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(ungroup_thousands(typed), expected) << typed;
+}
+
 }  // namespace
 
 }  // namespace money_test

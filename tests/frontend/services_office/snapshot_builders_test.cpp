@@ -140,6 +140,40 @@ TEST_F(SnapshotTest, InvoicePaymentsBecomeDraftsOfTheirKind) {
     }
 }
 
+TEST_F(SnapshotTest, AReprintedLinePrintsTheInvoicesOwnTotalsWhicheverWayItsUnitPriceIsWritten) {
+    struct Case {
+        const char* quantity;
+        const char* unit_price;  // the shop's `unitPrice`: without VAT, or with it
+        const char* line_total;
+        const char* sub_total;
+        const char* tax_amount;
+        const char* printed_unit;
+        const char* total;
+        const char* base;
+        const char* iva;
+    } cases[] = {
+        {"1", "10000", "11900", "10000", "1900", "11900", "11900", "10000", "1900"},  // the fake shop
+        {"2", "119", "238", "200", "38", "119", "238", "200", "38"},
+        {"3", "2801.12", "10000", "8403.36", "1596.64", "3333.33", "10000", nullptr, nullptr},
+        {"0", "500", "0", "0", "0", "500", "0", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        const std::string json =
+            R"({"salesDetailId":")" + uuid_n(50).to_string() + R"(","productName":"Café","quantity":")" +
+            c.quantity + R"(","unitPrice":")" + c.unit_price + R"(","taxRate":"19","lineTotal":")" +
+            c.line_total + R"(","subTotal":")" + c.sub_total + R"(","taxAmount":")" + c.tax_amount + R"("})";
+        auto detail =
+            quillmark_ui::core::record::from_json<quillmark_ui::domain::invoice::InvoiceLineDetail>(json);
+        ASSERT_TRUE(detail.has_value()) << json;
+        CartLine line = ips::line_detail_to_cart(*detail);
+        EXPECT_EQ(line.product.unit_price, dec(c.printed_unit)) << c.unit_price;
+        auto totals = ips::totals_from_lines({line}, dec(c.line_total));
+        EXPECT_EQ(totals.total, dec(c.total)) << c.unit_price;
+        if (c.base) EXPECT_EQ(totals.subtotal_base, dec(c.base)) << c.unit_price;
+        if (c.iva) EXPECT_EQ(totals.total_iva, dec(c.iva)) << c.unit_price;
+    }
+}
+
 TEST_F(SnapshotTest, OrdersPrintAsPaidDocumentsOrAsPublishedOrders) {
     std::vector<CartLine> lines = {ips::line_detail_to_cart(
         *quillmark_ui::core::record::from_json<quillmark_ui::domain::invoice::InvoiceLineDetail>(

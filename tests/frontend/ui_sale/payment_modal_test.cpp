@@ -116,10 +116,24 @@ TEST(PaymentModalRules, AmountsAreReadRoundedHalfToEvenAndNeverNegative) {
         const char* amount;                   // parse_draft_amount
         std::optional<const char*> received;  // parse_received_amount
     } cases[] = {
-        {" 50000 ", "50000", "50000"}, {"0.125", "0.12", "0.12"},
-        {"0.135", "0.14", "0.14"},     {"-300", "0", "0"},
-        {"abc", "0", std::nullopt},    {"140.5", "140.5", "140.5"},
+        {" 50000 ", "50000", "50000"},
+        {"0.125", "0.12", "0.12"},
+        {"0.135", "0.14", "0.14"},
+        {"-300", "0", "0"},
+        {"abc", "0", std::nullopt},
+        {"140.5", "140.5", "140.5"},
         {"", "0", std::nullopt},
+        // Written as the screen writes amounts: thousand groups.
+        {"20.000", "20000", "20000"},
+        {" 1.234.567,5 ", "1234567.5", "1234567.5"},
+        {"11.900,005", "11900", "11900"},
+        // Not thousand groups: read as before.
+        {"20.00", "20", "20"},
+        {"020.000", "20", "20"},
+        {"1234.567", "1234.57", "1234.57"},
+        {"1.2345", "1.23", "1.23"},
+        {"1,5", "0", std::nullopt},
+        {"20.000,", "0", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_draft_amount(c.text), dec(c.amount)) << c.text;

@@ -11,6 +11,7 @@
 #include "application/app_env.hpp"
 #include "sale_fixture.hpp"
 #include "toolkit/async/timers.hpp"
+#include "ui/components/pos/receipt_modal.hpp"
 #include "ui/pages/android/pos_home_android.hpp"
 #include "ui/pages/desktop/pos_home_desktop.hpp"
 #include "ui/pages/pos_home_model.hpp"
@@ -301,6 +302,87 @@ TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
     click(charge_button());
     EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
     EXPECT_TRUE(shows("Cobro de la cuenta"));
+}
+
+// The scanner types into whatever has the focus: after every step of a sale it must be the
+// search field, or the dialog on top while one is open.
+TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
+    for (bool compact : {false, true}) {
+        SetUp();
+        fake_->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+        mount_with_context([this, compact] {
+            using namespace quillmark_ui::ui::pages;
+            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPageWith(services())
+                                             : desktop::pos_home_desktop::PosHomeDesktopPageWith(services()),
+                                     quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
+        });
+        sign_in(cashier());
+        open_tab({}, std::nullopt);
+        loop->advance(20ms);
+        const std::string layout = compact ? "compact" : "desktop";
+        auto search_field = [this] {
+            NodeId found = 0;
+            for (NodeId n : doc->find_all(doc->body(), "input"))
+                if (doc->attribute(n, "aria-label") == "Buscar producto") found = n;
+            return found;
+        };
+        auto focused_on_search = [&] { return doc->focused() != 0 && doc->focused() == search_field(); };
+
+        // A tile click: the tile keeps no focus (the scanner's Enter would press it again).
+        NodeId tile = 0;
+        for (NodeId b : doc->find_all(doc->body(), "button"))
+            if (doc->text_content(b).find("Producto 1") != std::string::npos) tile = b;
+        doc->user_focus(tile);
+        click(tile);
+        EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1")) << layout;
+        EXPECT_TRUE(focused_on_search()) << layout << ": after a tile";
+
+        // Another tab on screen.
+        ParkedSale other;
+        other.id = uuid_n(102);
+        other.shift_id = uuid_n(101);
+        other.label = "Cuenta 2";
+        doc->user_focus(doc->body());
+        ctx->tabs.set({ctx->tabs.get_untracked().at(0), other});
+        ctx->active_tab_id.set(other.id);
+        settle();
+        EXPECT_TRUE(focused_on_search()) << layout << ": after a tab switch";
+        ctx->active_tab_id.set(uuid_n(100));
+        settle();
+
+        // The compact cart: its hidden field takes the focus as the panel comes up.
+        if (compact) {
+            click(button("Carrito (1)"));
+            EXPECT_TRUE(focused_on_search()) << "compact: on the cart panel";
+        }
+
+        // The payment dialog opens on its amount field, never on "×".
+        ctx->set_active_customer(quillmark_ui::domain::customer::CustomerDraft::consumidor_final());
+        ctx->set_payment_modal_open(true);
+        settle();
+        ASSERT_NE(doc->focused(), 0u) << layout;
+        EXPECT_EQ(doc->attribute(doc->focused(), "name"), "monto") << layout;
+
+        // The sale goes through: the receipt opens over the payment dialog, which then closes;
+        // the focus stays in the receipt, not in the next cart behind it.
+        quillmark_ui::domain::invoice_snapshot::InvoiceSnapshot snapshot{};
+        snapshot.document_number = "FV-1";
+        ctx->receipt_snapshot.set(snapshot);
+        settle();
+        ctx->set_payment_modal_open(false);
+        settle();
+        NodeId receipt = 0;
+        for (NodeId n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "role") == "dialog") receipt = n;
+        ASSERT_NE(receipt, 0u) << layout;
+        EXPECT_FALSE(focused_on_search()) << layout << ": the receipt holds the focus";
+        EXPECT_NE(doc->text_content(receipt).find("Nueva venta"), std::string::npos);
+
+        // "Nueva venta": the element the receipt came from is gone; the search field.
+        click(button("Nueva venta"));
+        EXPECT_TRUE(focused_on_search()) << layout << ": after the receipt";
+        TearDown();
+    }
 }
 
 TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {

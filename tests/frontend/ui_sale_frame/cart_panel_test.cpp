@@ -219,9 +219,11 @@ TEST_F(CartTest, SavingAppliesQuantityPriceAndDiscount) {
         {"all applied", "20000", " 3 ", "5", "%", "3", "23800.00", "5", DiscountKind::Percent},
         {"blank price: catalogue", "", "2", "", "%", "2", std::nullopt, "0", DiscountKind::Percent},
         {"unreadable price: catalogue", "x", "2", "", "%", "2", std::nullopt, "0", DiscountKind::Percent},
-        {"unreadable quantity keeps it", "10000", "dos", "abc", "$", "2", "11900.00", "0",
+        // "10000" is the price as loaded: left so, the line keeps the catalogue price.
+        {"unreadable quantity keeps it", "10000", "dos", "abc", "$", "2", std::nullopt, "0",
          DiscountKind::Amount},
-        {"amount discount", "10000", "1", "1000", "$", "1", "11900.00", "1000", DiscountKind::Amount},
+        {"amount discount", "10000", "1", "1000", "$", "1", std::nullopt, "1000", DiscountKind::Amount},
+        {"a typed price", "10000.5", "1", "", "%", "1", "11900.60", "0", DiscountKind::Percent},
         {"zero removes", "10000", "0", "", "%", std::nullopt, std::nullopt, "0", DiscountKind::Percent},
         {"negative removes", "10000", "-1", "", "%", std::nullopt, std::nullopt, "0", DiscountKind::Percent},
     };
@@ -246,6 +248,40 @@ TEST_F(CartTest, SavingAppliesQuantityPriceAndDiscount) {
             EXPECT_EQ(saved->discount_kind, c.discount_kind) << c.name;
         }
         EXPECT_EQ(stored_tabs().at(0).cart.lines.size(), saved ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(CartTest, APriceFieldLeftAsLoadedKeepsTheLinesPrice) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> override_before;
+        const char* typed_price;  // nullptr: left as loaded
+        std::optional<std::string> override_after;
+        const char* line_total;  // as the card shows it
+    };
+    const Case cases[] = {
+        // $4.000 at 19 % loads as 3361.34 without VAT; turned back it would be $3.999,99.
+        {"catalogue price kept", std::nullopt, nullptr, std::nullopt, "$8.000"},
+        {"adjusted price kept", "4500", nullptr, "4500", "$9.000"},
+        {"a changed field is the new price", std::nullopt, "3361.35", "4000.01", "$8.000"},
+        {"typed back as loaded: kept", "4500", "3781.51", "4500", "$9.000"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        auto l = line(1, "Galletas", "4000", "19", "1");
+        if (c.override_before) l.override_price = dec(c.override_before->c_str());
+        mount_cart({l});
+        edit(1);
+        if (c.typed_price) type(price_field(), c.typed_price);
+        type(quantity_field(), "2");
+        click("Guardar");
+        auto saved = cart_line(1);
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_EQ(saved->quantity, dec("2")) << c.name;
+        auto expected = c.override_after ? std::optional(dec(c.override_after->c_str())) : std::nullopt;
+        EXPECT_EQ(saved->override_price, expected) << c.name;
+        EXPECT_TRUE(shows(c.line_total)) << c.name;
     }
 }
 
@@ -275,9 +311,10 @@ TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     EXPECT_EQ(request->kind, DiscountKind::Percent);
     EXPECT_EQ(request->max_percent, dec("10"));
     EXPECT_TRUE(editor_open());
-    // Quantity and price are in the cart (and stored); the discount is not.
+    // Quantity and price are in the cart (and stored); the discount is not. The price field
+    // was left as loaded, so the catalogue price stays.
     EXPECT_EQ(cart_line(1)->quantity, dec("3"));
-    EXPECT_TRUE(cart_line(1)->override_price);
+    EXPECT_FALSE(cart_line(1)->override_price);
     EXPECT_TRUE(cart_line(1)->discount_value.is_zero());
     EXPECT_EQ(stored_tabs().at(0).cart.lines.at(0).quantity, dec("3"));
 

@@ -440,6 +440,109 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
     EXPECT_TRUE(dialogs().empty());
 }
 
+TEST(Layers, ADialogOpenedOverAnotherGoesAboveItButNeverIntoTheBlockingLayers) {
+    struct Case {
+        int own;
+        std::vector<int> open;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {layers::dialog, {}, layers::dialog},
+        {layers::dialog, {layers::drawer}, layers::drawer + 1},          // supervisor over the line editor
+        {layers::confirmation, {layers::drawer}, layers::confirmation},  // already above
+        {layers::dialog, {layers::dialog, layers::drawer + 1}, layers::drawer + 2},
+        {layers::dialog, {layers::session_expired}, layers::dialog},  // stays under the block
+        {layers::session_expired, {layers::quick_add}, layers::session_expired},
+        {layers::dialog, {layers::session_expired - 1}, layers::session_expired - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layers::stacked_layer(c.own, c.open.data(), static_cast<int>(c.open.size())), c.expected)
+            << "own " << c.own << " over " << c.open.size();
+}
+
+TEST_F(DomTest, AClosingDialogGivesTheFocusToWhatIsStillThereElseToTheFocusHome) {
+    auto drawer = create_signal(false);
+    auto over = create_signal(false);
+    auto opener_shown = create_signal(true);
+    auto root = mount([&] {
+        ElementRef home;
+        focus_home(home);
+        return div(input(ref(home), attr("name", "home")),
+                   show([opener_shown] { return opener_shown.get(); },
+                        [] { return button(attr("name", "opener")); }),
+                   show([drawer] { return drawer.get(); },
+                        [] {
+                            return modal({layers::drawer, "", "", "drawer", {}},
+                                         [] { return div(button(attr("name", "save"))); });
+                        }),
+                   show([over] { return over.get(); },
+                        [] {
+                            return modal({layers::dialog, "", "", "over", {}},
+                                         [] { return div(button(attr("name", "ok"))); });
+                        }));
+    });
+    auto named = [&](const char* name) {
+        for (const char* tag : {"input", "button"})
+            for (NodeId n : doc->find_all(doc->body(), tag))
+                if (doc->attribute(n, "name") == name) return n;
+        return NodeId{0};
+    };
+    auto z_of = [&](const char* label) {
+        for (NodeId n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "aria-label") == label) return doc->attribute(doc->parent_of(n), "style");
+        return std::optional<std::string>();
+    };
+
+    doc->user_focus(named("opener"));
+    drawer.set(true);
+    over.set(true);  // opened from the drawer: above it, and it holds the focus
+    EXPECT_EQ(z_of("drawer"), "z-index: 50;");
+    EXPECT_EQ(z_of("over"), "z-index: 51;");
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(doc->focused(), named("ok"));
+
+    over.set(false);  // back where it came from in the drawer
+    EXPECT_EQ(doc->focused(), named("save"));
+
+    over.set(true);
+    drawer.set(false);  // the drawer goes first: the newer dialog keeps the focus
+    EXPECT_EQ(doc->focused(), named("ok"));
+    over.set(false);  // it came from the drawer, which is gone, and no dialog is left: the home
+    EXPECT_EQ(doc->focused(), named("home"));
+
+    doc->user_focus(named("opener"));
+    drawer.set(true);
+    opener_shown.set(false);
+    drawer.set(false);  // the opener is gone: the home
+    EXPECT_EQ(doc->focused(), named("home"));
+    EXPECT_FALSE(dialog_open());
+    root.dispose();
+}
+
+TEST_F(DomTest, AFocusAskedForWhileADialogIsOpenComesWhenTheLastOneCloses) {
+    auto open = create_signal(false);
+    ElementRef field;
+    auto root = mount([&] {
+        return div(input(ref(field), attr("name", "field")), button(attr("name", "opener")),
+                   show([open] { return open.get(); },
+                        [] {
+                            return modal({layers::dialog, "", "", "d", {}},
+                                         [] { return div(button(attr("name", "ok"))); });
+                        }));
+    });
+    NodeId opener = doc->find_all(doc->body(), "button").at(0);
+    doc->user_focus(opener);
+    focus_when_free(field);  // no dialog: at once
+    EXPECT_EQ(doc->focused(), doc->find_all(doc->body(), "input").at(0));
+    doc->user_focus(opener);
+    open.set(true);
+    focus_when_free(field);  // the dialog keeps it
+    EXPECT_EQ(doc->attribute(doc->focused(), "name"), "ok");
+    open.set(false);  // and the field, not the opener, takes it at the close
+    EXPECT_EQ(doc->focused(), doc->find_all(doc->body(), "input").at(0));
+    root.dispose();
+}
+
 TEST_F(DomTest, AHandlerThatRemovesItsOwnRowKeepsItsOwnerUntilItReturns) {
     auto items = create_signal(std::vector<Item>{{1, "a"}, {2, "b"}});
     std::weak_ptr<Owner> row_owner;

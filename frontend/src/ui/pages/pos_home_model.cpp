@@ -145,6 +145,13 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
+    // Another tab on screen (a chip, a new tab, the sold one closed): the scanner types into
+    // the search field, never into the chip that was pressed.
+    create_effect([m, ctx, was = std::make_shared<std::optional<std::optional<Uuid>>>()] {
+        auto now = ctx.active_tab_id.get();
+        if (was->has_value() && **was != now) toolkit::reactive::untrack([&] { bump_focus(m); });
+        *was = now;
+    });
 }
 
 void refresh_screen(const PosHomeModelPtr& m) {
@@ -209,6 +216,13 @@ void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {
     } else if (const auto* add = std::get_if<Add>(&decision)) {
         add_to_cart(m, add->product);
     }
+}
+
+void add_from_grid(const PosHomeModelPtr& m, const CatalogProduct& product) {
+    add_product(m, product);
+    // A tile keeps the focus after its click: the scanner's next digits would be lost and its
+    // Enter would press the tile again. A dialog the add opened hands it on when it closes.
+    bump_focus(m);
 }
 
 void confirm_stock_add(const PosHomeModelPtr& m) {

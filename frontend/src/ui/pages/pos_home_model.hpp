@@ -82,6 +82,8 @@ void refresh_screen(const PosHomeModelPtr& m);
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m);
 void scan_submit(const PosHomeModelPtr& m, std::string text);
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product);
+// add_from_grid: a tile's click: the product added, then the focus back to the search field.
+void add_from_grid(const PosHomeModelPtr& m, const CatalogProduct& product);
 void confirm_stock_add(const PosHomeModelPtr& m);
 void cancel_stock_add(const PosHomeModelPtr& m);
 void select_warehouse(const PosHomeModelPtr& m, const core::Uuid& warehouse);

@@ -77,7 +77,7 @@ Node CatalogueArea(PosHomeModelPtr m, bool compact) {
                        on("click", [m] { refresh_screen(m); }),
                        compact ? "Reintentar" : "Reintentar sincronización"));
         return components::pos::product_grid::ProductGrid(
-            {visible_products(*m), [m](const CatalogProduct& product) { add_product(m, product); }});
+            {visible_products(*m), [m](const CatalogProduct& product) { add_from_grid(m, product); }});
     });
 }
 
@@ -109,7 +109,9 @@ Node StockConfirmation(PosHomeModelPtr m, bool compact) {
 Node SearchBar(PosHomeModelPtr m, bool visually_hidden) {
     components::pos::product_search_bar::ProductSearchBarProps props{
         m->search,
-        !visually_hidden,
+        // The compact cart's hidden field is built when the cart comes to the front, after
+        // the counter moved: it takes the focus as it is placed.
+        true,
         visually_hidden,
         [m](std::string text) { scan_submit(m, std::move(text)); },
         [m] { return static_cast<std::uint64_t>(m->focus_nonce.get()); },

@@ -110,11 +110,22 @@ std::string over_stock_text(const CartLine& line, const Decimal& quantity) {
 struct EditorState {
     Signal<std::string> quantity_text{std::string()};
     Signal<std::string> price_text{std::string()};
+    // The price text as loaded from the cart: left as it is, the line keeps its price (the
+    // net shown is rounded, and turning it back into a gross would move round prices).
+    std::shared_ptr<std::string> loaded_price_text = std::make_shared<std::string>();
     Signal<std::string> discount_text{std::string()};
     Signal<std::string> kind{std::string("%")};
     Signal<std::optional<std::string>> error{std::nullopt};
     Signal<std::optional<Decimal>> over_stock{std::nullopt};
 };
+
+// edited_override: the override price a save stores: the line's own when the price text was
+// not changed, else what the text says.
+std::optional<Decimal> edited_override(const EditorState& st, const CartLine& line) {
+    const std::string text = st.price_text.get_untracked();
+    if (text == *st.loaded_price_text) return line.override_price;
+    return override_from_price_text(text, line.product.iva_percent);
+}
 
 void close_editor(const PosContext& ctx, const EditorState& st) {
     toolkit::reactive::batch([&] {
@@ -139,7 +150,7 @@ void save(const PosContext& ctx, const EditorState& st) {
         persist_active_in_background(ctx);
         return;
     }
-    auto price = override_from_price_text(st.price_text.get_untracked(), line->product.iva_percent);
+    auto price = edited_override(st, *line);
     if (!application::catalog_add_policy::exceeds_available_stock(line->product, Decimal(0), quantity)) {
         st.error.set(std::nullopt);
         apply_line_save(ctx, *id, quantity, price, st.discount_text.get_untracked(),
@@ -164,7 +175,7 @@ void confirm_over_stock(const PosContext& ctx, const EditorState& st) {
         ctx.line_editor_line.set(std::nullopt);
         return;
     }
-    auto price = override_from_price_text(st.price_text.get_untracked(), line->product.iva_percent);
+    auto price = edited_override(st, *line);
     apply_line_save(ctx, *id, quantity, price, st.discount_text.get_untracked(),
                     DiscountKind::from_api(st.kind.get_untracked()));
 }
@@ -322,8 +333,9 @@ Node CartItemEditPanelBody() {
         if (!l) return;
         toolkit::reactive::batch([&] {
             st.quantity_text.set(l->quantity.to_string());
-            st.price_text.set(
-                plain(split_included_tax(l->effective_unit_price(), l->product.iva_percent).first));
+            *st.loaded_price_text =
+                plain(split_included_tax(l->effective_unit_price(), l->product.iva_percent).first);
+            st.price_text.set(*st.loaded_price_text);
             st.discount_text.set(l->discount_value.is_positive() ? l->discount_value.to_string()
                                                                  : std::string());
             st.kind.set(std::string(l->discount_kind.as_api()));

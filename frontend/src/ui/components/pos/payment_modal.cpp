@@ -255,7 +255,10 @@ std::string received_text(const PaymentDraft& d) {
     return d.received_amount ? amount_text(*d.received_amount) : std::string();
 }
 
-Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods) {
+// DraftRow: one payment row; the `lead` row (the first one) takes the focus in its amount
+// field as it is placed, so the dialog opens there and not on "×" (a scanner's Enter would
+// close it).
+Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods, bool lead) {
     const PaymentDraft first = draft.get_untracked();
     const Uuid id = first.id;
     auto amount = create_signal(amount_text(first.amount));
@@ -319,7 +322,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
         div(cls("grid grid-cols-1 sm:grid-cols-2 gap-2"),
             label(cls("flex flex-col gap-1"), span(cls(label_class), "Monto"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "monto"),
-                        cls(field_class), bind_value(amount),
+                        cls(field_class), bind_value(amount), autofocus(lead),
                         on("input",
                            [edit, refresh_received](Event& e) {
                                Decimal value = parse_draft_amount(e.target_value());
@@ -369,8 +372,8 @@ Node DraftRowsView(StatePtr s, toolkit::Fn<Methods()> allowed_methods) {
         show([ctx] { return ctx.active.drafts.with([](const auto& d) { return d.empty(); }); },
              [] { return p(cls("text-sm text-slate-500"), "Agrega una forma de pago para continuar."); }),
         for_each([ctx] { return ctx.active.drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
-                 [s, allowed_methods](ReadSignal<PaymentDraft> draft, ReadSignal<std::size_t>) {
-                     return DraftRow(s, draft, allowed_methods);
+                 [s, allowed_methods](ReadSignal<PaymentDraft> draft, ReadSignal<std::size_t> index) {
+                     return DraftRow(s, draft, allowed_methods, index.get_untracked() == 0);
                  }));
 }
 

@@ -75,7 +75,8 @@ std::optional<Uuid> pick_default_cost_center_id(const std::vector<CostCenterConf
 // invoice_term_option_text: "{title} — {content}", else the content, the title or the id.
 std::string invoice_term_option_text(const PosInvoiceTermConfig& term);
 
-// parse_draft_amount: the typed amount; unreadable text is 0, negatives are 0, rounded to
+// parse_draft_amount: the typed amount ("20.000" in thousand groups is 20000, see
+// `ungroup_thousands`; "0.125" is a fraction); unreadable text is 0, negatives are 0, rounded to
 // 2 places half to even. parse_received_amount: the same, but none when unreadable.
 Decimal parse_draft_amount(std::string_view text);
 std::optional<Decimal> parse_received_amount(std::string_view text);

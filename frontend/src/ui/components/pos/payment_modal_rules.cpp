@@ -197,7 +197,9 @@ Decimal parse_draft_amount(std::string_view text) {
 std::optional<Decimal> parse_received_amount(std::string_view text) {
     auto trimmed = core::text::trim(text);
     if (trimmed.empty()) return std::nullopt;
-    auto parsed = Decimal::parse(trimmed);
+    // The amount as the screen writes it ("20.000") is twenty thousand, not twenty.
+    auto ungrouped = core::money::ungroup_thousands(trimmed);
+    auto parsed = Decimal::parse(ungrouped ? std::string_view(*ungrouped) : trimmed);
     if (!parsed) return std::nullopt;
     return non_negative_2dp(*parsed);
 }

@@ -4,6 +4,7 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
+#include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/category_filter.hpp"
@@ -29,12 +30,17 @@ Node ProductSearchBar(ProductSearchBarProps props) {
     auto m = std::make_shared<ProductSearchBarProps>(std::move(props));
     ElementRef field;
 
+    // The field is where the focus goes back when a dialog closes over a removed element.
+    toolkit::dom::focus_home(field);
+    if (m->autofocus) on_mount([field] { focus_when_free(field); });
     if (m->focus_nonce) {
-        // The counter's first value is no change: only later ones move the focus.
+        // The counter's first value is no change: only later ones move the focus. An open
+        // dialog keeps the focus; the field takes it once the last one closes.
         auto seen = std::make_shared<std::optional<std::uint64_t>>();
         toolkit::reactive::create_effect([m, field, seen] {
             auto nonce = m->focus_nonce();
-            if (seen->has_value() && **seen != nonce) field.focus();
+            if (seen->has_value() && **seen != nonce)
+                toolkit::reactive::untrack([&] { focus_when_free(field); });
             *seen = nonce;
         });
     }
@@ -48,12 +54,6 @@ Node ProductSearchBar(ProductSearchBarProps props) {
     };
 
     auto make_input = [m, field, submit_key](const char* classes) {
-        if (m->autofocus)
-            return input(ref(field), autofocus(), attr("type", "text"), attr("autocomplete", "off"),
-                         attr("inputmode", "numeric"),
-                         attr("placeholder", "Buscar por nombre o código de barras…"),
-                         attr("aria-label", "Buscar producto"), cls(classes), bind_value(m->value),
-                         on("keydown", submit_key));
         return input(ref(field), attr("type", "text"), attr("autocomplete", "off"),
                      attr("inputmode", "numeric"),
                      attr("placeholder", "Buscar por nombre o código de barras…"),

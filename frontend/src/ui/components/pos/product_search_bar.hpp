@@ -20,6 +20,8 @@ using infrastructure::api::product_group_api::PosProductGroup;
 
 struct ProductSearchBarProps {
     toolkit::reactive::Signal<std::string> value;  // every keystroke is written here
+    // autofocus: the field takes the focus once placed (after the last open dialog closes,
+    // if one holds it).
     bool autofocus = false;
     // visually_hidden: off screen and one pixel wide, still focusable (a scanner types into
     // it); no icon, focus button or group filter.
