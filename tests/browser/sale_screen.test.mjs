@@ -51,7 +51,35 @@ function galletasFixture() {
   return file;
 }
 
+// bigFixture: the default shop with its catalogue grown to `count` products (barcodes
+// 77 + eleven digits of the product's number, names "Producto {n}").
+function bigFixture(count) {
+  const seed = JSON.parse(fs.readFileSync('../fixtures/shop_fixture/default_fixture.json', 'utf8'));
+  for (let i = seed.catalog.products.length; i < count; i++) {
+    seed.catalog.products.push({
+      id: `b0000000-0000-4000-8000-${i.toString(16).padStart(12, '0')}`, barcode: `77${String(i).padStart(11, '0')}`,
+      sku: `GEN-${i}`, name: `Producto ${i}`, category: 'Despensa', unitPrice: String(1000 + i), ivaPercent: '19',
+      imageUrl: null, stock: '5', allowSellWithoutStock: false, attributes: {}, groupIds: [],
+    });
+  }
+  seed.catalog.etag = `"catalog-${count}"`;
+  const file = path.join(artefactDir(), `catalog_${count}_fixture.json`);
+  fs.writeFileSync(file, JSON.stringify(seed));
+  return file;
+}
+
 for (const width of [1280, 768]) {
+  e2e(`codes scanned back to back into 5,000 products land in the cart with every digit at ${width} px`, async ({ page, open }) => {
+    await onOpenShift(page, open);
+    await page.getByText('Producto 10').first().waitFor();
+    await page.getByPlaceholder('Buscar por nombre o código de barras…').first().focus();
+    await scan(page, '7700000004321');
+    await scan(page, '7700000004999');
+    await scan(page, '77000000049990');  // one digit too many: found by nothing
+    await page.getByText('Código no encontrado: 77000000049990').first().waitFor();
+    await chargedTotal(page, '$11.320');  // products 4321 ($5.321) and 4999 ($5.999), once each
+  }, { viewport: viewportOf(width), fixture: bigFixture(5000) });
+
   e2e(`a scan lands in the cart after a tile, a tab switch, the cart panel and a sale at ${width} px`, async ({ page, open }) => {
     await onOpenShift(page, open);
     await page.getByText('Pan tajado').first().waitFor();

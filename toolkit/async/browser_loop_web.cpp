@@ -18,6 +18,9 @@ EM_JS(double, toolkit_loop_timer_js, (double id, double ms), {
     return setTimeout(function() { Module['toolkit_loop_fire'](id); }, ms);
 });
 EM_JS(void, toolkit_loop_clear_js, (double handle), { clearTimeout(handle); });
+EM_JS(void, toolkit_loop_frame_js, (double id), {
+    requestAnimationFrame(function() { Module['toolkit_loop_fire'](id); });
+});
 
 namespace toolkit::async {
 
@@ -43,6 +46,11 @@ public:
         jobs_.erase(it);
     }
     std::int64_t now_ms() const override { return static_cast<std::int64_t>(emscripten_get_now()); }
+    void request_frame(toolkit::Fn<void()> fn) override {
+        double id = static_cast<double>(next_++);
+        jobs_.emplace(id, Job{std::move(fn), 0});
+        toolkit_loop_frame_js(id);
+    }
 
     void fire(double id) {
         auto it = jobs_.find(id);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "toolkit/fn.hpp"
 
@@ -26,6 +27,9 @@ public:
     virtual void cancel_timer(TimerId id) = 0;
     // now_ms: a monotonic clock in milliseconds.
     virtual std::int64_t now_ms() const = 0;
+    // request_frame: runs `fn` once, just before the page's next paint, with every other
+    // request of that frame (where nothing paints, as a posted job).
+    virtual void request_frame(toolkit::Fn<void()> fn) { post(std::move(fn)); }
 };
 
 // event_loop: the loop in use; the platform's default until set_event_loop replaces it.

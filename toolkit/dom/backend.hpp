@@ -20,6 +20,16 @@ using ListenerId = std::uint64_t;
 using PropValue = std::variant<bool, double, std::string>;
 using FocusToken = std::uint64_t;  // 0 is "nothing remembered"
 
+// Box: what layout gave an element, in CSS pixels (all 0 for an element not laid out).
+struct Box {
+    double width = 0;  // its border box
+    double height = 0;
+    double scroll_top = 0;     // how far its content is scrolled
+    double client_height = 0;  // the height of its scrolled view
+    int grid_columns = 0;      // a CSS grid's column count
+    double row_gap = 0;        // a CSS grid's gap between rows
+};
+
 // Event: what a handler sees of a DOM event.
 class Event {
 public:
@@ -59,11 +69,16 @@ public:
     // parent_of / next_sibling: only nodes C++ holds; 0 for any other (nothing is handed out).
     virtual NodeId parent_of(NodeId node) const = 0;
     virtual NodeId next_sibling(NodeId node) const = 0;
+    // add_listener: a "resize" listener on an element (not the window) hears its size change,
+    // including its showing or hiding.
     virtual ListenerId add_listener(NodeId node, std::string_view type,
                                     std::shared_ptr<Listener> listener) = 0;
     virtual void remove_listener(ListenerId id) = 0;
     virtual void focus(NodeId node) = 0;
     virtual void scroll_into_view(NodeId node) = 0;
+    // box: the element's layout, read now (the browser lays the page out for it: read it on
+    // a scroll, a resize or after a change, never per row).
+    virtual Box box(NodeId node) = 0;
     virtual NodeId body() = 0;
     // window: a node standing for the window, for window-level listeners only.
     virtual NodeId window() = 0;

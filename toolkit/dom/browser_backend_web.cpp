@@ -116,17 +116,40 @@ EM_JS(int, tk_dom_next, (int n), {
     if (s && s.__tk && Module.tkNodes[s.__tk] === s) return s.__tk;
     return 0;
 });
+// An element's "resize" comes from a ResizeObserver (elements have no such event).
 EM_JS(void, tk_dom_listen, (int n, const char* type, double id), {
+    var node = Module.tkNodes[n];
     var f = function(e) { Module['toolkit_dom_event'](id, e); };
     var t = UTF8ToString(type);
-    Module.tkListeners[id] = [Module.tkNodes[n], t, f];
-    Module.tkNodes[n].addEventListener(t, f);
+    var observer = null;
+    if (t === "resize" && node !== window && typeof ResizeObserver !== "undefined") {
+        observer = new ResizeObserver(function() { f(new Event("resize")); });
+        observer.observe(node);
+    } else {
+        node.addEventListener(t, f);
+    }
+    Module.tkListeners[id] = [node, t, f, observer];
 });
 EM_JS(void, tk_dom_unlisten, (double id), {
     var l = Module.tkListeners[id];
     if (!l) return;
-    l[0].removeEventListener(l[1], l[2]);
+    if (l[3]) l[3].disconnect();
+    else l[0].removeEventListener(l[1], l[2]);
     delete Module.tkListeners[id];
+});
+EM_JS(void, tk_dom_box, (int n, double* out), {
+    var el = Module.tkNodes[n];
+    var r = el.getBoundingClientRect();
+    var cs = getComputedStyle(el);
+    var tracks = cs.gridTemplateColumns;
+    var columns = tracks && tracks !== "none" ? tracks.split(" ").filter(function(t) { return t.length; }).length : 0;
+    var at = out >> 3;
+    HEAPF64[at] = r.width;
+    HEAPF64[at + 1] = r.height;
+    HEAPF64[at + 2] = el.scrollTop;
+    HEAPF64[at + 3] = el.clientHeight;
+    HEAPF64[at + 4] = columns;
+    HEAPF64[at + 5] = parseFloat(cs.rowGap) || 0;
 });
 EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e) {} });
 EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
@@ -235,6 +258,11 @@ public:
         if (token) tk_dom_return_focus(static_cast<double>(token), 0);
     }
     void focus_first(NodeId n) override { tk_dom_focus_first(i(n)); }
+    Box box(NodeId n) override {
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        if (n) tk_dom_box(i(n), v);
+        return Box{v[0], v[1], v[2], v[3], static_cast<int>(v[4]), v[5]};
+    }
     bool wrap_tab(NodeId n, bool backwards) override { return tk_dom_wrap_tab(i(n), backwards ? 1 : 0) != 0; }
     void release(NodeId n) override {
         if (n && n != body_ && n != window_) tk_dom_release(i(n));

@@ -3,6 +3,7 @@
 // events bubble to the ancestors, and text is stored as text (serialised escaped).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ public:
     void remove_listener(ListenerId id) override;
     void focus(NodeId node) override;
     void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
+    Box box(NodeId node) override { return layout_ ? layout_(node) : Box{}; }
+    // set_layout: how a test lays elements out (there is no layout here), asked at each read,
+    // so it answers for the document as it is then.
+    void set_layout(std::function<Box(NodeId)> layout) { layout_ = std::move(layout); }
     NodeId body() override { return body_; }
     NodeId window() override { return window_; }
     FocusToken remember_focus() override;
@@ -119,6 +124,7 @@ private:
     std::map<FocusToken, NodeId> remembered_;
     FocusToken next_token_ = 1;
     std::vector<NodeId> scrolled_;
+    std::function<Box(NodeId)> layout_;
     std::map<ListenerId, ListenerEntry> listeners_;
     ListenerId next_listener_ = 1;
     std::size_t moves_ = 0;

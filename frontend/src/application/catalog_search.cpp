@@ -1,6 +1,7 @@
 // catalog_search: the catalogue's filters and scan resolution, apart from the loads so that
 // they build without the request and store layers (the WebAssembly benchmark links them
-// alone). Each search lower-cases every compared field anew: no index to keep in step.
+// alone). The sale screen's grid searches an index made once per catalogue; the other filters
+// lower-case every compared field anew.
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -98,6 +99,53 @@ std::vector<CatalogProduct> CatalogService::filter_for_pos_home(const std::vecto
     if (!selected_groups.empty())
         std::erase_if(shown, [&](const CatalogProduct& p) { return !in_every_group(p, selected_groups); });
     return shown;
+}
+
+CatalogIndex CatalogService::index(domain::product::CatalogList products) {
+    CatalogIndex out;
+    out.haystacks.reserve(products->size());
+    std::string lowered;
+    for (const auto& p : *products) {
+        std::string hay;
+        auto add = [&](std::string_view field) {
+            lower_into(lowered, field);
+            hay += lowered;
+            hay += '\x1f';
+        };
+        add(p.name);
+        add(p.sku);
+        if (p.barcode) add(*p.barcode);
+        for (const auto& [key, value] : p.attributes) {
+            add(key);
+            add(value);
+        }
+        out.haystacks.push_back(std::move(hay));
+        out.any_in_stock = out.any_in_stock || in_stock(p);
+    }
+    out.products = std::move(products);
+    return out;
+}
+
+ShownProducts CatalogService::shown_for_pos_home(const CatalogIndex& index, std::string_view search,
+                                                 const std::vector<Uuid>& selected_groups) {
+    const auto& products = *index.products;
+    ShownProducts out{index.products, {}};
+    std::string q;
+    lower_into(q, core::text::trim(search));
+    std::string scratch;
+    for (std::uint32_t i = 0; i < products.size(); ++i) {
+        const auto& p = products[i];
+        bool keep;
+        if (q.empty())
+            keep = !index.any_in_stock || in_stock(p);
+        else if (q.find('\x1f') == std::string::npos)
+            keep = index.haystacks[i].find(q) != std::string::npos;
+        else
+            keep = matches(scratch, p, q);  // a search no one types: compared field by field
+        if (keep && !selected_groups.empty()) keep = in_every_group(p, selected_groups);
+        if (keep) out.positions.push_back(i);
+    }
+    return out;
 }
 
 std::string CatalogService::normalize_scan_code(std::string_view raw) {

@@ -4,6 +4,7 @@
 // only the two loads touch the store and the server.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,29 @@ struct SeveralProducts {
 struct NotFound {};
 using ScanResolveResult = std::variant<OneProduct, SeveralProducts, NotFound>;
 
+// CatalogIndex: a catalogue with each product's searched fields lower-cased once, so that a
+// keystroke's filter compares and converts nothing. Made once per catalogue.
+struct CatalogIndex {
+    domain::product::CatalogList products;
+    // Per product: its lower-cased name, SKU, barcode and attribute keys and values, each
+    // followed by '\x1f' (which no typed search holds, so no match spans two fields).
+    std::vector<std::string> haystacks;
+    bool any_in_stock = false;
+};
+
+// ShownProducts: what a grid shows: positions in `all`, in order.
+struct ShownProducts {
+    domain::product::CatalogList all;
+    std::vector<std::uint32_t> positions;
+
+    std::size_t size() const { return positions.size(); }
+    bool empty() const { return positions.empty(); }
+    const CatalogProduct& operator[](std::size_t i) const { return (*all)[positions[i]]; }
+    friend bool operator==(const ShownProducts& a, const ShownProducts& b) {
+        return a.all == b.all && a.positions == b.positions;
+    }
+};
+
 struct CatalogService {
     // load_or_seed: the cache, revalidated with its tag (none when the fresh cache reads back
     // fewer products than it counts); server errors fall back to a non-empty cache.
@@ -55,6 +79,13 @@ struct CatalogService {
     static std::vector<CatalogProduct> filter_for_pos_home(const std::vector<CatalogProduct>& products,
                                                            std::string_view search,
                                                            const std::vector<Uuid>& selected_groups);
+
+    // index: the catalogue made ready for `shown_for_pos_home`.
+    static CatalogIndex index(domain::product::CatalogList products);
+    // shown_for_pos_home: `filter_for_pos_home` over an index, as positions: the same products
+    // in the same order, without copying one.
+    static ShownProducts shown_for_pos_home(const CatalogIndex& index, std::string_view search,
+                                            const std::vector<Uuid>& selected_groups);
 
     // normalize_scan_code: without tabs and line breaks anywhere, trimmed.
     static std::string normalize_scan_code(std::string_view raw);

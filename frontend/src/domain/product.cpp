@@ -190,6 +190,10 @@ std::optional<std::size_t> priority_of(std::string_view name) {
 
 }  // namespace
 
+CatalogList make_catalog_list(std::vector<CatalogProduct> products) {
+    return std::make_shared<const std::vector<CatalogProduct>>(std::move(products));
+}
+
 std::string lower_text(std::string_view s) {
     return unicode_lower(s);
 }

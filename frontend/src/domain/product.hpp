@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ struct CatalogProduct {
 
     friend bool operator==(const CatalogProduct&, const CatalogProduct&) = default;
 };
+
+// CatalogList: a catalogue as the screens share it: replaced whole and never changed in place,
+// so a copy is a pointer's and a list derived from it can hold on to what it came from.
+using CatalogList = std::shared_ptr<const std::vector<CatalogProduct>>;
+// make_catalog_list: `products` as a shared list (never null).
+CatalogList make_catalog_list(std::vector<CatalogProduct> products = {});
 
 // lower_text: the simple Unicode lower-case form of a UTF-8 text (bad bytes kept).
 std::string lower_text(std::string_view s);

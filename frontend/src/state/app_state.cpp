@@ -71,7 +71,7 @@ PosContext make_pos_context() {
         .customer_draft = create_signal(CustomerDraft{}),
         .tenant_info = create_signal(std::optional<TenantPosInfo>{}),
         .local_db_error = create_signal(std::optional<std::string>{}),
-        .catalog = create_signal(std::vector<CatalogProduct>{}),
+        .catalog = create_signal(domain::product::make_catalog_list()),
         .catalog_error = create_signal(std::optional<std::string>{}),
         .shift_sync_error = create_signal(std::optional<std::string>{}),
         .receipt_snapshot = create_signal(std::optional<InvoiceSnapshot>{}),
@@ -303,7 +303,7 @@ void PosContext::apply_catalog_products(std::vector<CatalogProduct> products) co
     tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) tab.cart.sync_products_from_catalog(products);
     });
-    catalog.set(std::move(products));
+    catalog.set(domain::product::make_catalog_list(std::move(products)));
     catalog_error.set(std::nullopt);
 }
 

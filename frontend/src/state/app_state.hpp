@@ -98,7 +98,7 @@ struct PosContext {
     Signal<CustomerDraft> customer_draft;
     Signal<std::optional<TenantPosInfo>> tenant_info;
     Signal<std::optional<std::string>> local_db_error;
-    Signal<std::vector<CatalogProduct>> catalog;
+    Signal<domain::product::CatalogList> catalog;  // never null
     Signal<std::optional<std::string>> catalog_error;
     Signal<std::optional<std::string>> shift_sync_error;
     Signal<std::optional<InvoiceSnapshot>> receipt_snapshot;

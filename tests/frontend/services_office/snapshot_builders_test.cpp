@@ -169,8 +169,12 @@ TEST_F(SnapshotTest, AReprintedLinePrintsTheInvoicesOwnTotalsWhicheverWayItsUnit
         EXPECT_EQ(line.product.unit_price, dec(c.printed_unit)) << c.unit_price;
         auto totals = ips::totals_from_lines({line}, dec(c.line_total));
         EXPECT_EQ(totals.total, dec(c.total)) << c.unit_price;
-        if (c.base) EXPECT_EQ(totals.subtotal_base, dec(c.base)) << c.unit_price;
-        if (c.iva) EXPECT_EQ(totals.total_iva, dec(c.iva)) << c.unit_price;
+        if (c.base) {
+            EXPECT_EQ(totals.subtotal_base, dec(c.base)) << c.unit_price;
+        }
+        if (c.iva) {
+            EXPECT_EQ(totals.total_iva, dec(c.iva)) << c.unit_price;
+        }
     }
 }
 

@@ -272,7 +272,7 @@ TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {
     int before = tab_notifications;
     ctx.apply_catalog_products({});
     EXPECT_EQ(tab_notifications, before + 1);
-    EXPECT_TRUE(ctx.catalog.get_untracked().empty());
+    EXPECT_TRUE(ctx.catalog.get_untracked()->empty());
     EXPECT_FALSE(ctx.catalog_error.get_untracked());
     EXPECT_EQ(stored(1).updated_at, t0);  // not stamped
 }

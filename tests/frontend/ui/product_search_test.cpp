@@ -24,6 +24,7 @@ using namespace toolkit::dom;
 using namespace toolkit::reactive;
 using quillmark_ui::application::catalog_service::CatalogService;
 using quillmark_ui::application::catalog_service::OneProduct;
+using quillmark_ui::application::catalog_service::ShownProducts;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::product::CatalogProduct;
@@ -313,6 +314,7 @@ TEST_F(ProductSearchTest, TogetherWithTheCatalogueFilterAndScanResolution) {
     auto bread = product('2', "Pan tajado", "0", "10");
     auto empty = product('3', "Café en grano", "19", "0");
     const std::vector<CatalogProduct> catalog = {coffee, bread, empty};
+    const auto index = CatalogService::index(quillmark_ui::domain::product::make_catalog_list(catalog));
     std::vector<std::string> added;
     std::optional<Signal<std::string>> search;
     show_view([&] {
@@ -330,10 +332,13 @@ TEST_F(ProductSearchTest, TogetherWithTheCatalogueFilterAndScanResolution) {
             }
         };
         auto add = [&](CatalogProduct p) { added.push_back(p.name); };
-        return div(ProductSearchBar(std::move(props)), dynamic([&, text, selected, add] {
-                       return ProductGrid(
-                           {CatalogService::filter_for_pos_home(catalog, text.get(), selected.get()), add});
-                   }));
+        return div(
+            ProductSearchBar(std::move(props)),
+            ProductGrid({[&index, text, selected] {
+                             return std::make_shared<const ShownProducts>(
+                                 CatalogService::shown_for_pos_home(index, text.get(), selected.get()));
+                         },
+                         add}));
     });
     auto names = [&] {
         std::vector<std::string> out;

@@ -132,7 +132,7 @@ TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) 
     EXPECT_FALSE(model->session_syncing.get_untracked());
     loop->advance(10ms);
     EXPECT_FALSE(model->catalog_loading.get_untracked());
-    EXPECT_EQ(ctx->catalog.get_untracked().size(), 1u);
+    EXPECT_EQ(ctx->catalog.get_untracked()->size(), 1u);
 
     loop->advance(700ms);
     EXPECT_EQ(fake_->shift_asks, 8);  // then it gives up

@@ -11,6 +11,7 @@
 #include "application/catalog_service.hpp"
 #include "application/scan_service.hpp"
 #include "core/money.hpp"
+#include "toolkit/async/frames.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -20,7 +21,9 @@ namespace quillmark_ui::ui::pages {
 
 using namespace std::chrono_literals;
 using application::cart_service::CartService;
+using application::catalog_service::CatalogIndex;
 using application::catalog_service::CatalogService;
+using application::catalog_service::ShownProducts;
 using application::scan_service::ScanOne;
 using application::scan_service::ScanService;
 using core::Decimal;
@@ -47,6 +50,24 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
         auto s = ctx.session.get();
         return s && s->allows_layaway && !s->is_order_mode();
     });
+    // The model holds these cells, so their computations hold it weakly.
+    std::weak_ptr<PosHomeModel> weak = m;
+    m->grid_search = toolkit::async::follow_per_frame<std::string>([weak] {
+        auto model = weak.lock();
+        return model ? model->search.get() : std::string();
+    });
+    m->catalog_index = toolkit::reactive::make_memo<std::shared_ptr<const CatalogIndex>>(
+        [ctx] { return std::make_shared<const CatalogIndex>(CatalogService::index(ctx.catalog.get())); }, {});
+    m->shown = toolkit::reactive::make_memo<std::shared_ptr<const ShownProducts>>(
+        [weak, ctx]() -> std::shared_ptr<const ShownProducts> {
+            auto model = weak.lock();
+            if (!model)
+                return std::make_shared<const ShownProducts>(ShownProducts{ctx.catalog.get_untracked(), {}});
+            auto index = model->catalog_index.get();
+            return std::make_shared<const ShownProducts>(CatalogService::shown_for_pos_home(
+                *index, model->grid_search.get(), model->selected_group_ids.get()));
+        },
+        [](const auto& a, const auto& b) { return *a == *b; });
     m->warehouse_label = create_memo([ctx] {
         auto s = ctx.session.get();
         auto warehouse = ctx.active.cart.with([](const auto& c) { return c.selected_warehouse_id; });
@@ -167,19 +188,22 @@ void refresh_screen(const PosHomeModelPtr& m) {
             m->ctx.apply_catalog_products(std::move(*products));
         } else {
             m->ctx.catalog_error.set(products.error().display());
-            m->ctx.catalog.set({});
+            m->ctx.catalog.set(domain::product::make_catalog_list());
         }
         m->catalog_loading.set(false);
     });
 }
 
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
-    auto catalog = m.ctx.catalog.get();
-    return CatalogService::filter_for_pos_home(catalog, m.search.get(), m.selected_group_ids.get());
+    std::vector<CatalogProduct> out;
+    m.shown.with([&](const auto& shown) {
+        for (std::size_t i = 0; i < shown->size(); ++i) out.push_back((*shown)[i]);
+    });
+    return out;
 }
 
 void scan_submit(const PosHomeModelPtr& m, std::string text) {
-    auto outcome = ScanService::resolve_scan_submit(m->ctx.catalog.get_untracked(), text);
+    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.get_untracked(), text);
     if (const auto* one = std::get_if<ScanOne>(&outcome)) {
         add_product(m, one->product);
         m->search.set(std::string());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "application/catalog_service.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "domain/product.hpp"
@@ -41,6 +42,9 @@ struct PosHomeModel {
     pos_actions::SaleScreen screen;
 
     Signal<std::string> search{std::string()};
+    // The search text the grid draws: `search` once a frame, so a burst of keystrokes (a
+    // scanner's) is filtered and drawn once.
+    Signal<std::string> grid_search{std::string()};
     Signal<bool> catalog_loading{true};
     Signal<bool> session_syncing{false};
     Signal<std::vector<infrastructure::api::product_group_api::PosProductGroup>> product_groups{{}};
@@ -65,6 +69,10 @@ struct PosHomeModel {
     Memo<bool> order_mode;
     Memo<bool> layaway_allowed;
     Memo<std::string> warehouse_label;
+    // The catalogue made searchable (once per catalogue) and what the grid shows of it (once
+    // per text, groups and catalogue).
+    Memo<std::shared_ptr<const application::catalog_service::CatalogIndex>> catalog_index;
+    Memo<std::shared_ptr<const application::catalog_service::ShownProducts>> shown;
 };
 
 using PosHomeModelPtr = std::shared_ptr<PosHomeModel>;
@@ -79,6 +87,7 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
 void mount_pos_home(const PosHomeModelPtr& m);
 
 void refresh_screen(const PosHomeModelPtr& m);
+// visible_products: what the grid shows, as a list (for tests; the grid reads `shown`).
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m);
 void scan_submit(const PosHomeModelPtr& m, std::string text);
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product);

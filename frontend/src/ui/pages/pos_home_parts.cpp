@@ -57,7 +57,8 @@ Node Banners(PosHomeModelPtr m) {
 }
 
 Node CatalogueArea(PosHomeModelPtr m, bool compact) {
-    auto empty = toolkit::reactive::create_memo([m] { return visible_products(*m).empty(); });
+    auto empty = toolkit::reactive::create_memo(
+        [m] { return m->shown.with([](const auto& s) { return s->empty(); }); });
     return dynamic([m, compact, empty] {
         if (m->catalog_loading.get())
             return div(
@@ -77,7 +78,8 @@ Node CatalogueArea(PosHomeModelPtr m, bool compact) {
                        on("click", [m] { refresh_screen(m); }),
                        compact ? "Reintentar" : "Reintentar sincronización"));
         return components::pos::product_grid::ProductGrid(
-            {visible_products(*m), [m](const CatalogProduct& product) { add_from_grid(m, product); }});
+            {[m] { return m->shown.get(); },
+             [m](const CatalogProduct& product) { add_from_grid(m, product); }});
     });
 }
 

@@ -42,14 +42,17 @@ Node ProductCard(ProductCardProps props) {
                      "font-bold flex items-center justify-center shadow"),
                  "!"));
 
+    // Every line keeps its height, empty or not: all tiles are as tall, so the grid's rows lie
+    // one pitch apart and a scrolled grid knows which row is where without measuring each.
     std::vector<Node> details;
     details.push_back(
-        span(cls("text-[11px] uppercase tracking-wide text-slate-500 truncate"), product.category));
-    details.push_back(span(cls("text-sm font-semibold text-slate-900 leading-snug line-clamp-2 break-words"),
-                           product.name));
-    if (auto variant = domain::product::format_variant_attributes(product.attributes);
-        variant && !variant->empty())
-        details.push_back(span(cls("text-xs text-slate-500 line-clamp-1 break-words"), *variant));
+        span(cls("text-[11px] leading-4 min-h-4 uppercase tracking-wide text-slate-500 truncate"),
+             product.category));
+    details.push_back(
+        span(cls("text-sm font-semibold text-slate-900 leading-snug min-h-[2.75em] line-clamp-2 break-words"),
+             product.name));
+    details.push_back(span(cls("text-xs leading-4 min-h-4 text-slate-500 line-clamp-1 break-words"),
+                           domain::product::format_variant_attributes(product.attributes).value_or("")));
     details.push_back(
         div(cls("mt-auto flex items-end justify-between gap-2 pt-1"),
             div(cls("flex flex-col min-w-0"),

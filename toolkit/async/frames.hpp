@@ -1,0 +1,45 @@
+// frames: work paced by the page's paints. A cell that follows another at most once a frame
+// lets a view draw a burst of changes (keystrokes faster than a frame) once, with the last.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "toolkit/async/event_loop.hpp"
+#include "toolkit/fn.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace toolkit::async {
+
+// follow_per_frame: a cell holding what `source` answers, brought up to date once a frame
+// after `source` changes (the frame's last value wins). Owned by the current owner: no
+// update comes after it is disposed.
+template <class T>
+reactive::Signal<T> follow_per_frame(toolkit::Fn<T()> source) {
+    auto out = reactive::create_signal(reactive::untrack([&] { return source(); }));
+    struct State {
+        bool alive = true;
+        bool pending = false;
+        bool first = true;
+    };
+    auto state = std::make_shared<State>();
+    reactive::on_cleanup([state] { state->alive = false; });
+    reactive::create_effect([state, out, source] {
+        (void)source();  // what the cell follows
+        if (state->first) {
+            state->first = false;
+            return;
+        }
+        if (state->pending) return;
+        state->pending = true;
+        event_loop().request_frame([state, out, source] {
+            state->pending = false;
+            if (state->alive) out.set(reactive::untrack([&] { return source(); }));
+        });
+    });
+    return out;
+}
+
+}  // namespace toolkit::async
