@@ -16,10 +16,14 @@
 // - Fields are controlled: `bind_value`, `bind_checked`, `bind_select` (dom/controlled.hpp);
 //   a money field keeps the typed text in its cell and derives the amount from it.
 // - Lists: `for_each(items, key, row)`, with the row given its live item and index.
-// - Dialogs: put `modal(...)` (dom/dialog.hpp) inside `show(...)`; it takes the focus,
-//   keeps Tab inside, answers Escape when on top and gives the focus back on close. Every
-//   full-window layer takes its class from dom/layers.hpp, highest first: update gate,
-//   session expired, quick-add dialogs, confirmations, drawers, dialogs.
+// - Dialogs: put `modal(...)` (dom/dialog.hpp) inside `show(...)`; it takes the focus (its
+//   first field), keeps Tab inside, answers Escape when on top and on close gives the focus
+//   back to what is still shown, else to the focus home (`focus_home`). Every full-window
+//   layer takes its z-index from dom/layers.hpp, highest first: update gate, session
+//   expired, quick-add dialogs, confirmations, drawers, dialogs; a dialog opened over
+//   another goes above it.
+// - Long lists scroll through a window of rows (ui/components/pos/product_grid): a list of
+//   thousands is not built whole.
 // - The example to follow is ConfirmActionModal
 //   (frontend/src/ui/components/pos/confirm_action_modal.cpp) with its in-memory test
 //   (tests/frontend/ui/confirm_action_modal_test.cpp): the caller owns `is_open`, runs the

@@ -4,6 +4,9 @@
 // line: QM_TRY(expr) yields the value or returns the error from the enclosing function,
 // QM_CO_TRY does the same from a coroutine; the _VOID forms are for steps whose value
 // (if any) is not wanted. The error converts to the enclosing function's error type.
+// An awaited step is QM_CO_AWAIT_TRY(name, task): a statement (g++ 12 cannot co_await
+// inside an expression statement) that names the task, awaits it, returns its error and
+// otherwise declares `name` with the value; QM_CO_AWAIT_TRY_VOID(task) keeps no value.
 #pragma once
 
 #include <type_traits>
@@ -62,3 +65,16 @@ public:
         auto qm_try_result_ = (__VA_ARGS__);                                                \
         if (!qm_try_result_) co_return ::tl::unexpected(std::move(qm_try_result_).error()); \
     } while (false)
+
+#define QM_CO_AWAIT_TRY(name, ...)                                                      \
+    auto name##_task_ = (__VA_ARGS__);                                                  \
+    auto name##_result_ = co_await std::move(name##_task_);                             \
+    if (!name##_result_) co_return ::tl::unexpected(std::move(name##_result_).error()); \
+    auto name = std::move(name##_result_).value()
+
+#define QM_CO_AWAIT_TRY_VOID_AT(line, ...)                            \
+    auto qm_task_##line##_ = (__VA_ARGS__);                           \
+    auto qm_result_##line##_ = co_await std::move(qm_task_##line##_); \
+    if (!qm_result_##line##_) co_return ::tl::unexpected(std::move(qm_result_##line##_).error())
+#define QM_CO_AWAIT_TRY_VOID_LINE(line, ...) QM_CO_AWAIT_TRY_VOID_AT(line, __VA_ARGS__)
+#define QM_CO_AWAIT_TRY_VOID(...) QM_CO_AWAIT_TRY_VOID_LINE(__LINE__, __VA_ARGS__)

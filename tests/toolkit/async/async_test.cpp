@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/result/result.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
 #include "toolkit/async/manual_loop.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
 namespace async_test {
@@ -379,6 +381,86 @@ TEST_F(AsyncTest, ActionOfAViewThatWentAwayFinishesTheWorkAndDropsTheResult) {
     EXPECT_EQ(writes, (std::vector<std::string>{"saved 3"}));
     EXPECT_FALSE(save->result().has_value());
     EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
+namespace {
+// A read whose answer takes `delay` and fails for negative keys.
+Task<SaveResult> read_later(std::vector<std::string>& reads, int key, std::chrono::milliseconds delay) {
+    reads.push_back("asked " + std::to_string(key));
+    co_await sleep(delay);
+    if (key < 0) co_return tl::unexpected(std::string("Sin conexión"));
+    reads.push_back("answered " + std::to_string(key));
+    co_return key * 10;
+}
+
+// Two awaited steps and a third that fails, written with the one propagation macro.
+Task<SaveResult> read_twice_then(std::vector<std::string>& reads, int first, int second) {
+    QM_CO_AWAIT_TRY(a, read_later(reads, first, 10ms));
+    QM_CO_AWAIT_TRY_VOID(read_later(reads, second, 10ms));
+    co_return a + 1;
+}
+}  // namespace
+
+TEST_F(AsyncTest, AResourceKeepsOnlyTheAnswerForTheCurrentKey) {
+    std::vector<std::string> reads;
+    auto key = toolkit::reactive::create_signal(1);
+    std::optional<Resource<int, SaveResult>> r;
+    auto root = toolkit::reactive::create_root([&] {
+        r.emplace(resource([key] { return key.get(); },
+                           [&](int k) { return read_later(reads, k, k == 1 ? 100ms : 10ms); }));
+    });
+    EXPECT_TRUE(r->loading());
+    loop->run_until_idle();  // the first read is out
+    key.set(2);              // before its answer: that answer must never show
+    loop->advance(20ms);
+    EXPECT_EQ(r->value(), 20);
+    EXPECT_FALSE(r->loading());
+    loop->advance(200ms);
+    EXPECT_EQ(r->value(), 20);
+    EXPECT_EQ(reads, (std::vector<std::string>{"asked 1", "asked 2", "answered 2"}));  // 1 stopped
+
+    key.set(-2);  // a failure keeps the last value beside the error
+    loop->advance(20ms);
+    EXPECT_EQ(r->value(), 20);
+    EXPECT_EQ(r->error(), "Sin conexión");
+    key.set(3);
+    r->refetch();  // the same key asked again: one more read, the error cleared by it
+    loop->advance(20ms);
+    EXPECT_EQ(r->value(), 30);
+    EXPECT_EQ(r->error(), std::nullopt);
+
+    key.set(4);
+    root.dispose();  // the view goes mid-read: nothing more is kept
+    loop->advance(50ms);
+    EXPECT_EQ(r->value(), 30);
+    EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
+TEST_F(AsyncTest, TheAwaitingMacroAnswersTheFirstFailureOrTheValue) {
+    struct Case {
+        int first, second;
+        SaveResult expected;
+        std::size_t reads;
+    };
+    const Case cases[] = {
+        {1, 2, 11, 4},
+        {-1, 2, tl::unexpected(std::string("Sin conexión")), 1},  // the second step never runs
+        {1, -2, tl::unexpected(std::string("Sin conexión")), 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> reads;
+        std::optional<SaveResult> got;
+        spawn_local([&]() -> Task<> { got = co_await read_twice_then(reads, c.first, c.second); });
+        loop->advance(50ms);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->has_value(), c.expected.has_value()) << c.first << " " << c.second;
+        if (got->has_value() && c.expected.has_value()) {
+            EXPECT_EQ(**got, *c.expected);
+        } else if (!got->has_value() && !c.expected.has_value()) {
+            EXPECT_EQ(got->error(), c.expected.error());
+        }
+        EXPECT_EQ(reads.size(), c.reads) << c.first << " " << c.second;
+    }
 }
 
 }  // namespace async_test
