@@ -2,6 +2,7 @@
 #include "routes.hpp"
 
 #include "application/app_env.hpp"
+#include "application/services.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/layouts/auth_layout.hpp"
 #include "ui/layouts/pos_shell.hpp"
@@ -109,8 +110,8 @@ std::vector<toolkit::router::Route> route_table() {
 }
 
 Node App() {
-    // Provided before the gate is built, so the gate and every page find it.
-    application::app_env::provide_app_env();
+    // Provided before the gate is built, so the gate and every page find them.
+    application::services::provide_services(application::app_env::provide_app_env());
     return UpdateGate([] {
         return div(cls("font-sans text-slate-800 h-[100dvh] w-screen overflow-hidden bg-slate-50"),
                    toolkit::router::routes(route_table(), NotFoundPage));

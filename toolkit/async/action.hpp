@@ -1,6 +1,8 @@
-// action: the one way a view runs async work. `action(fn)` wraps a callable answering a
-// Task; `run(args...)` starts it unless a run is pending, and the view reads `pending()`,
-// `result()` and, for a `tl::expected` result, `value()` and `error()`.
+// action: the one way a view runs async work that writes. `action(fn)` wraps a callable
+// answering a Task; `run(args...)` starts it unless a run is pending, and the view reads
+// `pending()`, `result()` and, for a `tl::expected` result, `value()` and `error()`.
+// `action(fn, then)` also calls `then(result)` after each run, while the view lives: where
+// a view goes on after the work (closes its dialog, reloads its list).
 // Invariant: the work always runs to its end (a writing service finishes even when its
 // dialog is closed mid-request); only the late result is dropped once the view that
 // created the action has gone.
@@ -72,8 +74,12 @@ class Action {
 public:
     using Fn = toolkit::Fn<Task<R>(Args...)>;
 
-    Action(Fn fn, std::shared_ptr<bool> alive) : s_(std::make_shared<State>()), alive_(std::move(alive)) {
+    using Then = toolkit::Fn<void(const R&)>;
+
+    Action(Fn fn, std::shared_ptr<bool> alive, Then then = {})
+        : s_(std::make_shared<State>()), alive_(std::move(alive)) {
         s_->fn = std::move(fn);
+        s_->then = std::move(then);
     }
 
     // pending: whether a run is under way (tracked).
@@ -112,6 +118,8 @@ public:
             reactive::batch([&] {
                 s->result.set(std::move(r));
                 s->pending.set(false);
+                // After `pending` falls, so that `then` may start the next run.
+                if (s->then) s->result.with_untracked([&](const std::optional<R>& got) { s->then(*got); });
             });
         });
         return true;
@@ -120,6 +128,7 @@ public:
 private:
     struct State {
         Fn fn;
+        Then then;
         reactive::Signal<bool> pending{false};
         reactive::Signal<std::optional<R>> result{std::nullopt};
     };
@@ -128,7 +137,8 @@ private:
 };
 
 // action: an Action over `fn` (a lambda or function answering a Task), owned by the current
-// view: when that view is disposed, results that arrive later are dropped.
+// view: when that view is disposed, results that arrive later are dropped, and `then` (when
+// given) is not called.
 template <class F>
 auto action(F fn) {
     using Sig = detail::CallSignature<F>;
@@ -138,6 +148,17 @@ auto action(F fn) {
     reactive::on_cleanup([alive] { *alive = false; });
     return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
         return Action<R, A...>(std::move(f), alive);
+    }(typename Sig::Fn(std::move(fn)));
+}
+template <class F, class Then>
+auto action(F fn, Then then) {
+    using Sig = detail::CallSignature<F>;
+    using R = typename detail::TaskValue<typename Sig::Result>::type;
+    static_assert(!std::is_void_v<R>, "action: the task must answer a value");
+    auto alive = std::make_shared<bool>(true);
+    reactive::on_cleanup([alive] { *alive = false; });
+    return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
+        return Action<R, A...>(std::move(f), alive, toolkit::Fn<void(const R&)>(std::move(then)));
     }(typename Sig::Fn(std::move(fn)));
 }
 

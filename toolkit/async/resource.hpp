@@ -3,8 +3,9 @@
 // `refetch()` asks again for the same key.
 // Invariant: only the answer for the current key is kept: a fetch for a key that changed
 // meanwhile is dropped (and stops at its next wait), as is every fetch once the view that
-// made the resource has gone. A failure keeps the last value beside its error, so a screen
-// keeps what it showed while it tells that the reload failed.
+// made the resource has gone. A new key drops the value of the old one; a refetch keeps it,
+// and so does its failure (beside the error), so a screen keeps what it showed while it
+// tells that the reload failed.
 #pragma once
 
 #include <cstdint>
@@ -73,11 +74,19 @@ auto resource(KeyFn key, FetchFn fetch) {
     auto current = reactive::create_memo(std::move(key));
     // Each run owns the fetch it starts: a new key or a refetch re-runs the effect, which
     // drops the fetch of the run before; the view's going drops the last one.
-    reactive::create_effect([s, current] {
+    auto last_key = std::make_shared<std::optional<K>>();
+    reactive::create_effect([s, current, last_key] {
         K k = current.get();
         (void)s->asks.get();
         const std::uint64_t generation = ++s->generation;
-        reactive::untrack([&] { s->loading.set(true); });
+        const bool new_key = !*last_key || !(**last_key == k);
+        *last_key = k;
+        reactive::untrack([&] {
+            reactive::batch([&] {
+                if (new_key && s->value.get_untracked()) s->value.set(std::nullopt);
+                s->loading.set(true);
+            });
+        });
         spawn_scoped([s, k = std::move(k), generation]() -> Task<> {
             auto fetching = s->fetch(k);
             R r = co_await std::move(fetching);

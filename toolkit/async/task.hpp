@@ -293,6 +293,12 @@ void spawn_scoped(F fn) {
     reactive::on_cleanup([state] { detail::drop_spawned(state); });
 }
 
+// ready: a task that answers `value` without waiting (a branch with nothing to ask).
+template <class T>
+Task<T> ready(T value) {
+    co_return value;
+}
+
 // A ready-made Task would leave its coroutine lambda's captures behind: pass the callable.
 template <class T>
 void spawn_local(Task<T> task) = delete;

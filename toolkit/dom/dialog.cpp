@@ -8,6 +8,8 @@
 
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::dom {
 
@@ -135,6 +137,16 @@ Node modal(DialogOptions options, Children content) {
                           }),
                        // The backdrop has no action of its own; clicks in the panel stay in it.
                        on("click", [](Event& e) { e.stop_propagation(); }), content()));
+    });
+}
+
+void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened) {
+    auto was_open = std::make_shared<bool>(false);
+    reactive::create_effect([was_open, is_open = std::move(is_open), opened = std::move(opened)] {
+        const bool open = is_open();
+        const bool opening = open && !*was_open;
+        *was_open = open;
+        if (opening) reactive::untrack([&] { opened(); });
     });
 }
 

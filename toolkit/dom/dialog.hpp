@@ -30,6 +30,10 @@ Node modal(DialogOptions options, Children content);
 // dialog_open: whether a dialog is open (it holds the focus, so nothing behind takes it).
 bool dialog_open();
 
+// on_open: runs `opened` (untracked, inside an effect) each time `is_open` turns true: where
+// a dialog that stays mounted resets its form and starts its reads.
+void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened);
+
 // focus_home: makes `element` the place a closing dialog gives the focus to when the element
 // it came from is gone, for as long as the current owner lives; the newest home wins. The
 // sale screen's search field is one, so a scanner never types into nothing.

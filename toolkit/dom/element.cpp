@@ -97,9 +97,7 @@ void apply(Builder& b, AutofocusArg a) {
 }
 
 void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn) {
-    DomRef t(backend().create_text(""));
-    create_render_effect([t, fn = std::move(fn)] { backend().set_text(t.id(), fn()); });
-    b.children.push_back(Node::of(t));
+    b.children.push_back(bound_text(std::move(fn)));
 }
 
 Node finish(Builder& b) {
@@ -109,6 +107,12 @@ Node finish(Builder& b) {
 }
 
 }  // namespace detail
+
+Node bound_text(toolkit::Fn<std::string()> fn) {
+    DomRef t(backend().create_text(""));
+    reactive::create_render_effect([t, fn = std::move(fn)] { backend().set_text(t.id(), fn()); });
+    return Node::of(t);
+}
 
 void on_window(std::string type, toolkit::Fn<void(Event&)> fn) {
     detail::listen(backend().window(), DomRef(), type, std::move(fn));

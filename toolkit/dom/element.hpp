@@ -52,6 +52,9 @@ inline bool is_key(const Event& e, std::string_view key) {
 // on_window: a window-level listener owned by the current view (removed when it goes).
 void on_window(std::string type, toolkit::Fn<void(Event&)> fn);
 
+// bound_text: a text node that follows what `fn` answers.
+Node bound_text(toolkit::Fn<std::string()> fn);
+
 // on_mount: runs `fn` once, untracked, after the current render, when the view's nodes are
 // in the document (also for content built inside overlays and blocks).
 void on_mount(toolkit::Fn<void()> fn);

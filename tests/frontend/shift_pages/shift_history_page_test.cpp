@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "../fakes/fake_shift_records.hpp"
+#include "application/services.hpp"
 #include "shift_pages_fixture.hpp"
 #include "toolkit/async/timers.hpp"
 
@@ -24,6 +26,8 @@ using quillmark_ui::core::Result;
 using quillmark_ui::domain::invoice::PaymentBreakdownItem;
 using quillmark_ui::domain::invoice::ShiftInvoiceSummary;
 using quillmark_ui::domain::voucher::PosShiftCloseVoucher;
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -53,37 +57,6 @@ ShiftInvoiceSummary sold(const char* number, const char* total, const char* entr
 constexpr const char* shift_a = "aaaaaaaa-0000-4000-8000-000000000001";
 constexpr const char* shift_b = "bbbbbbbb-0000-4000-8000-000000000002";
 
-struct Fake {
-    Result<std::vector<PosShiftCloseVoucher>> vouchers = std::vector<PosShiftCloseVoucher>{};
-    struct Ask {
-        DateTime from, to;
-        std::optional<Uuid> register_id;
-    };
-    std::vector<Ask> asked;
-    // Sales by shift, each answered after its delay.
-    std::map<Uuid, std::pair<int, Result<std::vector<ShiftInvoiceSummary>>>> sales;
-};
-
-Task<Result<std::vector<ShiftInvoiceSummary>>> later(int ms, Result<std::vector<ShiftInvoiceSummary>> r) {
-    if (ms > 0) co_await toolkit::async::sleep(std::chrono::milliseconds(ms));
-    co_return r;
-}
-
-ShiftHistoryServices services(std::shared_ptr<Fake> f) {
-    return ShiftHistoryServices{
-        [f](DateTime from, DateTime to, std::optional<Uuid> reg) {
-            f->asked.push_back({from, to, reg});
-            return answer(f->vouchers);
-        },
-        [f](Uuid id) {
-            auto it = f->sales.find(id);
-            if (it == f->sales.end())
-                return later(0, Result<std::vector<ShiftInvoiceSummary>>(std::vector<ShiftInvoiceSummary>{}));
-            return later(it->second.first, it->second.second);
-        },
-    };
-}
-
 class ShiftHistoryPageTest : public ShiftPagesFixture {
 protected:
     void SetUp() override {
@@ -97,7 +70,11 @@ protected:
         tzset();
     }
     void open_page() {
-        mount_page([this] { return ShiftHistoryPageWith(services(fake)); });
+        mount_page([this] {
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::shift_records::ShiftRecords>(fake);
+            return ShiftHistoryPage();
+        });
     }
     void select(const char* number) {
         auto b = doc->find_by_text(doc->body(), "button", number);
@@ -106,7 +83,7 @@ protected:
                 if (doc->text_content(n).find(number) != std::string::npos) b = n;
         click(b);
     }
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeShiftRecords> fake = std::make_shared<fakes::FakeShiftRecords>();
 };
 
 TEST_F(ShiftHistoryPageTest, AsksForTheLastFourteenDaysOfThisRegister) {
@@ -157,7 +134,7 @@ TEST_F(ShiftHistoryPageTest, TheDetailShowsTheVoucherAndItsShiftsSales) {
     v.payment_breakdown = {cash};
     fake->vouchers = std::vector<PosShiftCloseVoucher>{v};
     fake->sales[uuid(shift_a)] = {
-        0, std::vector<ShiftInvoiceSummary>{sold("FV-1", "50000"), sold("FV-1", "-50000", "VOID")}};
+        0ms, std::vector<ShiftInvoiceSummary>{sold("FV-1", "50000"), sold("FV-1", "-50000", "VOID")}};
     open_page();
     select("CT-9");
     auto card = doc->text_content(by_id("pos-shift-close-history-print"));
@@ -187,8 +164,8 @@ TEST_F(ShiftHistoryPageTest, TheDetailShowsTheVoucherAndItsShiftsSales) {
 TEST_F(ShiftHistoryPageTest, ALateAnswerForAnEarlierSelectionIsDropped) {
     fake->vouchers = std::vector<PosShiftCloseVoucher>{voucher("CT-1", shift_a, "balanced"),
                                                        voucher("CT-2", shift_b, "balanced")};
-    fake->sales[uuid(shift_a)] = {800, std::vector<ShiftInvoiceSummary>{sold("FV-OLD", "1000")}};
-    fake->sales[uuid(shift_b)] = {100, std::vector<ShiftInvoiceSummary>{sold("FV-NEW", "2000")}};
+    fake->sales[uuid(shift_a)] = {800ms, std::vector<ShiftInvoiceSummary>{sold("FV-OLD", "1000")}};
+    fake->sales[uuid(shift_b)] = {100ms, std::vector<ShiftInvoiceSummary>{sold("FV-NEW", "2000")}};
     open_page();
     select("CT-1");
     EXPECT_TRUE(shows("Cargando ventas…"));
@@ -206,7 +183,7 @@ TEST_F(ShiftHistoryPageTest, ALateAnswerForAnEarlierSelectionIsDropped) {
 
 TEST_F(ShiftHistoryPageTest, FailedSalesReadShowsNoSales) {
     fake->vouchers = std::vector<PosShiftCloseVoucher>{voucher("CT-1", shift_a, "balanced")};
-    fake->sales[uuid(shift_a)] = {0, tl::unexpected(PosError::message("no"))};
+    fake->sales[uuid(shift_a)] = {0ms, tl::unexpected(PosError::message("no"))};
     open_page();
     select("CT-1");
     EXPECT_TRUE(shows("Sin ventas registradas."));

@@ -419,12 +419,13 @@ TEST_F(AsyncTest, AResourceKeepsOnlyTheAnswerForTheCurrentKey) {
     EXPECT_EQ(r->value(), 20);
     EXPECT_EQ(reads, (std::vector<std::string>{"asked 1", "asked 2", "answered 2"}));  // 1 stopped
 
-    key.set(-2);  // a failure keeps the last value beside the error
+    key.set(-2);  // a new key: the old key's value goes with it; the failure is told
+    EXPECT_EQ(r->value(), std::nullopt);
     loop->advance(20ms);
-    EXPECT_EQ(r->value(), 20);
+    EXPECT_EQ(r->value(), std::nullopt);
     EXPECT_EQ(r->error(), "Sin conexión");
     key.set(3);
-    r->refetch();  // the same key asked again: one more read, the error cleared by it
+    r->refetch();  // asked again meanwhile: the last ask answers, the error cleared by it
     loop->advance(20ms);
     EXPECT_EQ(r->value(), 30);
     EXPECT_EQ(r->error(), std::nullopt);
@@ -432,8 +433,28 @@ TEST_F(AsyncTest, AResourceKeepsOnlyTheAnswerForTheCurrentKey) {
     key.set(4);
     root.dispose();  // the view goes mid-read: nothing more is kept
     loop->advance(50ms);
-    EXPECT_EQ(r->value(), 30);
+    EXPECT_EQ(r->value(), std::nullopt);
     EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
+TEST_F(AsyncTest, AResourceAskedAgainKeepsWhatItShowedThroughTheReloadAndItsFailure) {
+    std::vector<std::string> reads;
+    bool down = false;
+    std::optional<Resource<int, SaveResult>> r;
+    auto root = toolkit::reactive::create_root([&] {
+        r.emplace(resource([] { return 5; }, [&](int k) { return read_later(reads, down ? -k : k, 10ms); }));
+    });
+    loop->advance(20ms);
+    EXPECT_EQ(r->value(), 50);
+    down = true;
+    r->refetch();
+    EXPECT_TRUE(r->loading());
+    EXPECT_EQ(r->value(), 50);  // still shown while the reload is out
+    loop->advance(20ms);
+    EXPECT_FALSE(r->loading());
+    EXPECT_EQ(r->value(), 50);
+    EXPECT_EQ(r->error(), "Sin conexión");
+    root.dispose();
 }
 
 TEST_F(AsyncTest, TheAwaitingMacroAnswersTheFirstFailureOrTheValue) {

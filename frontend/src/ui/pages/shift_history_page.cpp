@@ -7,9 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
+#include "application/shift_records.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -18,16 +21,20 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/page.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/shift_open_page.hpp"
 #include "ui/pages/shift_page_text.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
+using application::shift_records::ShiftRecords;
+using core::Result;
 using core::money::format_cop_columbia;
 using domain::invoice::PaymentBreakdownItem;
 using domain::invoice::ShiftInvoiceSummary;
 using domain::voucher::PosShiftCloseVoucher;
+using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 
@@ -119,120 +126,102 @@ Node HistoryPaymentBreakdown(const std::vector<PaymentBreakdownItem>& items) {
                Node::fragment(std::move(rows)));
 }
 
-Node ShiftHistoryPageWith(ShiftHistoryServices services) {
-    auto ctx = state::app_state::expect_pos_context();
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto loading = create_signal(true);
-    auto error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto vouchers = create_signal<std::vector<PosShiftCloseVoucher>>({});
-    auto selected = create_signal<std::optional<PosShiftCloseVoucher>>(std::nullopt);
-    auto invoices = create_signal<std::vector<ShiftInvoiceSummary>>({});
-    auto invoices_loading = create_signal(false);
-    // Each selection (and each return to the list) is a new generation; a sales answer of an
-    // older one is stale.
-    auto generation = std::make_shared<std::uint64_t>(0);
+namespace {
 
-    auto load = [=] {
-        loading.set(true);
-        error.set(std::nullopt);
-        auto session = ctx.session.get_untracked();
-        std::optional<core::Uuid> register_id = session ? session->register_id : std::nullopt;
-        core::DateTime to = ctx.clock();
-        core::DateTime from = to.plus_seconds(-history_days * 24 * 3600);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto fetching = services.fetch_vouchers(from, to, register_id);
-            auto list = co_await std::move(fetching);
-            if (!*alive) co_return;
-            if (list)
-                vouchers.set(std::move(*list));
-            else
-                error.set(list.error().display());
-            loading.set(false);
-        });
-    };
-    load();
-
-    auto select = [=](PosShiftCloseVoucher v) {
-        const std::uint64_t mine = ++*generation;
-        selected.set(v);
-        invoices.set({});
-        invoices_loading.set(true);
-        toolkit::async::spawn_local([=, shift_id = v.pos_shift_id]() -> Task<void> {
-            auto fetching = services.fetch_shift_sales(shift_id);
-            auto list = co_await std::move(fetching);
-            if (!*alive || *generation != mine) co_return;
-            if (list) invoices.set(std::move(*list));
-            invoices_loading.set(false);
-        });
-    };
-    auto back_to_list = [=] {
-        ++*generation;
-        selected.set(std::nullopt);
-        invoices_loading.set(false);
-    };
-
+// SalesOfShift: the sales of the voucher's shift, as its own resource answers them.
+Node SalesOfShift(toolkit::Fn<bool()> loading,
+                  toolkit::Fn<std::optional<std::vector<ShiftInvoiceSummary>>()> sales) {
     return div(
-        cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
-        div(cls("print:hidden flex flex-wrap items-start gap-3"),
-            div(cls("mr-auto flex min-w-0 flex-col"),
-                h1(cls("text-xl font-bold text-slate-900"), "Historial de cierres"),
-                p(cls("text-sm text-slate-500"), "Últimos 14 días de esta caja")),
-            div(cls("flex gap-2"),
-                button(attr("type", "button"), cls(history_button_class), on("click", load), "Actualizar"),
-                button(attr("type", "button"), cls(history_button_class),
-                       on("click", [] { toolkit::router::navigate("/shift"); }), "Volver"))),
-        show([error] { return error.get().has_value(); },
-             [error] {
-                 return div(cls("print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 "
-                                "text-sm text-red-700"),
-                            [error] { return error.get().value_or(""); });
-             }),
-        dynamic([=] {
-            auto v = selected.get();
-            if (!v) {
-                if (loading.get())
-                    return p(cls("print:hidden text-sm text-slate-500"), "Cargando historial…");
-                auto list = vouchers.get();
-                if (list.empty())
-                    return p(cls("print:hidden text-sm text-slate-500"),
-                             "No hay cierres en los últimos 14 días.");
-                std::vector<Node> items;
-                items.reserve(list.size());
-                for (const auto& item : list)
-                    items.push_back(VoucherListItem(item, [select, item] { select(item); }));
-                return div(cls("print:hidden flex flex-col gap-2"), Node::fragment(std::move(items)));
+        cls("print:hidden flex flex-col gap-2 rounded-2xl border border-slate-200 bg-white p-4 "
+            "shadow-sm"),
+        h2(cls("text-sm font-semibold text-slate-900"), "Ventas del turno"), dynamic([loading, sales] {
+            if (loading()) return p(cls("text-sm text-slate-500"), "Cargando ventas…");
+            auto list = sales().value_or(std::vector<ShiftInvoiceSummary>{});
+            if (list.empty()) return p(cls("text-sm text-slate-500"), "Sin ventas registradas.");
+            std::vector<Node> lines;
+            lines.reserve(list.size());
+            for (const auto& inv : list) {
+                const bool annul = is_void(inv.entry_type);
+                lines.push_back(div(
+                    cls(annul ? "flex justify-between gap-3 text-sm text-red-600"
+                              : "flex justify-between gap-3 text-sm text-slate-700"),
+                    span(cls("min-w-0 break-words"), format_hm_utc(to_local_zone(inv.created_at)) + " · " +
+                                                         inv.invoice_number + (annul ? " (anulación)" : "")),
+                    span(cls("shrink-0 tabular-nums"), format_cop_columbia(inv.total))));
             }
-            return div(cls("flex flex-col gap-3"),
-                       div(cls("print:hidden"), button(attr("type", "button"), cls(history_button_class),
-                                                       on("click", back_to_list), "← Volver al listado")),
-                       VoucherCard(*v),
-                       div(cls("print:hidden flex flex-col gap-2 rounded-2xl border border-slate-200 "
-                               "bg-white p-4 shadow-sm"),
-                           h2(cls("text-sm font-semibold text-slate-900"), "Ventas del turno"), dynamic([=] {
-                               if (invoices_loading.get())
-                                   return p(cls("text-sm text-slate-500"), "Cargando ventas…");
-                               auto list = invoices.get();
-                               if (list.empty())
-                                   return p(cls("text-sm text-slate-500"), "Sin ventas registradas.");
-                               std::vector<Node> lines;
-                               for (const auto& inv : list) {
-                                   bool annul = is_void(inv.entry_type);
-                                   lines.push_back(div(
-                                       cls(annul ? "flex justify-between gap-3 text-sm text-red-600"
-                                                 : "flex justify-between gap-3 text-sm text-slate-700"),
-                                       span(cls("min-w-0 break-words"),
-                                            format_hm_utc(to_local_zone(inv.created_at)) + " · " +
-                                                inv.invoice_number + (annul ? " (anulación)" : "")),
-                                       span(cls("shrink-0 tabular-nums"), format_cop_columbia(inv.total))));
-                               }
-                               return div(cls("flex flex-col gap-1"), Node::fragment(std::move(lines)));
-                           })));
+            return div(cls("flex flex-col gap-1"), Node::fragment(std::move(lines)));
         }));
 }
 
+}  // namespace
+
 Node ShiftHistoryPage() {
-    return ShiftHistoryPageWith(page_shift_history_services());
+    auto ctx = state::app_state::expect_pos_context();
+    auto records = application::services::use_service<ShiftRecords>();
+    auto selected = create_signal<std::optional<PosShiftCloseVoucher>>(std::nullopt);
+
+    // The register's vouchers of the last 14 days, asked at mount and by "Actualizar".
+    auto vouchers =
+        resource([] { return 0; },
+                 [ctx, records](int) {
+                     auto session = ctx.session.get_untracked();
+                     const core::DateTime to = ctx.clock();
+                     return records->close_vouchers(to.plus_seconds(-history_days * 24 * 3600), to,
+                                                    session ? session->register_id : std::nullopt);
+                 });
+    // The sales of the selected voucher's shift: an answer for an earlier selection is dropped.
+    auto sales = resource(
+        [selected] {
+            return selected.with(
+                [](const auto& v) { return v ? std::optional(v->pos_shift_id) : std::nullopt; });
+        },
+        [records](std::optional<core::Uuid> shift_id) -> Task<Result<std::vector<ShiftInvoiceSummary>>> {
+            if (!shift_id)
+                return toolkit::async::ready(
+                    Result<std::vector<ShiftInvoiceSummary>>(std::vector<ShiftInvoiceSummary>{}));
+            return records->shift_sales(*shift_id);
+        });
+
+    auto list = [=] {
+        if (vouchers.loading()) return p(cls("print:hidden text-sm text-slate-500"), "Cargando historial…");
+        auto all = vouchers.value().value_or(std::vector<PosShiftCloseVoucher>{});
+        if (all.empty())
+            return p(cls("print:hidden text-sm text-slate-500"), "No hay cierres en los últimos 14 días.");
+        std::vector<Node> items;
+        items.reserve(all.size());
+        for (const auto& item : all)
+            items.push_back(VoucherListItem(item, [selected, item] { selected.set(item); }));
+        return div(cls("print:hidden flex flex-col gap-2"), Node::fragment(std::move(items)));
+    };
+    auto detail = [=](const PosShiftCloseVoucher& v) {
+        return div(
+            cls("flex flex-col gap-3"),
+            div(cls("print:hidden"), kit::Button({.label = "← Volver al listado",
+                                                  .on_click = [selected] { selected.set(std::nullopt); },
+                                                  .tone = kit::Tone::Secondary})),
+            VoucherCard(v),
+            SalesOfShift([sales] { return sales.loading(); }, [sales] { return sales.value(); }));
+    };
+
+    return div(cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
+               div(cls("print:hidden"),
+                   kit::PageHeading(
+                       {.title = "Historial de cierres",
+                        .subtitle = "Últimos 14 días de esta caja",
+                        .actions = {kit::Button({.label = "Actualizar",
+                                                 .on_click = [vouchers] { vouchers.refetch(); },
+                                                 .tone = kit::Tone::Secondary}),
+                                    kit::Button({.label = "Volver",
+                                                 .on_click = [] { toolkit::router::navigate("/shift"); },
+                                                 .tone = kit::Tone::Secondary})}})),
+               div(cls("print:hidden"), kit::ErrorBox([vouchers] {
+                       auto e = vouchers.error();
+                       return e ? std::optional<std::string>(e->display()) : std::nullopt;
+                   })),
+               dynamic([=] {
+                   auto v = selected.get();
+                   return v ? detail(*v) : list();
+               }));
 }
 
 }  // namespace quillmark_ui::ui::pages

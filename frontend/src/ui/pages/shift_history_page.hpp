@@ -9,7 +9,6 @@
 
 #include "domain/invoice.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/shift_history_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -18,7 +17,6 @@ inline constexpr const char* shift_history_print_area_id = "pos-shift-close-hist
 // HistoryPaymentBreakdown: nothing for no lines, else "Formas de pago" and one line per method.
 toolkit::dom::Node HistoryPaymentBreakdown(const std::vector<domain::invoice::PaymentBreakdownItem>& items);
 
-toolkit::dom::Node ShiftHistoryPageWith(ShiftHistoryServices services);
 toolkit::dom::Node ShiftHistoryPage();
 
 }  // namespace quillmark_ui::ui::pages

@@ -31,19 +31,6 @@ DialogOptions dialog_options() {
 
 }  // namespace
 
-void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened) {
-    auto was_open = std::make_shared<bool>(false);
-    toolkit::reactive::create_effect([was_open, is_open, opened] {
-        const bool open = is_open();
-        if (!open || *was_open) {
-            *was_open = open;
-            return;
-        }
-        *was_open = true;
-        opened();
-    });
-}
-
 Node dialog_form(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> save,
                  toolkit::Fn<std::vector<Node>()> content) {
     return show(is_open, [save, content] {

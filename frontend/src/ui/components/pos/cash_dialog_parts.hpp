@@ -10,6 +10,7 @@
 
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
+#include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -36,8 +37,8 @@ toolkit::dom::Node text_field(const char* caption_text, bool required,
 toolkit::dom::Node warehouse_field(toolkit::reactive::Signal<std::optional<core::Uuid>> warehouse_id,
                                    toolkit::Fn<std::vector<domain::auth::PosWarehouseConfig>()> warehouses);
 
-// on_open: runs `opened` (inside an effect) each time `is_open` turns true.
-void on_open(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> opened);
+// on_open: the toolkit's (dom/dialog.hpp).
+using toolkit::dom::on_open;
 
 // dialog_form: while `is_open`, a form of `content` in the dialogs' frame (a bottom sheet
 // on narrow screens, a centred box on wide ones, hidden when printing); submitting it runs

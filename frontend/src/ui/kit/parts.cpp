@@ -1,0 +1,142 @@
+#include "ui/kit/parts.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "toolkit/dom/control.hpp"
+#include "toolkit/dom/element.hpp"
+#include "toolkit/dom/tags.hpp"
+
+namespace quillmark_ui::ui::kit {
+
+using namespace toolkit::dom;
+
+namespace {
+
+// Every class a part may take is written out whole here: the stylesheet generator finds the
+// classes it must emit by reading these sources.
+const char* tone_class(Tone tone, bool large) {
+    switch (tone) {
+        case Tone::Primary:
+            return large
+                       ? "w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                         "disabled:opacity-50 disabled:cursor-not-allowed"
+                       : "px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
+                         "hover:bg-indigo-700 disabled:opacity-50";
+        case Tone::Secondary:
+            return large
+                       ? "w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-700 font-medium "
+                         "hover:bg-slate-50 disabled:opacity-50"
+                       : "px-4 py-2 rounded-lg border border-slate-300 bg-white text-slate-700 text-sm "
+                         "hover:bg-slate-50 disabled:opacity-50";
+        case Tone::Danger:
+            return large
+                       ? "w-full py-3 rounded-xl bg-red-600 text-white font-semibold hover:bg-red-700 "
+                         "disabled:opacity-50"
+                       : "px-4 py-2 rounded-lg bg-red-600 text-white text-sm font-semibold hover:bg-red-700 "
+                         "disabled:opacity-50";
+        case Tone::Quiet:
+            return "text-sm text-indigo-700 underline disabled:opacity-50";
+    }
+    return "";
+}
+
+const char* cell_class(CellKind kind) {
+    switch (kind) {
+        case CellKind::Text:
+            return "px-3 py-2 text-slate-700 break-words";
+        case CellKind::Amount:
+            return "px-3 py-2 font-semibold text-slate-900 whitespace-nowrap";
+        case CellKind::Wide:
+            return "px-3 py-2 text-slate-700 break-words hidden md:table-cell";
+        case CellKind::Actions:
+            return "px-3 py-2 sticky right-0 bg-white";
+    }
+    return "";
+}
+
+const char* head_class(const Column& c) {
+    if (c.actions) return "px-3 py-2 font-medium sticky right-0 bg-slate-50";
+    return c.wide ? "px-3 py-2 font-medium hidden md:table-cell" : "px-3 py-2 font-medium";
+}
+
+}  // namespace
+
+Node Text::node() const {
+    return bound ? bound_text(bound) : text(fixed);
+}
+
+Node Button(ButtonProps p) {
+    std::string classes = tone_class(p.tone, p.large);
+    if (*p.place) classes = std::string(p.place) + " " + classes;
+    return button(attr("type", p.submit ? "submit" : "button"), cls(std::move(classes)),
+                  p.title ? attr("title", p.title) : attr("title", false),
+                  p.title ? attr("aria-label", p.title) : attr("aria-label", false),
+                  p.disabled ? attr("disabled", std::move(p.disabled)) : attr("disabled", false),
+                  on("click",
+                     [fn = std::move(p.on_click)] {
+                         if (fn) fn();
+                     }),
+                  p.label.node());
+}
+
+Node ErrorBox(toolkit::Fn<std::optional<std::string>()> message) {
+    return show([message] { return message().has_value(); },
+                [message] {
+                    return div(
+                        attr("role", "alert"),
+                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
+                            "break-words"),
+                        [message] { return message().value_or(""); });
+                });
+}
+
+Node Panel(PanelProps p) {
+    return div(cls("bg-white rounded-2xl shadow-sm border border-slate-200 p-4 flex flex-col gap-2"),
+               p.title.empty() ? Node::fragment({})
+                               : h2(cls("text-lg font-semibold text-slate-900"), p.title.node()),
+               std::move(p.children));
+}
+
+Node PageHeading(PageHeadingProps p) {
+    return div(cls("flex flex-wrap items-start justify-between gap-3"),
+               div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), p.title),
+                   p.subtitle ? Node(toolkit::dom::p(cls("text-sm text-slate-600"), p.subtitle))
+                              : Node::fragment({})),
+               div(cls("flex flex-wrap gap-2"), std::move(p.actions)));
+}
+
+Node Table(TableProps p) {
+    std::vector<Node> head;
+    head.reserve(p.columns.size());
+    for (const auto& c : p.columns) head.push_back(th(cls(head_class(c)), c.title));
+    std::vector<Node> body;
+    if (p.empty) {
+        body.push_back(
+            show(std::move(p.empty), [span = std::to_string(p.columns.size()), text = p.empty_text] {
+                return tr(td(attr("colspan", span), cls("px-3 py-6 text-center text-slate-500"), text));
+            }));
+    }
+    for (auto& row : p.rows) body.push_back(std::move(row));
+    return div(cls("bg-white rounded-2xl shadow-sm border border-slate-200 overflow-x-auto"),
+               table(cls("w-full text-sm"),
+                     thead(tr(cls("bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500"),
+                              std::move(head))),
+                     tbody(std::move(body))));
+}
+
+Node Cell(CellKind kind, std::vector<Node> content) {
+    return td(cls(cell_class(kind)), std::move(content));
+}
+
+Node Cell(Text content) {
+    return td(cls(cell_class(CellKind::Text)), content.node());
+}
+
+Node Row(std::vector<Node> cells, bool struck) {
+    return tr(cls(struck ? "border-t border-slate-100 align-top opacity-50 line-through"
+                         : "border-t border-slate-100 align-top"),
+              std::move(cells));
+}
+
+}  // namespace quillmark_ui::ui::kit
