@@ -59,9 +59,7 @@ struct Fake {
     std::vector<Result<PosExpense>> corrections;               // in order; success when missing
     std::vector<Result<CustomerCreditRefund>> refund_answers;  // in order; success when missing
     std::vector<CreateCustomerCreditRefundRequest> refunds;
-    std::vector<std::string> searches;
     std::optional<AttachmentFile> picked;
-    std::vector<PosSupplier> search_results;
 };
 
 PosExpense saved_expense() {
@@ -107,15 +105,6 @@ ExpenseDialogServices services(std::shared_ptr<Fake> f) {
     s.fetch_balance = [f](Uuid) { return answer(f->credit); };
     s.active_shift = [f] { return answer(f->shift); };
     s.chosen_file = [f](toolkit::dom::NodeId) { return f->picked; };
-    s.suppliers.search = [f](std::shared_ptr<quillmark_ui::application::debounced_search::DebouncedSearch>,
-                             std::string q) {
-        f->searches.push_back(q);
-        return answer(Result<std::optional<std::vector<PosSupplier>>>(
-            std::optional<std::vector<PosSupplier>>(f->search_results)));
-    };
-    s.suppliers.create = [](quillmark_ui::domain::expense::CreatePosSupplierRequest) {
-        return answer(Result<PosSupplier>(PosSupplier{}));
-    };
     return s;
 }
 
@@ -149,7 +138,7 @@ public:
     }
     // choose_party: through the real selector: its search answers the party, whose row is clicked.
     void choose_party(const PosSupplier& p) {
-        fake->search_results = {p};
+        suppliers->results = {p};
         type(field("Buscar cliente o proveedor…"), "ab");
         click(option_named(p.name));
     }

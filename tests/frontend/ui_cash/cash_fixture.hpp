@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../common/view_fixture.hpp"
+#include "../fakes/fake_suppliers.hpp"
+#include "application/services.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
@@ -79,6 +81,8 @@ public:
         mount_under(
             [this, signed_in] {
                 ctx = quillmark_ui::state::app_state::provide_pos_context();
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::suppliers::Suppliers>(suppliers);
                 if (signed_in) ctx->session.set(*signed_in);
             },
             std::move(view));
@@ -119,6 +123,8 @@ public:
     }
 
     std::optional<quillmark_ui::state::app_state::PosContext> ctx;
+    // The parties the supplier selector finds and creates, provided under every view.
+    std::shared_ptr<fakes::FakeSuppliers> suppliers = std::make_shared<fakes::FakeSuppliers>();
 };
 
 }  // namespace cash_test

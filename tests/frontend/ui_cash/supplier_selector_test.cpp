@@ -16,33 +16,12 @@ using quillmark_ui::core::PosError;
 
 namespace {
 
-struct Fake {
-    std::vector<std::string> searched;
-    std::vector<PosSupplier> results;
-    std::vector<CreatePosSupplierRequest> created;
-    Result<PosSupplier> creation = tl::unexpected(PosError::unauthorized());
-};
-
-SupplierServices services(std::shared_ptr<Fake> f) {
-    return SupplierServices{
-        [f](std::shared_ptr<DebouncedSearch>, std::string q) {
-            f->searched.push_back(q);
-            return answer(Result<std::optional<std::vector<PosSupplier>>>(
-                std::optional<std::vector<PosSupplier>>(f->results)));
-        },
-        [f](CreatePosSupplierRequest r) {
-            f->created.push_back(r);
-            return answer(f->creation);
-        },
-    };
-}
-
 class SupplierSelectorTest : public CashFixture {
 public:
     void open_selector() {
         mount([this] {
             selected = toolkit::reactive::create_signal<std::optional<PosSupplier>>(std::nullopt);
-            return SupplierSelector({selected, services(fake), false});
+            return SupplierSelector({.selected = selected});
         });
     }
     toolkit::dom::NodeId quick_add_field(std::size_t i) const {
@@ -58,7 +37,6 @@ public:
         doc->dispatch(sel, "change", d);
         settle();
     }
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
     toolkit::reactive::Signal<std::optional<PosSupplier>> selected{std::nullopt};
 };
 
@@ -77,7 +55,7 @@ TEST_F(SupplierSelectorTest, OneLetterAsksNothingAndTwoShowTheTypedParties) {
     open_selector();
     auto search = field("Buscar cliente o proveedor…");
     type(search, "a");
-    EXPECT_TRUE(fake->searched.empty());
+    EXPECT_TRUE(suppliers->searched.empty());
     EXPECT_FALSE(shows("Sin coincidencias"));
     EXPECT_TRUE(shows("+ Crear nuevo proveedor"));
 
@@ -86,9 +64,9 @@ TEST_F(SupplierSelectorTest, OneLetterAsksNothingAndTwoShowTheTypedParties) {
     PosSupplier p;
     p.id = uuid("d0000000-0000-4000-8000-000000000001");
     p.name = "Papelería El Punto";  // partnerType absent: a customer
-    fake->results = {p};
+    suppliers->results = {p};
     type(search, "pap");
-    EXPECT_EQ(fake->searched, (std::vector<std::string>{"pa", "pap"}));
+    EXPECT_EQ(suppliers->searched, (std::vector<std::string>{"pa", "pap"}));
     click(option_named("Papelería El Punto"));
     ASSERT_TRUE(selected.get_untracked());
     EXPECT_TRUE(shows("Cliente"));
@@ -106,7 +84,7 @@ TEST_F(SupplierSelectorTest, QuickAddChecksTheDocumentKeepsTheFormAndSelectsTheC
     type(quick_add_field(2), "  Ferretería Norte  ");
     submit();
     EXPECT_TRUE(shows("El número de identificación es obligatorio para este tipo."));
-    EXPECT_TRUE(fake->created.empty());
+    EXPECT_TRUE(suppliers->created.empty());
 
     type(quick_add_field(1), "7");
     choose_type("CC");
@@ -114,18 +92,18 @@ TEST_F(SupplierSelectorTest, QuickAddChecksTheDocumentKeepsTheFormAndSelectsTheC
     choose_type("Sin documento");
     type(quick_add_field(2), "   ");  // without the DV field the phone comes third
     submit();
-    ASSERT_EQ(fake->created.size(), 1u);
-    EXPECT_EQ(fake->created[0].name, "Ferretería Norte");
-    EXPECT_EQ(fake->created[0].identification_type, std::optional<std::string>("Sin documento"));
-    EXPECT_EQ(fake->created[0].verification_digit, std::optional<std::string>("7"));
-    EXPECT_EQ(fake->created[0].phone, std::nullopt);
+    ASSERT_EQ(suppliers->created.size(), 1u);
+    EXPECT_EQ(suppliers->created[0].name, "Ferretería Norte");
+    EXPECT_EQ(suppliers->created[0].identification_type, std::optional<std::string>("Sin documento"));
+    EXPECT_EQ(suppliers->created[0].verification_digit, std::optional<std::string>("7"));
+    EXPECT_EQ(suppliers->created[0].phone, std::nullopt);
     EXPECT_TRUE(shows("Sesión expirada. Vuelve a iniciar sesión para crear proveedores."));
 
     PosSupplier made;
     made.id = uuid("d0000000-0000-4000-8000-000000000002");
     made.name = "Ferretería Norte";
     made.partner_type = 1;
-    fake->creation = made;
+    suppliers->creation = made;
     submit();
     EXPECT_FALSE(shows("Nuevo proveedor"));
     ASSERT_TRUE(selected.get_untracked());

@@ -32,26 +32,10 @@ ExpenseDialogServices page_expense_dialog_services() {
         [env](Uuid id) { return infrastructure::api::credit_balance_api::fetch_balance(env.api, id); },
         [env] { return env.ctx.shift_store->get_active(); },
         [](toolkit::dom::NodeId input) { return platform::file_input::first_chosen_file(input); },
-        supplier_selector::page_supplier_services(),
     };
 }
 
 }  // namespace add_expense_modal
-
-namespace supplier_selector {
-
-SupplierServices page_supplier_services() {
-    using application::expense_service::ExpenseService;
-    auto env = application::app_env::expect_app_env();
-    return SupplierServices{
-        [env](std::shared_ptr<DebouncedSearch> search, std::string query) {
-            return ExpenseService::search_suppliers_debounced(std::move(search), env, std::move(query));
-        },
-        [env](CreatePosSupplierRequest r) { return ExpenseService::create_supplier(env, std::move(r)); },
-    };
-}
-
-}  // namespace supplier_selector
 
 }  // namespace quillmark_ui::ui::components::pos
 

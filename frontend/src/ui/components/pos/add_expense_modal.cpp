@@ -565,7 +565,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                 error_banner(error_msg),
                 saved_fields({
                     div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
-                        supplier_selector::SupplierSelector({party, svc.suppliers, false}), credit_box()),
+                        supplier_selector::SupplierSelector({.selected = party}), credit_box()),
                     show([=] { return !is_refund(); },
                          [=] {
                              return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),

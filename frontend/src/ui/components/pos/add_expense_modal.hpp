@@ -59,7 +59,6 @@ struct ExpenseDialogServices {
     toolkit::Fn<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
     // chosen_file: the first file chosen in the file input `input`; none when none.
     toolkit::Fn<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
-    supplier_selector::SupplierServices suppliers;
 };
 
 // page_expense_dialog_services: the services over the application's environment.

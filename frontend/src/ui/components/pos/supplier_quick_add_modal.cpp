@@ -8,19 +8,24 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
+#include "application/suppliers.hpp"
 #include "core/text.hpp"
-#include "toolkit/async/task.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
-#include "toolkit/reactive/owner.hpp"
+#include "ui/kit/form.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::supplier_quick_add_modal {
 
 using namespace toolkit::dom;
+using application::suppliers::Suppliers;
 using core::PosError;
-using toolkit::reactive::create_signal;
+using core::Result;
+using toolkit::async::action;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -57,56 +62,79 @@ CreatePosSupplierRequest supplier_request_from_form(std::string id_type, std::st
     return r;
 }
 
-Node SupplierQuickAddModal(SupplierQuickAddModalProps props) {
-    auto m = std::make_shared<SupplierQuickAddModalProps>(std::move(props));
-    auto id_type = create_signal(std::string("NIT"));
-    auto identification = create_signal(std::string());
-    auto verification_digit = create_signal(std::string());
-    auto name = create_signal(std::string());
-    auto phone = create_signal(std::string());
-    auto city = create_signal(std::string());
-    auto email = create_signal(std::string());
-    auto busy = create_signal(false);
-    auto error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+std::string supplier_error_text(const PosError& error) {
+    if (error.kind() == PosError::Kind::Unauthorized)
+        return "Sesión expirada. Vuelve a iniciar sesión para crear proveedores.";
+    return fmt::format("No se pudo guardar el proveedor: {}", error.display());
+}
 
-    auto close = [=] {
-        m->is_open.set(false);
-        id_type.set(std::string("NIT"));
-        for (const auto& cell : {identification, verification_digit, name, phone, city, email})
-            cell.set(std::string());
-        error.set(std::nullopt);
+namespace {
+
+Node DocumentFields(Signal<std::string> id_type, Signal<std::string> identification,
+                    Signal<std::string> verification_digit) {
+    return div(
+        cls("grid grid-cols-4 gap-2"),
+        label(cls("flex flex-col gap-1"), span(cls("text-xs font-medium text-slate-600"), "Tipo documento"),
+              select(cls(field_class), bind_select(id_type,
+                                                   [] {
+                                                       return std::vector<SelectOption>{
+                                                           {"CC", "Cédula de ciudadanía"},
+                                                           {"NIT", "NIT"},
+                                                           {"CE", "Cédula de extranjería"},
+                                                           {"PAS", "Pasaporte"},
+                                                           {"Sin documento", "Sin documento"}};
+                                                   }))),
+        dynamic([=] {
+            const bool nit = id_type.get() == "NIT";
+            return Node::fragment({
+                text_field("Número", "text", identification, nit ? "col-span-2" : "col-span-3"),
+                nit ? label(cls("flex flex-col gap-1"), span(cls("text-xs font-medium text-slate-600"), "DV"),
+                            input(attr("type", "text"), attr("maxlength", "2"), cls(field_class),
+                                  bind_value(verification_digit)))
+                    : Node::fragment({}),
+            });
+        }));
+}
+
+}  // namespace
+
+Node SupplierQuickAddModal(SupplierQuickAddModalProps props) {
+    auto is_open = props.is_open;
+    auto on_created = std::move(props.on_created);
+    auto suppliers = application::services::use_service<Suppliers>();
+    kit::Form form;
+    auto id_type = form.field("NIT");
+    auto identification = form.field();
+    auto verification_digit = form.field();
+    auto name = form.field();
+    auto phone = form.field();
+    auto city = form.field();
+    auto email = form.field();
+
+    // A creation closes the dialog and keeps what was typed; only the cashier's close resets it.
+    auto create = action(
+        [suppliers](CreatePosSupplierRequest request) { return suppliers->create(std::move(request)); },
+        [form, is_open, on_created](const Result<PosSupplier>& created) {
+            if (!created) return form.fail(supplier_error_text(created.error()));
+            on_created(*created);
+            is_open.set(false);
+        });
+    auto close = [is_open, form] {
+        is_open.set(false);
+        form.reset();
     };
     auto save = [=] {
-        if (busy.get_untracked()) return;
+        if (create.pending()) return;
         auto request = supplier_request_from_form(
             id_type.get_untracked(), identification.get_untracked(), verification_digit.get_untracked(),
             name.get_untracked(), phone.get_untracked(), city.get_untracked(), email.get_untracked());
-        if (auto valid = request.validate(); !valid) {
-            error.set(valid.error());
-            return;
-        }
-        busy.set(true);
-        error.set(std::nullopt);
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto creating = m->create(request);
-            auto created = co_await std::move(creating);
-            if (!*alive) co_return;
-            if (created) {
-                m->on_created(*created);
-                m->is_open.set(false);
-            } else if (created.error().kind() == PosError::Kind::Unauthorized) {
-                error.set(std::string("Sesión expirada. Vuelve a iniciar sesión para crear proveedores."));
-            } else {
-                error.set(fmt::format("No se pudo guardar el proveedor: {}", created.error().display()));
-            }
-            busy.set(false);
-        });
+        if (auto valid = request.validate(); !valid) return form.fail(valid.error());
+        form.clear_error();
+        create.run(std::move(request));
     };
 
     return show(
-        [m] { return m->is_open.get(); },
+        [is_open] { return is_open.get(); },
         [=] {
             DialogOptions options{
                 layers::quick_add, "bg-black/50 flex items-end justify-center md:items-center print:hidden",
@@ -114,7 +142,7 @@ Node SupplierQuickAddModal(SupplierQuickAddModalProps props) {
                 "shadow-xl p-5 outline-none",
                 "Nuevo proveedor", close};
             return modal(std::move(options), [=] {
-                return form(
+                return toolkit::dom::form(
                     cls("flex flex-col gap-3"),
                     on("submit",
                        [save](Event& e) {
@@ -126,51 +154,20 @@ Node SupplierQuickAddModal(SupplierQuickAddModalProps props) {
                         button(attr("type", "button"), attr("aria-label", "Cerrar"),
                                cls("w-8 h-8 rounded-full text-slate-500 hover:bg-slate-100"),
                                on("click", close), "×")),
-                    div(cls("grid grid-cols-4 gap-2"),
-                        label(cls("flex flex-col gap-1"),
-                              span(cls("text-xs font-medium text-slate-600"), "Tipo documento"),
-                              select(cls(field_class), bind_select(id_type,
-                                                                   [] {
-                                                                       return std::vector<SelectOption>{
-                                                                           {"CC", "Cédula de ciudadanía"},
-                                                                           {"NIT", "NIT"},
-                                                                           {"CE", "Cédula de extranjería"},
-                                                                           {"PAS", "Pasaporte"},
-                                                                           {"Sin documento",
-                                                                            "Sin documento"}};
-                                                                   }))),
-                        dynamic([=] {
-                            const bool nit = id_type.get() == "NIT";
-                            return Node::fragment({
-                                text_field("Número", "text", identification,
-                                           nit ? "col-span-2" : "col-span-3"),
-                                nit ? label(cls("flex flex-col gap-1"),
-                                            span(cls("text-xs font-medium text-slate-600"), "DV"),
-                                            input(attr("type", "text"), attr("maxlength", "2"),
-                                                  cls(field_class), bind_value(verification_digit)))
-                                    : Node::fragment({}),
-                            });
-                        })),
+                    DocumentFields(id_type, identification, verification_digit),
                     text_field("Nombre / Razón social *", "text", name),
                     div(cls("grid grid-cols-2 gap-2"), text_field("Teléfono", "tel", phone),
                         text_field("Ciudad", "text", city)),
-                    text_field("Email", "email", email),
-                    show([error] { return error.get().has_value(); },
-                         [error] {
-                             return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
-                                            "text-red-700"),
-                                        [error] { return error.get().value_or(""); });
-                         }),
+                    text_field("Email", "email", email), kit::ErrorBox([form] { return form.error(); }),
                     div(cls("flex justify-end gap-2"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                               on("click", close), "Cancelar"),
-                        button(attr("type", "submit"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                                   "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }), [busy] {
-                                   return std::string(busy.get() ? "Guardando…" : "Guardar proveedor");
-                               })));
+                        kit::Button({.label = "Cancelar", .on_click = close, .tone = kit::Tone::Secondary}),
+                        kit::Button({.label =
+                                         [create] {
+                                             return std::string(create.pending() ? "Guardando…"
+                                                                                 : "Guardar proveedor");
+                                         },
+                                     .disabled = [create] { return create.pending(); },
+                                     .submit = true})));
             });
         });
 }

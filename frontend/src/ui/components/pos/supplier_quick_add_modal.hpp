@@ -2,6 +2,9 @@
 // closes itself after a creation; its fields are reset only when the cashier closes it.
 #pragma once
 
+#include <string>
+
+#include "core/error.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -18,12 +21,15 @@ CreatePosSupplierRequest supplier_request_from_form(std::string id_type, std::st
                                                     std::string verification_digit, std::string name,
                                                     std::string phone, std::string city, std::string email);
 
+// supplier_error_text: what the dialog says when the shop refuses the creation.
+std::string supplier_error_text(const core::PosError& error);
+
 struct SupplierQuickAddModalProps {
     toolkit::reactive::Signal<bool> is_open;
     toolkit::Fn<void(PosSupplier)> on_created;
-    toolkit::Fn<infrastructure::Task<core::Result<PosSupplier>>(CreatePosSupplierRequest)> create;
 };
 
+// SupplierQuickAddModal: creates through the provided `application::suppliers::Suppliers`.
 toolkit::dom::Node SupplierQuickAddModal(SupplierQuickAddModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::supplier_quick_add_modal

@@ -3,17 +3,23 @@
 
 #include <utility>
 
+#include "application/services.hpp"
+#include "application/suppliers.hpp"
+#include "common/result/result.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/supplier_quick_add_modal.hpp"
 
 namespace quillmark_ui::ui::components::pos::supplier_selector {
 
 using namespace toolkit::dom;
+using application::debounced_search::DebouncedSearch;
+using application::suppliers::Suppliers;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 
 namespace {
@@ -39,53 +45,49 @@ std::string supplier_result_detail(const PosSupplier& s) {
     return {};
 }
 
+namespace {
+
+// newest: the parties of one search; a search superseded by a newer one has none to show.
+Task<Result<std::vector<PosSupplier>>> newest(std::shared_ptr<Suppliers> suppliers,
+                                              std::shared_ptr<DebouncedSearch> typing, std::string query) {
+    QM_CO_AWAIT_TRY(found, suppliers->search(std::move(typing), std::move(query)));
+    co_return found.value_or(std::vector<PosSupplier>{});
+}
+
+}  // namespace
+
 Node SupplierSelector(SupplierSelectorProps props) {
     auto selected = props.selected;
-    auto services = props.services;
     const bool compact = props.compact;
+    auto suppliers = application::services::use_service<Suppliers>();
     auto search_text = create_signal(std::string());
     auto list_open = create_signal(false);
-    auto results = create_signal<std::vector<PosSupplier>>({});
-    auto search_busy = create_signal(false);
     auto quick_add_open = create_signal(false);
-    auto debounce = DebouncedSearch::new_arc();
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+    // Only the newest text fills the list: the answer for an older one is dropped.
+    auto found = toolkit::async::resource(
+        [search_text] { return search_text.get(); },
+        [suppliers,
+         typing = DebouncedSearch::new_arc()](std::string text) -> Task<Result<std::vector<PosSupplier>>> {
+            if (core::text::trim(text).size() < 2)
+                return toolkit::async::ready(Result<std::vector<PosSupplier>>(std::vector<PosSupplier>{}));
+            return newest(suppliers, typing, std::move(text));
+        });
+    auto results = [found] { return found.value().value_or(std::vector<PosSupplier>{}); };
+    auto search_busy = [found] { return found.loading(); };
 
     auto choose = [=](const PosSupplier& party) {
         selected.set(party);
         search_text.set(std::string());
-        results.set({});
         list_open.set(false);
     };
     auto clear = [=] {
         selected.set(std::nullopt);
         search_text.set(std::string());
-        results.set({});
         list_open.set(false);
     };
     auto typed = [=](Event& e) {
-        std::string text = e.target_value();
-        search_text.set(text);
+        search_text.set(e.target_value());
         list_open.set(true);
-        if (core::text::trim(text).size() < 2) {
-            results.set({});
-            search_busy.set(false);
-            return;
-        }
-        search_busy.set(true);
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto searching = services.search(debounce, text);
-            auto found = co_await std::move(searching);
-            if (!*alive) co_return;
-            if (!found) {
-                results.set({});
-                search_busy.set(false);
-            } else if (*found) {
-                results.set(std::move(**found));
-                search_busy.set(false);
-            }
-        });
     };
 
     const char* field_class = compact ? "w-full rounded-xl border border-slate-300 pl-9 pr-3 py-3 text-base "
@@ -127,33 +129,32 @@ Node SupplierSelector(SupplierSelectorProps props) {
                                   attr("role", "listbox"),
                                   cls("absolute left-0 right-0 top-full mt-1 z-10 max-h-64 overflow-y-auto "
                                       "rounded-lg border border-slate-200 bg-white shadow-lg text-sm"),
-                                  show([search_busy] { return search_busy.get(); },
+                                  show(search_busy,
                                        [] { return p(cls("px-3 py-2 text-slate-500"), "Buscando…"); }),
                                   show(
                                       [=] {
-                                          return !search_busy.get() && results.get().empty() &&
+                                          return !search_busy() && results().empty() &&
                                                  core::text::trim(search_text.get()).size() >= 2;
                                       },
                                       [] { return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias"); }),
-                                  for_each([results] { return results.get(); },
-                                           [](const PosSupplier& s) { return s.id.to_string(); },
-                                           [=](const PosSupplier& s) {
-                                               std::string detail = supplier_result_detail(s);
-                                               return button(
-                                                   attr("type", "button"), attr("role", "option"),
-                                                   cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex "
-                                                       "flex-col gap-0.5 border-b border-slate-100"),
-                                                   on("click", [choose, s] { choose(s); }),
-                                                   span(cls("flex items-center justify-between gap-2"),
-                                                        span(cls("font-medium text-slate-900 break-words"),
-                                                             s.name),
-                                                        span(cls("text-[10px] uppercase tracking-wide "
-                                                                 "text-slate-500 shrink-0"),
-                                                             std::string(s.partner_type_label()))),
-                                                   detail.empty()
-                                                       ? Node::fragment({})
-                                                       : span(cls("text-xs text-slate-500"), detail));
-                                           }),
+                                  for_each(
+                                      results, [](const PosSupplier& s) { return s.id.to_string(); },
+                                      [=](const PosSupplier& s) {
+                                          std::string detail = supplier_result_detail(s);
+                                          return button(
+                                              attr("type", "button"), attr("role", "option"),
+                                              cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex "
+                                                  "flex-col gap-0.5 border-b border-slate-100"),
+                                              on("click", [choose, s] { choose(s); }),
+                                              span(
+                                                  cls("flex items-center justify-between gap-2"),
+                                                  span(cls("font-medium text-slate-900 break-words"), s.name),
+                                                  span(cls("text-[10px] uppercase tracking-wide "
+                                                           "text-slate-500 shrink-0"),
+                                                       std::string(s.partner_type_label()))),
+                                              detail.empty() ? Node::fragment({})
+                                                             : span(cls("text-xs text-slate-500"), detail));
+                                      }),
                                   button(attr("type", "button"),
                                          cls("w-full text-left px-3 py-2 font-medium text-indigo-700 "
                                              "hover:bg-indigo-50"),
@@ -162,7 +163,7 @@ Node SupplierSelector(SupplierSelectorProps props) {
                           }));
              }),
         supplier_quick_add_modal::SupplierQuickAddModal(
-            {quick_add_open, [choose](PosSupplier created) { choose(created); }, services.create}));
+            {.is_open = quick_add_open, .on_created = [choose](PosSupplier created) { choose(created); }}));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::supplier_selector
