@@ -147,7 +147,7 @@ protected:
                     .grid_columns = static_cast<int>(columns),
                     .row_gap = gap};
         });
-        doc->dispatch(scroller(), "resize");
+        doc->dispatch(doc->window(), "resize");
         loop->run_until_idle();
     }
     void scroll_to(double top) {
@@ -213,6 +213,28 @@ TEST_F(ProductGridTest, OnlyTheRowsNearTheViewExistAndTheRestIsPadding) {
     // A click on a tile far down the list adds that product.
     doc->dispatch(tile_of(shown.at(5)), "click");
     EXPECT_EQ(added, std::vector<std::string>{shown.at(5)});
+}
+
+TEST_F(ProductGridTest, AWindowMadeNarrowerRebuildsTheRowsForItsColumns) {
+    auto all = numbered(1000);
+    auto index = CatalogService::index(all);
+    auto list = create_signal(
+        std::make_shared<const ShownProducts>(CatalogService::shown_for_pos_home(index, "", {})));
+    show(list);
+    scroll_to(10000);
+    ASSERT_EQ(names().size(), 36u);  // rows 47-55 of four
+
+    // The window narrows: the same scroll now shows rows of two, each 300 px apart. Only the
+    // window's resize tells the grid (an element gets no resize event of its own).
+    columns = 2;
+    pitch = 300;
+    lay_out();  // the first measure reads the new columns, the next the new pitch
+    lay_out();
+    const std::size_t rows = 900 / 2;
+    const std::size_t first = 10000 / 300 - 3, end = (10000 + 600 + 299) / 300 + 3;
+    EXPECT_EQ(names().size(), (end - first) * 2);
+    EXPECT_EQ(style_of(grid(), "padding-top"), std::to_string(first * 300) + "px");
+    EXPECT_EQ(style_of(grid(), "padding-bottom"), std::to_string((rows - end) * 300) + "px");
 }
 
 TEST_F(ProductGridTest, TilesThatStayInViewAreKeptAsTheyAre) {

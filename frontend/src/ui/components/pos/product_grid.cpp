@@ -10,6 +10,7 @@
 #include "toolkit/async/event_loop.hpp"
 #include "toolkit/dom/backend.hpp"
 #include "toolkit/dom/control.hpp"
+#include "toolkit/dom/element.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -146,10 +147,13 @@ Node ProductGrid(ProductGridProps props) {
         };
     };
 
+    // An element gets no resize event of its own: a new window size can change the columns
+    // and the row pitch, so the window's resize measures again.
+    on_window("resize", [measure_next_frame](Event&) { measure_next_frame(); });
+
     auto on_add = std::move(props.on_add);
     return div(ref(scroller), cls("h-full overflow-y-auto"), style("overflow-anchor", "none"),
                on("scroll", [measure_next_frame] { measure_next_frame(); }),
-               on("resize", [measure_next_frame] { measure_next_frame(); }),
                div(ref(grid), cls("grid grid-cols-2 sm:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 gap-3"),
                    style("padding-top", padding(true)), style("padding-bottom", padding(false)),
                    for_each([tiles] { return tiles.get(); },
