@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "application/parked_writes.hpp"
+#include "infrastructure/storage/parked_writes.hpp"
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::application::tabs_service {
+
+namespace parked_writes = infrastructure::storage::parked_writes;
 
 using infrastructure::storage::parked_store::ParkedSale;
 
