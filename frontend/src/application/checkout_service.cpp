@@ -264,7 +264,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
                 view.store_warning = std::move(kept).error();
             }
         }
-        env.ctx.receipt_snapshot.set(view.snapshot);
+        env.ctx.receipt.show(view.snapshot);
         auto closing = close_sold_tab(env, tab_id, shift_id);
         co_await std::move(closing);
         auto refresh = SyncService::refresh_status(env);
@@ -291,7 +291,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
             co_return tl::unexpected(std::move(queued).error());
         }
     }
-    env.ctx.receipt_snapshot.set(view.snapshot);
+    env.ctx.receipt.show(view.snapshot);
     // The sold tab goes before the upload attempt, which may hang for its whole time limit.
     auto closing = close_sold_tab(env, tab_id, shift_id);
     co_await std::move(closing);

@@ -74,7 +74,7 @@ Task<Result<void>> show_receipt_for_invoice(AppEnv env, Uuid invoice_id, Uuid sh
                                                 std::move(invoice_number), total, std::move(drafts));
     auto snapshot = co_await std::move(building);
     if (!snapshot) co_return tl::unexpected(std::move(snapshot).error());
-    env.ctx.receipt_snapshot.set(std::move(*snapshot));
+    env.ctx.receipt.show(std::move(*snapshot));
     co_return Result<void>{};
 }
 

@@ -107,7 +107,7 @@ InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& 
 }
 
 void set_return_snapshot(const AppEnv& env, const ReturnVoucher& voucher) {
-    env.ctx.receipt_snapshot.set(return_voucher_snapshot(env, voucher));
+    env.ctx.receipt.show(return_voucher_snapshot(env, voucher));
 }
 
 void show_return_voucher_print(const AppEnv& env, const domain::invoice::ShiftInvoiceSummary& invoice,

@@ -74,7 +74,7 @@ PosContext make_pos_context() {
         .catalog = create_signal(domain::product::make_catalog_list()),
         .catalog_error = create_signal(std::optional<std::string>{}),
         .shift_sync_error = create_signal(std::optional<std::string>{}),
-        .receipt_snapshot = create_signal(std::optional<InvoiceSnapshot>{}),
+        .receipt = {},
         .tabs = create_signal(std::vector<ParkedSale>{}),
         .active_tab_id = create_signal(std::optional<Uuid>{}),
         .checkout_tab_id = create_signal(std::optional<Uuid>{}),

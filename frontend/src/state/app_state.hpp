@@ -33,6 +33,7 @@
 #include "infrastructure/storage/parked_store.hpp"
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
+#include "state/receipt_state.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -101,7 +102,7 @@ struct PosContext {
     Signal<domain::product::CatalogList> catalog;  // never null
     Signal<std::optional<std::string>> catalog_error;
     Signal<std::optional<std::string>> shift_sync_error;
-    Signal<std::optional<InvoiceSnapshot>> receipt_snapshot;
+    receipt_state::ReceiptState receipt;
     Signal<std::vector<ParkedSale>> tabs;
     Signal<std::optional<Uuid>> active_tab_id;
     // The tab a sale, an order or a layaway is being made from; the tabs hold still meanwhile.

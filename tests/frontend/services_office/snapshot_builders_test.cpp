@@ -45,7 +45,7 @@ protected:
         who.display_name = std::move(display_name);
         env.ctx.session.set(who);
     }
-    InvoiceSnapshot shown() { return *env.ctx.receipt_snapshot.get_untracked(); }
+    InvoiceSnapshot shown() { return *env.ctx.receipt.snapshot().get_untracked(); }
 };
 
 TEST_F(SnapshotTest, AReprintWithUnreadablePaymentsPrintsTheMethodTextAsOnePaymentOfTheTotal) {
@@ -103,7 +103,7 @@ TEST_F(SnapshotTest, AReprintWhoseLinesCannotBeReadShowsNothing) {
     net.transport->reply(500, "boom");
     EXPECT_FALSE(
         run(ips::show_receipt_for_invoice(env, invoice, shift, "Ana", "FV-7", dec("1"), "Efectivo")));
-    EXPECT_FALSE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_FALSE(env.ctx.receipt.snapshot().get_untracked().has_value());
 }
 
 TEST_F(SnapshotTest, InvoicePaymentsBecomeDraftsOfTheirKind) {

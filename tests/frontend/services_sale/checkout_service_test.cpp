@@ -250,7 +250,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleIsStoredSyncedAndItsTabCloses) {
     EXPECT_EQ(s.document_id, result->local_id);
     EXPECT_EQ(s.shift_id, shift.id);
     EXPECT_FALSE(s.is_queued);
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
     EXPECT_FALSE(tab_still_open(tab.id));
     EXPECT_EQ(sales->row(shift.id, result->local_id)->status, OfflineSaleStatus::Synced);
 }
@@ -377,7 +377,7 @@ TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) 
     auto parked = run(env.ctx.parked_store->list(shift.id));
     ASSERT_TRUE(parked.has_value());
     for (const auto& t : *parked) EXPECT_NE(t.id, tab.id);
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
 
     fakes::http::TransportAnswer late;
     late.status = 503;
@@ -474,7 +474,7 @@ TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack
     auto result = run(CheckoutService::submit_active_tab(env));
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(result.has_value()) << result.error().display();
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
     EXPECT_FALSE(tab_still_open(tab.id));
 
     // The restart: the row is still there, marked with a sale the outbox holds.
@@ -494,7 +494,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     ASSERT_TRUE(unsaved->store_warning.has_value());
     EXPECT_EQ(unsaved->store_warning->display(), "No se pudo leer la base de datos local (save falló).");
     EXPECT_FALSE(unsaved->queued);
-    const auto receipt = env.ctx.receipt_snapshot.get_untracked();
+    const auto receipt = env.ctx.receipt.snapshot().get_untracked();
     EXPECT_EQ(receipt->document_number, "FV-1");
     EXPECT_EQ(
         receipt->store_warning,
@@ -517,7 +517,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(unmarked.has_value());
     EXPECT_FALSE(unmarked->store_warning.has_value());
-    EXPECT_FALSE(env.ctx.receipt_snapshot.get_untracked()->store_warning);
+    EXPECT_FALSE(env.ctx.receipt.snapshot().get_untracked()->store_warning);
     EXPECT_EQ(sales->row(shift.id, unmarked->local_id)->status, OfflineSaleStatus::Syncing);
     (void)run(sales->inner.release_lock(unmarked->local_id));  // what the start-up reset does
     sales->failing.clear();

@@ -275,7 +275,7 @@ TEST_F(PosHomeTest, OrderModePublishesAtOnceOnTheDesktopAndAsksFirstWhenCompact)
             click(button("Publicar orden"));
             EXPECT_TRUE(shows("¿Imprimir comprobante de orden? (No es factura electrónica.)"));
             click(button("Imprimir"));
-            EXPECT_FALSE(ctx->receipt_snapshot.get_untracked());  // no open shift: no voucher
+            EXPECT_FALSE(ctx->receipt.snapshot().get_untracked());  // no open shift: no voucher
         }
         EXPECT_EQ(fake_->publishes, 1);
         EXPECT_TRUE(shows("Orden OV-7 publicada ($35.000)"));
@@ -367,7 +367,7 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
         // the focus stays in the receipt, not in the next cart behind it.
         quillmark_ui::domain::invoice_snapshot::InvoiceSnapshot snapshot{};
         snapshot.document_number = "FV-1";
-        ctx->receipt_snapshot.set(snapshot);
+        ctx->receipt.show(snapshot);
         settle();
         ctx->set_payment_modal_open(false);
         settle();

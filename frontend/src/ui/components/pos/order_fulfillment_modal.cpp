@@ -296,7 +296,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
             auto sent = co_await std::move(sending);
             if (sent) {
                 log_line("[pos] fulfill-ok " + sent->invoice_number);
-                ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_order_fulfill(
+                ctx.receipt.show(application::invoice_print_service::snapshot_from_order_fulfill(
                     sent->sales_invoice_id, call.shift_id, o.customer_name, sent->invoice_number, sent->total,
                     lines, call.drafts, o.seller_name));
                 if (*alive)

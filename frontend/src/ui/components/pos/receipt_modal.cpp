@@ -293,8 +293,8 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& c
 
 Node ReceiptModal() {
     auto ctx = state::app_state::expect_pos_context();
-    toolkit::Fn<void()> close = [ctx] { ctx.receipt_snapshot.set(std::nullopt); };
-    return show([ctx] { return ctx.receipt_snapshot.get().has_value(); },
+    toolkit::Fn<void()> close = [ctx] { ctx.receipt.close(); };
+    return show([ctx] { return ctx.receipt.snapshot().get().has_value(); },
                 [ctx, close] {
                     DialogOptions options{
                         layers::dialog,
@@ -305,7 +305,7 @@ Node ReceiptModal() {
                     return modal(std::move(options), [ctx, close] {
                         // A new snapshot while the dialog is open replaces the receipt shown.
                         return dynamic([ctx, close] {
-                            auto snapshot = ctx.receipt_snapshot.get();
+                            auto snapshot = ctx.receipt.snapshot().get();
                             if (!snapshot) return Node::fragment({});
                             return receipt_panel(*snapshot, close);
                         });

@@ -81,7 +81,7 @@ void print_order(const CompactPtr& c) {
         auto resolving = m->services.resolve_shift();
         auto shift = co_await std::move(resolving);
         if (!shift) co_return;  // no open shift: no voucher
-        m->ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_published_order(
+        m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
             m->ctx.session, shift->id, pending.outcome, pending.customer_label, pending.lines));
     });
 }
