@@ -131,7 +131,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     auto totals = tab.cart.totals();
     if (!totals) co_return refuse(totals.error().message);
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     const bool partial_allowed = session && session->allows_partial_payments;
     const bool credit_allowed = session && session->allows_credit_payments;
     const bool credit_sale = tab.checkout_deferred && credit_allowed;
@@ -222,7 +222,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
         auto unmarking = TabsService::mark_checkout(env.ctx, tab_id, std::nullopt);
         (void)co_await std::move(unmarking);
         if (unauthorized) {
-            env.ctx.auth_status.set(state::app_state::AuthStatus::Expired);
+            env.ctx.session.mark_auth_expired();
             co_return tl::unexpected(PosError::unauthorized());
         }
         co_return tl::unexpected(PosError::http(rejected->status, friendly_4xx(rejected->body)));

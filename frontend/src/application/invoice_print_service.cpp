@@ -103,7 +103,7 @@ InvoiceSnapshot snapshot_from_order_fulfill(const Uuid& invoice_id, const Uuid& 
 }
 
 InvoiceSnapshot snapshot_from_published_order(
-    const toolkit::reactive::Signal<std::optional<domain::auth::PosCashierIdentity>>& session,
+    const toolkit::reactive::ReadSignal<std::optional<domain::auth::PosCashierIdentity>>& session,
     const Uuid& shift_id, const order_service::OrderOutcomeView& outcome, const std::string& customer_name,
     const std::vector<CartLine>& lines) {
     InvoiceSnapshot s{};

@@ -67,7 +67,7 @@ Task<Result<SalesLayaway>> LayawayService::create_from_cart(AppEnv env, Uuid cus
     if (lines.empty()) co_return refuse("El carrito está vacío. Agregue productos para apartar.");
     if (initial_deposit < one_cent) co_return refuse("El abono inicial debe ser mayor a cero.");
     if (payment_method_id.is_nil()) co_return refuse("Seleccione una forma de pago.");
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     if (!session) co_return refuse("Sesión POS no disponible.");
     if (!session->allows_layaway) co_return refuse("Esta caja no permite apartados.");
     if (session->is_order_mode()) co_return refuse("En modo orden no se pueden crear apartados.");

@@ -33,7 +33,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_active_tab(AppEnv env) {
 
 Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale tab) {
     if (tab.cart.lines.empty()) co_return refuse("La cuenta está vacía.");
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     if (!session) co_return refuse("No hay sesión de cajero.");
     if (!session->is_order_mode()) co_return refuse("Esta caja no está en modo orden de venta.");
     auto resolving = CheckoutService::resolve_active_shift_public(env);

@@ -92,7 +92,7 @@ InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& 
     s.shift_id = v.shift_id;
     s.document_number = v.return_number;
     s.status = "Returned";
-    env.ctx.session.with_untracked([&s](const auto& who) {
+    env.ctx.session.cashier().with_untracked([&s](const auto& who) {
         if (who && !service_text::is_blank(who->display_name)) s.seller_name = who->display_name;
     });
     std::string notes = "Factura original: " + v.returned_invoice_number;

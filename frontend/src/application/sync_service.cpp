@@ -22,13 +22,13 @@ namespace quillmark_ui::application::sync_service {
 namespace sales_api = infrastructure::api::sales_api;
 using infrastructure::storage::sale_store::max_attempts;
 using infrastructure::storage::sale_store::OfflineSaleStatus;
-using state::app_state::AuthStatus;
-using state::app_state::SyncStatus;
+using state::session_state::AuthStatus;
+using state::session_state::SyncStatus;
 
 namespace {
 
 bool uploads_paused(const AppEnv& env) {
-    return env.ctx.auth_status.get_untracked() == AuthStatus::Expired;
+    return env.ctx.session.auth_status().get_untracked() == AuthStatus::Expired;
 }
 
 std::uint32_t clamp_count(std::int64_t n) {
@@ -104,7 +104,7 @@ Task<void> SyncService::process_one(AppEnv env, OfflineSale sale) {
             store.mark_synced(sale.local_id, synced->invoice_id, synced->invoice_number, synced->seller_name);
         (void)co_await std::move(mark);
     } else if (std::holds_alternative<sales_api::outcome::Unauthorized>(*result)) {
-        env.ctx.auth_status.set(AuthStatus::Expired);
+        env.ctx.session.mark_auth_expired();
         auto release = store.release_lock(sale.local_id);
         (void)co_await std::move(release);
     } else if (auto* rejected = std::get_if<sales_api::outcome::Rejected>(&*result)) {
@@ -148,7 +148,7 @@ Task<void> SyncService::refresh_status_inner(AppEnv env) {
     auto counting = env.ctx.sale_store->count_status();
     auto counts = co_await std::move(counting);
     if (!counts) co_return;
-    env.ctx.sync_status.set(
+    env.ctx.session.report_sync_counts(
         SyncStatus{clamp_count(counts->pending + counts->syncing), clamp_count(counts->failed)});
 }
 

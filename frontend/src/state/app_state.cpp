@@ -29,14 +29,6 @@ void sync_method_with_first_draft(ParkedSale& tab) {
         tab.payment_method = tab.payment_drafts.front().method_kind;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 ActiveTabSelectors make_selectors(const Signal<std::vector<ParkedSale>>& tabs,
                                   const Signal<std::optional<Uuid>>& active_tab_id) {
     using toolkit::reactive::create_memo;
@@ -63,17 +55,10 @@ ActiveTabSelectors make_selectors(const Signal<std::vector<ParkedSale>>& tabs,
 
 PosContext make_pos_context() {
     PosContext ctx{
-        .session = create_signal(std::optional<PosCashierIdentity>{}),
-        .shift_state = create_signal(ShiftState::NoOpenShift),
-        .shift_resolved = create_signal(false),
-        .sync_status = create_signal(SyncStatus{}),
-        .auth_status = create_signal(AuthStatus::Active),
+        .session = {},
         .customer_draft = create_signal(CustomerDraft{}),
-        .tenant_info = create_signal(std::optional<TenantPosInfo>{}),
-        .local_db_error = create_signal(std::optional<std::string>{}),
         .catalog = create_signal(domain::product::make_catalog_list()),
         .catalog_error = create_signal(std::optional<std::string>{}),
-        .shift_sync_error = create_signal(std::optional<std::string>{}),
         .receipt = {},
         .tabs = create_signal(std::vector<ParkedSale>{}),
         .active_tab_id = create_signal(std::optional<Uuid>{}),
@@ -141,15 +126,6 @@ bool PosContext::has_active_override() const {
     auto tab = active_tab();
     if (!tab || !tab->override_user_id || !tab->override_expires_at) return false;
     return *tab->override_expires_at > clock();
-}
-
-bool PosContext::session_has_permission(std::string_view permission) const {
-    return session.with_untracked([&](const std::optional<PosCashierIdentity>& s) {
-        if (!s) return false;
-        for (const auto& p : s->permissions)
-            if (equal_ignoring_ascii_case(p, permission)) return true;
-        return false;
-    });
 }
 
 // --- changing ------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "infrastructure/storage/sale_store.hpp"
 #include "infrastructure/storage/shift_store.hpp"
 #include "state/receipt_state.hpp"
+#include "state/session_state.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -60,14 +61,6 @@ using infrastructure::storage::parked_store::ParkedSale;
 using toolkit::reactive::Memo;
 using toolkit::reactive::Signal;
 
-struct SyncStatus {
-    std::uint32_t pending = 0;
-    std::uint32_t failed = 0;
-    friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
-};
-
-enum class AuthStatus { Active, Expired };
-
 struct PendingDiscountRequest {
     Uuid line_id;
     Decimal value;
@@ -91,17 +84,10 @@ struct ActiveTabSelectors {
 };
 
 struct PosContext {
-    Signal<std::optional<PosCashierIdentity>> session;
-    Signal<ShiftState> shift_state;
-    Signal<bool> shift_resolved;
-    Signal<SyncStatus> sync_status;
-    Signal<AuthStatus> auth_status;
+    session_state::SessionState session;
     Signal<CustomerDraft> customer_draft;
-    Signal<std::optional<TenantPosInfo>> tenant_info;
-    Signal<std::optional<std::string>> local_db_error;
     Signal<domain::product::CatalogList> catalog;  // never null
     Signal<std::optional<std::string>> catalog_error;
-    Signal<std::optional<std::string>> shift_sync_error;
     receipt_state::ReceiptState receipt;
     Signal<std::vector<ParkedSale>> tabs;
     Signal<std::optional<Uuid>> active_tab_id;
@@ -127,7 +113,6 @@ struct PosContext {
     CustomerDraft current_customer() const;
     bool has_selected_customer_untracked() const;
     bool has_active_override() const;
-    bool session_has_permission(std::string_view permission) const;
 
     // Changing the active tab; each answers the changed tab, or none.
     std::optional<ParkedSale> mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const;

@@ -43,7 +43,7 @@ protected:
     void sign_in(std::string display_name) {
         PosCashierIdentity who;
         who.display_name = std::move(display_name);
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
     InvoiceSnapshot shown() { return *env.ctx.receipt.snapshot().get_untracked(); }
 };
@@ -201,7 +201,7 @@ TEST_F(SnapshotTest, OrdersPrintAsPaidDocumentsOrAsPublishedOrders) {
     sign_in("Marta");
     quillmark_ui::application::order_service::OrderOutcomeView outcome{"OV-3", uuid_n(60), uuid_n(61),
                                                                        dec("238"), false};
-    auto order = ips::snapshot_from_published_order(env.ctx.session, shift, outcome, "Ana", lines);
+    auto order = ips::snapshot_from_published_order(env.ctx.session.cashier(), shift, outcome, "Ana", lines);
     EXPECT_TRUE(order.is_order);
     EXPECT_EQ(order.document_id, uuid_n(61));
     EXPECT_EQ(order.document_number, "OV-3");
@@ -212,8 +212,9 @@ TEST_F(SnapshotTest, OrdersPrintAsPaidDocumentsOrAsPublishedOrders) {
     EXPECT_EQ(order.totals.total, dec("238"));
 
     sign_in("  ");
-    EXPECT_EQ(ips::snapshot_from_published_order(env.ctx.session, shift, outcome, "Ana", {}).seller_name,
-              std::nullopt);
+    EXPECT_EQ(
+        ips::snapshot_from_published_order(env.ctx.session.cashier(), shift, outcome, "Ana", {}).seller_name,
+        std::nullopt);
 }
 
 PosReceipt receipt_of(std::string type, std::int32_t status) {

@@ -33,7 +33,7 @@ using quillmark_ui::domain::product::CatalogProduct;
 using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
 using quillmark_ui::infrastructure::storage::sale_store::OfflineSaleStatus;
 using quillmark_ui::infrastructure::storage::shift_store::ShiftStore;
-using quillmark_ui::state::app_state::AuthStatus;
+using quillmark_ui::state::session_state::AuthStatus;
 
 CatalogProduct product(std::uint8_t n, const char* price, const char* iva = "19") {
     CatalogProduct p;
@@ -81,7 +81,7 @@ protected:
         who.user_id = uuid_n(80);
         who.display_name = "Marta";
         who.register_id = uuid_n(81);
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
 
     // tab: an active tab of 60,000 for the customer "Ana", paid in cash unless told.
@@ -102,7 +102,9 @@ protected:
         env.ctx.active_tab_id.set(tab.id);
     }
     void session(const std::function<void(PosCashierIdentity&)>& edit) {
-        env.ctx.session.update([&](auto& who) { edit(*who); });
+        auto who = *env.ctx.session.cashier().get_untracked();
+        edit(who);
+        env.ctx.session.sign_in(std::move(who));
     }
     bool tab_still_open(const Uuid& id) {
         for (const auto& t : env.ctx.tabs.get_untracked())
@@ -280,7 +282,7 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsLeaveNothingStoredAndKeepTheTab) 
         if (c.status == 422) {
             EXPECT_EQ(result.error().status(), 422);
         }
-        EXPECT_EQ(env.ctx.auth_status.get_untracked() == AuthStatus::Expired, c.status == 401);
+        EXPECT_EQ(env.ctx.session.auth_status().get_untracked() == AuthStatus::Expired, c.status == 401);
         const auto commands = sales->commands();
         ASSERT_FALSE(commands.empty());
         const auto id = commands.front().substr(5);

@@ -30,7 +30,7 @@ public:
         who.register_id = uuid_n(81);
         who.register_mode = "Order";
         who.allowed_warehouse_ids = {uuid_n(82)};
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
     ParkedSale make_tab() {
         ParkedSale tab;
@@ -71,11 +71,12 @@ TEST_F(OrderTest, ChecksRunInOrder) {
     };
     const std::vector<Case> cases = {
         {"La cuenta está vacía.", [](ParkedSale& t, OrderTest&) { t.cart.lines.clear(); }, false},
-        {"No hay sesión de cajero.", [](ParkedSale&, OrderTest& t) { t.env.ctx.session.set(std::nullopt); },
-         false},
+        {"No hay sesión de cajero.", [](ParkedSale&, OrderTest& t) { t.env.ctx.session.sign_out(); }, false},
         {"Esta caja no está en modo orden de venta.",
          [](ParkedSale&, OrderTest& t) {
-             t.env.ctx.session.update([](auto& who) { who->register_mode = "pos"; });
+             auto who = *t.env.ctx.session.cashier().get_untracked();
+             who.register_mode = "pos";
+             t.env.ctx.session.sign_in(who);
          },
          false},
         {"No hay un turno abierto. Abra un turno antes de cobrar.", [](ParkedSale&, OrderTest&) {}, false},

@@ -12,6 +12,8 @@ namespace app_state_test {
 
 using namespace quillmark_ui::state::app_state;
 using quillmark_ui::domain::payment::PaymentMethodKind;
+using quillmark_ui::state::session_state::AuthStatus;
+using quillmark_ui::state::session_state::SyncStatus;
 
 namespace {
 
@@ -96,11 +98,11 @@ operations() {
 }  // namespace
 
 TEST_F(PosContextTest, StartsWithTheInitialValues) {
-    EXPECT_FALSE(ctx.session.get_untracked());
-    EXPECT_EQ(ctx.shift_state.get_untracked(), ShiftState::NoOpenShift);
-    EXPECT_FALSE(ctx.shift_resolved.get_untracked());
-    EXPECT_EQ(ctx.sync_status.get_untracked(), SyncStatus{});
-    EXPECT_EQ(ctx.auth_status.get_untracked(), AuthStatus::Active);
+    EXPECT_FALSE(ctx.session.cashier().get_untracked());
+    EXPECT_EQ(ctx.session.shift_state().get_untracked(), ShiftState::NoOpenShift);
+    EXPECT_FALSE(ctx.session.shift_resolved().get_untracked());
+    EXPECT_EQ(ctx.session.sync_status().get_untracked(), SyncStatus{});
+    EXPECT_EQ(ctx.session.auth_status().get_untracked(), AuthStatus::Active);
     EXPECT_TRUE(ctx.tabs.get_untracked().empty());
     EXPECT_FALSE(ctx.active_tab_id.get_untracked());
     EXPECT_TRUE(ctx.sale_store && ctx.shift_store && ctx.catalog_store && ctx.parked_store &&
@@ -250,14 +252,14 @@ TEST_F(PosContextTest, OverrideIsActiveOnlyBeforeItsExpiry) {
 }
 
 TEST_F(PosContextTest, PermissionNamesIgnoreAsciiCase) {
-    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscountLimit"));
+    EXPECT_FALSE(ctx.session.has_permission("Pos.OverrideDiscountLimit"));
     PosCashierIdentity cashier;
-    ctx.session.set(cashier);
-    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscountLimit"));
+    ctx.session.sign_in(cashier);
+    EXPECT_FALSE(ctx.session.has_permission("Pos.OverrideDiscountLimit"));
     cashier.permissions = {"Pos.Sell", "Pos.OverrideDiscountLimit"};
-    ctx.session.set(cashier);
-    EXPECT_TRUE(ctx.session_has_permission("pos.overridediscountlimit"));
-    EXPECT_FALSE(ctx.session_has_permission("Pos.OverrideDiscount"));
+    ctx.session.sign_in(cashier);
+    EXPECT_TRUE(ctx.session.has_permission("pos.overridediscountlimit"));
+    EXPECT_FALSE(ctx.session.has_permission("Pos.OverrideDiscount"));
 }
 
 TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {

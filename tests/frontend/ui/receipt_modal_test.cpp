@@ -99,11 +99,11 @@ protected:
                              std::string cashier = "") {
         root.reset();
         mount_with([this, s, tenant, cashier] {
-            ctx->tenant_info.set(tenant);
+            if (tenant) ctx->session.show_tenant(*tenant);
             if (!cashier.empty()) {
                 quillmark_ui::domain::auth::PosCashierIdentity who{};
                 who.display_name = cashier;
-                ctx->session.set(who);
+                ctx->session.sign_in(who);
             }
             return ReceiptBody(s);
         });

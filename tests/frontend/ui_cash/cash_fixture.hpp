@@ -79,7 +79,7 @@ public:
         mount_under(
             [this, signed_in] {
                 ctx = quillmark_ui::state::app_state::provide_pos_context();
-                if (signed_in) ctx->session.set(*signed_in);
+                if (signed_in) ctx->session.sign_in(*signed_in);
             },
             std::move(view));
     }

@@ -195,7 +195,10 @@ TEST_F(PosActionsTest, LayawayChecksInTheirOrder) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         signals.message.set(std::string("antes"));
-        ctx->session.set(cases[i].session);
+        if (cases[i].session)
+            ctx->session.sign_in(*cases[i].session);
+        else
+            ctx->session.sign_out();
         open_tab(cases[i].lines, cases[i].customer);
         EXPECT_EQ(guard_layaway_action(*screen, cases[i].lines.empty(), cases[i].busy, signals),
                   cases[i].guard)

@@ -119,7 +119,7 @@ protected:
             std::move(view));
     }
     void sign_in(PosCashierIdentity c) {
-        ctx->session.set(std::move(c));
+        ctx->session.sign_in(std::move(c));
         settle();
     }
     // open_tab: one active tab with these lines and customer.

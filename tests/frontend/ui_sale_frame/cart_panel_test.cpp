@@ -91,7 +91,10 @@ TEST(DiscountPercent, CapsPercentsAtOneHundredAndAmountsAtTheGross) {
 TEST_F(CartTest, TheLimitFollowsTheLargestDraftsMethodGroup) {
     mount_cart({});
     auto set = [&](std::optional<PosCashierIdentity> session, std::vector<PaymentDraft> drafts) {
-        ctx->session.set(std::move(session));
+        if (session)
+            ctx->session.sign_in(std::move(*session));
+        else
+            ctx->session.sign_out();
         ctx->mutate_active([&](ParkedSale& t) { t.payment_drafts = drafts; });
     };
     const std::vector<PosPaymentMethodConfig> methods = {method("TARJETA", "20"), method("efectivo", "10"),
@@ -297,7 +300,7 @@ TEST_F(CartTest, APriceOfZeroAsksTheGiftQuestion) {
 
 TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     mount_cart({line(1, "Café", "11900", "19", "2")});
-    ctx->session.set(cashier({method("EFECTIVO", "10")}));
+    ctx->session.sign_in(cashier({method("EFECTIVO", "10")}));
     ctx->mutate_active([](ParkedSale& t) { t.payment_drafts = {draft(PaymentMethodKind::Cash, "23800")}; });
     edit(1);
     type(quantity_field(), "3");
@@ -343,7 +346,7 @@ TEST_F(CartTest, ThePermissionOrAnActiveOverrideLiftsTheLimit) {
         TearDown();
         SetUp();
         mount_cart({line(1, "Café", "11900", "19", "2")});
-        ctx->session.set(cashier({method("EFECTIVO", "10")}, c.permissions));
+        ctx->session.sign_in(cashier({method("EFECTIVO", "10")}, c.permissions));
         ctx->mutate_active([&](ParkedSale& t) {
             if (!c.override_expiry) return;
             t.override_user_id = uuid_n(50);

@@ -43,11 +43,11 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
     m->total = create_memo(
         [ctx] { return ctx.active.totals.with([](const auto& t) { return t ? t->total : Decimal(0); }); });
     m->order_mode = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->is_order_mode();
     });
     m->layaway_allowed = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->allows_layaway && !s->is_order_mode();
     });
     // The model holds these cells, so their computations hold it weakly.
@@ -69,7 +69,7 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
         },
         [](const auto& a, const auto& b) { return *a == *b; });
     m->warehouse_label = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         auto warehouse = ctx.active.cart.with([](const auto& c) { return c.selected_warehouse_id; });
         if (!s || !warehouse) return std::string("—");
         return s->warehouse_display_label(warehouse).value_or("—");
@@ -91,9 +91,9 @@ Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
 }
 
 Task<void> load_product_groups(PosHomeModelPtr m) {
-    for (int check = 1; check < 10 && !m->ctx.session.get_untracked(); ++check)
+    for (int check = 1; check < 10 && !m->ctx.session.cashier().get_untracked(); ++check)
         co_await toolkit::async::sleep(300ms);
-    auto session = m->ctx.session.get_untracked();
+    auto session = m->ctx.session.cashier().get_untracked();
     if (!session) co_return;
     auto fetching = m->services.fetch_product_groups(session->tenant_id);
     auto groups = co_await std::move(fetching);
@@ -114,7 +114,7 @@ void persist(const PosHomeModelPtr& m) {
 }
 
 std::size_t warehouse_count(const PosHomeModel& m) {
-    auto s = m.ctx.session.get_untracked();
+    auto s = m.ctx.session.cashier().get_untracked();
     return s ? s->allowed_warehouse_ids.size() : 0;
 }
 
@@ -140,7 +140,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
 
     auto ctx = m->ctx;
     auto single_warehouse = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->allowed_warehouse_ids.size() == 1
                    ? std::optional<Uuid>(s->allowed_warehouse_ids.front())
                    : std::nullopt;
@@ -299,12 +299,12 @@ std::string stock_question(const CatalogProduct& product, bool line_break) {
 }
 
 std::vector<Uuid> picker_warehouses(const PosHomeModel& m) {
-    auto s = m.ctx.session.get();
+    auto s = m.ctx.session.cashier().get();
     return s ? s->allowed_warehouse_ids : std::vector<Uuid>{};
 }
 
 std::vector<std::string> picker_labels(const PosHomeModel& m) {
-    auto s = m.ctx.session.get();
+    auto s = m.ctx.session.cashier().get();
     std::vector<std::string> labels;
     if (!s) return labels;
     for (std::size_t i = 0; i < s->allowed_warehouse_ids.size(); ++i) {

@@ -16,7 +16,7 @@ using platform::PosLayout;
 toolkit::dom::Node PosHomePage() {
     auto ctx = state::app_state::expect_pos_context();
     toolkit::reactive::create_effect([ctx] {
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         if (session && session->is_cajero_gasto()) toolkit::router::navigate("/expenses");
     });
     auto layout = platform::use_pos_layout_signal();

@@ -23,10 +23,11 @@ namespace {
 
 Task<void> load_tenant_info(AppEnv env) {
     if (env.api.base_url().empty()) co_return;
-    if (!env.ctx.session.get_untracked() && !application::auth_service::read_session_snapshot()) co_return;
+    if (!env.ctx.session.cashier().get_untracked() && !application::auth_service::read_session_snapshot())
+        co_return;
     auto fetching = infrastructure::api::tenant_api::fetch_tenant_info(env.api);
     auto info = co_await std::move(fetching);
-    if (info) env.ctx.tenant_info.set(std::move(*info));
+    if (info) env.ctx.session.show_tenant(std::move(*info));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ Node ShiftHistoryPageWith(ShiftHistoryServices services) {
     auto load = [=] {
         loading.set(true);
         error.set(std::nullopt);
-        auto session = ctx.session.get_untracked();
+        auto session = ctx.session.cashier().get_untracked();
         std::optional<core::Uuid> register_id = session ? session->register_id : std::nullopt;
         core::DateTime to = ctx.clock();
         core::DateTime from = to.plus_seconds(-history_days * 24 * 3600);

@@ -175,7 +175,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
             auto closed = co_await std::move(closing_call);
             if (!*alive) co_return;
             if (closed) {
-                ctx.shift_state.set(ShiftState::NoOpenShift);
+                ctx.session.mark_shift_closed();
                 voucher.set(std::move(*closed));
             } else {
                 close_error.set("Error al cerrar: " + closed.error().display());
@@ -210,10 +210,10 @@ Node ShiftReportPageBody(ShiftReportServices services) {
     auto figures = [=] {
         ReportFigures f;
         f.shift = *shift.get();
-        auto tenant = ctx.tenant_info.get();
+        auto tenant = ctx.session.tenant_info().get();
         f.company_name = tenant && !core::text::is_blank(tenant->company_name) ? tenant->company_name
                                                                                : std::string("EMPRESA");
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         f.cashier_name = session ? session->display_name : std::string("—");
         f.local = local.get();
         f.remote = remote.get();

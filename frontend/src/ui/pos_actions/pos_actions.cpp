@@ -83,7 +83,7 @@ PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, con
 PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, bool busy,
                                   const PrimaryActionSignals& signals) {
     if (busy) return PrimaryGuard::Blocked;
-    auto session = screen.ctx.session.get_untracked();
+    auto session = screen.ctx.session.cashier().get_untracked();
     if (!session || !session->allows_layaway) {
         say(signals, "Esta caja no permite apartados.");
         return PrimaryGuard::Blocked;

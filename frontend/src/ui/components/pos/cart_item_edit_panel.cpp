@@ -272,7 +272,7 @@ Decimal discount_percent(const Decimal& gross, const Decimal& value, DiscountKin
 }
 
 Decimal dominant_max_percent(const PosContext& ctx) {
-    auto configs = ctx.session.with_untracked([](const auto& s) {
+    auto configs = ctx.session.cashier().with_untracked([](const auto& s) {
         return s ? s->allowed_payment_methods : std::vector<domain::auth::PosPaymentMethodConfig>{};
     });
     if (configs.empty()) return Decimal(100);
@@ -310,7 +310,7 @@ void apply_line_save(PosContext ctx, Uuid line_id, Decimal quantity, std::option
     Decimal percent =
         gross ? discount_percent(*gross, value, kind) : (value.is_positive() ? Decimal(100) : Decimal(0));
     Decimal maximum = dominant_max_percent(ctx);
-    if (percent > maximum && !ctx.session_has_permission(override_discount_permission) &&
+    if (percent > maximum && !ctx.session.has_permission(override_discount_permission) &&
         !ctx.has_active_override()) {
         ctx.pending_discount.set(state::app_state::PendingDiscountRequest{line_id, value, kind, maximum});
         persist_active_in_background(ctx);

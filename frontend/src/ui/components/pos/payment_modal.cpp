@@ -58,7 +58,7 @@ struct State {
 using StatePtr = std::shared_ptr<State>;
 
 Methods methods_of(const PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s ? s->allowed_payment_methods : Methods{};
 }
 
@@ -79,7 +79,7 @@ Decimal positive_gap(const Decimal& a, const Decimal& b) {
 }
 
 bool terms_required(const PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s && !s->invoice_terms.empty();
 }
 
@@ -94,7 +94,7 @@ void store_selection(const StatePtr& s) {
     auto term_id = parse_uuid(s->term_choice.get_untracked());
     std::optional<std::string> term_text;
     if (term_id) {
-        if (auto session = s->ctx.session.get_untracked())
+        if (auto session = s->ctx.session.cashier().get_untracked())
             for (const auto& t : session->invoice_terms)
                 if (t.id == *term_id) term_text = t.content;
     }
@@ -103,7 +103,7 @@ void store_selection(const StatePtr& s) {
 }
 
 std::optional<std::string> block_reason(const StatePtr& s) {
-    auto session = s->ctx.session.get();
+    auto session = s->ctx.session.cashier().get();
     ConfirmInputs in;
     in.total = total_of(s->ctx);
     in.drafts = s->ctx.active.drafts.get();
@@ -174,7 +174,7 @@ void install_reactions(const StatePtr& s) {
         *was_open = now;
         if (!opened) return;
         untrack([&] {
-            auto session = s->ctx.session.get_untracked();
+            auto session = s->ctx.session.cashier().get_untracked();
             auto tab = s->ctx.active_tab_untracked();
             if (!session || !tab) return;
             if (!tab->cart.selected_invoice_term_id)
@@ -227,7 +227,7 @@ void install_reactions(const StatePtr& s) {
             strip_stale_saldo_favor_drafts(s->ctx, credit.balance);
             tab = s->ctx.active_tab_untracked();
             if (!tab || !tab->payment_drafts.empty()) return;
-            auto session = s->ctx.session.get_untracked();
+            auto session = s->ctx.session.cashier().get_untracked();
             Methods methods = session ? session->allowed_payment_methods : Methods{};
             if (credit.balance && domain::credit_balance::has_usable_saldo_favor(*credit.balance) &&
                 !tab_has_saldo_favor_draft(*tab))
@@ -409,7 +409,7 @@ Node SummaryBox(StatePtr s) {
                  })),
         show(
             [ctx, missing] {
-                auto session = ctx.session.get();
+                auto session = ctx.session.cashier().get();
                 return session && session->allows_partial_payments && missing().is_positive();
             },
             [missing] {
@@ -475,7 +475,7 @@ Node CreditSection(StatePtr s) {
                 on("click",
                    [s, balance, total] {
                        s->credit_error.set(std::nullopt);
-                       auto session = s->ctx.session.get_untracked();
+                       auto session = s->ctx.session.cashier().get_untracked();
                        auto applied = apply_customer_credit(
                            s->ctx, balance, total, session ? session->allowed_payment_methods : Methods{});
                        if (!applied)
@@ -504,7 +504,7 @@ Node TermSection(StatePtr s) {
                            s->term_choice,
                            [ctx] {
                                std::vector<SelectOption> options{{"", "-- Selecciona el término --"}};
-                               if (auto session = ctx.session.get())
+                               if (auto session = ctx.session.cashier().get())
                                    for (const auto& t : session->invoice_terms)
                                        options.push_back({t.id.to_string(), invoice_term_option_text(t)});
                                return options;
@@ -514,7 +514,7 @@ Node TermSection(StatePtr s) {
                               auto id = parse_uuid(e.target_value());
                               s->term_choice.set(e.target_value());
                               std::optional<std::string> content;
-                              if (auto session = s->ctx.session.get_untracked(); session && id)
+                              if (auto session = s->ctx.session.cashier().get_untracked(); session && id)
                                   for (const auto& t : session->invoice_terms)
                                       if (t.id == *id) content = t.content;
                               s->ctx.set_active_invoice_term(id, content);
@@ -535,7 +535,7 @@ Node CostCentreSection(StatePtr s) {
     auto ctx = s->ctx;
     return show(
         [ctx] {
-            auto session = ctx.session.get();
+            auto session = ctx.session.cashier().get();
             return session && !session->allowed_cost_centers.empty();
         },
         [s, ctx] {
@@ -546,7 +546,7 @@ Node CostCentreSection(StatePtr s) {
                            s->cost_choice,
                            [ctx] {
                                std::vector<SelectOption> options{{"", "-- Selecciona el centro de costo --"}};
-                               if (auto session = ctx.session.get())
+                               if (auto session = ctx.session.cashier().get())
                                    for (const auto& c : session->allowed_cost_centers)
                                        options.push_back({c.cost_center_id.to_string(),
                                                           c.name.value_or(c.code.value_or(""))});
@@ -566,7 +566,7 @@ Node Footer(StatePtr s) {
         return ctx.active.cart.with([](const auto& c) { return is_full_gift_sale(c); });
     };
     auto deferred_shown = [s, ctx] {
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         if (!session || !session->allows_credit_payments || !total_of(ctx).is_positive()) return false;
         return !terms_required(ctx) || parse_uuid(s->term_choice.get()).has_value();
     };
@@ -621,7 +621,7 @@ Node Body(StatePtr s) {
     auto ctx = s->ctx;
     toolkit::Fn<Methods()> allowed_methods = [ctx] { return methods_of(ctx); };
     auto add_draft = [s] {
-        auto session = s->ctx.session.get_untracked();
+        auto session = s->ctx.session.cashier().get_untracked();
         Methods methods = session ? session->allowed_payment_methods : Methods{};
         Decimal missing = untrack(
             [&] { return positive_gap(total_of(s->ctx), paid_of(s->ctx.active.drafts.get_untracked())); });

@@ -217,9 +217,9 @@ Node PaymentLine(PaymentDraft payment) {
 
 Node ReceiptBody(InvoiceSnapshot snapshot) {
     auto ctx = state::app_state::expect_pos_context();
-    auto tenant = ctx.tenant_info.get_untracked();
+    auto tenant = ctx.session.tenant_info().get_untracked();
     std::optional<std::string> cashier;
-    if (auto session = ctx.session.get_untracked(); session && !session->display_name.empty())
+    if (auto session = ctx.session.cashier().get_untracked(); session && !session->display_name.empty())
         cashier = session->display_name;
     const InvoiceSnapshot& s = snapshot;
 

@@ -27,7 +27,7 @@ Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services) {
     shift_poll::ShiftBarValues values;
     shift_poll::spawn_shift_poll(ctx, std::move(services), values);
     return show(
-        [ctx] { return ctx.shift_state.get() == ShiftState::Open; },
+        [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
         [values] {
             return div(
                 cls("print:hidden shrink-0 px-3 py-1"),

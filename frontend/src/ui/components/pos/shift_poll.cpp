@@ -54,7 +54,7 @@ ShiftPollServices shift_poll_services(PosContext ctx) {
 }
 
 Task<void> shift_poll_pass(PosContext ctx, ShiftPollServices services, ShiftBarValues values) {
-    if (ctx.shift_state.get_untracked() != ShiftState::Open) {
+    if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
         clear(values);
         co_return;
     }
@@ -71,7 +71,7 @@ Task<void> shift_poll_pass(PosContext ctx, ShiftPollServices services, ShiftBarV
         values.sales.set(sales ? sales->size() : 0);
         values.shift.set(shift);
     });
-    if (!may_see_pending(ctx.session.get_untracked())) {
+    if (!may_see_pending(ctx.session.cashier().get_untracked())) {
         values.pending.set(0);
         co_return;
     }

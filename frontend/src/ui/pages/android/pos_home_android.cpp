@@ -82,7 +82,7 @@ void print_order(const CompactPtr& c) {
         auto shift = co_await std::move(resolving);
         if (!shift) co_return;  // no open shift: no voucher
         m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
-            m->ctx.session, shift->id, pending.outcome, pending.customer_label, pending.lines));
+            m->ctx.session.cashier(), shift->id, pending.outcome, pending.customer_label, pending.lines));
     });
 }
 
