@@ -63,9 +63,6 @@ PosContext make_pos_context() {
         .tabs = create_signal(std::vector<ParkedSale>{}),
         .active_tab_id = create_signal(std::optional<Uuid>{}),
         .checkout_tab_id = create_signal(std::optional<Uuid>{}),
-        .pending_discount = create_signal(std::optional<PendingDiscountRequest>{}),
-        .gift_iva_prompt_line = create_signal(std::optional<Uuid>{}),
-        .line_editor_line = create_signal(std::optional<Uuid>{}),
         .sale_store = storage::sale_store::build_default_store(),
         .shift_store = storage::shift_store::build_default_store(),
         .catalog_store = storage::catalog_store::build_default_store(),
@@ -260,19 +257,6 @@ std::optional<ParkedSale> PosContext::rename_tab(const Uuid& tab_id, std::string
         }
     });
     return changed;
-}
-
-void PosContext::maybe_prompt_gift_iva_after_discount(const Uuid& line_id) const {
-    auto tab = active_tab();
-    std::optional<Uuid> prompt;
-    if (tab) {
-        for (const auto& line : tab->cart.lines) {
-            if (line.product.id != line_id) continue;
-            if (line.needs_gift_confirmation()) prompt = line_id;
-            break;
-        }
-    }
-    gift_iva_prompt_line.set(prompt);
 }
 
 void PosContext::apply_catalog_products(std::vector<CatalogProduct> products) const {

@@ -61,13 +61,6 @@ using infrastructure::storage::parked_store::ParkedSale;
 using toolkit::reactive::Memo;
 using toolkit::reactive::Signal;
 
-struct PendingDiscountRequest {
-    Uuid line_id;
-    Decimal value;
-    DiscountKind kind;
-    Decimal max_percent;
-};
-
 // CustomerCache: customers seen in this page's life, by id; a later entry replaces.
 struct CustomerCache {
     std::mutex lock;
@@ -93,9 +86,6 @@ struct PosContext {
     Signal<std::optional<Uuid>> active_tab_id;
     // The tab a sale, an order or a layaway is being made from; the tabs hold still meanwhile.
     Signal<std::optional<Uuid>> checkout_tab_id;
-    Signal<std::optional<PendingDiscountRequest>> pending_discount;
-    Signal<std::optional<Uuid>> gift_iva_prompt_line;
-    Signal<std::optional<Uuid>> line_editor_line;
     std::shared_ptr<infrastructure::storage::sale_store::SaleStore> sale_store;
     std::shared_ptr<infrastructure::storage::shift_store::ShiftStore> shift_store;
     std::shared_ptr<infrastructure::storage::catalog_store::CatalogStore> catalog_store;
@@ -133,7 +123,6 @@ struct PosContext {
     std::optional<ParkedSale> set_line_gift_iva_payer(const Uuid& line_id, GiftIvaPayer payer) const;
     std::optional<ParkedSale> set_active_customer(std::optional<CustomerDraft> customer) const;
     std::optional<ParkedSale> rename_tab(const Uuid& tab_id, std::string label) const;
-    void maybe_prompt_gift_iva_after_discount(const Uuid& line_id) const;
     void apply_catalog_products(std::vector<CatalogProduct> products) const;
 };
 

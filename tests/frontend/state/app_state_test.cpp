@@ -279,16 +279,6 @@ TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {
     EXPECT_EQ(stored(1).updated_at, t0);  // not stamped
 }
 
-TEST_F(PosContextTest, GiftPromptIsClearedWhenNothingNeedsIt) {
-    ctx.gift_iva_prompt_line.set(id(5));
-    ctx.maybe_prompt_gift_iva_after_discount(id(5));  // no active tab
-    EXPECT_FALSE(ctx.gift_iva_prompt_line.get_untracked());
-    with_tabs({tab(1)}, 1);
-    ctx.gift_iva_prompt_line.set(id(5));
-    ctx.maybe_prompt_gift_iva_after_discount(id(5));  // no such line
-    EXPECT_FALSE(ctx.gift_iva_prompt_line.get_untracked());
-}
-
 TEST(PosContextProvision, ComponentsBelowFindTheSameContext) {
     auto root = toolkit::reactive::create_root([] {
         auto provided = provide_pos_context();

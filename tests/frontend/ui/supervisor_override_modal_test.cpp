@@ -17,6 +17,7 @@
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace supervisor_override_modal_test {
 
@@ -28,9 +29,10 @@ using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::cart::CartLine;
 using quillmark_ui::domain::cart::DiscountKind;
 using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
-using quillmark_ui::state::app_state::PendingDiscountRequest;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::ui::components::pos::supervisor_override_modal::SupervisorOverrideModal;
+using quillmark_ui::ui::pages::sale_prompts::PendingDiscountRequest;
+using quillmark_ui::ui::pages::sale_prompts::SalePrompts;
 
 namespace {
 
@@ -59,6 +61,7 @@ protected:
             env.api = net.api();
             toolkit::reactive::provide_context(env.ctx);
             toolkit::reactive::provide_context(env);
+            quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             ctx = env.ctx;
             ctx->tabs.set({tab(tab_a), tab(tab_b)});
             ctx->active_tab_id.set(tab_a);
@@ -87,9 +90,8 @@ protected:
         return t;
     }
     void ask_discount() {
-        ctx->line_editor_line.set(product);
-        ctx->pending_discount.set(
-            PendingDiscountRequest{product, dec("25"), DiscountKind::Percent, dec("15.5")});
+        prompts.edit_line(product);
+        prompts.hold_discount(PendingDiscountRequest{product, dec("25"), DiscountKind::Percent, dec("15.5")});
     }
 
     NodeId panel() const {
@@ -126,6 +128,7 @@ protected:
     std::shared_ptr<toolkit::async::ManualLoop> loop;
     std::optional<toolkit::reactive::Root> root;
     std::optional<PosContext> ctx;
+    SalePrompts prompts;
     fakes::Env net;
     DateTime now = page_now;
 };
@@ -154,7 +157,7 @@ TEST_F(SupervisorOverrideModalTest, OpensForAPendingDiscountAndClosingDropsIt) {
         else
             click(way);
         EXPECT_EQ(panel(), 0u);
-        EXPECT_FALSE(ctx->pending_discount.get_untracked());
+        EXPECT_FALSE(prompts.pending_discount().get_untracked());
         ask_discount();  // opened again: an empty form, no error
         EXPECT_EQ(typed(0), "");
         EXPECT_EQ(typed(1), "");
@@ -164,7 +167,7 @@ TEST_F(SupervisorOverrideModalTest, OpensForAPendingDiscountAndClosingDropsIt) {
     }
     EXPECT_EQ(line().discount_value, Decimal{});
     EXPECT_FALSE(ctx->active_tab_untracked()->override_user_id);
-    EXPECT_EQ(ctx->line_editor_line.get_untracked(), std::optional<Uuid>(product));
+    EXPECT_EQ(prompts.editing_line().get_untracked(), std::optional<Uuid>(product));
 }
 
 TEST_F(SupervisorOverrideModalTest, BothCredentialsAreRequiredBeforeAnythingIsSent) {
@@ -215,8 +218,8 @@ TEST_F(SupervisorOverrideModalTest, AnAcceptedSupervisorAppliesTheHeldBackDiscou
     loop->run_until_idle();
 
     EXPECT_EQ(panel(), 0u);
-    EXPECT_FALSE(ctx->pending_discount.get_untracked());
-    EXPECT_FALSE(ctx->line_editor_line.get_untracked());
+    EXPECT_FALSE(prompts.pending_discount().get_untracked());
+    EXPECT_FALSE(prompts.editing_line().get_untracked());
     EXPECT_EQ(line().discount_value, dec("25"));
     EXPECT_EQ(line().discount_kind, DiscountKind::Percent);
     auto t = *ctx->active_tab_untracked();
@@ -275,7 +278,7 @@ TEST_F(SupervisorOverrideModalTest, RefusalsKeepTheCartAndWhatWasTyped) {
                   std::optional<std::string>(R"({"username":"maria","password":"9999"})"));
         EXPECT_EQ(doc->text_content(submit_button()), "Autorizar");
         EXPECT_FALSE(doc->attribute(submit_button(), "disabled").has_value());
-        EXPECT_TRUE(ctx->pending_discount.get_untracked());
+        EXPECT_TRUE(prompts.pending_discount().get_untracked());
         EXPECT_EQ(line().discount_value, Decimal{});
         EXPECT_FALSE(ctx->active_tab_untracked()->override_user_id);
     }

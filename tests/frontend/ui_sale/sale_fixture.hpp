@@ -31,6 +31,7 @@
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/fake_page.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace sale_fixture {
 
@@ -108,13 +109,14 @@ protected:
         release_backends();
     }
 
-    // mount_with_context: provides a fresh environment (and its PosContext), then builds
-    // `view` below it.
+    // mount_with_context: provides a fresh environment (and its PosContext) and the sale
+    // screen's prompts, then builds `view` below it.
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
         mount_under(
             [this] {
                 ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
                 ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
+                quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             },
             std::move(view));
     }
@@ -137,6 +139,7 @@ protected:
     }
 
     std::optional<PosContext> ctx;
+    quillmark_ui::ui::pages::sale_prompts::SalePrompts prompts;
 };
 
 }  // namespace sale_fixture

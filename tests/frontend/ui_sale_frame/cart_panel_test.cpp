@@ -67,7 +67,7 @@ protected:
     NodeId quantity_field() const { return input_at(1); }
     NodeId discount_field() const { return input_at(2); }
     NodeId kind_choice() const { return all("select").at(0); }
-    bool editor_open() const { return ctx->line_editor_line.get_untracked().has_value(); }
+    bool editor_open() const { return prompts->editing_line().get_untracked().has_value(); }
 };
 
 TEST(DiscountPercent, CapsPercentsAtOneHundredAndAmountsAtTheGross) {
@@ -295,7 +295,7 @@ TEST_F(CartTest, APriceOfZeroAsksTheGiftQuestion) {
     click("Guardar");
     ASSERT_TRUE(cart_line(1)->override_price);
     EXPECT_TRUE(cart_line(1)->override_price->is_zero());
-    EXPECT_EQ(ctx->gift_iva_prompt_line.get_untracked(), uuid_n(1));
+    EXPECT_EQ(prompts->gift_iva_line().get_untracked(), uuid_n(1));
 }
 
 TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
@@ -307,7 +307,7 @@ TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     type(discount_field(), "15");
     click("Guardar");
 
-    auto request = ctx->pending_discount.get_untracked();
+    auto request = prompts->pending_discount().get_untracked();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->line_id, uuid_n(1));
     EXPECT_EQ(request->value, dec("15"));
@@ -322,10 +322,10 @@ TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     EXPECT_EQ(stored_tabs().at(0).cart.lines.at(0).quantity, dec("3"));
 
     // Exactly at the limit, it is applied.
-    ctx->pending_discount.set(std::nullopt);
+    prompts->drop_pending_discount();
     type(discount_field(), "10");
     click("Guardar");
-    EXPECT_FALSE(ctx->pending_discount.get_untracked());
+    EXPECT_FALSE(prompts->pending_discount().get_untracked());
     EXPECT_EQ(cart_line(1)->discount_value, dec("10"));
 }
 
@@ -355,7 +355,7 @@ TEST_F(CartTest, ThePermissionOrAnActiveOverrideLiftsTheLimit) {
         edit(1);
         type(discount_field(), "150");
         click("Guardar");
-        EXPECT_EQ(ctx->pending_discount.get_untracked().has_value(), !c.applied) << c.name;
+        EXPECT_EQ(prompts->pending_discount().get_untracked().has_value(), !c.applied) << c.name;
         // Stored as typed, even above 100 %.
         EXPECT_EQ(cart_line(1)->discount_value, c.applied ? dec("150") : dec("0")) << c.name;
         EXPECT_EQ(editor_open(), !c.applied) << c.name;
@@ -425,7 +425,7 @@ TEST_F(CartTest, AChangeOfTheTabReloadsWhatWasTyped) {
     settle();
     EXPECT_TRUE(editor_open());
     EXPECT_FALSE(shows("Cantidad"));
-    ctx->line_editor_line.set(std::nullopt);
+    prompts->close_line_editor();
     settle();
 }
 

@@ -1,5 +1,6 @@
 // SaleFrameFixture: the sale screen's frame components on the in-memory document, over a
-// context with memory stores, a server scripted per path and the manual event loop.
+// context with memory stores and the screen's prompts, a server scripted per path and the
+// manual event loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/web/fake_page.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace frame {
 
@@ -109,6 +111,8 @@ protected:
             made.ctx.clock = [] { return now_utc; };
             toolkit::reactive::provide_context(made.ctx);
             toolkit::reactive::provide_context(made);
+            prompts.emplace();
+            quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(*prompts);
             env = made;
             ctx = made.ctx;
             ctx->tabs.set(tabs);
@@ -190,6 +194,8 @@ protected:
     std::optional<toolkit::reactive::Root> root;
     std::optional<PosContext> ctx;
     std::optional<AppEnv> env;
+    // The sale screen's questions, as the screen provides them to these components.
+    std::optional<quillmark_ui::ui::pages::sale_prompts::SalePrompts> prompts;
 };
 
 }  // namespace frame

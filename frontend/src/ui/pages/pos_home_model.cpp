@@ -34,6 +34,7 @@ using toolkit::reactive::create_memo;
 
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
     auto m = std::make_shared<PosHomeModel>(ctx, services);
+    sale_prompts::provide_sale_prompts(m->prompts);
     m->cart_empty =
         create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); });
     m->can_checkout =
@@ -161,8 +162,8 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
-    create_effect([m, ctx, was = std::make_shared<bool>(false)] {
-        bool now = ctx.line_editor_line.get().has_value();
+    create_effect([m, was = std::make_shared<bool>(false)] {
+        bool now = m->prompts.editing_line().get().has_value();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
