@@ -89,7 +89,7 @@ Task<Result<InvoiceSnapshot>> build_snapshot_from_invoice(AppEnv env, Uuid invoi
     lines.reserve(details->size());
     for (const auto& d : *details) lines.push_back(line_detail_to_cart(d));
     co_return paid_document(invoice_id, shift_id, customer_name, invoice_number, total, std::move(lines),
-                            std::move(drafts), std::nullopt, env.ctx.clock());
+                            std::move(drafts), std::nullopt, env.clock());
 }
 
 InvoiceSnapshot snapshot_from_order_fulfill(const Uuid& invoice_id, const Uuid& shift_id,

@@ -83,7 +83,7 @@ CartLine return_line_to_cart(const domain::invoice::ShiftReturnLine& line) {
 InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& v) {
     InvoiceSnapshot s{};
     s.document_id = v.return_id;
-    s.created_at = v.created_at ? *v.created_at : env.ctx.clock();
+    s.created_at = v.created_at ? *v.created_at : env.clock();
     s.lines = v.lines;
     s.totals = {v.subtotal, v.vat, v.total, Decimal(0)};
     s.payment_kind = PaymentMethodKind::Other;

@@ -51,7 +51,7 @@ Task<void> refresh_tenant_info(AppEnv env) {
 
 // close_stale: the local shift is no longer the cashier's or the server's.
 Task<Result<void>> close_stale(AppEnv env, Uuid shift_id) {
-    auto closing = env.ctx.shift_store->close(shift_id);
+    auto closing = env.shift_store->close(shift_id);
     auto closed = co_await std::move(closing);
     if (!closed) co_return closed;
     env.ctx.session.mark_shift_closed();
@@ -79,7 +79,7 @@ Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env
     if (!session) co_return tl::unexpected(std::move(session).error());
     if (!*session) co_return NoShiftToResume{false};
 
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (!*active || (*active)->closed_at) co_return NoShiftToResume{false};
@@ -115,7 +115,7 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
     if (!*resolved) co_return tl::unexpected(PosError::message(no_session_text));
     PosCashierIdentity session = std::move(**resolved);
 
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (*active) {
@@ -132,12 +132,12 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
 
     ShiftLocal shift;
     shift.id = Uuid::new_v4(infrastructure::wire_time::random_bytes());
-    shift.opened_at = env.ctx.clock();
+    shift.opened_at = env.clock();
     shift.terminal_label = std::move(terminal_label);
     shift.cashier_user_id = session.user_id;
     shift.tenant_id = session.tenant_id;
     shift.initial_cash = initial_cash;
-    auto saving = env.ctx.shift_store->save(shift);
+    auto saving = env.shift_store->save(shift);
     auto saved = co_await std::move(saving);
     if (!saved) co_return saved;
 
@@ -165,14 +165,14 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
                 last_error->display() + ".");
     }
 
-    auto loading = tabs_service::TabsService::load_for_shift(env.ctx, shift.id);
+    auto loading = tabs_service::TabsService::load_for_shift(env, shift.id);
     (void)co_await std::move(loading);
     env.ctx.session.mark_shift_open();
     co_return Result<void>{};
 }
 
 Task<Result<void>> ShiftService::retry_notify_open_shift(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (!*active) co_return tl::unexpected(PosError::message("No hay turno abierto en este dispositivo."));
@@ -197,7 +197,7 @@ Task<Result<infrastructure::api::voucher_api::PosShiftCloseVoucher>> ShiftServic
         env.api, shift_id, counted_cash, std::move(notes));
     auto voucher = co_await std::move(closing_remote);
     if (!voucher) co_return tl::unexpected(std::move(voucher).error());
-    auto closing = env.ctx.shift_store->close(shift_id);
+    auto closing = env.shift_store->close(shift_id);
     auto closed = co_await std::move(closing);
     if (!closed) co_return tl::unexpected(std::move(closed).error());
     env.ctx.session.mark_shift_closed();
@@ -205,7 +205,7 @@ Task<Result<infrastructure::api::voucher_api::PosShiftCloseVoucher>> ShiftServic
 }
 
 Task<void> ShiftService::sync_shift_signal_from_store(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (active && *active)
         env.ctx.session.mark_shift_open();

@@ -36,8 +36,7 @@ std::string customers_json(std::initializer_list<std::pair<int, const char*>> li
 }
 
 std::optional<std::string> cached_name(const AppEnv& env, std::uint8_t n) {
-    auto& cache = *env.ctx.customer_cache;
-    std::lock_guard guard(cache.lock);
+    auto& cache = *env.customer_cache;
     auto it = cache.by_id.find(uuid_n(n));
     if (it == cache.by_id.end()) return std::nullopt;
     return it->second.name;

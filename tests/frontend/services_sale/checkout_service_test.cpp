@@ -77,6 +77,9 @@ class CheckoutTest : public ServicesHarness {
 protected:
     void SetUp() override {
         ServicesHarness::SetUp();
+        sign_in_marta();
+    }
+    void sign_in_marta() {
         PosCashierIdentity who;
         who.user_id = uuid_n(80);
         who.display_name = "Marta";
@@ -96,10 +99,9 @@ protected:
         return tab;
     }
     void activate(const ParkedSale& tab) {
-        auto stored = env.ctx.parked_store->upsert(tab);
+        auto stored = env.parked_store->upsert(tab);
         (void)run(std::move(stored));
-        env.ctx.tabs.set({tab});
-        env.ctx.active_tab_id.set(tab.id);
+        env.ctx.tabs.show_loaded({tab});
     }
     void session(const std::function<void(PosCashierIdentity&)>& edit) {
         auto who = *env.ctx.session.cashier().get_untracked();
@@ -107,7 +109,7 @@ protected:
         env.ctx.session.sign_in(std::move(who));
     }
     bool tab_still_open(const Uuid& id) {
-        for (const auto& t : env.ctx.tabs.get_untracked())
+        for (const auto& t : env.ctx.tabs.all().get_untracked())
             if (t.id == id) return true;
         return false;
     }
@@ -143,7 +145,7 @@ TEST_F(CheckoutTest, ChecksRunInOrderAndNothingIsSentWhenOneFails) {
         {"No se pudo leer el turno local: No se pudo leer la base de datos local (disco lleno).. Cierra y "
          "reabre el "
          "turno.",
-         [](ParkedSale&, CheckoutTest& t) { t.env.ctx.shift_store = std::make_shared<FailingShiftStore>(); },
+         [](ParkedSale&, CheckoutTest& t) { t.env.shift_store = std::make_shared<FailingShiftStore>(); },
          false},
         {"No hay un turno abierto. Abra un turno antes de cobrar.", [](ParkedSale&, CheckoutTest&) {}, false},
         {"Esta caja no tiene habilitado el cobro a crédito.",
@@ -292,8 +294,8 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsLeaveNothingStoredAndKeepTheTab) 
                                             "delete_sale " + id}));
         EXPECT_FALSE(sales->row(shift.id, *Uuid::parse(id)));
         EXPECT_TRUE(tab_still_open(tab.id));
-        EXPECT_EQ(env.ctx.tabs.get_untracked().front().checkout_local_id, std::nullopt);
-        EXPECT_EQ(run(env.ctx.parked_store->list(shift.id))->front().checkout_local_id, std::nullopt);
+        EXPECT_EQ(env.ctx.tabs.all().get_untracked().front().checkout_local_id, std::nullopt);
+        EXPECT_EQ(run(env.parked_store->list(shift.id))->front().checkout_local_id, std::nullopt);
         EXPECT_EQ(net.transport->requests.size(), 1u);
         TearDown();
     }
@@ -376,7 +378,7 @@ TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) 
     ASSERT_EQ(net.transport->requests.size(), 2u);  // the upload, unanswered
     ASSERT_FALSE(running.is_set());
     EXPECT_FALSE(tab_still_open(tab.id));
-    auto parked = run(env.ctx.parked_store->list(shift.id));
+    auto parked = run(env.parked_store->list(shift.id));
     ASSERT_TRUE(parked.has_value());
     for (const auto& t : *parked) EXPECT_NE(t.id, tab.id);
     EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
@@ -407,21 +409,21 @@ TEST_F(CheckoutTest, WhileThePostIsOutTheSaleIsStoredHeldAndItsTabMarked) {
         other.id = uuid_n(101);
         other.label = "Cuenta 2";
         activate(sold);
-        (void)run(env.ctx.parked_store->upsert(other));
-        env.ctx.tabs.set({sold, other});
+        (void)run(env.parked_store->upsert(other));
+        env.ctx.tabs.show_loaded({sold, other});
         net.transport->hold = true;
         auto running = quillmark_ui::infrastructure::task::start(CheckoutService::submit_active_tab(env));
         ASSERT_FALSE(running.is_set());
-        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), sold.id);
+        EXPECT_EQ(env.ctx.tabs.checkout_tab_id().get_untracked(), sold.id);
         const auto id = *Uuid::parse(sales->commands().front().substr(5));
         EXPECT_EQ(sales->row(shift.id, id)->status, OfflineSaleStatus::Syncing);
-        const auto parked = run(env.ctx.parked_store->list(shift.id));
+        const auto parked = run(env.parked_store->list(shift.id));
         ASSERT_TRUE(parked.has_value());
         ASSERT_EQ(parked->size(), 2u);
         EXPECT_EQ(parked->front().checkout_local_id, id);
         EXPECT_EQ(parked->back().checkout_local_id, std::nullopt);
 
-        env.ctx.active_tab_id.set(other.id);  // the cashier looks at Cuenta 2
+        env.ctx.tabs.activate(other.id);  // the cashier looks at Cuenta 2
         fakes::http::TransportAnswer answer;
         answer.status = c.status;
         answer.body = c.status == 201 ? accepted_body() : "caído";
@@ -433,8 +435,8 @@ TEST_F(CheckoutTest, WhileThePostIsOutTheSaleIsStoredHeldAndItsTabMarked) {
         EXPECT_EQ(result->queued, c.queued);
         EXPECT_FALSE(tab_still_open(sold.id));
         EXPECT_TRUE(tab_still_open(other.id));
-        EXPECT_EQ(env.ctx.active_tab_id.get_untracked(), other.id);
-        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), std::nullopt);
+        EXPECT_EQ(env.ctx.tabs.active_id().get_untracked(), other.id);
+        EXPECT_EQ(env.ctx.tabs.checkout_tab_id().get_untracked(), std::nullopt);
         TearDown();
     }
 }
@@ -456,9 +458,6 @@ TEST_F(CheckoutTest, ASaleTheUploadLoopHoldsIsNotPostedByTheCheckout) {
 }
 
 TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack) {
-    const auto shift = open_shift();
-    auto tab = make_tab();
-    activate(tab);
     class NoDelete final : public quillmark_ui::infrastructure::storage::parked_store::ParkedStore {
     public:
         quillmark_ui::infrastructure::storage::parked_store::MemParkedStore mem;
@@ -468,9 +467,11 @@ TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack
             co_return tl::unexpected(PosError::local_db("disco lleno"));
         }
     };
-    auto parked = std::make_shared<NoDelete>();
-    (void)run(parked->upsert(tab));
-    env.ctx.parked_store = parked;
+    use_parked_store(std::make_shared<NoDelete>());
+    sign_in_marta();
+    const auto shift = open_shift();
+    auto tab = make_tab();
+    activate(tab);
     net.transport->reply(201, accepted_body());
     testing::internal::CaptureStderr();
     auto result = run(CheckoutService::submit_active_tab(env));
@@ -480,7 +481,7 @@ TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack
     EXPECT_FALSE(tab_still_open(tab.id));
 
     // The restart: the row is still there, marked with a sale the outbox holds.
-    ASSERT_TRUE(run(quillmark_ui::application::tabs_service::TabsService::load_for_shift(env.ctx, shift.id)));
+    ASSERT_TRUE(run(quillmark_ui::application::tabs_service::TabsService::load_for_shift(env, shift.id)));
     EXPECT_FALSE(tab_still_open(tab.id));
 }
 

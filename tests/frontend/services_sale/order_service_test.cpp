@@ -47,13 +47,12 @@ public:
         return tab;
     }
     void activate(const ParkedSale& tab) {
-        auto stored = env.ctx.parked_store->upsert(tab);
+        auto stored = env.parked_store->upsert(tab);
         (void)run(std::move(stored));
-        env.ctx.tabs.set({tab});
-        env.ctx.active_tab_id.set(tab.id);
+        env.ctx.tabs.show_loaded({tab});
     }
     bool tab_open(const Uuid& id) {
-        for (const auto& t : env.ctx.tabs.get_untracked())
+        for (const auto& t : env.ctx.tabs.all().get_untracked())
             if (t.id == id) return true;
         return false;
     }

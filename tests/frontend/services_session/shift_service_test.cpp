@@ -50,15 +50,15 @@ protected:
     ShiftLocal local_shift(int user) {
         ShiftLocal s;
         s.id = uuid(77);
-        s.opened_at = env.ctx.clock();
+        s.opened_at = env.clock();
         s.terminal_label = "Caja norte";
         s.cashier_user_id = uuid(user);
         s.tenant_id = uuid(2);
         s.initial_cash = *Decimal::parse("50000");
         return s;
     }
-    void with_local_shift(int user) { (void)fakes::run_now(env.ctx.shift_store->save(local_shift(user))); }
-    std::optional<ShiftLocal> active() { return *fakes::run_now(env.ctx.shift_store->get_active()); }
+    void with_local_shift(int user) { (void)fakes::run_now(env.shift_store->save(local_shift(user))); }
+    std::optional<ShiftLocal> active() { return *fakes::run_now(env.shift_store->get_active()); }
     std::optional<std::string> notice() const { return env.ctx.session.shift_sync_error().get_untracked(); }
     std::size_t notices_sent() const {
         std::size_t n = 0;
@@ -139,8 +139,7 @@ TEST_F(ShiftServiceTest, EnteringTheShiftPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         env.ctx.session.clear_shift_sync_error();
         env.ctx.session.mark_shift_open();
         env.ctx.session.sign_in(cashier(1, c.register_number));
@@ -193,7 +192,7 @@ TEST_F(ShiftServiceTest, OpeningWithTheServerConfirmingAtOnce) {
     EXPECT_EQ(shift->tenant_id, uuid(2));
     EXPECT_EQ(shift->terminal_label, "Caja norte");
     EXPECT_EQ(shift->initial_cash.to_string(), "1000.50");
-    EXPECT_EQ(shift->opened_at, env.ctx.clock());
+    EXPECT_EQ(shift->opened_at, env.clock());
     EXPECT_EQ(notices_sent(), 1u);
     for (const auto& r : server->requests)
         if (r.url == base + notice_path) {
@@ -203,8 +202,8 @@ TEST_F(ShiftServiceTest, OpeningWithTheServerConfirmingAtOnce) {
         }
     EXPECT_EQ(notice(), std::nullopt);
     EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
-    ASSERT_EQ(env.ctx.tabs.get_untracked().size(), 1u);
-    EXPECT_EQ(env.ctx.tabs.get_untracked()[0].shift_id, shift->id);
+    ASSERT_EQ(env.ctx.tabs.all().get_untracked().size(), 1u);
+    EXPECT_EQ(env.ctx.tabs.all().get_untracked()[0].shift_id, shift->id);
     ASSERT_TRUE(env.ctx.session.tenant_info().get_untracked());
     EXPECT_EQ(env.ctx.session.tenant_info().get_untracked()->company_name, "ACME");
 }
@@ -225,8 +224,7 @@ TEST_F(ShiftServiceTest, OpeningWhileTheServerFailsRetriesThenOpensLocally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         env.ctx.session.sign_in(cashier(1));
         env.ctx.session.mark_shift_closed();
         server = std::make_shared<fakes::RoutedTransport>(base);
@@ -251,7 +249,7 @@ TEST_F(ShiftServiceTest, OpeningWhileTheServerFailsRetriesThenOpensLocally) {
         }
         EXPECT_TRUE(active());
         EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
-        EXPECT_EQ(env.ctx.tabs.get_untracked().size(), 1u);
+        EXPECT_EQ(env.ctx.tabs.all().get_untracked().size(), 1u);
     }
 }
 
@@ -306,8 +304,7 @@ TEST_F(ShiftServiceTest, OpeningOverALocalOpenShift) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         with_local_shift(1);
         env.ctx.session.sign_in(cashier(1, c.register_number));
         server = std::make_shared<fakes::RoutedTransport>(base);
@@ -352,8 +349,7 @@ TEST_F(ShiftServiceTest, RetryingTheNotice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         if (c.shift) with_local_shift(1);
         if (c.session)
             env.ctx.session.sign_in(cashier(1));
@@ -391,8 +387,7 @@ TEST_F(ShiftServiceTest, ClosingWithTheVoucher) {
         R"(","closedByName":"Ana","closedAt":"2026-01-01T00:00:00Z","isForcedClose":false})";
     for (bool server_ok : {false, true}) {
         SCOPED_TRACE(server_ok);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         with_local_shift(1);
         env.ctx.session.mark_shift_open();
         server = std::make_shared<fakes::RoutedTransport>(base);

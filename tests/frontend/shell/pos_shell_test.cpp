@@ -64,6 +64,9 @@ struct FakeShell {
     std::vector<std::string> log;
     std::vector<std::string> loads;
     PosContext* ctx = nullptr;
+    std::shared_ptr<quillmark_ui::infrastructure::storage::shift_store::MemShiftStore> shifts =
+        std::make_shared<quillmark_ui::infrastructure::storage::shift_store::MemShiftStore>(
+            [] { return DateTime{}; });
 
     ShellServices services() {
         return ShellServices{
@@ -92,6 +95,7 @@ struct FakeShell {
                 }
                 return done();
             },
+            [this] { return shifts->get_active(); },
             [this](Uuid id) {
                 log.push_back("tabs " + id.to_string());
                 return done();
@@ -133,10 +137,10 @@ protected:
         });
     }
     void open_shift_in_store() {
-        // The context's store is made when the shell mounts; put a shift in it then.
+        // The shell reads the open shift through its services' store.
         quillmark_ui::infrastructure::storage::shift_store::ShiftLocal shift{
             shift_id, DateTime{}, std::nullopt, std::nullopt, cashier().user_id, tenant_id, {}};
-        ASSERT_TRUE(fakes::run_now(ctx->shift_store->save(shift)));
+        ASSERT_TRUE(fakes::run_now(fake.shifts->save(shift)));
     }
     std::vector<std::string> navigations() const {
         std::vector<std::string> out;
@@ -288,8 +292,8 @@ TEST_F(PosShellTest, LeavingWithoutClosingSignsOutAndLoadsTheSignInPageAfresh) {
     click(button("Salir sin cerrar"));
     EXPECT_EQ(fake.log.back(), "logout");
     EXPECT_FALSE(ctx->session.cashier().get_untracked().has_value());
-    EXPECT_TRUE(ctx->tabs.get_untracked().empty());
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), std::nullopt);
+    EXPECT_TRUE(ctx->tabs.all().get_untracked().empty());
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), std::nullopt);
     EXPECT_EQ(fake.loads, std::vector<std::string>{"/"});
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "infrastructure/storage/parked_store.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/reactive/reactive.hpp"
 
@@ -45,23 +46,24 @@ PaymentDraft draft(int n, PaymentMethodKind kind) {
 class PosContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx = make_pos_context();
-        ctx.clock = [this] { return now; };
+        ctx = make_pos_context(
+            std::make_shared<quillmark_ui::infrastructure::storage::parked_store::MemParkedStore>(),
+            [this] { return now; });
         root = toolkit::reactive::create_root([this] {
             toolkit::reactive::create_render_effect([this] {
-                (void)ctx.tabs.with([](const auto&) { return 0; });
+                (void)ctx.tabs.all().with([](const auto&) { return 0; });
                 ++tab_notifications;
             });
         });
         tab_notifications = 0;
     }
     void with_tabs(std::vector<ParkedSale> tabs, std::optional<int> active) {
-        ctx.tabs.set(std::move(tabs));
-        ctx.active_tab_id.set(active ? std::optional<Uuid>(id(*active)) : std::nullopt);
+        ctx.tabs.show_loaded(std::move(tabs));
+        ctx.tabs.activate(active ? std::optional<Uuid>(id(*active)) : std::nullopt);
         tab_notifications = 0;
     }
     ParkedSale stored(int n) const {
-        for (const auto& t : ctx.tabs.get_untracked())
+        for (const auto& t : ctx.tabs.all().get_untracked())
             if (t.id == id(n)) return t;
         ADD_FAILURE() << "no tab " << n;
         return {};
@@ -76,21 +78,25 @@ protected:
 std::vector<std::pair<const char*, std::function<std::optional<ParkedSale>(const PosContext&)>>>
 operations() {
     return {
-        {"mutate_active", [](const PosContext& c) { return c.mutate_active([](ParkedSale&) {}); }},
-        {"update_active_cart", [](const PosContext& c) { return c.update_active_cart([](PosCart&) {}); }},
-        {"update_draft", [](const PosContext& c) { return c.update_draft(id(9), [](PaymentDraft&) {}); }},
-        {"add_draft", [](const PosContext& c) { return c.add_draft(draft(9, PaymentMethodKind::Card)); }},
-        {"remove_draft", [](const PosContext& c) { return c.remove_draft(id(9)); }},
-        {"replace_drafts", [](const PosContext& c) { return c.replace_drafts({}); }},
-        {"set_checkout_deferred", [](const PosContext& c) { return c.set_checkout_deferred(true); }},
-        {"set_payment_modal_open", [](const PosContext& c) { return c.set_payment_modal_open(true); }},
-        {"set_supervisor_override", [](const PosContext& c) { return c.set_supervisor_override(id(7), t0); }},
+        {"mutate_active", [](const PosContext& c) { return c.tabs.mutate_active([](ParkedSale&) {}); }},
+        {"update_active_cart",
+         [](const PosContext& c) { return c.tabs.update_active_cart([](PosCart&) {}); }},
+        {"update_draft",
+         [](const PosContext& c) { return c.tabs.update_draft(id(9), [](PaymentDraft&) {}); }},
+        {"add_draft",
+         [](const PosContext& c) { return c.tabs.add_draft(draft(9, PaymentMethodKind::Card)); }},
+        {"remove_draft", [](const PosContext& c) { return c.tabs.remove_draft(id(9)); }},
+        {"replace_drafts", [](const PosContext& c) { return c.tabs.replace_drafts({}); }},
+        {"set_checkout_deferred", [](const PosContext& c) { return c.tabs.set_checkout_deferred(true); }},
+        {"set_payment_modal_open", [](const PosContext& c) { return c.tabs.set_payment_modal_open(true); }},
+        {"set_supervisor_override",
+         [](const PosContext& c) { return c.tabs.set_supervisor_override(id(7), t0); }},
         {"set_active_invoice_term",
-         [](const PosContext& c) { return c.set_active_invoice_term(id(5), "30 días"); }},
-        {"set_active_cost_center", [](const PosContext& c) { return c.set_active_cost_center(id(5)); }},
+         [](const PosContext& c) { return c.tabs.set_active_invoice_term(id(5), "30 días"); }},
+        {"set_active_cost_center", [](const PosContext& c) { return c.tabs.set_active_cost_center(id(5)); }},
         {"set_active_customer",
          [](const PosContext& c) {
-             return c.set_active_customer(CustomerDraft{id(3), "Ana", {}});
+             return c.tabs.set_active_customer(CustomerDraft{id(3), "Ana", {}});
          }},
     };
 }
@@ -103,24 +109,22 @@ TEST_F(PosContextTest, StartsWithTheInitialValues) {
     EXPECT_FALSE(ctx.session.shift_resolved().get_untracked());
     EXPECT_EQ(ctx.session.sync_status().get_untracked(), SyncStatus{});
     EXPECT_EQ(ctx.session.auth_status().get_untracked(), AuthStatus::Active);
-    EXPECT_TRUE(ctx.tabs.get_untracked().empty());
-    EXPECT_FALSE(ctx.active_tab_id.get_untracked());
-    EXPECT_TRUE(ctx.sale_store && ctx.shift_store && ctx.catalog_store && ctx.parked_store &&
-                ctx.customer_cache);
+    EXPECT_TRUE(ctx.tabs.all().get_untracked().empty());
+    EXPECT_FALSE(ctx.tabs.active_id().get_untracked());
 }
 
 TEST_F(PosContextTest, WithoutAnActiveTabNothingChangesAndTabsIsNotNotified) {
     with_tabs({tab(1)}, std::nullopt);
-    ctx.customer_draft.set(CustomerDraft{std::nullopt, "Mostrador", {}});
-    EXPECT_TRUE(ctx.active_cart().lines.empty());
-    EXPECT_EQ(ctx.current_customer().label, "Mostrador");
-    EXPECT_FALSE(ctx.has_selected_customer_untracked());
-    EXPECT_FALSE(ctx.has_active_override());
+    ctx.tabs.choose_customer(CustomerDraft{std::nullopt, "Mostrador", {}});
+    EXPECT_TRUE(ctx.tabs.active_cart().lines.empty());
+    EXPECT_EQ(ctx.tabs.current_customer().label, "Mostrador");
+    EXPECT_FALSE(ctx.tabs.has_selected_customer_untracked());
+    EXPECT_FALSE(ctx.tabs.has_active_override());
     for (const auto& [name, op] : operations()) {
         EXPECT_FALSE(op(ctx)) << name;
         EXPECT_EQ(tab_notifications, 0) << name;
     }
-    EXPECT_EQ(ctx.customer_draft.get_untracked().label, "Mostrador");  // set_active_customer left it
+    EXPECT_EQ(ctx.tabs.customer_draft().get_untracked().label, "Mostrador");  // set_active_customer left it
 }
 
 TEST_F(PosContextTest, AnActiveIdWithoutItsTabNotifiesButChangesNothing) {
@@ -131,7 +135,7 @@ TEST_F(PosContextTest, AnActiveIdWithoutItsTabNotifiesButChangesNothing) {
         EXPECT_EQ(tab_notifications, before + 1) << name;
     }
     EXPECT_EQ(stored(1).updated_at, t0);
-    EXPECT_EQ(ctx.customer_draft.get_untracked().label, "Ana");  // set_active_customer still sets it
+    EXPECT_EQ(ctx.tabs.customer_draft().get_untracked().label, "Ana");  // set_active_customer still sets it
 }
 
 TEST_F(PosContextTest, DraftOperationsKeepPaymentMethodOnTheFirstDraft) {
@@ -140,30 +144,30 @@ TEST_F(PosContextTest, DraftOperationsKeepPaymentMethodOnTheFirstDraft) {
     t.checkout_deferred = true;
     with_tabs({t}, 1);
 
-    auto added = ctx.add_draft(draft(11, PaymentMethodKind::Card));
+    auto added = ctx.tabs.add_draft(draft(11, PaymentMethodKind::Card));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->payment_method, PaymentMethodKind::Card);  // the new draft's kind
     EXPECT_FALSE(added->checkout_deferred);
 
-    EXPECT_EQ(ctx.remove_draft(id(11))->payment_method, PaymentMethodKind::Cash);
+    EXPECT_EQ(ctx.tabs.remove_draft(id(11))->payment_method, PaymentMethodKind::Cash);
 
     auto updated =
-        ctx.update_draft(id(99), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::Other; });
+        ctx.tabs.update_draft(id(99), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::Other; });
     ASSERT_TRUE(updated);  // no such draft: still recomputed, stamped and answered
     EXPECT_EQ(updated->payment_method, PaymentMethodKind::Cash);
     EXPECT_EQ(updated->updated_at, now);
 
-    ctx.update_draft(id(10), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::OnlineTransfer; });
+    ctx.tabs.update_draft(id(10), [](PaymentDraft& d) { d.method_kind = PaymentMethodKind::OnlineTransfer; });
     EXPECT_EQ(stored(1).payment_method, PaymentMethodKind::OnlineTransfer);
 
-    ctx.set_checkout_deferred(true);
-    auto emptied = ctx.replace_drafts({});
+    ctx.tabs.set_checkout_deferred(true);
+    auto emptied = ctx.tabs.replace_drafts({});
     EXPECT_TRUE(emptied->payment_drafts.empty());
     EXPECT_FALSE(emptied->payment_method);
     EXPECT_TRUE(emptied->checkout_deferred);  // an empty list leaves it
 
     auto replaced =
-        ctx.replace_drafts({draft(12, PaymentMethodKind::Card), draft(13, PaymentMethodKind::Cash)});
+        ctx.tabs.replace_drafts({draft(12, PaymentMethodKind::Card), draft(13, PaymentMethodKind::Cash)});
     EXPECT_EQ(replaced->payment_method, PaymentMethodKind::Card);
     EXPECT_FALSE(replaced->checkout_deferred);
 }
@@ -190,7 +194,7 @@ TEST_F(PosContextTest, ChoosingAnotherCustomerClearsTheDrafts) {
         t.payment_method = PaymentMethodKind::Card;
         t.checkout_deferred = true;
         with_tabs({t}, 1);
-        auto changed = ctx.set_active_customer(c.after);
+        auto changed = ctx.tabs.set_active_customer(c.after);
         ASSERT_TRUE(changed) << c.name;
         EXPECT_EQ(changed->payment_drafts.size(), c.drafts_kept ? 1u : 0u) << c.name;
         EXPECT_EQ(changed->checkout_deferred, c.drafts_kept) << c.name;
@@ -198,7 +202,7 @@ TEST_F(PosContextTest, ChoosingAnotherCustomerClearsTheDrafts) {
         EXPECT_EQ(changed->customer_label,
                   c.after ? std::optional<std::string>(c.after->label) : std::nullopt)
             << c.name;
-        EXPECT_EQ(ctx.customer_draft.get_untracked().label, c.after ? c.after->label : "") << c.name;
+        EXPECT_EQ(ctx.tabs.customer_draft().get_untracked().label, c.after ? c.after->label : "") << c.name;
     }
 }
 
@@ -225,8 +229,8 @@ TEST_F(PosContextTest, CurrentCustomerAndSelection) {
         t.customer = c.customer;
         t.customer_label = c.label;
         with_tabs({t}, 1);
-        EXPECT_EQ(ctx.current_customer().label, c.expected_label) << c.name;
-        EXPECT_EQ(ctx.has_selected_customer_untracked(), c.selected) << c.name;
+        EXPECT_EQ(ctx.tabs.current_customer().label, c.expected_label) << c.name;
+        EXPECT_EQ(ctx.tabs.has_selected_customer_untracked(), c.selected) << c.name;
     }
 }
 
@@ -247,7 +251,7 @@ TEST_F(PosContextTest, OverrideIsActiveOnlyBeforeItsExpiry) {
         t.override_user_id = c.user;
         t.override_expires_at = c.expires;
         with_tabs({t}, 1);
-        EXPECT_EQ(ctx.has_active_override(), c.active) << c.name;
+        EXPECT_EQ(ctx.tabs.has_active_override(), c.active) << c.name;
     }
 }
 
@@ -264,11 +268,11 @@ TEST_F(PosContextTest, PermissionNamesIgnoreAsciiCase) {
 
 TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {
     with_tabs({tab(1, "A"), tab(2, "B")}, 1);
-    auto renamed = ctx.rename_tab(id(2), "");
+    auto renamed = ctx.tabs.rename_tab(id(2), "");
     ASSERT_TRUE(renamed);
     EXPECT_EQ(stored(2).label, "");
     EXPECT_EQ(stored(2).updated_at, now);
-    EXPECT_FALSE(ctx.rename_tab(id(9), "x"));
+    EXPECT_FALSE(ctx.tabs.rename_tab(id(9), "x"));
 
     ctx.catalog_error.set("sin red");
     int before = tab_notifications;
@@ -284,7 +288,7 @@ TEST(PosContextProvision, ComponentsBelowFindTheSameContext) {
         auto provided = provide_pos_context();
         toolkit::reactive::create_render_effect([provided] {
             auto found = expect_pos_context();
-            EXPECT_TRUE(found.tabs.same_cell(provided.tabs));
+            EXPECT_TRUE(found.tabs.all().same_cell(provided.tabs.all()));
         });
     });
 }
@@ -310,21 +314,23 @@ TEST_F(PosContextTest, SelectorReadersRerunOnlyWhenTheirValueChanges) {
         Runs expected;  // re-runs caused by the change
     };
     const Case cases[] = {
-        {"same tabs set again", [](PosContext& c) { c.tabs.set(c.tabs.get_untracked()); }, {}},
-        {"other tab renamed", [](PosContext& c) { (void)c.rename_tab(id(2), "Mesa 2"); }, {}},
-        {"active tab renamed", [](PosContext& c) { (void)c.rename_tab(id(1), "Mesa 1"); }, {1, 0, 0, 0}},
+        {"same tabs set again", [](PosContext& c) { c.tabs.show_loaded(c.tabs.all().get_untracked()); }, {}},
+        {"other tab renamed", [](PosContext& c) { (void)c.tabs.rename_tab(id(2), "Mesa 2"); }, {}},
+        {"active tab renamed", [](PosContext& c) { (void)c.tabs.rename_tab(id(1), "Mesa 1"); }, {1, 0, 0, 0}},
         {"draft reference typed",
-         [](PosContext& c) { (void)c.update_draft(id(10), [](PaymentDraft& d) { d.reference = "ref"; }); },
+         [](PosContext& c) {
+             (void)c.tabs.update_draft(id(10), [](PaymentDraft& d) { d.reference = "ref"; });
+         },
          {1, 0, 1, 0}},
         {"quantity changed",
          [](PosContext& c) {
-             (void)c.update_active_cart([](PosCart& cart) { cart.set_quantity(id(20), Decimal(2)); });
+             (void)c.tabs.update_active_cart([](PosCart& cart) { cart.set_quantity(id(20), Decimal(2)); });
          },
          {1, 1, 0, 1}},
         {"invoice term chosen",
-         [](PosContext& c) { (void)c.set_active_invoice_term(id(5), "30 días"); },
+         [](PosContext& c) { (void)c.tabs.set_active_invoice_term(id(5), "30 días"); },
          {1, 1, 0, 0}},
-        {"another tab made active", [](PosContext& c) { c.active_tab_id.set(id(2)); }, {1, 1, 1, 1}},
+        {"another tab made active", [](PosContext& c) { c.tabs.activate(id(2)); }, {1, 1, 1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,10 +340,10 @@ TEST_F(PosContextTest, SelectorReadersRerunOnlyWhenTheirValueChanges) {
         with_tabs({first, tab(2)}, 1);
         Runs runs;
         auto readers = toolkit::reactive::create_root([&] {
-            create_render_effect([&] { (void)ctx.active.tab.get(), ++runs.tab; });
-            create_render_effect([&] { (void)ctx.active.cart.get(), ++runs.cart; });
-            create_render_effect([&] { (void)ctx.active.drafts.get(), ++runs.drafts; });
-            create_render_effect([&] { (void)ctx.active.totals.get(), ++runs.totals; });
+            create_render_effect([&] { (void)ctx.tabs.active().tab.get(), ++runs.tab; });
+            create_render_effect([&] { (void)ctx.tabs.active().cart.get(), ++runs.cart; });
+            create_render_effect([&] { (void)ctx.tabs.active().drafts.get(), ++runs.drafts; });
+            create_render_effect([&] { (void)ctx.tabs.active().totals.get(), ++runs.totals; });
         });
         runs = {};
         c.change(ctx);
@@ -350,10 +356,10 @@ TEST_F(PosContextTest, SelectorReadersRerunOnlyWhenTheirValueChanges) {
 }
 
 TEST_F(PosContextTest, SelectorsHoldTheActiveTabsValues) {
-    EXPECT_FALSE(ctx.active.tab.get_untracked());
-    EXPECT_TRUE(ctx.active.drafts.get_untracked().empty());
-    ASSERT_TRUE(ctx.active.totals.get_untracked());
-    EXPECT_EQ(ctx.active.totals.get_untracked()->total, Decimal(0));
+    EXPECT_FALSE(ctx.tabs.active().tab.get_untracked());
+    EXPECT_TRUE(ctx.tabs.active().drafts.get_untracked().empty());
+    ASSERT_TRUE(ctx.tabs.active().totals.get_untracked());
+    EXPECT_EQ(ctx.tabs.active().totals.get_untracked()->total, Decimal(0));
 
     auto t = tab(1);
     t.payment_drafts = {draft(10, PaymentMethodKind::Card)};
@@ -363,17 +369,17 @@ TEST_F(PosContextTest, SelectorsHoldTheActiveTabsValues) {
     p.iva_percent = Decimal(19);
     ASSERT_TRUE(t.cart.add_or_increment(p, Decimal(2)));
     with_tabs({t}, 1);
-    EXPECT_EQ(ctx.active.tab.get_untracked(), t);
-    EXPECT_EQ(ctx.active.drafts.get_untracked(), t.payment_drafts);
-    ASSERT_TRUE(ctx.active.totals.get_untracked());
-    EXPECT_EQ(ctx.active.totals.get_untracked()->subtotal_base, Decimal(200));
-    EXPECT_EQ(ctx.active.totals.get_untracked()->total, Decimal(238));
+    EXPECT_EQ(ctx.tabs.active().tab.get_untracked(), t);
+    EXPECT_EQ(ctx.tabs.active().drafts.get_untracked(), t.payment_drafts);
+    ASSERT_TRUE(ctx.tabs.active().totals.get_untracked());
+    EXPECT_EQ(ctx.tabs.active().totals.get_untracked()->subtotal_base, Decimal(200));
+    EXPECT_EQ(ctx.tabs.active().totals.get_untracked()->total, Decimal(238));
 
     // A quantity beyond the decimal type is the totals' error, not a wrong total.
-    (void)ctx.update_active_cart([](PosCart& cart) {
+    (void)ctx.tabs.update_active_cart([](PosCart& cart) {
         cart.lines.front().quantity = *Decimal::parse("79228162514264337593543950335");
     });
-    auto totals = ctx.active.totals.get_untracked();
+    auto totals = ctx.tabs.active().totals.get_untracked();
     ASSERT_FALSE(totals);
     EXPECT_EQ(totals.error().kind(), quillmark_ui::core::PosError::Kind::Message);
 }

@@ -61,8 +61,7 @@ protected:
             ParkedSale tab;
             tab.id = *Uuid::parse("aaaaaaaa-2222-4333-8444-555555555555");
             tab.cart.lines = {l};
-            ctx->tabs.set({tab});
-            ctx->active_tab_id.set(tab.id);
+            ctx->tabs.show_loaded({tab});
             quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             return GiftIvaModal();
         }));
@@ -76,7 +75,7 @@ protected:
         loop->run_until_idle();
     }
     std::optional<GiftIvaPayer> payer() const {
-        return ctx->active_tab_untracked()->cart.lines.at(0).gift_iva_payer;
+        return ctx->tabs.active_tab_untracked()->cart.lines.at(0).gift_iva_payer;
     }
 
     std::shared_ptr<MemoryDom> doc;
@@ -133,7 +132,7 @@ TEST_F(GiftIvaModalTest, ALineOutsideTheActiveTabAsksNothing) {
     mount_with_line("19");
     prompts.ask_gift_iva(*Uuid::parse("99999999-2222-4333-8444-555555555555"));
     EXPECT_EQ(text(), "");
-    ctx->active_tab_id.set(std::nullopt);
+    ctx->tabs.activate(std::nullopt);
     prompts.ask_gift_iva(product);
     EXPECT_EQ(text(), "");
 }

@@ -66,8 +66,7 @@ protected:
         ParkedSale tab;
         tab.id = uuid("aaaaaaaa-2222-4333-8444-555555555555");
         tab.cart.lines = std::move(lines);
-        ctx->tabs.set({tab});
-        ctx->active_tab_id.set(tab.id);
+        ctx->tabs.show_loaded({tab});
     }
     std::string text() const { return doc->text_content(doc->body()); }
 

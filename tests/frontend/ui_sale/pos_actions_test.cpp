@@ -63,9 +63,9 @@ protected:
                   }});
     }
 
-    Decimal total() const { return ctx->active_cart().totals()->total; }
+    Decimal total() const { return ctx->tabs.active_cart().totals()->total; }
     PrimaryGuard primary(bool busy = false) {
-        return guard_primary_action(*screen, ctx->active_cart().lines.empty(), total(), busy, signals);
+        return guard_primary_action(*screen, ctx->tabs.active_cart().lines.empty(), total(), busy, signals);
     }
 
     std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
@@ -251,15 +251,15 @@ TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
         submit_layaway_from_cart(*screen, dec("10000"), uuid_n(1), signals, open, error);
         EXPECT_TRUE(signals.processing.get_untracked());
         EXPECT_FALSE(error.get_untracked());
-        EXPECT_EQ(ctx->checkout_tab_id.get_untracked(), uuid_n(100));  // the tabs hold still
-        ctx->active_tab_id.set(uuid_n(77));  // another tab active when the answer comes
+        EXPECT_EQ(ctx->tabs.checkout_tab_id().get_untracked(), uuid_n(100));  // the tabs hold still
+        ctx->tabs.activate(uuid_n(77));  // another tab active when the answer comes
         loop->advance(100ms);
         EXPECT_FALSE(signals.processing.get_untracked());
         EXPECT_FALSE(open.get_untracked());
         EXPECT_EQ(signals.message.get_untracked(), "Apartado AP-12 creado · abono $10.000");
         EXPECT_EQ(fake_->closed, shift_open ? std::vector<Uuid>{uuid_n(100)} : std::vector<Uuid>{});
-        EXPECT_FALSE(ctx->checkout_tab_id.get_untracked());
-        ctx->active_tab_id.set(uuid_n(100));
+        EXPECT_FALSE(ctx->tabs.checkout_tab_id().get_untracked());
+        ctx->tabs.activate(uuid_n(100));
     }
 
     fake_->layaway = tl::unexpected(PosError::http(400, "Cliente bloqueado"));
@@ -286,7 +286,7 @@ TEST_F(PosActionsTest, OpeningThePaymentDialogAndTheFinalConsumer) {
 
     open_tab({line(2, "35000", "1")}, std::nullopt);
     open_payment_modal(*screen, signals);
-    EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
+    EXPECT_TRUE(ctx->tabs.active_tab_untracked()->payment_modal_open);
     EXPECT_EQ(fake_->persists, 1);
 
     trigger_customer_required_alert(signals, "Selecciona un cliente o usa Consumidor final.");

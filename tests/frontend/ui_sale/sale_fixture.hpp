@@ -114,8 +114,11 @@ protected:
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
         mount_under(
             [this] {
-                ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
-                ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
+                auto env = quillmark_ui::application::app_env::make_app_env(
+                    {}, [] { return quillmark_ui::core::DateTime::from_unix(1700000000); },
+                    quillmark_ui::application::app_env::page_api_env());
+                quillmark_ui::application::app_env::provide_app_env(env);
+                ctx = env.ctx;
                 quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             },
             std::move(view));
@@ -133,8 +136,7 @@ protected:
         tab.cart.lines = std::move(lines);
         if (customer) tab.customer_label = customer->label;
         tab.customer = std::move(customer);
-        ctx->tabs.set({tab});
-        ctx->active_tab_id.set(tab.id);
+        ctx->tabs.show_loaded({tab});
         settle();
     }
 

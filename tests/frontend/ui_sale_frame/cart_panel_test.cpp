@@ -95,7 +95,7 @@ TEST_F(CartTest, TheLimitFollowsTheLargestDraftsMethodGroup) {
             ctx->session.sign_in(std::move(*session));
         else
             ctx->session.sign_out();
-        ctx->mutate_active([&](ParkedSale& t) { t.payment_drafts = drafts; });
+        ctx->tabs.mutate_active([&](ParkedSale& t) { t.payment_drafts = drafts; });
     };
     const std::vector<PosPaymentMethodConfig> methods = {method("TARJETA", "20"), method("efectivo", "10"),
                                                          method(std::nullopt, "5"), method("Nequi", "30")};
@@ -301,7 +301,8 @@ TEST_F(CartTest, APriceOfZeroAsksTheGiftQuestion) {
 TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     mount_cart({line(1, "Café", "11900", "19", "2")});
     ctx->session.sign_in(cashier({method("EFECTIVO", "10")}));
-    ctx->mutate_active([](ParkedSale& t) { t.payment_drafts = {draft(PaymentMethodKind::Cash, "23800")}; });
+    ctx->tabs.mutate_active(
+        [](ParkedSale& t) { t.payment_drafts = {draft(PaymentMethodKind::Cash, "23800")}; });
     edit(1);
     type(quantity_field(), "3");
     type(discount_field(), "15");
@@ -347,7 +348,7 @@ TEST_F(CartTest, ThePermissionOrAnActiveOverrideLiftsTheLimit) {
         SetUp();
         mount_cart({line(1, "Café", "11900", "19", "2")});
         ctx->session.sign_in(cashier({method("EFECTIVO", "10")}, c.permissions));
-        ctx->mutate_active([&](ParkedSale& t) {
+        ctx->tabs.mutate_active([&](ParkedSale& t) {
             if (!c.override_expiry) return;
             t.override_user_id = uuid_n(50);
             t.override_expires_at = *c.override_expiry;
@@ -414,14 +415,15 @@ TEST_F(CartTest, AChangeOfTheTabReloadsWhatWasTyped) {
     edit(1);
     type(quantity_field(), "7");
     type(discount_field(), "3");
-    ctx->update_active_cart(
+    ctx->tabs.update_active_cart(
         [](quillmark_ui::domain::cart::PosCart& cart) { cart.set_quantity(uuid_n(1), dec("4")); });
     settle();
     EXPECT_EQ(value_of(quantity_field()), "4");
     EXPECT_EQ(value_of(discount_field()), "");
 
     // The line taken away elsewhere: the drawer is empty and saving closes it.
-    ctx->update_active_cart([](quillmark_ui::domain::cart::PosCart& cart) { cart.remove_line(uuid_n(1)); });
+    ctx->tabs.update_active_cart(
+        [](quillmark_ui::domain::cart::PosCart& cart) { cart.remove_line(uuid_n(1)); });
     settle();
     EXPECT_TRUE(editor_open());
     EXPECT_FALSE(shows("Cantidad"));

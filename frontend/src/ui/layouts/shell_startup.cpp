@@ -97,7 +97,7 @@ Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
     co_await std::move(syncing);
     ctx.session.mark_shift_resolved();
     if (ctx.session.shift_state().get_untracked() == ShiftState::Open) {
-        auto reading = ctx.shift_store->get_active();
+        auto reading = services.active_shift();
         auto active = co_await std::move(reading);
         if (active && *active) {
             auto loading = services.load_tabs((*active)->id);
@@ -126,8 +126,7 @@ Task<void> leave_without_closing(PosContext ctx, ShellServices services) {
     auto leaving = services.logout();
     co_await std::move(leaving);
     ctx.session.sign_out();
-    ctx.tabs.set({});
-    ctx.active_tab_id.set(std::nullopt);
+    ctx.tabs.clear();
     services.load_page("/");
 }
 
@@ -146,7 +145,7 @@ Task<void> count_pending_once(PosContext ctx, ShellServices services,
         count.set(0);
         co_return;
     }
-    auto reading = ctx.shift_store->get_active();
+    auto reading = services.active_shift();
     auto active = co_await std::move(reading);
     if (!active || !*active) co_return;
     auto session = ctx.session.cashier().get_untracked();

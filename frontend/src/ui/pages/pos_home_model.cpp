@@ -35,14 +35,15 @@ using toolkit::reactive::create_memo;
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
     auto m = std::make_shared<PosHomeModel>(ctx, services);
     sale_prompts::provide_sale_prompts(m->prompts);
-    m->cart_empty =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); });
-    m->can_checkout =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.can_checkout(); }); });
-    m->line_count =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.size(); }); });
-    m->total = create_memo(
-        [ctx] { return ctx.active.totals.with([](const auto& t) { return t ? t->total : Decimal(0); }); });
+    m->cart_empty = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
+    m->can_checkout = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.can_checkout(); }); });
+    m->line_count = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.size(); }); });
+    m->total = create_memo([ctx] {
+        return ctx.tabs.active().totals.with([](const auto& t) { return t ? t->total : Decimal(0); });
+    });
     m->order_mode = create_memo([ctx] {
         auto s = ctx.session.cashier().get();
         return s && s->is_order_mode();
@@ -71,7 +72,7 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
         [](const auto& a, const auto& b) { return *a == *b; });
     m->warehouse_label = create_memo([ctx] {
         auto s = ctx.session.cashier().get();
-        auto warehouse = ctx.active.cart.with([](const auto& c) { return c.selected_warehouse_id; });
+        auto warehouse = ctx.tabs.active().cart.with([](const auto& c) { return c.selected_warehouse_id; });
         if (!s || !warehouse) return std::string("—");
         return s->warehouse_display_label(warehouse).value_or("—");
     });
@@ -124,7 +125,7 @@ void bump_focus(const PosHomeModelPtr& m) {
 }
 
 void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
-    m->ctx.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
+    m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
     persist(m);
 }
 
@@ -148,15 +149,17 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     });
     create_effect([ctx, single_warehouse] {
         auto only = single_warehouse.get();
-        bool has_tab = ctx.active.tab.with([](const auto& t) { return t.has_value(); });
+        bool has_tab = ctx.tabs.active().tab.with([](const auto& t) { return t.has_value(); });
         if (!only || !has_tab) return;
         toolkit::reactive::untrack([&] {
-            if (ctx.active_cart().selected_warehouse_id) return;
-            ctx.update_active_cart([&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
+            if (ctx.tabs.active_cart().selected_warehouse_id) return;
+            ctx.tabs.update_active_cart(
+                [&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
         });
     });
-    auto modal_open = create_memo(
-        [ctx] { return ctx.active.tab.with([](const auto& t) { return t && t->payment_modal_open; }); });
+    auto modal_open = create_memo([ctx] {
+        return ctx.tabs.active().tab.with([](const auto& t) { return t && t->payment_modal_open; });
+    });
     create_effect([m, modal_open, was = std::make_shared<bool>(false)] {
         bool now = modal_open.get();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
@@ -170,7 +173,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     // Another tab on screen (a chip, a new tab, the sold one closed): the scanner types into
     // the search field, never into the chip that was pressed.
     create_effect([m, ctx, was = std::make_shared<std::optional<std::optional<Uuid>>>()] {
-        auto now = ctx.active_tab_id.get();
+        auto now = ctx.tabs.active_id().get();
         if (was->has_value() && **was != now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
@@ -224,7 +227,7 @@ void scan_submit(const PosHomeModelPtr& m, std::string text) {
 }
 
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {
-    auto cart = m->ctx.active_cart();
+    auto cart = m->ctx.tabs.active_cart();
     auto decision = application::catalog_add_policy::evaluate_catalog_add(
         product, cart.selected_warehouse_id, warehouse_count(*m), cart.quantity_of(product.id));
     using namespace application::catalog_add_policy;
@@ -255,7 +258,7 @@ void confirm_stock_add(const PosHomeModelPtr& m) {
     m->pending_stock_confirmation.set(std::nullopt);
     if (product) {
         if (application::catalog_add_policy::needs_warehouse_before_add(
-                m->ctx.active_cart().selected_warehouse_id, warehouse_count(*m))) {
+                m->ctx.tabs.active_cart().selected_warehouse_id, warehouse_count(*m))) {
             m->pending_warehouse_product.set(product);
             m->warehouse_picker_open.set(true);
         } else {
@@ -274,7 +277,7 @@ void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
     m->warehouse_picker_open.set(false);
     if (auto product = m->pending_warehouse_product.get_untracked()) {
         m->pending_warehouse_product.set(std::nullopt);
-        m->ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+        m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
             if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
             CartService::add(cart, *product);
         });

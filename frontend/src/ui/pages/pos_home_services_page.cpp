@@ -37,10 +37,10 @@ PosHomeServices page_pos_home_services() {
     return PosHomeServices{
         [env] { SyncService::start(env); },
         [env] { return load_tenant_info(env); },
-        [store = env.ctx.shift_store] { return store->get_active(); },
-        [ctx = env.ctx](core::Uuid shift_id) { return TabsService::load_for_shift(ctx, shift_id); },
+        [store = env.shift_store] { return store->get_active(); },
+        [env](core::Uuid shift_id) { return TabsService::load_for_shift(env, shift_id); },
         [env] { return AuthService::reload_session(env); },
-        [env] { return CatalogService::force_refresh(env.api, env.ctx.catalog_store); },
+        [env] { return CatalogService::force_refresh(env.api, env.catalog_store); },
         [api = env.api](core::Uuid tenant_id) {
             return infrastructure::api::product_group_api::fetch_active_product_groups(api, tenant_id);
         },

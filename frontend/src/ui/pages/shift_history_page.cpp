@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/app_env.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
@@ -121,6 +122,7 @@ Node HistoryPaymentBreakdown(const std::vector<PaymentBreakdownItem>& items) {
 
 Node ShiftHistoryPageWith(ShiftHistoryServices services) {
     auto ctx = state::app_state::expect_pos_context();
+    auto clock = application::app_env::expect_app_env().clock;
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
     auto loading = create_signal(true);
@@ -138,7 +140,7 @@ Node ShiftHistoryPageWith(ShiftHistoryServices services) {
         error.set(std::nullopt);
         auto session = ctx.session.cashier().get_untracked();
         std::optional<core::Uuid> register_id = session ? session->register_id : std::nullopt;
-        core::DateTime to = ctx.clock();
+        core::DateTime to = clock();
         core::DateTime from = to.plus_seconds(-history_days * 24 * 3600);
         toolkit::async::spawn_local([=]() -> Task<void> {
             auto fetching = services.fetch_vouchers(from, to, register_id);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/app_env.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
@@ -72,6 +73,7 @@ Node amount_line(const char* label, std::string value, bool strong = false) {
 
 Node ShiftReportPageBody(ShiftReportServices services) {
     auto ctx = state::app_state::expect_pos_context();
+    auto clock = application::app_env::expect_app_env().clock;
     auto hold = toolkit::reactive::use_context<layouts::ShiftGuardHold>();
     auto alive = make_report_alive();
     auto shift = create_signal<std::optional<ShiftLocal>>(std::nullopt);
@@ -223,7 +225,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
         f.expenses_total = expenses_total_of(f.remote, f.expenses);
         f.receipts_total = receipts_total_of(f.receipts);
         f.returns_total = returns_total_of(f.remote, f.returns);
-        f.generated_at = ctx.clock();
+        f.generated_at = clock();
         return f;
     };
 

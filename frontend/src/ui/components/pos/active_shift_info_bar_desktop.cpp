@@ -31,8 +31,8 @@ std::string format_shift_opening(const core::DateTime& at) {
 }
 
 Node ActiveShiftInfoBarDesktop() {
-    auto ctx = state::app_state::expect_pos_context();
-    return ActiveShiftInfoBarDesktopWith(shift_poll::shift_poll_services(ctx));
+    return ActiveShiftInfoBarDesktopWith(
+        shift_poll::shift_poll_services(application::app_env::expect_app_env()));
 }
 
 Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services) {

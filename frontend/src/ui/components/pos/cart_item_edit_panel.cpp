@@ -138,14 +138,14 @@ void close_editor(const SalePrompts& prompts, const EditorState& st) {
 void save(const PosContext& ctx, const SalePrompts& prompts, const EditorState& st) {
     auto id = prompts.editing_line().get_untracked();
     if (!id) return;
-    auto line = line_in(ctx.active_tab_untracked(), id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), id);
     if (!line) {
         prompts.close_line_editor();
         return;
     }
     Decimal quantity = parse_trimmed(st.quantity_text.get_untracked()).value_or(line->quantity);
     if (!quantity.is_positive()) {
-        ctx.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
+        ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
         prompts.close_line_editor();
         persist_active_in_background(ctx);
         return;
@@ -170,7 +170,7 @@ void confirm_over_stock(const PosContext& ctx, const SalePrompts& prompts, const
     st.over_stock.set(std::nullopt);
     auto id = prompts.editing_line().get_untracked();
     if (!id) return;
-    auto line = line_in(ctx.active_tab_untracked(), id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), id);
     if (!line) {
         prompts.close_line_editor();
         return;
@@ -281,7 +281,7 @@ Decimal dominant_max_percent(const PosContext& ctx) {
     for (const auto& c : configs)
         if (c.max_discount_percent < smallest) smallest = c.max_discount_percent;
 
-    auto tab = ctx.active_tab_untracked();
+    auto tab = ctx.tabs.active_tab_untracked();
     if (!tab || tab->payment_drafts.empty()) return smallest;
     const domain::payment::PaymentDraft* dominant = &tab->payment_drafts.front();
     for (const auto& d : tab->payment_drafts)
@@ -296,11 +296,11 @@ Decimal dominant_max_percent(const PosContext& ctx) {
 
 void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal quantity,
                      std::optional<Decimal> override_price, std::string discount_text, DiscountKind kind) {
-    ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+    ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
         CartService::set_quantity(cart, line_id, quantity);
         CartService::set_override_price(cart, line_id, override_price);
     });
-    auto line = line_in(ctx.active_tab_untracked(), line_id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), line_id);
     if (!line) {
         prompts.close_line_editor();
         return;
@@ -312,13 +312,13 @@ void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal 
         gross ? discount_percent(*gross, value, kind) : (value.is_positive() ? Decimal(100) : Decimal(0));
     Decimal maximum = dominant_max_percent(ctx);
     if (percent > maximum && !ctx.session.has_permission(override_discount_permission) &&
-        !ctx.has_active_override()) {
+        !ctx.tabs.has_active_override()) {
         prompts.hold_discount(pages::sale_prompts::PendingDiscountRequest{line_id, value, kind, maximum});
         persist_active_in_background(ctx);
         return;
     }
-    ctx.set_line_discount(line_id, value, kind);
-    prompts.maybe_prompt_gift_iva_after_discount(ctx.active_tab(), line_id);
+    ctx.tabs.set_line_discount(line_id, value, kind);
+    prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), line_id);
     prompts.close_line_editor();
     persist_active_in_background(ctx);
 }
@@ -328,10 +328,10 @@ Node CartItemEditPanelBody() {
     auto prompts = pages::sale_prompts::expect_sale_prompts();
     EditorState st;
     auto line = toolkit::reactive::create_memo(
-        [ctx, prompts] { return line_in(ctx.active_tab(), prompts.editing_line().get()); });
+        [ctx, prompts] { return line_in(ctx.tabs.active_tab(), prompts.editing_line().get()); });
     // Any change of the line or of the active tab reloads the fields from the cart.
     toolkit::reactive::create_effect([ctx, prompts, st] {
-        auto l = line_in(ctx.active_tab(), prompts.editing_line().get());
+        auto l = line_in(ctx.tabs.active_tab(), prompts.editing_line().get());
         if (!l) return;
         toolkit::reactive::batch([&] {
             st.quantity_text.set(l->quantity.to_string());

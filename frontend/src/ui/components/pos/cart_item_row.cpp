@@ -80,7 +80,7 @@ Node CartItemRow(CartLine line) {
                        cls("w-9 h-9 rounded-lg border border-slate-200 text-rose-600 hover:bg-rose-50"),
                        on("click",
                           [ctx, id] {
-                              ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+                              ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
                                   application::cart_service::CartService::remove(cart, id);
                               });
                               persist_in_background::persist_active_in_background(ctx);

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "application/tabs_service.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/task.hpp"
@@ -26,7 +25,7 @@ namespace {
 
 std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& prompts) {
     auto id = prompts.gift_iva_line().get();
-    auto tab = ctx.active_tab();
+    auto tab = ctx.tabs.active_tab();
     if (!id || !tab) return std::nullopt;
     for (const auto& l : tab->cart.lines)
         if (l.product.id == *id) return l;
@@ -35,7 +34,7 @@ std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& pro
 
 void persist_in_background(PosContext ctx) {
     toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = application::tabs_service::TabsService::persist_active(ctx);
+        auto saving = ctx.tabs.persist_active();
         (void)co_await std::move(saving);
     });
 }
@@ -57,7 +56,7 @@ Node gift_body(PosContext ctx, SalePrompts prompts, toolkit::reactive::Signal<st
             GiftIvaPayer chosen = with_iva && payer.get_untracked() == "Company" ? GiftIvaPayer::Company
                                   : with_iva                                     ? GiftIvaPayer::Customer
                                                                                  : GiftIvaPayer::Company;
-            ctx.set_line_gift_iva_payer(*id, chosen);
+            ctx.tabs.set_line_gift_iva_payer(*id, chosen);
             prompts.close_gift_iva();
             persist_in_background(ctx);
         };

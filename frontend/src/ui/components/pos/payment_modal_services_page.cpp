@@ -1,7 +1,6 @@
 // The payment dialog bound to the application: the checkout service, the customer's
 // credit request and the tab store.
 #include "application/app_env.hpp"
-#include "application/tabs_service.hpp"
 #include "infrastructure/api/credit_balance_api.hpp"
 #include "toolkit/async/task.hpp"
 #include "ui/components/pos/payment_modal.hpp"
@@ -9,7 +8,6 @@
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
 using application::checkout_service::CheckoutService;
-using application::tabs_service::TabsService;
 
 PaymentModalServices page_payment_modal_services() {
     auto env = application::app_env::expect_app_env();
@@ -18,9 +16,9 @@ PaymentModalServices page_payment_modal_services() {
         [api = env.api](Uuid customer_id) {
             return infrastructure::api::credit_balance_api::fetch_balance(api, customer_id);
         },
-        [ctx = env.ctx] {
-            toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-                auto saving = TabsService::persist_active(ctx);
+        [env] {
+            toolkit::async::spawn_local([env]() -> toolkit::async::Task<void> {
+                auto saving = env.ctx.tabs.persist_active();
                 (void)co_await std::move(saving);
             });
         },

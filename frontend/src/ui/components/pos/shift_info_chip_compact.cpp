@@ -18,8 +18,7 @@ std::string format_chip_opening(const core::DateTime& at) {
 }
 
 Node ShiftInfoChipCompact() {
-    auto ctx = state::app_state::expect_pos_context();
-    return ShiftInfoChipCompactWith(shift_poll::shift_poll_services(ctx));
+    return ShiftInfoChipCompactWith(shift_poll::shift_poll_services(application::app_env::expect_app_env()));
 }
 
 Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services) {

@@ -45,10 +45,10 @@ bool may_see_pending(const std::optional<domain::auth::PosCashierIdentity>& sess
     return session && (session->allows_partial_payments || session->allows_credit_payments);
 }
 
-ShiftPollServices shift_poll_services(PosContext ctx) {
+ShiftPollServices shift_poll_services(const application::app_env::AppEnv& env) {
     return ShiftPollServices{
-        [store = ctx.shift_store] { return store->get_active(); },
-        [store = ctx.sale_store](core::Uuid shift_id) { return store->list_by_shift(shift_id); },
+        [store = env.shift_store] { return store->get_active(); },
+        [store = env.sale_store](core::Uuid shift_id) { return store->list_by_shift(shift_id); },
         [](core::Uuid shift_id) { return count_pending_invoices(shift_id); },
     };
 }

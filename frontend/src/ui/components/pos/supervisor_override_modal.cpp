@@ -5,7 +5,6 @@
 #include <string>
 
 #include "application/app_env.hpp"
-#include "application/tabs_service.hpp"
 #include "core/text.hpp"
 #include "infrastructure/api/supervisor_api.hpp"
 #include "toolkit/async/task.hpp"
@@ -50,7 +49,7 @@ struct Form {
 
 void persist_in_background(PosContext ctx) {
     toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = application::tabs_service::TabsService::persist_active(ctx);
+        auto saving = ctx.tabs.persist_active();
         (void)co_await std::move(saving);
     });
 }
@@ -59,10 +58,10 @@ void persist_in_background(PosContext ctx) {
 // pending, goes on its line.
 void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
                     const infrastructure::api::supervisor_api::SupervisorApproval& ok) {
-    ctx.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
+    ctx.tabs.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
     if (auto request = prompts.pending_discount().get_untracked()) {
-        ctx.set_line_discount(request->line_id, request->value, request->kind);
-        prompts.maybe_prompt_gift_iva_after_discount(ctx.active_tab(), request->line_id);
+        ctx.tabs.set_line_discount(request->line_id, request->value, request->kind);
+        prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), request->line_id);
         prompts.close_line_editor();
     }
     prompts.drop_pending_discount();
