@@ -8,15 +8,12 @@
 
 namespace quillmark_ui::state::app_state {
 
-using toolkit::reactive::create_signal;
-
 PosContext make_pos_context(std::shared_ptr<infrastructure::storage::parked_store::ParkedStore> parked_store,
                             Clock clock) {
     return PosContext{
         .session = {},
         .tabs = tabs_state::TabsState(std::move(parked_store), std::move(clock)),
-        .catalog = create_signal(domain::product::make_catalog_list()),
-        .catalog_error = create_signal(std::optional<std::string>{}),
+        .catalog = {},
         .receipt = {},
     };
 }
@@ -30,12 +27,6 @@ PosContext provide_pos_context() {
 
 PosContext expect_pos_context() {
     return toolkit::reactive::expect_context<PosContext>();
-}
-
-void PosContext::apply_catalog_products(std::vector<CatalogProduct> products) const {
-    tabs.sync_catalog(products);
-    catalog.set(domain::product::make_catalog_list(std::move(products)));
-    catalog_error.set(std::nullopt);
 }
 
 }  // namespace quillmark_ui::state::app_state

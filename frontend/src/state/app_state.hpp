@@ -22,6 +22,7 @@
 #include "domain/shift.hpp"
 #include "domain/tenant_info.hpp"
 #include "infrastructure/storage/parked_sale.hpp"
+#include "state/catalog_state.hpp"
 #include "state/receipt_state.hpp"
 #include "state/session_state.hpp"
 #include "state/tabs_state.hpp"
@@ -51,11 +52,8 @@ using toolkit::reactive::Signal;
 struct PosContext {
     session_state::SessionState session;
     tabs_state::TabsState tabs;
-    Signal<domain::product::CatalogList> catalog;  // never null
-    Signal<std::optional<std::string>> catalog_error;
+    catalog_state::CatalogState catalog;
     receipt_state::ReceiptState receipt;
-
-    void apply_catalog_products(std::vector<CatalogProduct> products) const;
 };
 
 // make_pos_context: the stores at their initial values; the tabs stamp their changes with

@@ -274,12 +274,12 @@ TEST_F(PosContextTest, RenameAndCatalogReachEveryTab) {
     EXPECT_EQ(stored(2).updated_at, now);
     EXPECT_FALSE(ctx.tabs.rename_tab(id(9), "x"));
 
-    ctx.catalog_error.set("sin red");
+    ctx.catalog.fail_load("sin red");
     int before = tab_notifications;
-    ctx.apply_catalog_products({});
+    ctx.catalog.apply_catalog_products({}, ctx.tabs);
     EXPECT_EQ(tab_notifications, before + 1);
-    EXPECT_TRUE(ctx.catalog.get_untracked()->empty());
-    EXPECT_FALSE(ctx.catalog_error.get_untracked());
+    EXPECT_TRUE(ctx.catalog.products().get_untracked()->empty());
+    EXPECT_FALSE(ctx.catalog.error().get_untracked());
     EXPECT_EQ(stored(1).updated_at, t0);  // not stamped
 }
 

@@ -131,7 +131,7 @@ TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) 
     EXPECT_FALSE(model->session_syncing.get_untracked());
     loop->advance(10ms);
     EXPECT_FALSE(model->catalog_loading.get_untracked());
-    EXPECT_EQ(ctx->catalog.get_untracked()->size(), 1u);
+    EXPECT_EQ(ctx->catalog.products().get_untracked()->size(), 1u);
 
     loop->advance(700ms);
     EXPECT_EQ(fake_->shift_asks, 8);  // then it gives up
@@ -158,11 +158,11 @@ TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
     EXPECT_TRUE(shows("Cargando catálogo…"));
     loop->advance(20ms);
     EXPECT_TRUE(shows("Catálogo vacío"));
-    EXPECT_TRUE(ctx->catalog_error.get_untracked().has_value());
+    EXPECT_TRUE(ctx->catalog.error().get_untracked().has_value());
     click(button("Reintentar sincronización"));
     loop->advance(20ms);
     EXPECT_FALSE(shows("Catálogo vacío"));
-    EXPECT_FALSE(ctx->catalog_error.get_untracked().has_value());
+    EXPECT_FALSE(ctx->catalog.error().get_untracked().has_value());
 }
 
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {

@@ -81,7 +81,7 @@ TEST_F(ConnectivityBarTest, ListsEachErrorThatIsPresent) {
     for (const auto& c : cases) {
         mount_notice();
         ctx->session.report_db_check(c.db);
-        ctx->catalog_error.set(c.catalog);
+        if (c.catalog) ctx->catalog.fail_load(*c.catalog);
         if (c.shift)
             ctx->session.report_shift_sync_error(*c.shift);
         else
@@ -97,14 +97,14 @@ TEST_F(ConnectivityBarTest, ListsEachErrorThatIsPresent) {
 
 TEST_F(ConnectivityBarTest, OkHidesTheSetOfErrorsUntilItChanges) {
     mount_notice();
-    ctx->catalog_error.set(std::string("HTTP 500"));
+    ctx->catalog.fail_load("HTTP 500");
     ctx->session.report_shift_sync_error("Turno sin confirmar.");
     settle();
     click(button("OK"));
     EXPECT_FALSE(notice_open());
     EXPECT_EQ(ctx->session.shift_sync_error().get_untracked(), std::nullopt);  // OK clears the shift notice
 
-    ctx->catalog_error.set(std::string("HTTP 500"));  // the same error again: still dismissed
+    ctx->catalog.fail_load("HTTP 500");  // the same error again: still dismissed
     settle();
     EXPECT_FALSE(notice_open());
 
@@ -154,7 +154,7 @@ TEST_F(ConnectivityBarTest, AChangeOfAnyErrorIsSeenWhileAnotherOneStays) {
     ctx->session.report_db_check(std::string("disco lleno"));
     settle();
     click(button("OK"));
-    ctx->catalog_error.set(std::string("HTTP 500"));  // the database error still there
+    ctx->catalog.fail_load("HTTP 500");  // the database error still there
     settle();
     EXPECT_TRUE(notice_open());
     EXPECT_TRUE(shows("Catálogo: HTTP 500"));

@@ -59,12 +59,16 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
         return model ? model->search.get() : std::string();
     });
     m->catalog_index = toolkit::reactive::make_memo<std::shared_ptr<const CatalogIndex>>(
-        [ctx] { return std::make_shared<const CatalogIndex>(CatalogService::index(ctx.catalog.get())); }, {});
+        [ctx] {
+            return std::make_shared<const CatalogIndex>(CatalogService::index(ctx.catalog.products().get()));
+        },
+        {});
     m->shown = toolkit::reactive::make_memo<std::shared_ptr<const ShownProducts>>(
         [weak, ctx]() -> std::shared_ptr<const ShownProducts> {
             auto model = weak.lock();
             if (!model)
-                return std::make_shared<const ShownProducts>(ShownProducts{ctx.catalog.get_untracked(), {}});
+                return std::make_shared<const ShownProducts>(
+                    ShownProducts{ctx.catalog.products().get_untracked(), {}});
             auto index = model->catalog_index.get();
             return std::make_shared<const ShownProducts>(CatalogService::shown_for_pos_home(
                 *index, model->grid_search.get(), model->selected_group_ids.get()));
@@ -189,10 +193,9 @@ void refresh_screen(const PosHomeModelPtr& m) {
         auto refreshing = m->services.force_refresh();
         auto products = co_await std::move(refreshing);
         if (products) {
-            m->ctx.apply_catalog_products(std::move(*products));
+            m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
         } else {
-            m->ctx.catalog_error.set(products.error().display());
-            m->ctx.catalog.set(domain::product::make_catalog_list());
+            m->ctx.catalog.fail_load(products.error().display());
         }
         m->catalog_loading.set(false);
     });
@@ -207,7 +210,7 @@ std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
 }
 
 void scan_submit(const PosHomeModelPtr& m, std::string text) {
-    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.get_untracked(), text);
+    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.products().get_untracked(), text);
     if (const auto* one = std::get_if<ScanOne>(&outcome)) {
         add_product(m, one->product);
         m->search.set(std::string());

@@ -37,14 +37,15 @@ std::string debug_form(const std::optional<std::string>& text) {
 }
 
 std::string current_fingerprint(const PosContext& ctx) {
-    return errors_fingerprint(ctx.session.local_db_error().get_untracked(), ctx.catalog_error.get_untracked(),
+    return errors_fingerprint(ctx.session.local_db_error().get_untracked(),
+                              ctx.catalog.error().get_untracked(),
                               ctx.session.shift_sync_error().get_untracked());
 }
 
 // Reads all three, so a reader follows every one of them (no short circuit).
 bool any_error(const PosContext& ctx) {
     const bool db = ctx.session.local_db_error().get().has_value();
-    const bool catalog = ctx.catalog_error.get().has_value();
+    const bool catalog = ctx.catalog.error().get().has_value();
     const bool shift = ctx.session.shift_sync_error().get().has_value();
     return db || catalog || shift;
 }
@@ -100,7 +101,7 @@ Node ConnectivityBarWith(RetryNotify retry) {
     auto acknowledge = [ctx, dismissed, remembered] {
         toolkit::reactive::batch([&] {
             remembered.set(errors_fingerprint(ctx.session.local_db_error().get_untracked(),
-                                              ctx.catalog_error.get_untracked(), std::nullopt));
+                                              ctx.catalog.error().get_untracked(), std::nullopt));
             dismissed.set(true);
             ctx.session.clear_shift_sync_error();
         });
@@ -120,7 +121,7 @@ Node ConnectivityBarWith(RetryNotify retry) {
                 return Node::fragment({
                     h2(cls("text-lg font-semibold text-slate-900"), "Aviso del sistema"),
                     error_line([ctx] { return ctx.session.local_db_error().get(); }, "Base de datos local: "),
-                    error_line([ctx] { return ctx.catalog_error.get(); }, "Catálogo: "),
+                    error_line([ctx] { return ctx.catalog.error().get(); }, "Catálogo: "),
                     show(
                         [ctx] { return ctx.session.shift_sync_error().get().has_value(); },
                         [ctx, retrying] {
