@@ -1,13 +1,14 @@
 // tabs_service: the open cart tabs of a shift, kept in the tabs state and mirrored into
 // the parked-cart store so that they survive a reload or a restart: loading, opening,
 // closing and selling tabs, which wait on the store (and the outbox) before the state
-// changes.
+// changes. A change to one tab stores itself (see tabs_state).
 //
 // Invariants: after any operation here succeeds the shift has at least one tab (closing
 // the last one opens a fresh one), and a failed store call leaves the state as it was.
 // A tab whose checkout mark names a sale already in the outbox was sold: loading drops it.
-// Store writes (upsert, delete) run one after another in the order they were made, so a
-// background save that is slow to land can never bring back a tab that was sold or closed.
+// Store writes (upsert, delete), these and the tabs' own, run one after another in the
+// order they were made, so a save that is slow to land can never bring back a tab that was
+// sold or closed.
 #pragma once
 
 #include "application/app_env.hpp"

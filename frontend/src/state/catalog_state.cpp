@@ -8,7 +8,7 @@ namespace quillmark_ui::state::catalog_state {
 
 void CatalogState::apply_catalog_products(std::vector<CatalogProduct> products,
                                           const tabs_state::TabsState& tabs) const {
-    tabs.sync_catalog(products);
+    tabs.sync_catalog_unsaved(products);
     products_.set(domain::product::make_catalog_list(std::move(products)));
     error_.set(std::nullopt);
 }

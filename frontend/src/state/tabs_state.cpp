@@ -137,7 +137,8 @@ bool TabsState::has_active_override() const {
 
 // --- changing ------------------------------------------------------------------------
 
-std::optional<ParkedSale> TabsState::mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const {
+std::optional<ParkedSale> TabsState::change_active(const toolkit::Fn<void(ParkedSale&)>& change,
+                                                   bool stored) const {
     auto id = s_->active_id.get_untracked();
     if (!id) return std::nullopt;
     std::optional<ParkedSale> changed;
@@ -150,7 +151,12 @@ std::optional<ParkedSale> TabsState::mutate_active(const toolkit::Fn<void(Parked
             return;
         }
     });
+    if (changed && stored) store(*id);
     return changed;
+}
+
+std::optional<ParkedSale> TabsState::mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const {
+    return change_active(change, true);
 }
 
 std::optional<ParkedSale> TabsState::update_active_cart(const toolkit::Fn<void(PosCart&)>& change) const {
@@ -252,6 +258,7 @@ std::optional<ParkedSale> TabsState::set_active_customer(std::optional<CustomerD
         }
     });
     s_->customer_draft.set(customer ? *customer : CustomerDraft{});
+    if (changed) store(*id);
     return changed;
 }
 
@@ -272,10 +279,16 @@ std::optional<ParkedSale> TabsState::rename_tab(const Uuid& tab_id, std::string 
             return;
         }
     });
+    if (changed) store(tab_id);
     return changed;
 }
 
-void TabsState::sync_catalog(const std::vector<CatalogProduct>& products) const {
+std::optional<ParkedSale> TabsState::update_active_cart_unsaved(
+    const toolkit::Fn<void(PosCart&)>& change) const {
+    return change_active([&](ParkedSale& tab) { change(tab.cart); }, false);
+}
+
+void TabsState::sync_catalog_unsaved(const std::vector<CatalogProduct>& products) const {
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) tab.cart.sync_products_from_catalog(products);
     });
@@ -292,18 +305,6 @@ Task<Result<void>> TabsState::mark_checkout(const Uuid& tab_id, std::optional<Uu
     });
     if (!marked) return succeed();
     return parked_writes::upsert(s_->store, std::move(*marked));
-}
-
-Task<Result<void>> TabsState::persist_active() const {
-    auto active = s_->active_id.get_untracked();
-    if (!active) return succeed();
-    return persist_tab(*active);
-}
-
-Task<Result<void>> TabsState::persist_tab(const Uuid& tab_id) const {
-    auto tab = find_untracked(tab_id);
-    if (!tab) return succeed();
-    return parked_writes::upsert(s_->store, std::move(*tab));
 }
 
 // --- the tab list --------------------------------------------------------------------
@@ -335,6 +336,14 @@ void TabsState::activate(std::optional<Uuid> tab_id) const {
 void TabsState::clear() const {
     s_->tabs.set({});
     s_->active_id.set(std::nullopt);
+}
+
+// A reaction to the change may have changed the tab again: the write carries that too, and
+// lands after the reaction's own.
+void TabsState::store(const Uuid& tab_id) const {
+    auto tab = find_untracked(tab_id);
+    if (!tab) return;
+    (void)parked_writes::upsert(s_->store, std::move(*tab));
 }
 
 HoldTabs::HoldTabs(TabsState tabs, Uuid tab_id) : tabs_(std::move(tabs)) {

@@ -1,6 +1,14 @@
 // tabs_state: the open cart tabs of the shift on screen, the active one, the one a sale, an
 // order or a layaway is being made from, and the customer draft that follows the active
 // tab. Copies share everything.
+//
+// A change to a tab stores itself: the mutator queues the tab's write (as the cell holds it
+// once the change and the reactions to it are done) on the parked-cart store's ordered
+// lane, the one the tabs service's loads and deletes use. Writes land in the order the
+// changes were made, so a slow save never brings back a tab sold or closed after it. Only
+// the `_unsaved` forms and the tab-list changes the tabs service makes around its own store
+// calls write nothing.
+//
 // Invariants: each change updates the tabs cell exactly once, so readers see whole tabs
 // only; a tab's `payment_method` is the kind of its first draft (none without drafts)
 // after every draft operation but `add_draft`, which takes the new kind.
@@ -89,7 +97,7 @@ public:
     bool has_selected_customer_untracked() const;
     bool has_active_override() const;
 
-    // Changing the active tab; each answers the changed tab, or none.
+    // Changing the active tab, stored; each answers the changed tab, or none.
     std::optional<ParkedSale> mutate_active(const toolkit::Fn<void(ParkedSale&)>& change) const;
     std::optional<ParkedSale> update_active_cart(const toolkit::Fn<void(PosCart&)>& change) const;
     std::optional<ParkedSale> update_draft(const Uuid& draft_id,
@@ -113,16 +121,16 @@ public:
     std::optional<ParkedSale> choose_customer(std::optional<CustomerDraft> customer) const;
     // rename_tab: any open tab, by its id.
     std::optional<ParkedSale> rename_tab(const Uuid& tab_id, std::string label) const;
-    // sync_catalog: every tab's lines take the products' new data; nothing is stamped.
-    void sync_catalog(const std::vector<CatalogProduct>& products) const;
+
+    // update_active_cart_unsaved: update_active_cart, not stored: for a default the screen
+    // applies again whenever the tab is shown.
+    std::optional<ParkedSale> update_active_cart_unsaved(const toolkit::Fn<void(PosCart&)>& change) const;
+    // sync_catalog_unsaved: every tab's lines take the products' new data; nothing is
+    // stamped or stored (each load of the catalogue does it again).
+    void sync_catalog_unsaved(const std::vector<CatalogProduct>& products) const;
     // mark_checkout: records on the tab, and stores, the local id of the sale being charged
     // from it (none clears it); answers that write. The write is queued when called.
     Task<Result<void>> mark_checkout(const Uuid& tab_id, std::optional<Uuid> local_id) const;
-    // persist_active / persist_tab: store the tab as it is now. The tab is read and its write
-    // queued when called, not when the task is first resumed, so a save handed to
-    // spawn_local keeps its place before a later close.
-    Task<Result<void>> persist_active() const;
-    Task<Result<void>> persist_tab(const Uuid& tab_id) const;
 
     // The tab list, as the tabs service changes it around its own store calls.
     // show_loaded: these tabs, the first one active.
@@ -140,6 +148,9 @@ public:
 private:
     friend class HoldTabs;
     struct State;
+    std::optional<ParkedSale> change_active(const toolkit::Fn<void(ParkedSale&)>& change, bool stored) const;
+    // store: queues the write of the tab as the cell holds it now.
+    void store(const Uuid& tab_id) const;
     std::shared_ptr<State> s_;
 };
 

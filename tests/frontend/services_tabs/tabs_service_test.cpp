@@ -1,6 +1,6 @@
-// TabsService: loading a shift's tabs, opening, switching, closing and selling tabs, the
-// labels they get, the customer draft that follows the active tab, what reaches the store
-// and in which order, and what a failed store call leaves behind.
+// TabsService and the tabs' own writes: loading a shift's tabs, opening, switching, closing
+// and selling tabs, the labels they get, the customer draft that follows the active tab,
+// what reaches the store and in which order, and what a failed store call leaves behind.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/reactive.hpp"
 
 namespace tabs_service_test {
 
@@ -316,22 +317,21 @@ TEST_F(TabsServiceTest, CheckoutWithoutAnActiveTabDoesNothing) {
     EXPECT_EQ(tabs().size(), 1u);
 }
 
-TEST_F(TabsServiceTest, PersistingStoresTheTabAsTheContextHoldsIt) {
+TEST_F(TabsServiceTest, AChangeToATabStoresTheTabAsTheStateHoldsIt) {
     with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 1);
     env.ctx.tabs.set_active_customer(customer("Ana"));
     env.ctx.tabs.rename_tab(id(2), "Mesa 2");
-    ASSERT_TRUE(fakes::run_now(env.ctx.tabs.persist_active()));
-    ASSERT_TRUE(fakes::run_now(env.ctx.tabs.persist_tab(id(2))));
     EXPECT_EQ(store->calls, (std::vector<std::string>{"upsert Cuenta 1", "upsert Mesa 2"}));
     EXPECT_EQ(store->stored(shift), tabs());
 
+    // A failed write is answered to the one change that waits on its write, the checkout mark.
     store->fail_upsert = PosError::local_db("sin espacio");
-    auto failed = fakes::run_now(env.ctx.tabs.persist_active());
+    auto failed = fakes::run_now(env.ctx.tabs.mark_checkout(id(1), id(900)));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text(), "sin espacio");
 }
 
-TEST_F(TabsServiceTest, PersistingNothingSucceedsWithoutAStoreCall) {
+TEST_F(TabsServiceTest, AChangeThatFindsNoTabStoresNothing) {
     struct Case {
         const char* name;
         std::optional<int> active;
@@ -339,18 +339,72 @@ TEST_F(TabsServiceTest, PersistingNothingSucceedsWithoutAStoreCall) {
     for (const Case& c : {Case{"no active tab", std::nullopt}, Case{"active id not in the list", 9}}) {
         SCOPED_TRACE(c.name);
         with_tabs({tab(1, "Cuenta 1")}, c.active);
-        EXPECT_TRUE(fakes::run_now(env.ctx.tabs.persist_active()));
-        EXPECT_TRUE(fakes::run_now(env.ctx.tabs.persist_tab(id(8))));
+        EXPECT_FALSE(env.ctx.tabs.set_checkout_deferred(true));
+        EXPECT_FALSE(env.ctx.tabs.rename_tab(id(8), "Mesa 8"));
+        EXPECT_TRUE(fakes::run_now(env.ctx.tabs.mark_checkout(id(8), id(900))));
         EXPECT_TRUE(store->calls.empty());
     }
 }
 
-// A save handed to the event loop is queued when made: a close made after it cannot be
-// overtaken, so the closed tab does not come back.
-TEST_F(TabsServiceTest, ASaveMadeBeforeACloseLandsBeforeTheDelete) {
+// The screen's defaults, the catalogue's data and the list changes the service makes around
+// its own store calls write nothing.
+TEST_F(TabsServiceTest, TheUnsavedChangesWriteNothing) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 1);
+    ASSERT_TRUE(env.ctx.tabs.update_active_cart_unsaved(
+        [](domain::cart::PosCart& cart) { cart.selected_warehouse_id = id(30); }));
+    env.ctx.tabs.sync_catalog_unsaved({});
+    env.ctx.tabs.activate(id(2));
+    env.ctx.tabs.remove_deleted(id(2));
+    env.ctx.tabs.add_stored(tab(3, "Cuenta 3"));
+    env.ctx.tabs.clear();
+    EXPECT_TRUE(store->calls.empty());
+}
+
+// A change is stored when it is made: a close made after it cannot overtake its write, so
+// the closed tab does not come back.
+TEST_F(TabsServiceTest, AChangeMadeBeforeACloseLandsBeforeTheDelete) {
     with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
     store->holding = true;
-    auto saving = env.ctx.tabs.persist_active();  // not yet resumed, as under spawn_local
+    ASSERT_TRUE(env.ctx.tabs.set_payment_modal_open(true));
+    auto closing = infrastructure::task::start(TabsService::checkout_active(env, shift));
+
+    ASSERT_EQ(store->calls, std::vector<std::string>{"upsert Cuenta 2"});
+    ASSERT_TRUE(store->release_next());
+    ASSERT_EQ(store->calls, (std::vector<std::string>{"upsert Cuenta 2", "delete " + id(2).to_string()}));
+    EXPECT_FALSE(closing.is_set());
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(closing.is_set());
+    EXPECT_TRUE(closing.await_resume());
+    EXPECT_EQ(labels(store->stored(shift)), std::vector<std::string>{"Cuenta 1"});
+}
+
+// A change made while a reaction to the tabs changes the tab again is stored with that
+// change too, after the reaction's own write: the store ends as the state.
+TEST_F(TabsServiceTest, AWriteCarriesWhatAReactionChangedMeanwhile) {
+    with_tabs({tab(1, "Cuenta 1")}, 1);
+    auto renamed = std::make_shared<bool>(false);
+    auto reactions = toolkit::reactive::create_root([this, renamed] {
+        toolkit::reactive::create_render_effect([this, renamed] {
+            bool open =
+                env.ctx.tabs.active().tab.with([](const auto& t) { return t && t->payment_modal_open; });
+            if (!open || *renamed) return;
+            *renamed = true;
+            toolkit::reactive::untrack([&] { env.ctx.tabs.rename_tab(id(1), "En cobro"); });
+        });
+    });
+    ASSERT_TRUE(env.ctx.tabs.set_payment_modal_open(true));
+    ASSERT_EQ(tabs().at(0).label, "En cobro");
+    EXPECT_EQ(store->calls.size(), 2u);
+    EXPECT_EQ(store->stored(shift), tabs());
+    reactions.dispose();
+}
+
+// The mark's write is queued when it is made, not when its task is first resumed: a close
+// made after it cannot overtake it.
+TEST_F(TabsServiceTest, AMarkMadeBeforeACloseLandsBeforeTheDelete) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
+    store->holding = true;
+    auto saving = env.ctx.tabs.mark_checkout(id(2), id(900));  // not yet resumed
     auto closing = infrastructure::task::start(TabsService::checkout_active(env, shift));
     auto saved = infrastructure::task::start(std::move(saving));
 
@@ -371,8 +425,8 @@ TEST_F(TabsServiceTest, StoreWritesRunOneAfterAnother) {
     with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 1);
     store->holding = true;
     store->fail_upsert = PosError::local_db("ocupado");
-    auto first = infrastructure::task::start(env.ctx.tabs.persist_tab(id(1)));
-    auto second = infrastructure::task::start(env.ctx.tabs.persist_tab(id(2)));
+    auto first = infrastructure::task::start(env.ctx.tabs.mark_checkout(id(1), id(900)));
+    auto second = infrastructure::task::start(env.ctx.tabs.mark_checkout(id(2), id(901)));
     auto third = infrastructure::task::start(TabsService::open_new_tab(env, shift));
     EXPECT_EQ(store->waiting(), 1u);
     ASSERT_TRUE(store->release_next());
@@ -393,15 +447,17 @@ TEST_F(TabsServiceTest, ADroppedWaitingSaveStillLandsAndResumesNobody) {
     toolkit::async::set_event_loop(loop);
     with_tabs({tab(1, "Cuenta 1")}, 1);
     store->holding = true;
-    auto view = toolkit::reactive::create_root(
-        [this] { toolkit::async::spawn_scoped([tabs = env.ctx.tabs] { return tabs.persist_active(); }); });
+    auto view = toolkit::reactive::create_root([this] {
+        toolkit::async::spawn_scoped([tabs = env.ctx.tabs] { return tabs.mark_checkout(id(1), id(900)); });
+    });
     loop->run_until_idle();
     ASSERT_EQ(store->waiting(), 1u);
     view.dispose();
     loop->run_until_idle();
 
-    env.ctx.tabs.rename_tab(id(1), "Mesa 1");
-    auto later = infrastructure::task::start(env.ctx.tabs.persist_active());
+    env.ctx.tabs.rename_tab(id(1), "Mesa 1");  // its own write, queued behind the dropped one
+    auto later = infrastructure::task::start(env.ctx.tabs.mark_checkout(id(1), std::nullopt));
+    ASSERT_TRUE(store->release_next());
     ASSERT_TRUE(store->release_next());
     ASSERT_TRUE(store->release_next());
     EXPECT_TRUE(later.await_resume());

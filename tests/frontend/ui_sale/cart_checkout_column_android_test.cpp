@@ -50,7 +50,7 @@ protected:
                 [p] { return p->layaway.get(); },
                 {},
                 {},
-                SaleScreen{*ctx, PosActionServices{{}, {}, {}, {}, [] {}}},
+                SaleScreen{*ctx, PosActionServices{{}, {}, {}, {}}},
             };
             if (with_apartar) props.on_apartar = [p] { ++p->apartados; };
             if (with_cart_empty) props.cart_empty = [this] { return ctx->tabs.active_cart().lines.empty(); };

@@ -57,7 +57,6 @@ protected:
     struct Fake {
         std::vector<Result<CheckoutOutcomeView>> answers;  // in order
         int submits = 0;
-        int persists = 0;
         std::map<std::string, Result<CustomerCreditBalance>> balances;  // by customer id
         std::vector<Uuid> balance_asks;
     };
@@ -78,7 +77,6 @@ protected:
                     if (it == fake->balances.end()) co_return tl::unexpected(PosError::network("sin red"));
                     co_return it->second;
                 },
-                [fake] { ++fake->persists; },
             };
             return PaymentModalWith(std::move(services));
         });
@@ -220,7 +218,7 @@ TEST_F(PaymentModalTest, OpeningProposesOneDraftForTheWholeTotal) {
     EXPECT_EQ(drafts()[0].amount, dec("50000"));
     EXPECT_EQ(drafts()[0].received_amount, dec("50000"));
     EXPECT_EQ(drafts()[0].pos_payment_method_id, cash_method().pos_payment_method_id);
-    EXPECT_GT(fake_->persists, 0);
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).payment_drafts, drafts());  // stored as proposed
     EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000");
     EXPECT_FALSE(disabled(confirm()));
     EXPECT_TRUE(fake_->balance_asks.empty());  // no customer: no credit asked

@@ -34,7 +34,6 @@ protected:
         std::vector<Decimal> deposits;
         std::optional<ShiftLocal> shift;
         std::vector<Uuid> closed;
-        int persists = 0;
     };
 
     void SetUp() override {
@@ -59,7 +58,6 @@ protected:
                           fake->closed.push_back(tab);
                           co_return Result<void>{};
                       },
-                      [fake] { ++fake->persists; },
                   }});
     }
 
@@ -287,14 +285,16 @@ TEST_F(PosActionsTest, OpeningThePaymentDialogAndTheFinalConsumer) {
     open_tab({line(2, "35000", "1")}, std::nullopt);
     open_payment_modal(*screen, signals);
     EXPECT_TRUE(ctx->tabs.active_tab_untracked()->payment_modal_open);
-    EXPECT_EQ(fake_->persists, 1);
+    EXPECT_EQ(parked->calls, std::vector<std::string>{"upsert Cuenta 1"});
+    EXPECT_TRUE(parked->stored(uuid_n(101)).at(0).payment_modal_open);
 
     trigger_customer_required_alert(signals, "Selecciona un cliente o usa Consumidor final.");
     EXPECT_TRUE(apply_consumidor_final(*screen, signals));
     EXPECT_FALSE(signals.customer_required_alert.get_untracked());
     EXPECT_FALSE(signals.message.get_untracked());
     EXPECT_EQ(active_customer_label(*ctx), "Consumidor Final");
-    EXPECT_EQ(fake_->persists, 2);
+    EXPECT_EQ(parked->calls, (std::vector<std::string>{"upsert Cuenta 1", "upsert Cuenta 1"}));
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).customer_label, "Consumidor Final");
 }
 
 }  // namespace pos_actions_test

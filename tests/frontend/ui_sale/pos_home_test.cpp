@@ -47,8 +47,7 @@ CatalogProduct product(std::uint8_t n, const char* barcode, std::optional<const 
 class PosHomeTest : public SaleFixture {
 protected:
     struct Fake {
-        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, persists = 0,
-            publishes = 0;
+        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, publishes = 0;
         std::optional<ShiftLocal> shift;
         std::vector<Result<std::vector<CatalogProduct>>> catalogues;  // the last one repeats
         std::vector<Uuid> group_asks;
@@ -100,8 +99,6 @@ protected:
             o.total = dec("35000");
             co_return o;
         };
-        s.actions.persist_active = [f] { ++f->persists; };
-        s.payment.persist_active = [f] { ++f->persists; };
         return s;
     }
 
@@ -181,7 +178,7 @@ TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
     EXPECT_EQ(model->search.get_untracked(), "");
     EXPECT_EQ(model->focus_nonce.get_untracked(), nonce + 1);
     EXPECT_EQ(model->scan_feedback.get_untracked(), (ScanBanner{true, "+ Producto 1"}));
-    EXPECT_GT(fake_->persists, 0);
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).cart.quantity_of(uuid_n(1)), dec("1"));  // stored
 
     loop->advance(1500ms);
     scan_submit(model, "7702");  // a newer banner: the first timer leaves it

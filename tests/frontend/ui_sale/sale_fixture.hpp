@@ -1,6 +1,6 @@
 // SaleFixture: an in-memory document, a fake page and the manual event loop for the sale
-// screen's views, with a provided PosContext and small builders of cashiers, methods and
-// cart lines.
+// screen's views, with a provided PosContext (its tabs written to a recording store) and
+// small builders of cashiers, methods and cart lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../common/view_fixture.hpp"
+#include "../services_tabs/fake_parked_store.hpp"
 #include "application/app_env.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
@@ -115,7 +116,8 @@ protected:
         mount_under(
             [this] {
                 auto env = quillmark_ui::application::app_env::make_app_env(
-                    {}, [] { return quillmark_ui::core::DateTime::from_unix(1700000000); },
+                    {.parked_store = parked},
+                    [] { return quillmark_ui::core::DateTime::from_unix(1700000000); },
                     quillmark_ui::application::app_env::page_api_env());
                 quillmark_ui::application::app_env::provide_app_env(env);
                 ctx = env.ctx;
@@ -141,6 +143,8 @@ protected:
     }
 
     std::optional<PosContext> ctx;
+    // parked: the store the tabs write to; a test reads what reached it.
+    std::shared_ptr<fakes::RecordingParkedStore> parked = std::make_shared<fakes::RecordingParkedStore>();
     quillmark_ui::ui::pages::sale_prompts::SalePrompts prompts;
 };
 

@@ -115,10 +115,6 @@ Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
     }
 }
 
-void persist(const PosHomeModelPtr& m) {
-    m->services.actions.persist_active();
-}
-
 std::size_t warehouse_count(const PosHomeModel& m) {
     auto s = m.ctx.session.cashier().get_untracked();
     return s ? s->allowed_warehouse_ids.size() : 0;
@@ -130,7 +126,6 @@ void bump_focus(const PosHomeModelPtr& m) {
 
 void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
     m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
-    persist(m);
 }
 
 }  // namespace
@@ -157,7 +152,8 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         if (!only || !has_tab) return;
         toolkit::reactive::untrack([&] {
             if (ctx.tabs.active_cart().selected_warehouse_id) return;
-            ctx.tabs.update_active_cart(
+            // A default the screen applies again whenever the tab is shown: not stored on its own.
+            ctx.tabs.update_active_cart_unsaved(
                 [&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
         });
     });
@@ -284,7 +280,6 @@ void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
             if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
             CartService::add(cart, *product);
         });
-        persist(m);
     }
     bump_focus(m);
 }

@@ -133,7 +133,6 @@ void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& si
         return;
     }
     log("open-modal-ok");
-    screen.services.persist_active();
 }
 
 void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
@@ -203,7 +202,6 @@ bool apply_consumidor_final(const SaleScreen& screen, const PrimaryActionSignals
         signals.customer_required_alert.set(false);
         signals.message.set(std::nullopt);
     });
-    screen.services.persist_active();
     return true;
 }
 

@@ -23,12 +23,6 @@ PosActionServices page_pos_action_services() {
         },
         [store = env.shift_store] { return store->get_active(); },
         [env](Uuid tab_id, Uuid shift_id) { return TabsService::checkout_tab(env, tab_id, shift_id); },
-        [env] {
-            toolkit::async::spawn_local([env]() -> toolkit::async::Task<void> {
-                auto saving = env.ctx.tabs.persist_active();
-                (void)co_await std::move(saving);
-            });
-        },
     };
 }
 

@@ -21,7 +21,6 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_edit_panel {
 
@@ -32,7 +31,6 @@ using core::money::gross_from_net_price;
 using core::money::split_included_tax;
 using domain::cart::CartLine;
 using domain::payment::PaymentMethodKind;
-using persist_in_background::persist_active_in_background;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -147,7 +145,6 @@ void save(const PosContext& ctx, const SalePrompts& prompts, const EditorState& 
     if (!quantity.is_positive()) {
         ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
         prompts.close_line_editor();
-        persist_active_in_background(ctx);
         return;
     }
     auto price = edited_override(st, *line);
@@ -314,13 +311,11 @@ void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal 
     if (percent > maximum && !ctx.session.has_permission(override_discount_permission) &&
         !ctx.tabs.has_active_override()) {
         prompts.hold_discount(pages::sale_prompts::PendingDiscountRequest{line_id, value, kind, maximum});
-        persist_active_in_background(ctx);
         return;
     }
     ctx.tabs.set_line_discount(line_id, value, kind);
     prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), line_id);
     prompts.close_line_editor();
-    persist_active_in_background(ctx);
 }
 
 Node CartItemEditPanelBody() {

@@ -9,7 +9,6 @@
 #include "domain/product.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/tags.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 #include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_row {
@@ -83,7 +82,6 @@ Node CartItemRow(CartLine line) {
                               ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
                                   application::cart_service::CartService::remove(cart, id);
                               });
-                              persist_in_background::persist_active_in_background(ctx);
                           }),
                        "✕"))));
 }

@@ -21,7 +21,6 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/customer_quick_add_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::customer_selector {
 
@@ -157,12 +156,10 @@ Node CustomerSelector(CustomerSelectorProps props) {
             if (props.customer_required_alert) props.customer_required_alert->set(false);
         });
         st.reset_search();
-        persist_in_background::persist_active_in_background(ctx);
     };
     auto clear = [ctx, st] {
         toolkit::reactive::batch([&] { ctx.tabs.choose_customer(std::nullopt); });
         st.reset_search();
-        persist_in_background::persist_active_in_background(ctx);
     };
     auto alerting = [props] { return props.customer_required_alert && props.customer_required_alert->get(); };
     const std::string name_size = props.compact ? "text-sm" : "text-base";

@@ -32,13 +32,6 @@ std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& pro
     return std::nullopt;
 }
 
-void persist_in_background(PosContext ctx) {
-    toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = ctx.tabs.persist_active();
-        (void)co_await std::move(saving);
-    });
-}
-
 // The VAT of a gift is shown in whole pesos, rounded half to even like every money text.
 std::string gift_iva_text(const CartLine& line) {
     auto amount = line.gift_iva_amount();
@@ -58,7 +51,6 @@ Node gift_body(PosContext ctx, SalePrompts prompts, toolkit::reactive::Signal<st
                                                                                  : GiftIvaPayer::Company;
             ctx.tabs.set_line_gift_iva_payer(*id, chosen);
             prompts.close_gift_iva();
-            persist_in_background(ctx);
         };
         std::vector<Node> parts;
         parts.push_back(h2(cls("text-lg font-semibold text-slate-900"),

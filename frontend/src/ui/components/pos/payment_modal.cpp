@@ -127,20 +127,15 @@ void run_checkout(const StatePtr& s, bool deferred) {
         s->ctx.tabs.set_checkout_deferred(true);
     }
     toolkit::async::spawn_local([s, deferred, sold_tab]() -> toolkit::async::Task<void> {
-        if (deferred) s->services.persist_active();
         auto submitting = s->services.submit_active_tab();
         auto result = co_await std::move(submitting);
         if (deferred) s->ctx.tabs.set_checkout_deferred(false);
         if (!result) {
             s->error.set(friendly_error(result.error()));
             s->processing.set(false);
-            if (deferred) s->services.persist_active();
             co_return;
         }
-        if (s->ctx.tabs.active_id().get_untracked() == sold_tab) {
-            s->ctx.tabs.set_payment_modal_open(false);
-            s->services.persist_active();
-        }
+        if (s->ctx.tabs.active_id().get_untracked() == sold_tab) s->ctx.tabs.set_payment_modal_open(false);
         co_await toolkit::async::sleep(300ms);
         s->processing.set(false);
     });
@@ -152,7 +147,6 @@ void close_dialog(const StatePtr& s) {
     if (s->processing.get_untracked()) return;
     s->ctx.tabs.set_checkout_deferred(false);
     s->ctx.tabs.set_payment_modal_open(false);
-    s->services.persist_active();
 }
 
 // The dialog's reactions: defaults when it opens, the customer's credit, the first drafts.
@@ -190,7 +184,6 @@ void install_reactions(const StatePtr& s) {
             s->cost_choice.set(tab->cart.selected_cost_center_id
                                    ? tab->cart.selected_cost_center_id->to_string()
                                    : std::string());
-            s->services.persist_active();
         });
     });
 
@@ -234,7 +227,6 @@ void install_reactions(const StatePtr& s) {
                 (void)apply_customer_credit(s->ctx, *credit.balance, total, methods);
             else
                 prepopulate_default_payment(s->ctx, total, methods);
-            s->services.persist_active();
         });
     });
 }
@@ -269,7 +261,6 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
     auto ctx = s->ctx;
     auto edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
         s->ctx.tabs.update_draft(id, change);
-        s->services.persist_active();
     };
     auto shows_received = [draft, allowed_methods] {
         auto d = draft.get();
@@ -313,12 +304,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                 std::move(method_cell)),
             button(attr("type", "button"), attr("title", "Quitar"),
                    cls("px-3 py-2 rounded-lg border border-red-200 text-red-700 text-sm hover:bg-red-50"),
-                   on("click",
-                      [s, id] {
-                          s->ctx.tabs.remove_draft(id);
-                          s->services.persist_active();
-                      }),
-                   "Eliminar")),
+                   on("click", [s, id] { s->ctx.tabs.remove_draft(id); }), "Eliminar")),
         div(cls("grid grid-cols-1 sm:grid-cols-2 gap-2"),
             label(cls("flex flex-col gap-1"), span(cls(label_class), "Monto"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "monto"),
@@ -478,10 +464,7 @@ Node CreditSection(StatePtr s) {
                        auto session = s->ctx.session.cashier().get_untracked();
                        auto applied = apply_customer_credit(
                            s->ctx, balance, total, session ? session->allowed_payment_methods : Methods{});
-                       if (!applied)
-                           s->credit_error.set(applied.error());
-                       else
-                           s->services.persist_active();
+                       if (!applied) s->credit_error.set(applied.error());
                    }),
                 fmt::format("Usar saldo a favor ({})", format_cop_columbia(to_apply))));
             return div(
@@ -519,7 +502,6 @@ Node TermSection(StatePtr s) {
                                       if (t.id == *id) content = t.content;
                               s->ctx.tabs.set_active_invoice_term(id, content);
                               s->term_preview.set(content.value_or(""));
-                              s->services.persist_active();
                           })),
                 show([s] { return !s->term_preview.get().empty(); },
                      [s] {
@@ -555,7 +537,6 @@ Node CostCentreSection(StatePtr s) {
                        on("change", [s](Event& e) {
                            s->cost_choice.set(e.target_value());
                            s->ctx.tabs.set_active_cost_center(parse_uuid(e.target_value()));
-                           s->services.persist_active();
                        })));
         });
 }
@@ -627,7 +608,6 @@ Node Body(StatePtr s) {
             return positive_gap(total_of(s->ctx), paid_of(s->ctx.tabs.active().drafts.get_untracked()));
         });
         s->ctx.tabs.add_draft(default_cash_draft(missing, methods));
-        s->services.persist_active();
     };
     return Node::fragment({
         div(cls("flex items-center justify-between px-4 py-3 border-b border-slate-200"),

@@ -1,5 +1,5 @@
-// The payment dialog bound to the application: the checkout service, the customer's
-// credit request and the tab store.
+// The payment dialog bound to the application: the checkout service and the customer's
+// credit request.
 #include "application/app_env.hpp"
 #include "infrastructure/api/credit_balance_api.hpp"
 #include "toolkit/async/task.hpp"
@@ -15,12 +15,6 @@ PaymentModalServices page_payment_modal_services() {
         [env] { return CheckoutService::submit_active_tab(env); },
         [api = env.api](Uuid customer_id) {
             return infrastructure::api::credit_balance_api::fetch_balance(api, customer_id);
-        },
-        [env] {
-            toolkit::async::spawn_local([env]() -> toolkit::async::Task<void> {
-                auto saving = env.ctx.tabs.persist_active();
-                (void)co_await std::move(saving);
-            });
         },
     };
 }

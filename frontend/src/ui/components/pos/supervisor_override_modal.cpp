@@ -47,13 +47,6 @@ struct Form {
     }
 };
 
-void persist_in_background(PosContext ctx) {
-    toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = ctx.tabs.persist_active();
-        (void)co_await std::move(saving);
-    });
-}
-
 // apply_approval: the override goes on the active tab; the held-back discount, when still
 // pending, goes on its line.
 void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
@@ -65,7 +58,6 @@ void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
         prompts.close_line_editor();
     }
     prompts.drop_pending_discount();
-    persist_in_background(ctx);
 }
 
 void submit(AppEnv env, SalePrompts prompts, Form state, std::shared_ptr<bool> alive) {

@@ -12,7 +12,6 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
@@ -69,8 +68,7 @@ Node rename_field(AppEnv env, Signal<std::optional<Uuid>> editing_id, Uuid id, s
     auto commit = [env, editing_id, id, typed] {
         if (editing_id.get_untracked() != id) return;
         std::string label(core::text::trim(typed.get_untracked()));
-        if (!label.empty() && env.ctx.tabs.rename_tab(id, std::move(label)))
-            persist_in_background::persist_tab_in_background(env.ctx, id);
+        if (!label.empty()) env.ctx.tabs.rename_tab(id, std::move(label));
         editing_id.set(std::nullopt);
     };
     return input(attr("type", "text"), attr("aria-label", "Nombre de la cuenta"),
