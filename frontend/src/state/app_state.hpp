@@ -5,49 +5,17 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "core/datetime.hpp"
-#include "core/decimal.hpp"
-#include "core/error.hpp"
-#include "core/uuid.hpp"
-#include "domain/auth.hpp"
-#include "domain/cart.hpp"
-#include "domain/customer.hpp"
-#include "domain/invoice_snapshot.hpp"
-#include "domain/payment.hpp"
-#include "domain/product.hpp"
-#include "domain/shift.hpp"
-#include "domain/tenant_info.hpp"
 #include "infrastructure/storage/parked_sale.hpp"
 #include "state/catalog_state.hpp"
 #include "state/receipt_state.hpp"
 #include "state/session_state.hpp"
 #include "state/tabs_state.hpp"
-#include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::state::app_state {
 
-using core::DateTime;
-using core::Decimal;
-using core::Result;
-using core::Uuid;
-using domain::auth::PosCashierIdentity;
-using domain::cart::CartTotals;
-using domain::cart::DiscountKind;
-using domain::cart::GiftIvaPayer;
-using domain::cart::PosCart;
-using domain::customer::CustomerDraft;
-using domain::invoice_snapshot::InvoiceSnapshot;
-using domain::payment::PaymentDraft;
-using domain::product::CatalogProduct;
-using domain::shift::ShiftState;
-using domain::tenant_info::TenantPosInfo;
 using infrastructure::storage::parked_sale::ParkedSale;
 using tabs_state::Clock;
-using toolkit::reactive::Signal;
 
 struct PosContext {
     session_state::SessionState session;

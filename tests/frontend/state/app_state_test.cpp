@@ -18,7 +18,7 @@ using namespace quillmark_ui::state::app_state;
 TEST(PosContext, StartsSignedOutWithoutTabsCatalogueOrReceipt) {
     auto ctx = make_pos_context(
         std::make_shared<quillmark_ui::infrastructure::storage::parked_store::MemParkedStore>(),
-        [] { return DateTime::from_unix(1'700'000'000); });
+        [] { return quillmark_ui::core::DateTime::from_unix(1'700'000'000); });
     EXPECT_FALSE(ctx.session.cashier().get_untracked());
     EXPECT_TRUE(ctx.tabs.all().get_untracked().empty());
     EXPECT_FALSE(ctx.tabs.active_id().get_untracked());
