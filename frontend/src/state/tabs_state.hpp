@@ -4,10 +4,9 @@
 //
 // A change to a tab stores itself: the mutator queues the tab's write (as the cell holds it
 // once the change and the reactions to it are done) on the parked-cart store's ordered
-// lane, the one the tabs service's loads and deletes use. Writes land in the order the
-// changes were made, so a slow save never brings back a tab sold or closed after it. Only
-// the `_unsaved` forms and the tab-list changes the tabs service makes around its own store
-// calls write nothing.
+// lane, the one the tabs service's own writes use. Writes land in the order the changes
+// were made, so a slow save never brings back a tab sold or closed after it. Only the
+// `_unsaved` forms and the changes of the tab list and of the active tab write nothing.
 //
 // Invariants: each change updates the tabs cell exactly once, so readers see whole tabs
 // only; a tab's `payment_method` is the kind of its first draft (none without drafts)
@@ -132,7 +131,8 @@ public:
     // from it (none clears it); answers that write. The write is queued when called.
     Task<Result<void>> mark_checkout(const Uuid& tab_id, std::optional<Uuid> local_id) const;
 
-    // The tab list, as the tabs service changes it around its own store calls.
+    // The tab list and the active tab, not stored: the tabs service changes the list around
+    // its own store calls, and a switch of tabs is not a change to a tab.
     // show_loaded: these tabs, the first one active.
     void show_loaded(std::vector<ParkedSale> tabs) const;
     // add_stored: a tab already stored, made active.

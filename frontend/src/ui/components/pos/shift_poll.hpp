@@ -41,8 +41,8 @@ struct ShiftBarValues {
     toolkit::reactive::Signal<std::size_t> pending{std::size_t{0}};
 };
 
-// shift_poll_services: the context's shift and sale stores and the pending-payments request
-// of the application's environment (looked up only when the session may see that count).
+// shift_poll_services: the environment's shift and sale stores, and its pending-payments
+// request (looked up only when the session may see that count).
 ShiftPollServices shift_poll_services(const application::app_env::AppEnv& env);
 
 // shift_poll_pass: one reading of the three values.
