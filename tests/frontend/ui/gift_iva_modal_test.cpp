@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "infrastructure/storage/parked_sale.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/dom/dom.hpp"
@@ -22,7 +23,7 @@ using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::cart::CartLine;
 using quillmark_ui::domain::cart::GiftIvaPayer;
-using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
+using quillmark_ui::infrastructure::storage::parked_sale::ParkedSale;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::ui::components::pos::gift_iva_modal::GiftIvaModal;
 
