@@ -121,6 +121,7 @@ protected:
                     quillmark_ui::application::app_env::page_api_env());
                 quillmark_ui::application::app_env::provide_app_env(env);
                 ctx = env.ctx;
+                prompts = quillmark_ui::ui::pages::sale_prompts::SalePrompts{};
                 quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             },
             std::move(view));

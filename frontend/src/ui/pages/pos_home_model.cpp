@@ -34,7 +34,7 @@ using toolkit::reactive::create_memo;
 
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
     auto m = std::make_shared<PosHomeModel>(ctx, services);
-    sale_prompts::provide_sale_prompts(m->prompts);
+    m->prompts = sale_prompts::expect_sale_prompts();
     m->cart_empty = create_memo(
         [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
     m->can_checkout = create_memo(

@@ -41,7 +41,7 @@ struct PosHomeModel {
     state::app_state::PosContext ctx;
     PosHomeServices services;
     pos_actions::SaleScreen screen;
-    // The screen's questions about one line, provided to its components.
+    // The screen's questions about one line, as the page provided them to its components.
     sale_prompts::SalePrompts prompts;
 
     Signal<std::string> search{std::string()};
@@ -81,7 +81,7 @@ struct PosHomeModel {
 using PosHomeModelPtr = std::shared_ptr<PosHomeModel>;
 
 // make_pos_home_model: the page state at its initial values and the derived values, owned
-// by the current view; provides the model's prompts to the components built after it.
+// by the current view; the prompts are the ones the page provided.
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services);
 
 // mount_pos_home: the mount steps in their order: the upload loop, the shop's information,

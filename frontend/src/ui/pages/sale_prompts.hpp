@@ -1,7 +1,7 @@
 // sale_prompts: the sale screen's open questions about one cart line: the line in the
-// editor, a discount held back for a supervisor, and the gift VAT question. The screen's
-// model makes them and provides them to its cart rows, line editor and dialogs; they live
-// and go with the screen.
+// editor, a discount held back for a supervisor, and the gift VAT question. The sale page
+// provides them to both layouts, whose cart rows, line editor and dialogs read and set
+// them; they live and go with the page.
 // Invariant: a question names a line (or holds a discount request) until it is answered or
 // dropped; a line that is no longer in the active tab asks nothing.
 #pragma once
