@@ -60,7 +60,8 @@ private:
     std::shared_ptr<State> s_;
 };
 
-// ReadSignal: a read-only view of a cell (what a list row is given of its item).
+// ReadSignal: a read-only view of a cell (what a list row is given of its item, what a
+// store hands its readers).
 template <class T>
 class ReadSignal {
 public:
@@ -71,6 +72,11 @@ public:
     decltype(auto) with(F&& fn) const {
         return cell_.with(std::forward<F>(fn));
     }
+    template <class F>
+    decltype(auto) with_untracked(F&& fn) const {
+        return cell_.with_untracked(std::forward<F>(fn));
+    }
+    bool same_cell(const ReadSignal& other) const { return cell_.same_cell(other.cell_); }
 
 private:
     Signal<T> cell_;

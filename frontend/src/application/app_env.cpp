@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/config.hpp"
+#include "infrastructure/wire_time.hpp"
 #include "pos_auth_token/pos_auth_token.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/reactive/context.hpp"
@@ -52,20 +53,42 @@ ApiEnv bind_api_env(std::shared_ptr<http::Transport> transport, std::shared_ptr<
     return env;
 }
 
-AppEnv make_app_env() {
+AppEnv make_app_env(LocalStores stores, Clock clock, ApiEnv api) {
+    return AppEnv{
+        .ctx = state::app_state::make_pos_context(stores.parked_store, clock),
+        .sale_store = std::move(stores.sale_store),
+        .shift_store = std::move(stores.shift_store),
+        .catalog_store = std::move(stores.catalog_store),
+        .parked_store = std::move(stores.parked_store),
+        .customer_cache = std::make_shared<CustomerCache>(),
+        .clock = std::move(clock),
+        .api = std::move(api),
+    };
+}
+
+ApiEnv page_api_env() {
 #ifdef __EMSCRIPTEN__
     auto transport = http::fetch_transport();
 #else
     std::shared_ptr<http::Transport> transport = std::make_shared<NoNetworkTransport>();
 #endif
-    return AppEnv{state::app_state::make_pos_context(), bind_api_env(std::move(transport), loop_timer())};
+    return bind_api_env(std::move(transport), loop_timer());
+}
+
+AppEnv make_app_env() {
+    return make_app_env(
+        LocalStores{}, [] { return infrastructure::wire_time::utc_now(); }, page_api_env());
 }
 
 AppEnv provide_app_env() {
     AppEnv env = make_app_env();
+    provide_app_env(env);
+    return env;
+}
+
+void provide_app_env(const AppEnv& env) {
     toolkit::reactive::provide_context(env.ctx);
     toolkit::reactive::provide_context(env);
-    return env;
 }
 
 AppEnv expect_app_env() {

@@ -166,7 +166,7 @@ Task<Result<void>> AuthService::reload_session(AppEnv env) {
     if (!parsed) co_return tl::unexpected(std::move(parsed).error());
     if (!*parsed) co_return tl::unexpected(PosError::message("No se pudo recargar la sesión POS."));
     persist_session_snapshot(**parsed);
-    env.ctx.session.set(std::move(*parsed));
+    env.ctx.session.sign_in(std::move(**parsed));
     co_return Result<void>{};
 }
 
@@ -179,7 +179,7 @@ Task<Result<void>> AuthService::logout(ApiEnv api) {
 }
 
 void AuthService::mark_session_active(PosContext ctx) {
-    ctx.auth_status.set(state::app_state::AuthStatus::Active);
+    ctx.session.mark_auth_active();
 }
 
 Task<void> AuthService::log_connectivity_probe(ApiEnv api) {

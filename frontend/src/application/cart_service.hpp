@@ -1,5 +1,5 @@
 // cart_service: the four cart edits the views apply to the active tab's cart. They only
-// change the cart they are given; the caller stores the tab (TabsService::persist_active).
+// change the cart they are given; the tabs state's mutator that applies one stores the tab.
 #pragma once
 
 #include <optional>

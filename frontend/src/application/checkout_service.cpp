@@ -22,8 +22,8 @@ using domain::auth::PosCashierIdentity;
 using domain::cart::CartTotals;
 using domain::payment::PaymentMethodKind;
 using infrastructure::wire_time::random_bytes;
+using state::tabs_state::HoldTabs;
 using sync_service::SyncService;
-using tabs_service::HoldTabs;
 using tabs_service::TabsService;
 
 namespace {
@@ -83,7 +83,7 @@ InvoiceSnapshot base_snapshot(const CheckedSale& sale, const CartTotals& totals,
 }
 
 Task<void> close_sold_tab(AppEnv env, Uuid tab_id, Uuid shift_id) {
-    auto closing = TabsService::checkout_tab(env.ctx, tab_id, shift_id);
+    auto closing = TabsService::checkout_tab(env, tab_id, shift_id);
     if (auto closed = co_await std::move(closing); !closed)
         SyncService::log_warn(
             fmt::format("the sold tab left the screen but not the store: {}", closed.error().display()));
@@ -91,10 +91,10 @@ Task<void> close_sold_tab(AppEnv env, Uuid tab_id, Uuid shift_id) {
 
 // discard: takes a refused sale out of the outbox; only a failed sale can be deleted.
 Task<void> discard(AppEnv env, Uuid local_id) {
-    auto failing = env.ctx.sale_store->mark_failed(local_id, "Rechazada por el servidor al cobrar.");
+    auto failing = env.sale_store->mark_failed(local_id, "Rechazada por el servidor al cobrar.");
     auto done = co_await std::move(failing);
     if (done) {
-        auto deleting = env.ctx.sale_store->delete_sale(local_id);
+        auto deleting = env.sale_store->delete_sale(local_id);
         done = co_await std::move(deleting);
     }
     if (!done)
@@ -114,7 +114,7 @@ std::optional<CustomerDraft> sale_customer(const ParkedSale& tab) {
 }
 
 Task<Result<CheckoutOutcomeView>> CheckoutService::submit_active_tab(AppEnv env) {
-    auto tab = env.ctx.active_tab_untracked();
+    auto tab = env.ctx.tabs.active_tab_untracked();
     if (!tab) co_return refuse("No hay una cuenta activa.");
     auto submitting = submit_tab(env, std::move(*tab));
     co_return co_await std::move(submitting);
@@ -131,7 +131,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     auto totals = tab.cart.totals();
     if (!totals) co_return refuse(totals.error().message);
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     const bool partial_allowed = session && session->allows_partial_payments;
     const bool credit_allowed = session && session->allows_credit_payments;
     const bool credit_sale = tab.checkout_deferred && credit_allowed;
@@ -185,18 +185,18 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     const Uuid tab_id = sale.tab.id;
     const Uuid shift_id = sale.shift.id;
     const Uuid local_id = sale.local_id;
-    HoldTabs hold(env.ctx, tab_id);
-    auto marking = TabsService::mark_checkout(env.ctx, tab_id, local_id);
+    HoldTabs hold(env.ctx.tabs, tab_id);
+    auto marking = env.ctx.tabs.mark_checkout(tab_id, local_id);
     if (auto marked = co_await std::move(marking); !marked)
         SyncService::log_warn(fmt::format("could not mark the tab of sale {}: {}", local_id.to_string(),
                                           marked.error().display()));
     auto record = build_new_offline_sale(sale, seller);
     if (!record) co_return tl::unexpected(std::move(record).error());
-    auto saving = env.ctx.sale_store->save(std::move(*record));
+    auto saving = env.sale_store->save(std::move(*record));
     const bool stored = (co_await std::move(saving)).has_value();
     bool held = false;
     if (stored) {
-        auto locking = env.ctx.sale_store->lock_one(local_id);
+        auto locking = env.sale_store->lock_one(local_id);
         auto locked = co_await std::move(locking);
         held = locked && locked->has_value();
     }
@@ -219,10 +219,10 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
             auto discarding = discard(env, local_id);
             co_await std::move(discarding);
         }
-        auto unmarking = TabsService::mark_checkout(env.ctx, tab_id, std::nullopt);
+        auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
         (void)co_await std::move(unmarking);
         if (unauthorized) {
-            env.ctx.auth_status.set(state::app_state::AuthStatus::Expired);
+            env.ctx.session.mark_auth_expired();
             co_return tl::unexpected(PosError::unauthorized());
         }
         co_return tl::unexpected(PosError::http(rejected->status, friendly_4xx(rejected->body)));
@@ -246,8 +246,8 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
         // The server has the sale: from here on nothing may turn this into a failed
         // checkout, or the cashier would charge it again.
         if (stored) {
-            auto marking_synced = env.ctx.sale_store->mark_synced(
-                local_id, answer.sales_invoice_id.to_string(), answer.invoice_number, stored_seller);
+            auto marking_synced = env.sale_store->mark_synced(local_id, answer.sales_invoice_id.to_string(),
+                                                              answer.invoice_number, stored_seller);
             if (auto marked = co_await std::move(marking_synced); !marked)
                 SyncService::log_warn(fmt::format("mark_synced failed, the upload settles the sale: {}",
                                                   marked.error().display()));
@@ -264,7 +264,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
                 view.store_warning = std::move(kept).error();
             }
         }
-        env.ctx.receipt_snapshot.set(view.snapshot);
+        env.ctx.receipt.show(view.snapshot);
         auto closing = close_sold_tab(env, tab_id, shift_id);
         co_await std::move(closing);
         auto refresh = SyncService::refresh_status(env);
@@ -278,7 +278,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     view.snapshot.seller_name = seller;
     view.snapshot.is_queued = true;
     if (held) {
-        auto releasing = env.ctx.sale_store->release_lock(local_id);
+        auto releasing = env.sale_store->release_lock(local_id);
         if (auto released = co_await std::move(releasing); !released)
             SyncService::log_warn(fmt::format("release_lock failed, the restart queues the sale: {}",
                                               released.error().display()));
@@ -286,12 +286,12 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
         auto queueing = persist_offline(env, std::move(sale), seller);
         auto queued = co_await std::move(queueing);
         if (!queued) {
-            auto unmarking = TabsService::mark_checkout(env.ctx, tab_id, std::nullopt);
+            auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
             (void)co_await std::move(unmarking);
             co_return tl::unexpected(std::move(queued).error());
         }
     }
-    env.ctx.receipt_snapshot.set(view.snapshot);
+    env.ctx.receipt.show(view.snapshot);
     // The sold tab goes before the upload attempt, which may hang for its whole time limit.
     auto closing = close_sold_tab(env, tab_id, shift_id);
     co_await std::move(closing);
@@ -303,7 +303,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
 }
 
 Task<Result<ShiftLocal>> CheckoutService::resolve_active_shift(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift)
         co_return refuse(fmt::format("No se pudo leer el turno local: {}. Cierra y reabre el turno.",
@@ -323,11 +323,11 @@ Task<Result<void>> CheckoutService::persist_synced(AppEnv env, CheckedSale sale,
                                                    std::optional<std::string> seller_name) {
     auto record = build_new_offline_sale(sale, seller_name);
     if (!record) co_return tl::unexpected(std::move(record).error());
-    auto saving = env.ctx.sale_store->save(std::move(*record));
+    auto saving = env.sale_store->save(std::move(*record));
     auto saved = co_await std::move(saving);
     if (!saved) co_return tl::unexpected(std::move(saved).error());
-    auto marking = env.ctx.sale_store->mark_synced(sale.local_id, std::move(server_invoice_id),
-                                                   std::move(server_invoice_number), std::move(seller_name));
+    auto marking = env.sale_store->mark_synced(sale.local_id, std::move(server_invoice_id),
+                                               std::move(server_invoice_number), std::move(seller_name));
     auto marked = co_await std::move(marking);
     if (!marked)
         SyncService::log_warn(
@@ -339,7 +339,7 @@ Task<Result<void>> CheckoutService::persist_offline(AppEnv env, CheckedSale sale
                                                     std::optional<std::string> seller_name) {
     auto record = build_new_offline_sale(sale, seller_name);
     if (!record) co_return tl::unexpected(std::move(record).error());
-    auto saving = env.ctx.sale_store->save(std::move(*record));
+    auto saving = env.sale_store->save(std::move(*record));
     co_return co_await std::move(saving);
 }
 

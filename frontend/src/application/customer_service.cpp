@@ -1,7 +1,6 @@
 // customer_service: customer search, creation and the page's customer cache.
 #include "application/customer_service.hpp"
 
-#include <mutex>
 #include <utility>
 
 #include "infrastructure/api/customers_api.hpp"
@@ -36,8 +35,7 @@ Task<Result<CustomerSummary>> CustomerService::create(AppEnv env, NewCustomer cu
 }
 
 void CustomerService::cache_insert(const AppEnv& env, const CustomerSummary& customer) {
-    auto& cache = *env.ctx.customer_cache;
-    std::lock_guard guard(cache.lock);
+    auto& cache = *env.customer_cache;
     cache.by_id.insert_or_assign(customer.id, customer);
 }
 

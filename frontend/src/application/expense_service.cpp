@@ -29,7 +29,7 @@ Task<Result<CreatePosExpenseRequest>> checked_request(AppEnv env, ExpenseInput i
     if (in.payment_source_account_id.is_nil())
         co_return refuse("Seleccione el origen del pago (forma de pago con cuenta contable).");
     if (in.warehouse_id.is_nil()) co_return refuse("Seleccione la bodega.");
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     if (!*shift) co_return refuse("No hay turno abierto para registrar gastos.");

@@ -74,7 +74,7 @@ Task<Result<void>> show_receipt_for_invoice(AppEnv env, Uuid invoice_id, Uuid sh
                                                 std::move(invoice_number), total, std::move(drafts));
     auto snapshot = co_await std::move(building);
     if (!snapshot) co_return tl::unexpected(std::move(snapshot).error());
-    env.ctx.receipt_snapshot.set(std::move(*snapshot));
+    env.ctx.receipt.show(std::move(*snapshot));
     co_return Result<void>{};
 }
 
@@ -89,7 +89,7 @@ Task<Result<InvoiceSnapshot>> build_snapshot_from_invoice(AppEnv env, Uuid invoi
     lines.reserve(details->size());
     for (const auto& d : *details) lines.push_back(line_detail_to_cart(d));
     co_return paid_document(invoice_id, shift_id, customer_name, invoice_number, total, std::move(lines),
-                            std::move(drafts), std::nullopt, env.ctx.clock());
+                            std::move(drafts), std::nullopt, env.clock());
 }
 
 InvoiceSnapshot snapshot_from_order_fulfill(const Uuid& invoice_id, const Uuid& shift_id,
@@ -103,7 +103,7 @@ InvoiceSnapshot snapshot_from_order_fulfill(const Uuid& invoice_id, const Uuid& 
 }
 
 InvoiceSnapshot snapshot_from_published_order(
-    const toolkit::reactive::Signal<std::optional<domain::auth::PosCashierIdentity>>& session,
+    const toolkit::reactive::ReadSignal<std::optional<domain::auth::PosCashierIdentity>>& session,
     const Uuid& shift_id, const order_service::OrderOutcomeView& outcome, const std::string& customer_name,
     const std::vector<CartLine>& lines) {
     InvoiceSnapshot s{};

@@ -52,7 +52,7 @@ InvoiceSnapshot snapshot_from_order_fulfill(const Uuid& invoice_id, const Uuid& 
                                             const std::vector<PaymentDraft>& drafts,
                                             const std::optional<std::string>& seller_name);
 InvoiceSnapshot snapshot_from_published_order(
-    const toolkit::reactive::Signal<std::optional<domain::auth::PosCashierIdentity>>& session,
+    const toolkit::reactive::ReadSignal<std::optional<domain::auth::PosCashierIdentity>>& session,
     const Uuid& shift_id, const order_service::OrderOutcomeView& outcome, const std::string& customer_name,
     const std::vector<CartLine>& lines);
 

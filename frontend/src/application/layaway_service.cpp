@@ -25,7 +25,7 @@ tl::unexpected<PosError> refuse(std::string text) {
 }
 
 std::optional<Uuid> layaway_warehouse(const AppEnv& env, const domain::auth::PosCashierIdentity& session) {
-    if (auto chosen = env.ctx.active_cart().selected_warehouse_id) return chosen;
+    if (auto chosen = env.ctx.tabs.active_cart().selected_warehouse_id) return chosen;
     if (!session.allowed_warehouse_ids.empty()) return session.allowed_warehouse_ids.front();
     if (!session.allowed_warehouses.empty()) return session.allowed_warehouses.front().warehouse_id;
     return std::nullopt;
@@ -67,11 +67,11 @@ Task<Result<SalesLayaway>> LayawayService::create_from_cart(AppEnv env, Uuid cus
     if (lines.empty()) co_return refuse("El carrito está vacío. Agregue productos para apartar.");
     if (initial_deposit < one_cent) co_return refuse("El abono inicial debe ser mayor a cero.");
     if (payment_method_id.is_nil()) co_return refuse("Seleccione una forma de pago.");
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     if (!session) co_return refuse("Sesión POS no disponible.");
     if (!session->allows_layaway) co_return refuse("Esta caja no permite apartados.");
     if (session->is_order_mode()) co_return refuse("En modo orden no se pueden crear apartados.");
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     if (!*shift) co_return refuse("No hay turno abierto.");
@@ -124,7 +124,7 @@ Task<Result<SalesLayaway>> LayawayService::add_deposit(AppEnv env, Uuid layaway_
                                                        std::optional<Uuid> warehouse_id) {
     if (amount < one_cent) co_return refuse("El abono debe ser mayor a cero.");
     if (payment_method_id.is_nil()) co_return refuse("Seleccione una forma de pago.");
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     if (!*shift) co_return refuse("No hay turno abierto.");

@@ -25,7 +25,7 @@ tl::unexpected<PosError> refuse(std::string text) {
 }  // namespace
 
 Task<Result<OrderOutcomeView>> OrderService::submit_active_tab(AppEnv env) {
-    auto tab = env.ctx.active_tab_untracked();
+    auto tab = env.ctx.tabs.active_tab_untracked();
     if (!tab) co_return refuse("No hay una cuenta activa.");
     auto submitting = submit_tab(env, std::move(*tab));
     co_return co_await std::move(submitting);
@@ -33,7 +33,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_active_tab(AppEnv env) {
 
 Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale tab) {
     if (tab.cart.lines.empty()) co_return refuse("La cuenta está vacía.");
-    const auto session = env.ctx.session.get_untracked();
+    const auto session = env.ctx.session.cashier().get_untracked();
     if (!session) co_return refuse("No hay sesión de cajero.");
     if (!session->is_order_mode()) co_return refuse("Esta caja no está en modo orden de venta.");
     auto resolving = CheckoutService::resolve_active_shift_public(env);
@@ -47,7 +47,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
 
     const Uuid local_id = Uuid::new_v4(infrastructure::wire_time::random_bytes());
     const Uuid tab_id = tab.id;
-    tabs_service::HoldTabs hold(env.ctx, tab_id);
+    state::tabs_state::HoldTabs hold(env.ctx.tabs, tab_id);
     std::optional<Uuid> warehouse = tab.cart.selected_warehouse_id;
     if (!warehouse && !session->allowed_warehouse_ids.empty())
         warehouse = session->allowed_warehouse_ids.front();
@@ -60,7 +60,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
     if (!published) co_return tl::unexpected(std::move(published).error());
     // An order the server already had stays on its tab: the cashier sees it was not new.
     if (!published->already_existed) {
-        auto closing = tabs_service::TabsService::checkout_tab(env.ctx, tab_id, shift->id);
+        auto closing = tabs_service::TabsService::checkout_tab(env, tab_id, shift->id);
         (void)co_await std::move(closing);
     }
     co_return OrderOutcomeView{published->order_number, local_id, published->sales_order_id, published->total,

@@ -13,10 +13,10 @@ Task<tl::expected<std::vector<domain::product::CatalogProduct>, std::string>> re
     auto reloading = auth_service::AuthService::reload_session(env);
     auto reloaded = co_await std::move(reloading);
     if (!reloaded) co_return tl::unexpected(reloaded.error().display());
-    auto refreshing = catalog_service::CatalogService::force_refresh(env.api, env.ctx.catalog_store);
+    auto refreshing = catalog_service::CatalogService::force_refresh(env.api, env.catalog_store);
     auto products = co_await std::move(refreshing);
     if (!products) co_return tl::unexpected(products.error().display());
-    env.ctx.apply_catalog_products(*products);
+    env.ctx.catalog.apply_catalog_products(*products, env.ctx.tabs);
     co_return std::move(*products);
 }
 

@@ -26,7 +26,7 @@ Task<Result<CreatePosReceiptRequest>> checked_request(AppEnv env, ReceiptInput i
     if (!in.customer_id) co_return refuse("Seleccione el cliente que realiza el pago.");
     if (in.cash_account_id.is_nil()) co_return refuse("Seleccione la cuenta bancaria.");
     if (in.warehouse_id.is_nil()) co_return refuse("Seleccione la bodega.");
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     if (!*shift) co_return refuse("No hay turno abierto para registrar cobros.");

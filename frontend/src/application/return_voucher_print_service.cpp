@@ -83,7 +83,7 @@ CartLine return_line_to_cart(const domain::invoice::ShiftReturnLine& line) {
 InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& v) {
     InvoiceSnapshot s{};
     s.document_id = v.return_id;
-    s.created_at = v.created_at ? *v.created_at : env.ctx.clock();
+    s.created_at = v.created_at ? *v.created_at : env.clock();
     s.lines = v.lines;
     s.totals = {v.subtotal, v.vat, v.total, Decimal(0)};
     s.payment_kind = PaymentMethodKind::Other;
@@ -92,7 +92,7 @@ InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& 
     s.shift_id = v.shift_id;
     s.document_number = v.return_number;
     s.status = "Returned";
-    env.ctx.session.with_untracked([&s](const auto& who) {
+    env.ctx.session.cashier().with_untracked([&s](const auto& who) {
         if (who && !service_text::is_blank(who->display_name)) s.seller_name = who->display_name;
     });
     std::string notes = "Factura original: " + v.returned_invoice_number;
@@ -107,7 +107,7 @@ InvoiceSnapshot return_voucher_snapshot(const AppEnv& env, const ReturnVoucher& 
 }
 
 void set_return_snapshot(const AppEnv& env, const ReturnVoucher& voucher) {
-    env.ctx.receipt_snapshot.set(return_voucher_snapshot(env, voucher));
+    env.ctx.receipt.show(return_voucher_snapshot(env, voucher));
 }
 
 void show_return_voucher_print(const AppEnv& env, const domain::invoice::ShiftInvoiceSummary& invoice,

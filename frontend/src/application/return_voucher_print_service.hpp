@@ -45,7 +45,7 @@ CartLine return_line_to_cart(const domain::return_order::PosReturnLineSubmit& li
 CartLine return_line_to_cart(const domain::invoice::ShiftReturnLine& line);
 
 // return_voucher_snapshot: the snapshot set_return_snapshot shows; without a creation time
-// the context's clock stamps it.
+// the environment's clock stamps it.
 domain::invoice_snapshot::InvoiceSnapshot return_voucher_snapshot(const AppEnv& env,
                                                                   const ReturnVoucher& voucher);
 

@@ -31,7 +31,7 @@ core::DecimalResult ShiftCashBalance::net_in_drawer() const {
 }
 
 Task<Result<ShiftCashBalance>> compute_shift_cash_balance(AppEnv env, ShiftLocal shift) {
-    auto summing = env.ctx.sale_store->sum_cash_by_shift(shift.id);
+    auto summing = env.sale_store->sum_cash_by_shift(shift.id);
     auto cash_sales = co_await std::move(summing);
     if (!cash_sales) co_return tl::unexpected(std::move(cash_sales).error());
     auto listing_expenses = expense_service::ExpenseService::list_for_shift(env, shift.id);

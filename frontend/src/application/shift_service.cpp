@@ -46,30 +46,30 @@ ShiftBody notice_body(const ShiftLocal& shift, const PosCashierIdentity& session
 Task<void> refresh_tenant_info(AppEnv env) {
     auto fetching = infrastructure::api::tenant_api::fetch_tenant_info(env.api);
     auto info = co_await std::move(fetching);
-    if (info) env.ctx.tenant_info.set(std::move(*info));
+    if (info) env.ctx.session.show_tenant(std::move(*info));
 }
 
 // close_stale: the local shift is no longer the cashier's or the server's.
 Task<Result<void>> close_stale(AppEnv env, Uuid shift_id) {
-    auto closing = env.ctx.shift_store->close(shift_id);
+    auto closing = env.shift_store->close(shift_id);
     auto closed = co_await std::move(closing);
     if (!closed) co_return closed;
-    env.ctx.shift_state.set(ShiftState::NoOpenShift);
+    env.ctx.session.mark_shift_closed();
     co_return Result<void>{};
 }
 
 }  // namespace
 
 Task<Result<std::optional<PosCashierIdentity>>> ShiftService::resolve_session_authoritative(AppEnv env) {
-    if (auto current = env.ctx.session.get_untracked()) co_return current;
+    if (auto current = env.ctx.session.cashier().get_untracked()) co_return current;
     if (auto stored = auth_service::read_session_snapshot()) {
-        env.ctx.session.set(stored);
+        env.ctx.session.sign_in(*stored);
         co_return stored;
     }
     auto asking = auth_service::AuthService::load_current_session(env.api);
     auto server = co_await std::move(asking);
     if (!server) co_return tl::unexpected(std::move(server).error());
-    if (*server) env.ctx.session.set(*server);
+    if (*server) env.ctx.session.sign_in(**server);
     co_return std::move(*server);
 }
 
@@ -79,7 +79,7 @@ Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env
     if (!session) co_return tl::unexpected(std::move(session).error());
     if (!*session) co_return NoShiftToResume{false};
 
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (!*active || (*active)->closed_at) co_return NoShiftToResume{false};
@@ -103,7 +103,7 @@ Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env
     auto closing = close_stale(env, local.id);
     auto closed = co_await std::move(closing);
     if (!closed) co_return tl::unexpected(std::move(closed).error());
-    env.ctx.shift_sync_error.set(std::string(stale_shift_text));
+    env.ctx.session.report_shift_sync_error(std::string(stale_shift_text));
     co_return NoShiftToResume{true};
 }
 
@@ -115,7 +115,7 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
     if (!*resolved) co_return tl::unexpected(PosError::message(no_session_text));
     PosCashierIdentity session = std::move(**resolved);
 
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (*active) {
@@ -132,17 +132,17 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
 
     ShiftLocal shift;
     shift.id = Uuid::new_v4(infrastructure::wire_time::random_bytes());
-    shift.opened_at = env.ctx.clock();
+    shift.opened_at = env.clock();
     shift.terminal_label = std::move(terminal_label);
     shift.cashier_user_id = session.user_id;
     shift.tenant_id = session.tenant_id;
     shift.initial_cash = initial_cash;
-    auto saving = env.ctx.shift_store->save(shift);
+    auto saving = env.shift_store->save(shift);
     auto saved = co_await std::move(saving);
     if (!saved) co_return saved;
 
     toolkit::async::spawn_local([env] { return refresh_tenant_info(env); });
-    env.ctx.shift_sync_error.set(std::nullopt);
+    env.ctx.session.clear_shift_sync_error();
 
     if (!env.api.base_url().empty()) {
         std::optional<PosError> last_error;
@@ -160,19 +160,19 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
             }
         }
         if (last_error)
-            env.ctx.shift_sync_error.set(
+            env.ctx.session.report_shift_sync_error(
                 "Turno abierto en este dispositivo. El servidor no confirmó la apertura: " +
                 last_error->display() + ".");
     }
 
-    auto loading = tabs_service::TabsService::load_for_shift(env.ctx, shift.id);
+    auto loading = tabs_service::TabsService::load_for_shift(env, shift.id);
     (void)co_await std::move(loading);
-    env.ctx.shift_state.set(ShiftState::Open);
+    env.ctx.session.mark_shift_open();
     co_return Result<void>{};
 }
 
 Task<Result<void>> ShiftService::retry_notify_open_shift(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
     if (!active) co_return tl::unexpected(std::move(active).error());
     if (!*active) co_return tl::unexpected(PosError::message("No hay turno abierto en este dispositivo."));
@@ -187,7 +187,7 @@ Task<Result<void>> ShiftService::retry_notify_open_shift(AppEnv env) {
     auto sending = send_open_notice(env.api, notice_body(shift, **session));
     auto sent = co_await std::move(sending);
     if (!sent) co_return tl::unexpected(std::move(sent).error());
-    env.ctx.shift_sync_error.set(std::nullopt);
+    env.ctx.session.clear_shift_sync_error();
     co_return Result<void>{};
 }
 
@@ -197,17 +197,20 @@ Task<Result<infrastructure::api::voucher_api::PosShiftCloseVoucher>> ShiftServic
         env.api, shift_id, counted_cash, std::move(notes));
     auto voucher = co_await std::move(closing_remote);
     if (!voucher) co_return tl::unexpected(std::move(voucher).error());
-    auto closing = env.ctx.shift_store->close(shift_id);
+    auto closing = env.shift_store->close(shift_id);
     auto closed = co_await std::move(closing);
     if (!closed) co_return tl::unexpected(std::move(closed).error());
-    env.ctx.shift_state.set(ShiftState::NoOpenShift);
+    env.ctx.session.mark_shift_closed();
     co_return std::move(*voucher);
 }
 
 Task<void> ShiftService::sync_shift_signal_from_store(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto active = co_await std::move(reading);
-    env.ctx.shift_state.set(active && *active ? ShiftState::Open : ShiftState::NoOpenShift);
+    if (active && *active)
+        env.ctx.session.mark_shift_open();
+    else
+        env.ctx.session.mark_shift_closed();
 }
 
 }  // namespace quillmark_ui::application::shift_service

@@ -1,6 +1,6 @@
 // shift_service: the terminal's open shift, kept consistent between the local shift store,
-// PosContext and the server. A shift is always opened locally first and then announced to
-// the server with retries: selling never waits for the server.
+// the session state and the server. A shift is always opened locally first and then
+// announced to the server with retries: selling never waits for the server.
 // Invariant: the local store holds at most one open shift; a new one is only saved after
 // the previous one was closed.
 #pragma once

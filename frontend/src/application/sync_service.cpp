@@ -22,13 +22,13 @@ namespace quillmark_ui::application::sync_service {
 namespace sales_api = infrastructure::api::sales_api;
 using infrastructure::storage::sale_store::max_attempts;
 using infrastructure::storage::sale_store::OfflineSaleStatus;
-using state::app_state::AuthStatus;
-using state::app_state::SyncStatus;
+using state::session_state::AuthStatus;
+using state::session_state::SyncStatus;
 
 namespace {
 
 bool uploads_paused(const AppEnv& env) {
-    return env.ctx.auth_status.get_untracked() == AuthStatus::Expired;
+    return env.ctx.session.auth_status().get_untracked() == AuthStatus::Expired;
 }
 
 std::uint32_t clamp_count(std::int64_t n) {
@@ -44,7 +44,7 @@ Task<void> upload_batch(AppEnv env, std::vector<OfflineSale> batch) {
         co_await std::move(posting);
         if (!uploads_paused(env)) continue;
         for (std::size_t rest = i + 1; rest < batch.size(); ++rest) {
-            auto release = env.ctx.sale_store->release_lock(batch[rest].local_id);
+            auto release = env.sale_store->release_lock(batch[rest].local_id);
             (void)co_await std::move(release);
         }
         break;
@@ -76,7 +76,7 @@ void SyncService::start(AppEnv env) {
 
 Task<void> SyncService::tick(AppEnv env) {
     if (uploads_paused(env)) co_return;
-    auto locking = env.ctx.sale_store->lock_pending(batch_size);
+    auto locking = env.sale_store->lock_pending(batch_size);
     auto locked = co_await std::move(locking);
     if (!locked) {
         log_warn(fmt::format("lock_pending failed: {}", locked.error().display()));
@@ -91,7 +91,7 @@ Task<void> SyncService::tick(AppEnv env) {
 }
 
 Task<void> SyncService::process_one(AppEnv env, OfflineSale sale) {
-    auto& store = *env.ctx.sale_store;
+    auto& store = *env.sale_store;
     auto posting = sales_api::submit_sale(env.api, sale);
     auto result = co_await std::move(posting);
     if (!result) {
@@ -104,7 +104,7 @@ Task<void> SyncService::process_one(AppEnv env, OfflineSale sale) {
             store.mark_synced(sale.local_id, synced->invoice_id, synced->invoice_number, synced->seller_name);
         (void)co_await std::move(mark);
     } else if (std::holds_alternative<sales_api::outcome::Unauthorized>(*result)) {
-        env.ctx.auth_status.set(AuthStatus::Expired);
+        env.ctx.session.mark_auth_expired();
         auto release = store.release_lock(sale.local_id);
         (void)co_await std::move(release);
     } else if (auto* rejected = std::get_if<sales_api::outcome::Rejected>(&*result)) {
@@ -127,13 +127,13 @@ Task<void> SyncService::bump_or_fail(AppEnv env, OfflineSale sale, std::string e
     const std::int64_t next = sale.attempts + 1;
     if (next >= max_attempts) {
         // The stored count is not raised: the sale leaves with the attempts it was locked with.
-        auto mark = env.ctx.sale_store->mark_failed(
+        auto mark = env.sale_store->mark_failed(
             sale.local_id,
             fmt::format("Máximo de intentos ({}): {}", max_attempts, truncate(error, exhausted_error_max)));
         (void)co_await std::move(mark);
         co_return;
     }
-    auto bump = env.ctx.sale_store->bump_attempts(sale.local_id, std::move(error));
+    auto bump = env.sale_store->bump_attempts(sale.local_id, std::move(error));
     (void)co_await std::move(bump);
 }
 
@@ -143,18 +143,18 @@ Task<void> SyncService::refresh_status(AppEnv env) {
 }
 
 Task<void> SyncService::refresh_status_inner(AppEnv env) {
-    auto exhaust = env.ctx.sale_store->fail_exhausted();
+    auto exhaust = env.sale_store->fail_exhausted();
     (void)co_await std::move(exhaust);
-    auto counting = env.ctx.sale_store->count_status();
+    auto counting = env.sale_store->count_status();
     auto counts = co_await std::move(counting);
     if (!counts) co_return;
-    env.ctx.sync_status.set(
+    env.ctx.session.report_sync_counts(
         SyncStatus{clamp_count(counts->pending + counts->syncing), clamp_count(counts->failed)});
 }
 
 Task<Result<void>> SyncService::try_flush_one(AppEnv env) {
     if (uploads_paused(env)) co_return Result<void>{};
-    auto locking = env.ctx.sale_store->lock_pending(1);
+    auto locking = env.sale_store->lock_pending(1);
     auto locked = co_await std::move(locking);
     if (!locked) co_return tl::unexpected(std::move(locked).error());
     if (locked->empty()) co_return Result<void>{};
@@ -167,9 +167,9 @@ Task<Result<void>> SyncService::try_flush_one(AppEnv env) {
 
 Task<Result<void>> SyncService::retry_one(AppEnv env, Uuid local_id) {
     if (uploads_paused(env)) co_return Result<void>{};
-    auto requeue = env.ctx.sale_store->requeue_failed(local_id);
+    auto requeue = env.sale_store->requeue_failed(local_id);
     (void)co_await std::move(requeue);
-    auto locking = env.ctx.sale_store->lock_one(local_id);
+    auto locking = env.sale_store->lock_one(local_id);
     auto locked = co_await std::move(locking);
     if (!locked) co_return tl::unexpected(std::move(locked).error());
     if (*locked) {
@@ -188,10 +188,10 @@ Task<Result<void>> SyncService::retry_all(AppEnv env, Uuid shift_id) {
     if (!queue) co_return tl::unexpected(std::move(queue).error());
     for (const auto& sale : *queue) {
         if (sale.status != OfflineSaleStatus::Failed) continue;
-        auto requeue = env.ctx.sale_store->requeue_failed(sale.local_id);
+        auto requeue = env.sale_store->requeue_failed(sale.local_id);
         (void)co_await std::move(requeue);
     }
-    auto locking = env.ctx.sale_store->lock_pending(batch_size);
+    auto locking = env.sale_store->lock_pending(batch_size);
     auto locked = co_await std::move(locking);
     if (!locked) co_return tl::unexpected(std::move(locked).error());
     auto uploading = upload_batch(env, std::move(*locked));
@@ -202,7 +202,7 @@ Task<Result<void>> SyncService::retry_all(AppEnv env, Uuid shift_id) {
 }
 
 Task<Result<void>> SyncService::discard_failed(AppEnv env, Uuid local_id) {
-    auto deleting = env.ctx.sale_store->delete_sale(local_id);
+    auto deleting = env.sale_store->delete_sale(local_id);
     auto deleted = co_await std::move(deleting);
     if (!deleted) co_return tl::unexpected(std::move(deleted).error());
     auto refresh = refresh_status_inner(env);
@@ -211,9 +211,9 @@ Task<Result<void>> SyncService::discard_failed(AppEnv env, Uuid local_id) {
 }
 
 Task<Result<std::vector<OfflineSale>>> SyncService::list_queue_for_shift(AppEnv env, Uuid shift_id) {
-    auto exhaust = env.ctx.sale_store->fail_exhausted();
+    auto exhaust = env.sale_store->fail_exhausted();
     (void)co_await std::move(exhaust);
-    auto listing = env.ctx.sale_store->list_by_shift(shift_id);
+    auto listing = env.sale_store->list_by_shift(shift_id);
     auto sales = co_await std::move(listing);
     if (!sales) co_return tl::unexpected(std::move(sales).error());
     std::erase_if(*sales, [](const OfflineSale& s) { return s.status == OfflineSaleStatus::Synced; });

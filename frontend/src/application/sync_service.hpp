@@ -37,8 +37,8 @@ inline constexpr std::size_t rejected_body_max = 500;
 inline constexpr std::size_t retry_message_max = 200;
 inline constexpr std::size_t exhausted_error_max = 400;
 
-// SyncService: stateless; every operation works on the context's sale store, its
-// session-expired flag and its upload status.
+// SyncService: stateless; every operation works on the environment's sale store, the
+// session's expired flag and its upload counts.
 struct SyncService {
     // start: the first call of the page spawns the loop (a status refresh, then a pass at
     // once and every 30 s after the end of the previous one); later calls do nothing.

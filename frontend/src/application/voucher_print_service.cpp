@@ -83,7 +83,7 @@ InvoiceSnapshot receipt_voucher_snapshot(const PosReceipt& receipt, const core::
 }
 
 void show_receipt_voucher_print(const AppEnv& env, const PosReceipt& receipt, const core::Uuid& shift_id) {
-    env.ctx.receipt_snapshot.set(receipt_voucher_snapshot(receipt, shift_id));
+    env.ctx.receipt.show(receipt_voucher_snapshot(receipt, shift_id));
 }
 
 }  // namespace quillmark_ui::application::voucher_print_service

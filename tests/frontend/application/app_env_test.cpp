@@ -108,9 +108,9 @@ TEST_F(AppEnvTest, ProvidedEnvironmentIsTheOneBelowApp) {
         toolkit::reactive::create_render_effect([provided] {
             auto found = expect_app_env();
             EXPECT_EQ(found.api.transport, provided.api.transport);
-            EXPECT_TRUE(found.ctx.tabs.same_cell(provided.ctx.tabs));
+            EXPECT_TRUE(found.ctx.tabs.all().same_cell(provided.ctx.tabs.all()));
             auto ctx = quillmark_ui::state::app_state::expect_pos_context();
-            EXPECT_TRUE(ctx.tabs.same_cell(provided.ctx.tabs));
+            EXPECT_TRUE(ctx.tabs.all().same_cell(provided.ctx.tabs.all()));
         });
     });
 }

@@ -36,8 +36,7 @@ std::string customers_json(std::initializer_list<std::pair<int, const char*>> li
 }
 
 std::optional<std::string> cached_name(const AppEnv& env, std::uint8_t n) {
-    auto& cache = *env.ctx.customer_cache;
-    std::lock_guard guard(cache.lock);
+    auto& cache = *env.customer_cache;
     auto it = cache.by_id.find(uuid_n(n));
     if (it == cache.by_id.end()) return std::nullopt;
     return it->second.name;
@@ -128,7 +127,7 @@ protected:
         who.register_id = uuid_n(81);
         who.allows_layaway = true;
         who.allowed_warehouse_ids = {uuid_n(82)};
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
     Uuid customer = uuid_n(9);
     Uuid method = uuid_n(10);
@@ -163,15 +162,19 @@ TEST_F(LayawayTest, ChecksRunInOrder) {
          [](Uuid&, std::string&, L&, Decimal& d, Uuid&, LayawayTest&) { d = dec("0.009"); }},
         {"Seleccione una forma de pago.",
          [](Uuid&, std::string&, L&, Decimal&, Uuid& m, LayawayTest&) { m = Uuid(); }},
-        {"Sesión POS no disponible.", [](Uuid&, std::string&, L&, Decimal&, Uuid&,
-                                         LayawayTest& t) { t.env.ctx.session.set(std::nullopt); }},
+        {"Sesión POS no disponible.",
+         [](Uuid&, std::string&, L&, Decimal&, Uuid&, LayawayTest& t) { t.env.ctx.session.sign_out(); }},
         {"Esta caja no permite apartados.",
          [](Uuid&, std::string&, L&, Decimal&, Uuid&, LayawayTest& t) {
-             t.env.ctx.session.update([](auto& who) { who->allows_layaway = false; });
+             auto who = *t.env.ctx.session.cashier().get_untracked();
+             who.allows_layaway = false;
+             t.env.ctx.session.sign_in(who);
          }},
         {"En modo orden no se pueden crear apartados.",
          [](Uuid&, std::string&, L&, Decimal&, Uuid&, LayawayTest& t) {
-             t.env.ctx.session.update([](auto& who) { who->register_mode = "ORDER"; });
+             auto who = *t.env.ctx.session.cashier().get_untracked();
+             who.register_mode = "ORDER";
+             t.env.ctx.session.sign_in(who);
          }},
         {"No hay turno abierto.", [](Uuid&, std::string&, L&, Decimal&, Uuid&, LayawayTest&) {}, false},
         {"Todas las líneas deben tener cantidad mayor a cero.",

@@ -43,9 +43,9 @@ protected:
     void sign_in(std::string display_name) {
         PosCashierIdentity who;
         who.display_name = std::move(display_name);
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
-    InvoiceSnapshot shown() { return *env.ctx.receipt_snapshot.get_untracked(); }
+    InvoiceSnapshot shown() { return *env.ctx.receipt.snapshot().get_untracked(); }
 };
 
 TEST_F(SnapshotTest, AReprintWithUnreadablePaymentsPrintsTheMethodTextAsOnePaymentOfTheTotal) {
@@ -103,7 +103,7 @@ TEST_F(SnapshotTest, AReprintWhoseLinesCannotBeReadShowsNothing) {
     net.transport->reply(500, "boom");
     EXPECT_FALSE(
         run(ips::show_receipt_for_invoice(env, invoice, shift, "Ana", "FV-7", dec("1"), "Efectivo")));
-    EXPECT_FALSE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_FALSE(env.ctx.receipt.snapshot().get_untracked().has_value());
 }
 
 TEST_F(SnapshotTest, InvoicePaymentsBecomeDraftsOfTheirKind) {
@@ -201,7 +201,7 @@ TEST_F(SnapshotTest, OrdersPrintAsPaidDocumentsOrAsPublishedOrders) {
     sign_in("Marta");
     quillmark_ui::application::order_service::OrderOutcomeView outcome{"OV-3", uuid_n(60), uuid_n(61),
                                                                        dec("238"), false};
-    auto order = ips::snapshot_from_published_order(env.ctx.session, shift, outcome, "Ana", lines);
+    auto order = ips::snapshot_from_published_order(env.ctx.session.cashier(), shift, outcome, "Ana", lines);
     EXPECT_TRUE(order.is_order);
     EXPECT_EQ(order.document_id, uuid_n(61));
     EXPECT_EQ(order.document_number, "OV-3");
@@ -212,8 +212,9 @@ TEST_F(SnapshotTest, OrdersPrintAsPaidDocumentsOrAsPublishedOrders) {
     EXPECT_EQ(order.totals.total, dec("238"));
 
     sign_in("  ");
-    EXPECT_EQ(ips::snapshot_from_published_order(env.ctx.session, shift, outcome, "Ana", {}).seller_name,
-              std::nullopt);
+    EXPECT_EQ(
+        ips::snapshot_from_published_order(env.ctx.session.cashier(), shift, outcome, "Ana", {}).seller_name,
+        std::nullopt);
 }
 
 PosReceipt receipt_of(std::string type, std::int32_t status) {

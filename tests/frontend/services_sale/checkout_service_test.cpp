@@ -33,7 +33,7 @@ using quillmark_ui::domain::product::CatalogProduct;
 using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
 using quillmark_ui::infrastructure::storage::sale_store::OfflineSaleStatus;
 using quillmark_ui::infrastructure::storage::shift_store::ShiftStore;
-using quillmark_ui::state::app_state::AuthStatus;
+using quillmark_ui::state::session_state::AuthStatus;
 
 CatalogProduct product(std::uint8_t n, const char* price, const char* iva = "19") {
     CatalogProduct p;
@@ -77,11 +77,14 @@ class CheckoutTest : public ServicesHarness {
 protected:
     void SetUp() override {
         ServicesHarness::SetUp();
+        sign_in_marta();
+    }
+    void sign_in_marta() {
         PosCashierIdentity who;
         who.user_id = uuid_n(80);
         who.display_name = "Marta";
         who.register_id = uuid_n(81);
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
 
     // tab: an active tab of 60,000 for the customer "Ana", paid in cash unless told.
@@ -96,16 +99,17 @@ protected:
         return tab;
     }
     void activate(const ParkedSale& tab) {
-        auto stored = env.ctx.parked_store->upsert(tab);
+        auto stored = env.parked_store->upsert(tab);
         (void)run(std::move(stored));
-        env.ctx.tabs.set({tab});
-        env.ctx.active_tab_id.set(tab.id);
+        env.ctx.tabs.show_loaded({tab});
     }
     void session(const std::function<void(PosCashierIdentity&)>& edit) {
-        env.ctx.session.update([&](auto& who) { edit(*who); });
+        auto who = *env.ctx.session.cashier().get_untracked();
+        edit(who);
+        env.ctx.session.sign_in(std::move(who));
     }
     bool tab_still_open(const Uuid& id) {
-        for (const auto& t : env.ctx.tabs.get_untracked())
+        for (const auto& t : env.ctx.tabs.all().get_untracked())
             if (t.id == id) return true;
         return false;
     }
@@ -141,7 +145,7 @@ TEST_F(CheckoutTest, ChecksRunInOrderAndNothingIsSentWhenOneFails) {
         {"No se pudo leer el turno local: No se pudo leer la base de datos local (disco lleno).. Cierra y "
          "reabre el "
          "turno.",
-         [](ParkedSale&, CheckoutTest& t) { t.env.ctx.shift_store = std::make_shared<FailingShiftStore>(); },
+         [](ParkedSale&, CheckoutTest& t) { t.env.shift_store = std::make_shared<FailingShiftStore>(); },
          false},
         {"No hay un turno abierto. Abra un turno antes de cobrar.", [](ParkedSale&, CheckoutTest&) {}, false},
         {"Esta caja no tiene habilitado el cobro a crédito.",
@@ -250,7 +254,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleIsStoredSyncedAndItsTabCloses) {
     EXPECT_EQ(s.document_id, result->local_id);
     EXPECT_EQ(s.shift_id, shift.id);
     EXPECT_FALSE(s.is_queued);
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
     EXPECT_FALSE(tab_still_open(tab.id));
     EXPECT_EQ(sales->row(shift.id, result->local_id)->status, OfflineSaleStatus::Synced);
 }
@@ -280,7 +284,7 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsLeaveNothingStoredAndKeepTheTab) 
         if (c.status == 422) {
             EXPECT_EQ(result.error().status(), 422);
         }
-        EXPECT_EQ(env.ctx.auth_status.get_untracked() == AuthStatus::Expired, c.status == 401);
+        EXPECT_EQ(env.ctx.session.auth_status().get_untracked() == AuthStatus::Expired, c.status == 401);
         const auto commands = sales->commands();
         ASSERT_FALSE(commands.empty());
         const auto id = commands.front().substr(5);
@@ -290,8 +294,8 @@ TEST_F(CheckoutTest, RefusalsAndExpiredSessionsLeaveNothingStoredAndKeepTheTab) 
                                             "delete_sale " + id}));
         EXPECT_FALSE(sales->row(shift.id, *Uuid::parse(id)));
         EXPECT_TRUE(tab_still_open(tab.id));
-        EXPECT_EQ(env.ctx.tabs.get_untracked().front().checkout_local_id, std::nullopt);
-        EXPECT_EQ(run(env.ctx.parked_store->list(shift.id))->front().checkout_local_id, std::nullopt);
+        EXPECT_EQ(env.ctx.tabs.all().get_untracked().front().checkout_local_id, std::nullopt);
+        EXPECT_EQ(run(env.parked_store->list(shift.id))->front().checkout_local_id, std::nullopt);
         EXPECT_EQ(net.transport->requests.size(), 1u);
         TearDown();
     }
@@ -374,10 +378,10 @@ TEST_F(CheckoutTest, AQueuedSaleLeavesItsTabBeforeTheImmediateUploadIsAnswered) 
     ASSERT_EQ(net.transport->requests.size(), 2u);  // the upload, unanswered
     ASSERT_FALSE(running.is_set());
     EXPECT_FALSE(tab_still_open(tab.id));
-    auto parked = run(env.ctx.parked_store->list(shift.id));
+    auto parked = run(env.parked_store->list(shift.id));
     ASSERT_TRUE(parked.has_value());
     for (const auto& t : *parked) EXPECT_NE(t.id, tab.id);
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
 
     fakes::http::TransportAnswer late;
     late.status = 503;
@@ -405,21 +409,21 @@ TEST_F(CheckoutTest, WhileThePostIsOutTheSaleIsStoredHeldAndItsTabMarked) {
         other.id = uuid_n(101);
         other.label = "Cuenta 2";
         activate(sold);
-        (void)run(env.ctx.parked_store->upsert(other));
-        env.ctx.tabs.set({sold, other});
+        (void)run(env.parked_store->upsert(other));
+        env.ctx.tabs.show_loaded({sold, other});
         net.transport->hold = true;
         auto running = quillmark_ui::infrastructure::task::start(CheckoutService::submit_active_tab(env));
         ASSERT_FALSE(running.is_set());
-        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), sold.id);
+        EXPECT_EQ(env.ctx.tabs.checkout_tab_id().get_untracked(), sold.id);
         const auto id = *Uuid::parse(sales->commands().front().substr(5));
         EXPECT_EQ(sales->row(shift.id, id)->status, OfflineSaleStatus::Syncing);
-        const auto parked = run(env.ctx.parked_store->list(shift.id));
+        const auto parked = run(env.parked_store->list(shift.id));
         ASSERT_TRUE(parked.has_value());
         ASSERT_EQ(parked->size(), 2u);
         EXPECT_EQ(parked->front().checkout_local_id, id);
         EXPECT_EQ(parked->back().checkout_local_id, std::nullopt);
 
-        env.ctx.active_tab_id.set(other.id);  // the cashier looks at Cuenta 2
+        env.ctx.tabs.activate(other.id);  // the cashier looks at Cuenta 2
         fakes::http::TransportAnswer answer;
         answer.status = c.status;
         answer.body = c.status == 201 ? accepted_body() : "caído";
@@ -431,8 +435,8 @@ TEST_F(CheckoutTest, WhileThePostIsOutTheSaleIsStoredHeldAndItsTabMarked) {
         EXPECT_EQ(result->queued, c.queued);
         EXPECT_FALSE(tab_still_open(sold.id));
         EXPECT_TRUE(tab_still_open(other.id));
-        EXPECT_EQ(env.ctx.active_tab_id.get_untracked(), other.id);
-        EXPECT_EQ(env.ctx.checkout_tab_id.get_untracked(), std::nullopt);
+        EXPECT_EQ(env.ctx.tabs.active_id().get_untracked(), other.id);
+        EXPECT_EQ(env.ctx.tabs.checkout_tab_id().get_untracked(), std::nullopt);
         TearDown();
     }
 }
@@ -454,9 +458,6 @@ TEST_F(CheckoutTest, ASaleTheUploadLoopHoldsIsNotPostedByTheCheckout) {
 }
 
 TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack) {
-    const auto shift = open_shift();
-    auto tab = make_tab();
-    activate(tab);
     class NoDelete final : public quillmark_ui::infrastructure::storage::parked_store::ParkedStore {
     public:
         quillmark_ui::infrastructure::storage::parked_store::MemParkedStore mem;
@@ -466,19 +467,21 @@ TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack
             co_return tl::unexpected(PosError::local_db("disco lleno"));
         }
     };
-    auto parked = std::make_shared<NoDelete>();
-    (void)run(parked->upsert(tab));
-    env.ctx.parked_store = parked;
+    use_parked_store(std::make_shared<NoDelete>());
+    sign_in_marta();
+    const auto shift = open_shift();
+    auto tab = make_tab();
+    activate(tab);
     net.transport->reply(201, accepted_body());
     testing::internal::CaptureStderr();
     auto result = run(CheckoutService::submit_active_tab(env));
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(result.has_value()) << result.error().display();
-    EXPECT_TRUE(env.ctx.receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(env.ctx.receipt.snapshot().get_untracked().has_value());
     EXPECT_FALSE(tab_still_open(tab.id));
 
     // The restart: the row is still there, marked with a sale the outbox holds.
-    ASSERT_TRUE(run(quillmark_ui::application::tabs_service::TabsService::load_for_shift(env.ctx, shift.id)));
+    ASSERT_TRUE(run(quillmark_ui::application::tabs_service::TabsService::load_for_shift(env, shift.id)));
     EXPECT_FALSE(tab_still_open(tab.id));
 }
 
@@ -494,7 +497,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     ASSERT_TRUE(unsaved->store_warning.has_value());
     EXPECT_EQ(unsaved->store_warning->display(), "No se pudo leer la base de datos local (save falló).");
     EXPECT_FALSE(unsaved->queued);
-    const auto receipt = env.ctx.receipt_snapshot.get_untracked();
+    const auto receipt = env.ctx.receipt.snapshot().get_untracked();
     EXPECT_EQ(receipt->document_number, "FV-1");
     EXPECT_EQ(
         receipt->store_warning,
@@ -517,7 +520,7 @@ TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(unmarked.has_value());
     EXPECT_FALSE(unmarked->store_warning.has_value());
-    EXPECT_FALSE(env.ctx.receipt_snapshot.get_untracked()->store_warning);
+    EXPECT_FALSE(env.ctx.receipt.snapshot().get_untracked()->store_warning);
     EXPECT_EQ(sales->row(shift.id, unmarked->local_id)->status, OfflineSaleStatus::Syncing);
     (void)run(sales->inner.release_lock(unmarked->local_id));  // what the start-up reset does
     sales->failing.clear();

@@ -30,7 +30,7 @@ public:
         who.register_id = uuid_n(81);
         who.register_mode = "Order";
         who.allowed_warehouse_ids = {uuid_n(82)};
-        env.ctx.session.set(who);
+        env.ctx.session.sign_in(who);
     }
     ParkedSale make_tab() {
         ParkedSale tab;
@@ -47,13 +47,12 @@ public:
         return tab;
     }
     void activate(const ParkedSale& tab) {
-        auto stored = env.ctx.parked_store->upsert(tab);
+        auto stored = env.parked_store->upsert(tab);
         (void)run(std::move(stored));
-        env.ctx.tabs.set({tab});
-        env.ctx.active_tab_id.set(tab.id);
+        env.ctx.tabs.show_loaded({tab});
     }
     bool tab_open(const Uuid& id) {
-        for (const auto& t : env.ctx.tabs.get_untracked())
+        for (const auto& t : env.ctx.tabs.all().get_untracked())
             if (t.id == id) return true;
         return false;
     }
@@ -71,11 +70,12 @@ TEST_F(OrderTest, ChecksRunInOrder) {
     };
     const std::vector<Case> cases = {
         {"La cuenta está vacía.", [](ParkedSale& t, OrderTest&) { t.cart.lines.clear(); }, false},
-        {"No hay sesión de cajero.", [](ParkedSale&, OrderTest& t) { t.env.ctx.session.set(std::nullopt); },
-         false},
+        {"No hay sesión de cajero.", [](ParkedSale&, OrderTest& t) { t.env.ctx.session.sign_out(); }, false},
         {"Esta caja no está en modo orden de venta.",
          [](ParkedSale&, OrderTest& t) {
-             t.env.ctx.session.update([](auto& who) { who->register_mode = "pos"; });
+             auto who = *t.env.ctx.session.cashier().get_untracked();
+             who.register_mode = "pos";
+             t.env.ctx.session.sign_in(who);
          },
          false},
         {"No hay un turno abierto. Abra un turno antes de cobrar.", [](ParkedSale&, OrderTest&) {}, false},

@@ -57,13 +57,17 @@ public:
         net.base = "http://shop.test";
         loop = std::make_shared<toolkit::async::ManualLoop>();
         toolkit::async::set_event_loop(loop);
-        env.ctx = quillmark_ui::state::app_state::make_pos_context();
-        env.ctx.sale_store = sales;
-        env.ctx.shift_store = shifts;
-        env.ctx.clock = [] { return at(1700000000); };
-        env.api = net.api();
+        use_parked_store(quillmark_ui::infrastructure::storage::parked_store::build_default_store());
     }
     void TearDown() override { toolkit::async::set_event_loop(nullptr); }
+
+    // use_parked_store: the page made again (signed out), its tabs written to `parked`.
+    void use_parked_store(
+        std::shared_ptr<quillmark_ui::infrastructure::storage::parked_store::ParkedStore> parked) {
+        env = quillmark_ui::application::app_env::make_app_env(
+            {.sale_store = sales, .shift_store = shifts, .parked_store = std::move(parked)},
+            [] { return at(1700000000); }, net.api());
+    }
 
     // open_shift: stores an open shift and answers it.
     ShiftLocal open_shift(Uuid id = uuid_n(200)) {
@@ -104,7 +108,7 @@ public:
     std::shared_ptr<toolkit::async::ManualLoop> loop;
     std::shared_ptr<RecordingSaleStore> sales;
     std::shared_ptr<MemShiftStore> shifts;
-    AppEnv env;
+    AppEnv env = quillmark_ui::application::app_env::make_app_env();
 };
 
 }  // namespace fakes

@@ -15,14 +15,14 @@ namespace {
 using namespace fakes;
 using quillmark_ui::application::sync_service::SyncService;
 using quillmark_ui::infrastructure::storage::sale_store::OfflineSaleStatus;
-using quillmark_ui::state::app_state::AuthStatus;
-using quillmark_ui::state::app_state::SyncStatus;
+using quillmark_ui::state::session_state::AuthStatus;
+using quillmark_ui::state::session_state::SyncStatus;
 
 class SyncServiceTest : public ServicesHarness {
 protected:
     Uuid shift = uuid_n(200);
     std::string id(std::uint8_t n) { return uuid_n(n).to_string(); }
-    bool paused() { return env.ctx.auth_status.get_untracked() == AuthStatus::Expired; }
+    bool paused() { return env.ctx.session.auth_status().get_untracked() == AuthStatus::Expired; }
 };
 
 struct AnswerCase {
@@ -88,7 +88,7 @@ TEST_F(SyncServiceTest, EachAnswerLeavesTheSaleWhereItBelongs) {
                   (std::vector<std::string>{"lock_pending 5",
                                             fmt::format(fmt::runtime(c.command), sale.to_string()),
                                             "fail_exhausted", "count_status"}));
-        EXPECT_EQ(env.ctx.sync_status.get_untracked(), c.counts);
+        EXPECT_EQ(env.ctx.session.sync_status().get_untracked(), c.counts);
         EXPECT_EQ(paused(), c.status == 401);
         TearDown();
     }
@@ -156,12 +156,12 @@ TEST_F(SyncServiceTest, A401ReleasesEverySaleOfItsBatchAndStopsThePass) {
         EXPECT_EQ(row->status, OfflineSaleStatus::Pending);
         EXPECT_EQ(row->attempts, 0);
     }
-    EXPECT_EQ(env.ctx.sync_status.get_untracked(), (SyncStatus{3, 0}));
+    EXPECT_EQ(env.ctx.session.sync_status().get_untracked(), (SyncStatus{3, 0}));
 }
 
 TEST_F(SyncServiceTest, WhilePausedNothingIsUploadedOrRecounted) {
     queue_sale(1, shift, 1000);
-    env.ctx.auth_status.set(AuthStatus::Expired);
+    env.ctx.session.mark_auth_expired();
     run(SyncService::tick(env));
     EXPECT_TRUE(run(SyncService::try_flush_one(env)).has_value());
     EXPECT_TRUE(run(SyncService::retry_one(env, uuid_n(1))).has_value());
@@ -219,7 +219,7 @@ TEST_F(SyncServiceTest, RetriesRequeueFailedSalesBeforeUploading) {
     for (int i = 0; i < 5; ++i) net.transport->reply(409, "");
     EXPECT_TRUE(run(SyncService::retry_all(env, shift)).has_value());
     EXPECT_EQ(net.transport->requests.size(), 6u);
-    EXPECT_EQ(env.ctx.sync_status.get_untracked(), (SyncStatus{1, 0}));
+    EXPECT_EQ(env.ctx.session.sync_status().get_untracked(), (SyncStatus{1, 0}));
 }
 
 TEST_F(SyncServiceTest, DiscardOnlyTakesFailedSales) {

@@ -222,15 +222,15 @@ TEST_F(AuthServiceTest, SessionCheckPassesServerErrorsOn) {
 TEST_F(AuthServiceTest, ReloadPutsTheProfileIntoTheContextAndTheSnapshot) {
     server->reply("/pos/auth/reload", 200, profile(R"(,"displayName":"Ana")"));
     ASSERT_TRUE(fakes::run_now(AuthService::reload_session(env)));
-    ASSERT_TRUE(env.ctx.session.get_untracked());
-    EXPECT_EQ(env.ctx.session.get_untracked()->display_name, "Ana");
-    EXPECT_EQ(application::auth_service::read_session_snapshot(), env.ctx.session.get_untracked());
+    ASSERT_TRUE(env.ctx.session.cashier().get_untracked());
+    EXPECT_EQ(env.ctx.session.cashier().get_untracked()->display_name, "Ana");
+    EXPECT_EQ(application::auth_service::read_session_snapshot(), env.ctx.session.cashier().get_untracked());
 
     server->reply("/pos/auth/reload", 200, "null");
     auto failed = fakes::run_now(AuthService::reload_session(env));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text(), "No se pudo recargar la sesión POS.");
-    EXPECT_EQ(env.ctx.session.get_untracked()->display_name, "Ana");
+    EXPECT_EQ(env.ctx.session.cashier().get_untracked()->display_name, "Ana");
 }
 
 TEST_F(AuthServiceTest, SignOutDropsTokenAndSnapshotWhateverTheServerSays) {
@@ -257,9 +257,9 @@ TEST_F(AuthServiceTest, AnUnreadableSnapshotReadsAsNone) {
 }
 
 TEST_F(AuthServiceTest, MarkingTheSessionActiveLiftsTheUploadPause) {
-    env.ctx.auth_status.set(state::app_state::AuthStatus::Expired);
+    env.ctx.session.mark_auth_expired();
     AuthService::mark_session_active(env.ctx);
-    EXPECT_EQ(env.ctx.auth_status.get_untracked(), state::app_state::AuthStatus::Active);
+    EXPECT_EQ(env.ctx.session.auth_status().get_untracked(), state::session_state::AuthStatus::Active);
 }
 
 }  // namespace

@@ -30,17 +30,18 @@ protected:
     void SetUp() override {
         toolkit::web::set_page(page);
         toolkit::async::set_event_loop(loop);
-        env.ctx = qui::state::app_state::make_pos_context();
-        env.ctx.clock = [] { return qui::core::DateTime::from_unix(1'700'000'000); };
-        env.ctx.shift_store =
-            std::make_shared<qui::infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
-        env.ctx.parked_store = std::make_shared<qui::infrastructure::storage::parked_store::MemParkedStore>();
-        env.api.transport = server;
-        env.api.timer = timer;
-        env.api.base_url = [this] { return base; };
-        env.api.send_access_token = [] { return false; };
-        env.api.access_token = [] { return std::optional<std::string>{}; };
-        env.api.now_unix_ms = [] { return std::int64_t{1'700'000'000'000}; };
+        qui::application::app_env::Clock clock = [] { return qui::core::DateTime::from_unix(1'700'000'000); };
+        qui::infrastructure::api::http_client::ApiEnv api;
+        api.transport = server;
+        api.timer = timer;
+        api.base_url = [this] { return base; };
+        api.send_access_token = [] { return false; };
+        api.access_token = [] { return std::optional<std::string>{}; };
+        api.now_unix_ms = [] { return std::int64_t{1'700'000'000'000}; };
+        env = qui::application::app_env::make_app_env(
+            {.shift_store = std::make_shared<qui::infrastructure::storage::shift_store::MemShiftStore>(clock),
+             .parked_store = std::make_shared<qui::infrastructure::storage::parked_store::MemParkedStore>()},
+            clock, api);
     }
     void TearDown() override {
         toolkit::web::set_page(nullptr);
@@ -57,7 +58,7 @@ protected:
     std::shared_ptr<toolkit::async::ManualLoop> loop = std::make_shared<toolkit::async::ManualLoop>();
     std::shared_ptr<RoutedTransport> server = std::make_shared<RoutedTransport>(base);
     std::shared_ptr<FakeTimer> timer = std::make_shared<FakeTimer>();
-    qui::application::app_env::AppEnv env;
+    qui::application::app_env::AppEnv env = qui::application::app_env::make_app_env();
 };
 
 }  // namespace fakes

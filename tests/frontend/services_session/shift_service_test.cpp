@@ -50,16 +50,16 @@ protected:
     ShiftLocal local_shift(int user) {
         ShiftLocal s;
         s.id = uuid(77);
-        s.opened_at = env.ctx.clock();
+        s.opened_at = env.clock();
         s.terminal_label = "Caja norte";
         s.cashier_user_id = uuid(user);
         s.tenant_id = uuid(2);
         s.initial_cash = *Decimal::parse("50000");
         return s;
     }
-    void with_local_shift(int user) { (void)fakes::run_now(env.ctx.shift_store->save(local_shift(user))); }
-    std::optional<ShiftLocal> active() { return *fakes::run_now(env.ctx.shift_store->get_active()); }
-    std::optional<std::string> notice() const { return env.ctx.shift_sync_error.get_untracked(); }
+    void with_local_shift(int user) { (void)fakes::run_now(env.shift_store->save(local_shift(user))); }
+    std::optional<ShiftLocal> active() { return *fakes::run_now(env.shift_store->get_active()); }
+    std::optional<std::string> notice() const { return env.ctx.session.shift_sync_error().get_untracked(); }
     std::size_t notices_sent() const {
         std::size_t n = 0;
         for (const auto& p : server->paths()) n += p == notice_path;
@@ -96,7 +96,10 @@ TEST_F(ShiftServiceTest, TheSessionComesFromContextThenSnapshotThenServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.session.set(c.in_context ? std::optional(cashier(1)) : std::nullopt);
+        if (c.in_context)
+            env.ctx.session.sign_in(cashier(1));
+        else
+            env.ctx.session.sign_out();
         page->local.items.clear();
         if (c.in_snapshot) application::auth_service::persist_session_snapshot(cashier(1));
         server = std::make_shared<fakes::RoutedTransport>(base);
@@ -108,7 +111,7 @@ TEST_F(ShiftServiceTest, TheSessionComesFromContextThenSnapshotThenServer) {
         auto found = fakes::run_now(ShiftService::resolve_session_authoritative(env));
         ASSERT_TRUE(found);
         EXPECT_EQ(found->has_value(), c.found);
-        EXPECT_EQ(env.ctx.session.get_untracked().has_value(), c.found);
+        EXPECT_EQ(env.ctx.session.cashier().get_untracked().has_value(), c.found);
         EXPECT_EQ(!server->requests.empty(), c.asks_server);
     }
 }
@@ -136,11 +139,10 @@ TEST_F(ShiftServiceTest, EnteringTheShiftPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
-        env.ctx.shift_sync_error.set(std::nullopt);
-        env.ctx.shift_state.set(ShiftState::Open);
-        env.ctx.session.set(cashier(1, c.register_number));
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
+        env.ctx.session.clear_shift_sync_error();
+        env.ctx.session.mark_shift_open();
+        env.ctx.session.sign_in(cashier(1, c.register_number));
         if (c.shift_owner) with_local_shift(c.shift_owner);
         server = std::make_shared<fakes::RoutedTransport>(base);
         env.api.transport = server;
@@ -158,7 +160,7 @@ TEST_F(ShiftServiceTest, EnteringTheShiftPage) {
             EXPECT_FALSE(active());
         }
         if (c.closed_stale) {
-            EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::NoOpenShift);
+            EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::NoOpenShift);
         }
         EXPECT_EQ(notice(), c.notice ? std::optional<std::string>(c.notice) : std::nullopt);
         if (!c.register_number) {
@@ -177,8 +179,8 @@ TEST_F(ShiftServiceTest, EnteringWithoutASessionOffersNothing) {
 }
 
 TEST_F(ShiftServiceTest, OpeningWithTheServerConfirmingAtOnce) {
-    env.ctx.session.set(cashier(1));
-    env.ctx.shift_sync_error.set("viejo aviso");
+    env.ctx.session.sign_in(cashier(1));
+    env.ctx.session.report_shift_sync_error("viejo aviso");
     server->reply(notice_path, 200, "{}");
     server->reply("/api/tenant/pos-info", 200,
                   R"({"tenantId":")" + uuid(2).to_string() + R"(","companyName":"ACME"})");
@@ -190,7 +192,7 @@ TEST_F(ShiftServiceTest, OpeningWithTheServerConfirmingAtOnce) {
     EXPECT_EQ(shift->tenant_id, uuid(2));
     EXPECT_EQ(shift->terminal_label, "Caja norte");
     EXPECT_EQ(shift->initial_cash.to_string(), "1000.50");
-    EXPECT_EQ(shift->opened_at, env.ctx.clock());
+    EXPECT_EQ(shift->opened_at, env.clock());
     EXPECT_EQ(notices_sent(), 1u);
     for (const auto& r : server->requests)
         if (r.url == base + notice_path) {
@@ -199,11 +201,11 @@ TEST_F(ShiftServiceTest, OpeningWithTheServerConfirmingAtOnce) {
                                    "\"}");
         }
     EXPECT_EQ(notice(), std::nullopt);
-    EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::Open);
-    ASSERT_EQ(env.ctx.tabs.get_untracked().size(), 1u);
-    EXPECT_EQ(env.ctx.tabs.get_untracked()[0].shift_id, shift->id);
-    ASSERT_TRUE(env.ctx.tenant_info.get_untracked());
-    EXPECT_EQ(env.ctx.tenant_info.get_untracked()->company_name, "ACME");
+    EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
+    ASSERT_EQ(env.ctx.tabs.all().get_untracked().size(), 1u);
+    EXPECT_EQ(env.ctx.tabs.all().get_untracked()[0].shift_id, shift->id);
+    ASSERT_TRUE(env.ctx.session.tenant_info().get_untracked());
+    EXPECT_EQ(env.ctx.session.tenant_info().get_untracked()->company_name, "ACME");
 }
 
 TEST_F(ShiftServiceTest, OpeningWhileTheServerFailsRetriesThenOpensLocally) {
@@ -222,10 +224,9 @@ TEST_F(ShiftServiceTest, OpeningWhileTheServerFailsRetriesThenOpensLocally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
-        env.ctx.session.set(cashier(1));
-        env.ctx.shift_state.set(ShiftState::NoOpenShift);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
+        env.ctx.session.sign_in(cashier(1));
+        env.ctx.session.mark_shift_closed();
         server = std::make_shared<fakes::RoutedTransport>(base);
         env.api.transport = server;
         timer->started.clear();
@@ -247,13 +248,13 @@ TEST_F(ShiftServiceTest, OpeningWhileTheServerFailsRetriesThenOpensLocally) {
             EXPECT_EQ(notice(), std::nullopt);
         }
         EXPECT_TRUE(active());
-        EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::Open);
-        EXPECT_EQ(env.ctx.tabs.get_untracked().size(), 1u);
+        EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
+        EXPECT_EQ(env.ctx.tabs.all().get_untracked().size(), 1u);
     }
 }
 
 TEST_F(ShiftServiceTest, TheNoticeNamesTheLastErrorsDisplayText) {
-    env.ctx.session.set(cashier(1));
+    env.ctx.session.sign_in(cashier(1));
     server->fail(notice_path, "Failed to fetch");
     ASSERT_TRUE(open());
     EXPECT_EQ(*notice(), "Turno abierto en este dispositivo. El servidor no confirmó la apertura: " +
@@ -263,7 +264,7 @@ TEST_F(ShiftServiceTest, TheNoticeNamesTheLastErrorsDisplayText) {
 // A server that takes the notice and never answers: each attempt ends at its time limit and
 // the shift still opens.
 TEST_F(ShiftServiceTest, ANoticeThatNeverAnswersExpiresAndCountsAsAFailure) {
-    env.ctx.session.set(cashier(1));
+    env.ctx.session.sign_in(cashier(1));
     server->silent.insert(notice_path);
     ASSERT_TRUE(open());
     const auto limit = application::shift_service::open_notice_timeout_ms;
@@ -272,16 +273,16 @@ TEST_F(ShiftServiceTest, ANoticeThatNeverAnswersExpiresAndCountsAsAFailure) {
     EXPECT_EQ(*notice(),
               "Turno abierto en este dispositivo. El servidor no confirmó la apertura: " +
                   PosError::network(infrastructure::api::http_client::timeout_text(limit)).display() + ".");
-    EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::Open);
+    EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
 }
 
 TEST_F(ShiftServiceTest, WithoutBaseUrlNoNoticeIsSent) {
     base.clear();
-    env.ctx.session.set(cashier(1));
+    env.ctx.session.sign_in(cashier(1));
     ASSERT_TRUE(open());
     EXPECT_EQ(notices_sent(), 0u);
     EXPECT_EQ(notice(), std::nullopt);
-    EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::Open);
+    EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
 }
 
 TEST_F(ShiftServiceTest, OpeningOverALocalOpenShift) {
@@ -303,10 +304,9 @@ TEST_F(ShiftServiceTest, OpeningOverALocalOpenShift) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         with_local_shift(1);
-        env.ctx.session.set(cashier(1, c.register_number));
+        env.ctx.session.sign_in(cashier(1, c.register_number));
         server = std::make_shared<fakes::RoutedTransport>(base);
         env.api.transport = server;
         if (c.server_rows) server->reply(shifts_path, 200, *c.server_rows);
@@ -349,16 +349,18 @@ TEST_F(ShiftServiceTest, RetryingTheNotice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         if (c.shift) with_local_shift(1);
-        env.ctx.session.set(c.session ? std::optional(cashier(1)) : std::nullopt);
+        if (c.session)
+            env.ctx.session.sign_in(cashier(1));
+        else
+            env.ctx.session.sign_out();
         base = c.base_url ? "http://shop.test" : "";
         server = std::make_shared<fakes::RoutedTransport>("http://shop.test");
         env.api.transport = server;
         server->reply("/pos/auth/session", 200, "null");
         server->reply(notice_path, c.server_ok ? 200 : 500, "{}");
-        env.ctx.shift_sync_error.set("aviso");
+        env.ctx.session.report_shift_sync_error("aviso");
         auto result = fakes::run_now(ShiftService::retry_notify_open_shift(env));
         if (c.error) {
             ASSERT_FALSE(result);
@@ -385,10 +387,9 @@ TEST_F(ShiftServiceTest, ClosingWithTheVoucher) {
         R"(","closedByName":"Ana","closedAt":"2026-01-01T00:00:00Z","isForcedClose":false})";
     for (bool server_ok : {false, true}) {
         SCOPED_TRACE(server_ok);
-        env.ctx.shift_store =
-            std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.ctx.clock);
+        env.shift_store = std::make_shared<infrastructure::storage::shift_store::MemShiftStore>(env.clock);
         with_local_shift(1);
-        env.ctx.shift_state.set(ShiftState::Open);
+        env.ctx.session.mark_shift_open();
         server = std::make_shared<fakes::RoutedTransport>(base);
         env.api.transport = server;
         if (server_ok) server->reply("/api/tenant/pos-shifts/close-with-voucher", 200, voucher);
@@ -396,18 +397,18 @@ TEST_F(ShiftServiceTest, ClosingWithTheVoucher) {
             ShiftService::close_shift_with_voucher(env, uuid(77), *Decimal::parse("1"), std::nullopt));
         EXPECT_EQ(result.has_value(), server_ok) << (result ? "" : result.error().display());
         EXPECT_EQ(active().has_value(), !server_ok);
-        EXPECT_EQ(env.ctx.shift_state.get_untracked(),
+        EXPECT_EQ(env.ctx.session.shift_state().get_untracked(),
                   server_ok ? ShiftState::NoOpenShift : ShiftState::Open);
     }
 }
 
 TEST_F(ShiftServiceTest, TheShiftStateFollowsTheStore) {
-    env.ctx.shift_state.set(ShiftState::Open);
+    env.ctx.session.mark_shift_open();
     EXPECT_TRUE(fakes::run_now(finished(ShiftService::sync_shift_signal_from_store(env))));
-    EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::NoOpenShift);
+    EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::NoOpenShift);
     with_local_shift(1);
     EXPECT_TRUE(fakes::run_now(finished(ShiftService::sync_shift_signal_from_store(env))));
-    EXPECT_EQ(env.ctx.shift_state.get_untracked(), ShiftState::Open);
+    EXPECT_EQ(env.ctx.session.shift_state().get_untracked(), ShiftState::Open);
 }
 
 }  // namespace

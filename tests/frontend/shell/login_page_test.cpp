@@ -268,8 +268,8 @@ TEST_F(LoginPageTest, AGoodSignInStoresTheSessionAndLandsOnTheShiftPage) {
     EXPECT_EQ(fake.log, (std::vector<std::string>{"login device-1", "persist_session", "mark_session_active",
                                                   "invalidate " + tenant_id.to_string(), "fetch_tenant_info",
                                                   "probe"}));
-    EXPECT_EQ(ctx->session.get_untracked(), cashier());
-    EXPECT_EQ(ctx->tenant_info.get_untracked()->company_name, "Tienda Demo");
+    EXPECT_EQ(ctx->session.cashier().get_untracked(), cashier());
+    EXPECT_EQ(ctx->session.tenant_info().get_untracked()->company_name, "Tienda Demo");
     ASSERT_FALSE(page->history.empty());
     EXPECT_EQ(page->history.back().path, "/shift");
 }
@@ -279,7 +279,7 @@ TEST_F(LoginPageTest, ASignInWithoutTheShopsInformationStillLandsOnTheShiftPage)
     fake.identity = cashier();
     mount_page();
     submit();
-    EXPECT_FALSE(ctx->tenant_info.get_untracked().has_value());
+    EXPECT_FALSE(ctx->session.tenant_info().get_untracked().has_value());
     ASSERT_FALSE(page->history.empty());
     EXPECT_EQ(page->history.back().path, "/shift");
 }
@@ -294,7 +294,7 @@ TEST_F(LoginPageTest, AFailedSignInShowsItsTextAndKeepsWhatWasTyped) {
     EXPECT_EQ(value_of(input_with("username")), "cajero");
     EXPECT_EQ(value_of(input_with("current-password")), "mal");
     EXPECT_FALSE(disabled(button("Ingresar al POS")));
-    EXPECT_FALSE(ctx->session.get_untracked().has_value());
+    EXPECT_FALSE(ctx->session.cashier().get_untracked().has_value());
     EXPECT_TRUE(page->history.empty());
 }
 

@@ -64,6 +64,9 @@ struct FakeShell {
     std::vector<std::string> log;
     std::vector<std::string> loads;
     PosContext* ctx = nullptr;
+    std::shared_ptr<quillmark_ui::infrastructure::storage::shift_store::MemShiftStore> shifts =
+        std::make_shared<quillmark_ui::infrastructure::storage::shift_store::MemShiftStore>(
+            [] { return DateTime{}; });
 
     ShellServices services() {
         return ShellServices{
@@ -84,9 +87,15 @@ struct FakeShell {
             },
             [this] {
                 log.push_back("sync_shift");
-                if (shift_after_sync) ctx->shift_state.set(*shift_after_sync);
+                if (shift_after_sync) {
+                    if (*shift_after_sync == ShiftState::Open)
+                        ctx->session.mark_shift_open();
+                    else
+                        ctx->session.mark_shift_closed();
+                }
                 return done();
             },
+            [this] { return shifts->get_active(); },
             [this](Uuid id) {
                 log.push_back("tabs " + id.to_string());
                 return done();
@@ -123,15 +132,15 @@ protected:
         mount([this] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
             fake.ctx = &*ctx;
-            if (session_in_memory) ctx->session.set(*session_in_memory);
+            if (session_in_memory) ctx->session.sign_in(*session_in_memory);
             return PosShellWith(fake.services(), [] { return dom::h("x-page", "Página"); });
         });
     }
     void open_shift_in_store() {
-        // The context's store is made when the shell mounts; put a shift in it then.
+        // The shell reads the open shift through its services' store.
         quillmark_ui::infrastructure::storage::shift_store::ShiftLocal shift{
             shift_id, DateTime{}, std::nullopt, std::nullopt, cashier().user_id, tenant_id, {}};
-        ASSERT_TRUE(fakes::run_now(ctx->shift_store->save(shift)));
+        ASSERT_TRUE(fakes::run_now(fake.shifts->save(shift)));
     }
     std::vector<std::string> navigations() const {
         std::vector<std::string> out;
@@ -199,10 +208,10 @@ TEST_F(PosShellTest, TheSessionCheckDecidesWhoStaysSignedIn) {
         fake.base = c.base;
         fake.server = c.server;
         mount_shell();
-        EXPECT_EQ(ctx->session.get_untracked().has_value(), c.signed_in);
+        EXPECT_EQ(ctx->session.cashier().get_untracked().has_value(), c.signed_in);
         EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "clear_snapshot"), c.snapshot_cleared ? 1 : 0);
         EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "session"), c.base.empty() ? 0 : 1);
-        EXPECT_TRUE(ctx->shift_resolved.get_untracked());
+        EXPECT_TRUE(ctx->session.shift_resolved().get_untracked());
         if (c.signed_in) {
             EXPECT_TRUE(navigations().empty());
             EXPECT_EQ(fake.log.back(), "diagnose");
@@ -257,7 +266,7 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     broken.db_error = "disco lleno";
     fake.diagnosis = std::optional(broken);
     mount_shell();
-    EXPECT_EQ(ctx->local_db_error.get_untracked(), "disco lleno");
+    EXPECT_EQ(ctx->session.local_db_error().get_untracked(), "disco lleno");
     EXPECT_TRUE(shows("Aviso del sistema"));  // the shell's system notice lists it
     EXPECT_TRUE(shows("Base de datos local: disco lleno"));
 
@@ -267,24 +276,24 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     fake.diagnosis = std::optional(fine);
     toolkit::async::spawn_local([this] { return run_shell_startup(*ctx, fake.services()); });
     settle();
-    EXPECT_EQ(ctx->local_db_error.get_untracked(), std::nullopt);
-    ctx->local_db_error.set("otro");
+    EXPECT_EQ(ctx->session.local_db_error().get_untracked(), std::nullopt);
+    ctx->session.report_db_check("otro");
     fake.diagnosis = tl::unexpected(PosError::local_db("x"));
     toolkit::async::spawn_local([this] { return run_shell_startup(*ctx, fake.services()); });
     settle();
-    EXPECT_EQ(ctx->local_db_error.get_untracked(), "otro");
+    EXPECT_EQ(ctx->session.local_db_error().get_untracked(), "otro");
 }
 
 TEST_F(PosShellTest, LeavingWithoutClosingSignsOutAndLoadsTheSignInPageAfresh) {
     fake.snapshot = cashier();
     fake.server = std::optional(cashier());
     mount_shell("/shift", 1280);
-    ASSERT_TRUE(ctx->session.get_untracked().has_value());
+    ASSERT_TRUE(ctx->session.cashier().get_untracked().has_value());
     click(button("Salir sin cerrar"));
     EXPECT_EQ(fake.log.back(), "logout");
-    EXPECT_FALSE(ctx->session.get_untracked().has_value());
-    EXPECT_TRUE(ctx->tabs.get_untracked().empty());
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), std::nullopt);
+    EXPECT_FALSE(ctx->session.cashier().get_untracked().has_value());
+    EXPECT_TRUE(ctx->tabs.all().get_untracked().empty());
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), std::nullopt);
     EXPECT_EQ(fake.loads, std::vector<std::string>{"/"});
 }
 
@@ -299,7 +308,7 @@ TEST_F(PosShellTest, TheCompactShellsPendingCountFollowsTheShiftAndEndsWithItsSh
     EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "pending"), 0);  // no open shift: nothing asked
 
     open_shift_in_store();
-    ctx->shift_state.set(ShiftState::Open);
+    ctx->session.mark_shift_open();
     fake.pending = std::size_t{3};
     loop->advance(std::chrono::milliseconds(10000));
     settle();
@@ -328,7 +337,7 @@ TEST_F(PosShellTest, TheLogoDialogShowsTheShopsLogoOrSaysThereIsNone) {
     TenantPosInfo shop;
     shop.tenant_id = tenant_id;
     shop.logo_base64 = "data:image/png;base64,AAAA";
-    ctx->tenant_info.set(shop);
+    ctx->session.show_tenant(shop);
     settle();
     bool found = false;
     for (auto n : doc->find_all(doc->body(), "img"))

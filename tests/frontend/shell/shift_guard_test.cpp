@@ -39,7 +39,7 @@ TEST_F(ShiftGuardTest, CoversThePageUntilResolvedThenSendsAClosedShiftToTheShift
     EXPECT_TRUE(shows("Cargando turno…"));
     EXPECT_TRUE(page->history.empty());  // not resolved: no decision yet
 
-    ctx->shift_resolved.set(true);
+    ctx->session.mark_shift_resolved();
     settle();
     EXPECT_FALSE(shows("Cargando turno…"));
     ASSERT_EQ(page->history.size(), 1u);
@@ -49,15 +49,15 @@ TEST_F(ShiftGuardTest, CoversThePageUntilResolvedThenSendsAClosedShiftToTheShift
 
 TEST_F(ShiftGuardTest, AnOpenShiftStays) {
     mount_guard();
-    ctx->shift_state.set(ShiftState::Open);
-    ctx->shift_resolved.set(true);
+    ctx->session.mark_shift_open();
+    ctx->session.mark_shift_resolved();
     settle();
     EXPECT_TRUE(page->history.empty());
     EXPECT_TRUE(shows("Ventas"));
     EXPECT_FALSE(shows("Cargando turno…"));
 
     // A shift closed later sends the cashier away too.
-    ctx->shift_state.set(ShiftState::NoOpenShift);
+    ctx->session.mark_shift_closed();
     settle();
     ASSERT_EQ(page->history.size(), 1u);
     EXPECT_EQ(page->history.back().path, "/shift");

@@ -96,7 +96,7 @@ ShiftOpenServices services(std::shared_ptr<Fake> f) {
             return answer(f->failed);
         },
         [f] {
-            if (f->session && *f->session) f->ctx->session.set(**f->session);
+            if (f->session && *f->session) f->ctx->session.sign_in(**f->session);
             return answer(f->session);
         },
         [f] { return answer(f->outcome); },
@@ -126,7 +126,7 @@ protected:
         if (fake->counts.empty()) fake->counts = {SaleCounts{}};
         mount([this, held] {
             fake->ctx = quillmark_ui::state::app_state::provide_pos_context();
-            if (held) fake->ctx->session.set(*held);
+            if (held) fake->ctx->session.sign_in(*held);
             return ShiftOpenPageWith(services(fake));
         });
     }
@@ -160,7 +160,7 @@ TEST_F(ShiftOpenPageTest, TypedInitialCashIsReadAsACashierWritesIt) {
         submit();
         ASSERT_EQ(fake->opened.size(), 1u) << c.typed;
         EXPECT_EQ(fake->opened[0], dec(c.amount)) << c.typed;
-        EXPECT_EQ(fake->ctx->shift_state.get_untracked(), ShiftState::Open);
+        EXPECT_EQ(fake->ctx->session.shift_state().get_untracked(), ShiftState::Open);
         EXPECT_EQ(last_path(), "/pos") << c.typed;  // nothing waiting in the queue
         root.dispose();
         page->history.clear();
@@ -187,7 +187,7 @@ TEST_F(ShiftOpenPageTest, AFailedOpeningShowsItsTextAndKeepsTheForm) {
     EXPECT_FALSE(disabled(button("Abrir caja y continuar")));
     EXPECT_FALSE(shows("Abriendo turno…"));
     EXPECT_TRUE(page->history.empty());
-    EXPECT_EQ(fake->ctx->shift_state.get_untracked(), ShiftState::NoOpenShift);
+    EXPECT_EQ(fake->ctx->session.shift_state().get_untracked(), ShiftState::NoOpenShift);
 }
 
 TEST_F(ShiftOpenPageTest, AfterOpeningTheQueueDecidesBetweenHomeAndTheReview) {
@@ -280,7 +280,7 @@ TEST_F(ShiftOpenPageTest, ResumingShowsTheShiftAndItsCashAndGoesHome) {
               "Efectivo estimado en caja$178.000"));
     EXPECT_TRUE(shows("CajeroLaura Gómezlaura@tienda.local"));
     EXPECT_TRUE(shows("Pendientes sync4Sincronizadas20Con error2"));
-    EXPECT_EQ(fake->ctx->shift_state.get_untracked(), ShiftState::Open);
+    EXPECT_EQ(fake->ctx->session.shift_state().get_untracked(), ShiftState::Open);
     EXPECT_EQ(fake->tabs_loaded, std::vector<Uuid>{shift.id});
     click(button("Continuar turno"));
     EXPECT_EQ(last_path(), "/expenses");

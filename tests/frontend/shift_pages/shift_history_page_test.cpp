@@ -91,7 +91,7 @@ TEST_F(ShiftHistoryPageTest, AsksForTheLastFourteenDaysOfThisRegister) {
     before_page = [reg](quillmark_ui::state::app_state::PosContext& c) {
         quillmark_ui::domain::auth::PosCashierIdentity id;
         id.register_id = reg;
-        c.session.set(id);
+        c.session.sign_in(id);
     };
     open_page();
     ASSERT_EQ(fake->asked.size(), 1u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.hpp"
+#include "application/app_env.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "infrastructure/task.hpp"
@@ -34,10 +35,10 @@ Task<T> answer(T value) {
 
 class ShiftPagesFixture : public ShellFixture {
 protected:
-    // mount_page: the context provided (and kept in `ctx`), then the page.
+    // mount_page: the environment provided (its context kept in `ctx`), then the page.
     void mount_page(const std::function<toolkit::dom::Node()>& page_view) {
         mount([this, page_view] {
-            ctx = quillmark_ui::state::app_state::provide_pos_context();
+            ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
             if (before_page) before_page(*ctx);
             return page_view();
         });

@@ -209,8 +209,8 @@ protected:
     // open_guarded: the page under the shift guard, with an open shift resolved.
     void open_guarded() {
         before_page = [](quillmark_ui::state::app_state::PosContext& c) {
-            c.shift_state.set(ShiftState::Open);
-            c.shift_resolved.set(true);
+            c.session.mark_shift_open();
+            c.session.mark_shift_resolved();
         };
         mount_page([this] {
             return quillmark_ui::ui::layouts::ShiftGuard(
@@ -422,8 +422,8 @@ TEST_F(ShiftReportPageTest, AnUnreadableCountOrAFailedCloseKeepsThePageAsItWas) 
     EXPECT_EQ(fake->closes.size(), 1u);
     EXPECT_TRUE(shows("Error al cerrar: El turno ya está cerrado."));
     EXPECT_FALSE(shows("Monto inválido."));
-    EXPECT_NE(counted_field(), 0u);                                        // the form stays for another try
-    EXPECT_EQ(ctx->shift_state.get_untracked(), ShiftState::NoOpenShift);  // never set open here
+    EXPECT_NE(counted_field(), 0u);  // the form stays for another try
+    EXPECT_EQ(ctx->session.shift_state().get_untracked(), ShiftState::NoOpenShift);  // never set open here
     EXPECT_FALSE(disabled(button("Cerrar turno")));
 }
 
@@ -433,7 +433,7 @@ TEST_F(ShiftReportPageTest, AClosedShiftShowsItsVoucherAndStaysUnderTheGuard) {
     open_guarded();
     close_with("169.000");
     ASSERT_EQ(fake->closes.size(), 1u);
-    EXPECT_EQ(ctx->shift_state.get_untracked(), ShiftState::NoOpenShift);
+    EXPECT_EQ(ctx->session.shift_state().get_untracked(), ShiftState::NoOpenShift);
     EXPECT_TRUE(page->history.empty()) << last_path();  // the guard let the voucher stay
 
     auto card = doc->text_content(by_id("pos-shift-close-voucher-print"));

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "infrastructure/storage/parked_sale.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace gift_iva_modal_test {
 
@@ -21,7 +23,7 @@ using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::cart::CartLine;
 using quillmark_ui::domain::cart::GiftIvaPayer;
-using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
+using quillmark_ui::infrastructure::storage::parked_sale::ParkedSale;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::ui::components::pos::gift_iva_modal::GiftIvaModal;
 
@@ -60,8 +62,8 @@ protected:
             ParkedSale tab;
             tab.id = *Uuid::parse("aaaaaaaa-2222-4333-8444-555555555555");
             tab.cart.lines = {l};
-            ctx->tabs.set({tab});
-            ctx->active_tab_id.set(tab.id);
+            ctx->tabs.show_loaded({tab});
+            quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             return GiftIvaModal();
         }));
     }
@@ -74,13 +76,14 @@ protected:
         loop->run_until_idle();
     }
     std::optional<GiftIvaPayer> payer() const {
-        return ctx->active_tab_untracked()->cart.lines.at(0).gift_iva_payer;
+        return ctx->tabs.active_tab_untracked()->cart.lines.at(0).gift_iva_payer;
     }
 
     std::shared_ptr<MemoryDom> doc;
     std::shared_ptr<toolkit::async::ManualLoop> loop;
     std::optional<toolkit::reactive::Root> root;
     std::optional<PosContext> ctx;
+    quillmark_ui::ui::pages::sale_prompts::SalePrompts prompts;
 };
 
 }  // namespace
@@ -88,7 +91,7 @@ protected:
 TEST_F(GiftIvaModalTest, AProductWithVatAsksWhoBearsItAndKeepsTheChoice) {
     mount_with_line("19");
     EXPECT_FALSE(shows("Obsequio"));
-    ctx->gift_iva_prompt_line.set(product);
+    prompts.ask_gift_iva(product);
     EXPECT_TRUE(shows("Obsequio / IVA"));
     EXPECT_TRUE(shows("Vino <i>tinto</i>"));
     EXPECT_TRUE(doc->find_all(doc->body(), "i").empty());
@@ -102,21 +105,21 @@ TEST_F(GiftIvaModalTest, AProductWithVatAsksWhoBearsItAndKeepsTheChoice) {
     company.value = "Company";
     doc->dispatch(choice, "change", company);
     click("No es obsequio, quiero corregir el valor");
-    EXPECT_FALSE(ctx->gift_iva_prompt_line.get_untracked());
+    EXPECT_FALSE(prompts.gift_iva_line().get_untracked());
     EXPECT_FALSE(payer());
 
-    ctx->gift_iva_prompt_line.set(product);  // asked again: the choice is still the company
+    prompts.ask_gift_iva(product);  // asked again: the choice is still the company
     choice = doc->find_all(doc->body(), "select").at(0);
     EXPECT_EQ(doc->property(choice, "value"), std::optional<PropValue>(std::string("Company")));
     click("Facturar obsequio");
     EXPECT_EQ(payer(), GiftIvaPayer::Company);
-    EXPECT_FALSE(ctx->gift_iva_prompt_line.get_untracked());
+    EXPECT_FALSE(prompts.gift_iva_line().get_untracked());
     EXPECT_FALSE(shows("Obsequio"));
 }
 
 TEST_F(GiftIvaModalTest, AProductWithoutVatIsBilledToTheCompany) {
     mount_with_line("0");
-    ctx->gift_iva_prompt_line.set(product);
+    prompts.ask_gift_iva(product);
     EXPECT_TRUE(shows("Factura de obsequio"));
     EXPECT_TRUE(
         shows("Esta línea queda en $0 (producto sin IVA). Solo se moverá inventario; no habrá ingreso por "
@@ -128,10 +131,10 @@ TEST_F(GiftIvaModalTest, AProductWithoutVatIsBilledToTheCompany) {
 
 TEST_F(GiftIvaModalTest, ALineOutsideTheActiveTabAsksNothing) {
     mount_with_line("19");
-    ctx->gift_iva_prompt_line.set(*Uuid::parse("99999999-2222-4333-8444-555555555555"));
+    prompts.ask_gift_iva(*Uuid::parse("99999999-2222-4333-8444-555555555555"));
     EXPECT_EQ(text(), "");
-    ctx->active_tab_id.set(std::nullopt);
-    ctx->gift_iva_prompt_line.set(product);
+    ctx->tabs.activate(std::nullopt);
+    prompts.ask_gift_iva(product);
     EXPECT_EQ(text(), "");
 }
 

@@ -131,7 +131,7 @@ protected:
             auto ctx = quillmark_ui::state::app_state::provide_pos_context();
             PosCashierIdentity session;
             session.allowed_payment_methods = methods;
-            ctx.session.set(session);
+            ctx.session.sign_in(session);
             open = create_signal(false);
             busy = create_signal(false);
             error = create_signal<std::optional<std::string>>(std::nullopt);

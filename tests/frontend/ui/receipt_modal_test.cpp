@@ -99,11 +99,11 @@ protected:
                              std::string cashier = "") {
         root.reset();
         mount_with([this, s, tenant, cashier] {
-            ctx->tenant_info.set(tenant);
+            if (tenant) ctx->session.show_tenant(*tenant);
             if (!cashier.empty()) {
                 quillmark_ui::domain::auth::PosCashierIdentity who{};
                 who.display_name = cashier;
-                ctx->session.set(who);
+                ctx->session.sign_in(who);
             }
             return ReceiptBody(s);
         });
@@ -322,7 +322,7 @@ TEST_F(ReceiptTest, DialogTitleAndCloseButtonsFollowTheDocument) {
                  {order, "Orden", "Nueva venta"}};
     for (std::size_t closer = 0; closer < 2; ++closer) {
         for (const auto& c : cases) {
-            ctx->receipt_snapshot.set(c.snapshot);
+            ctx->receipt.show(c.snapshot);
             ASSERT_NE(panel(), 0u) << c.title;
             EXPECT_EQ(doc->text_content(doc->find_all(panel(), "h2").at(0)), c.title);
             auto buttons = doc->find_all(panel(), "button");
@@ -332,13 +332,13 @@ TEST_F(ReceiptTest, DialogTitleAndCloseButtonsFollowTheDocument) {
             EXPECT_EQ(doc->text_content(buttons[1]), c.close);
             EXPECT_EQ(doc->text_content(buttons[2]), "Imprimir");
             doc->dispatch(buttons[closer], "click");
-            EXPECT_FALSE(ctx->receipt_snapshot.get_untracked()) << c.title;
+            EXPECT_FALSE(ctx->receipt.snapshot().get_untracked()) << c.title;
             EXPECT_EQ(panel(), 0u);
         }
     }
     // A second document while the dialog is open replaces the first; one print area only.
-    ctx->receipt_snapshot.set(sale());
-    ctx->receipt_snapshot.set(order);
+    ctx->receipt.show(sale());
+    ctx->receipt.show(order);
     EXPECT_EQ(doc->text_content(doc->find_all(panel(), "h2").at(0)), "Orden");
     std::size_t areas = 0;
     for (NodeId n : doc->find_all(doc->body(), "div"))
@@ -354,7 +354,7 @@ TEST_F(ReceiptTest, AWarningAboutTheLocalCopyShowsAboveTheReceiptAndIsNeverPrint
     InvoiceSnapshot warned = sale();
     warned.store_warning = "No se pudo guardar en esta caja.";
     for (const auto& [snapshot, shown] : {std::pair{sale(), false}, std::pair{warned, true}}) {
-        ctx->receipt_snapshot.set(snapshot);
+        ctx->receipt.show(snapshot);
         ASSERT_NE(panel(), 0u);
         std::vector<NodeId> alerts;
         for (NodeId n : doc->find_all(panel(), "p"))
@@ -434,10 +434,10 @@ TEST_F(ReceiptTest, ImprimirPrintsWithoutClosingTheDialog) {
     auto surface = std::make_shared<FakeSurface>();
     receipt_print::set_receipt_print_surface(surface);
     mount_with([] { return ReceiptModal(); });
-    ctx->receipt_snapshot.set(sale());
+    ctx->receipt.show(sale());
     doc->dispatch(doc->find_by_text(panel(), "button", "Imprimir"), "click");
     EXPECT_EQ(surface->prints, 1);
-    EXPECT_TRUE(ctx->receipt_snapshot.get_untracked());
+    EXPECT_TRUE(ctx->receipt.snapshot().get_untracked());
 }
 
 }  // namespace receipt_modal_test

@@ -17,6 +17,7 @@
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace supervisor_override_modal_test {
 
@@ -28,9 +29,10 @@ using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::cart::CartLine;
 using quillmark_ui::domain::cart::DiscountKind;
 using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
-using quillmark_ui::state::app_state::PendingDiscountRequest;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::ui::components::pos::supervisor_override_modal::SupervisorOverrideModal;
+using quillmark_ui::ui::pages::sale_prompts::PendingDiscountRequest;
+using quillmark_ui::ui::pages::sale_prompts::SalePrompts;
 
 namespace {
 
@@ -53,15 +55,13 @@ protected:
         loop = std::make_shared<toolkit::async::ManualLoop>();
         toolkit::async::set_event_loop(loop);
         root.emplace(mount([this] {
-            AppEnv env;
-            env.ctx = quillmark_ui::state::app_state::make_pos_context();
-            env.ctx.clock = [this] { return now; };
-            env.api = net.api();
-            toolkit::reactive::provide_context(env.ctx);
-            toolkit::reactive::provide_context(env);
+            auto env = quillmark_ui::application::app_env::make_app_env(
+                {}, [this] { return now; }, net.api());
+            quillmark_ui::application::app_env::provide_app_env(env);
+            parked = env.parked_store;
+            quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             ctx = env.ctx;
-            ctx->tabs.set({tab(tab_a), tab(tab_b)});
-            ctx->active_tab_id.set(tab_a);
+            ctx->tabs.show_loaded({tab(tab_a), tab(tab_b)});
             return SupervisorOverrideModal();
         }));
     }
@@ -87,9 +87,8 @@ protected:
         return t;
     }
     void ask_discount() {
-        ctx->line_editor_line.set(product);
-        ctx->pending_discount.set(
-            PendingDiscountRequest{product, dec("25"), DiscountKind::Percent, dec("15.5")});
+        prompts.edit_line(product);
+        prompts.hold_discount(PendingDiscountRequest{product, dec("25"), DiscountKind::Percent, dec("15.5")});
     }
 
     NodeId panel() const {
@@ -120,12 +119,14 @@ protected:
         doc->dispatch(b, "click");
         loop->run_until_idle();
     }
-    CartLine line() const { return ctx->active_tab_untracked()->cart.lines.at(0); }
+    CartLine line() const { return ctx->tabs.active_tab_untracked()->cart.lines.at(0); }
 
     std::shared_ptr<MemoryDom> doc;
     std::shared_ptr<toolkit::async::ManualLoop> loop;
     std::optional<toolkit::reactive::Root> root;
     std::optional<PosContext> ctx;
+    SalePrompts prompts;
+    std::shared_ptr<quillmark_ui::infrastructure::storage::parked_store::ParkedStore> parked;
     fakes::Env net;
     DateTime now = page_now;
 };
@@ -154,7 +155,7 @@ TEST_F(SupervisorOverrideModalTest, OpensForAPendingDiscountAndClosingDropsIt) {
         else
             click(way);
         EXPECT_EQ(panel(), 0u);
-        EXPECT_FALSE(ctx->pending_discount.get_untracked());
+        EXPECT_FALSE(prompts.pending_discount().get_untracked());
         ask_discount();  // opened again: an empty form, no error
         EXPECT_EQ(typed(0), "");
         EXPECT_EQ(typed(1), "");
@@ -163,8 +164,8 @@ TEST_F(SupervisorOverrideModalTest, OpensForAPendingDiscountAndClosingDropsIt) {
         click("Cancelar");
     }
     EXPECT_EQ(line().discount_value, Decimal{});
-    EXPECT_FALSE(ctx->active_tab_untracked()->override_user_id);
-    EXPECT_EQ(ctx->line_editor_line.get_untracked(), std::optional<Uuid>(product));
+    EXPECT_FALSE(ctx->tabs.active_tab_untracked()->override_user_id);
+    EXPECT_EQ(prompts.editing_line().get_untracked(), std::optional<Uuid>(product));
 }
 
 TEST_F(SupervisorOverrideModalTest, BothCredentialsAreRequiredBeforeAnythingIsSent) {
@@ -215,30 +216,30 @@ TEST_F(SupervisorOverrideModalTest, AnAcceptedSupervisorAppliesTheHeldBackDiscou
     loop->run_until_idle();
 
     EXPECT_EQ(panel(), 0u);
-    EXPECT_FALSE(ctx->pending_discount.get_untracked());
-    EXPECT_FALSE(ctx->line_editor_line.get_untracked());
+    EXPECT_FALSE(prompts.pending_discount().get_untracked());
+    EXPECT_FALSE(prompts.editing_line().get_untracked());
     EXPECT_EQ(line().discount_value, dec("25"));
     EXPECT_EQ(line().discount_kind, DiscountKind::Percent);
-    auto t = *ctx->active_tab_untracked();
+    auto t = *ctx->tabs.active_tab_untracked();
     EXPECT_EQ(t.override_user_id, std::optional<Uuid>(supervisor));
     // No expiry in the answer: 60 s from the answer.
     EXPECT_EQ(t.override_expires_at, std::optional<DateTime>(DateTime::from_unix(1700000060, 123000000)));
     // The override is the tab's: stored with it, active until it expires, not on other tabs.
-    auto listing = ctx->parked_store->list(shift);
+    auto listing = parked->list(shift);
     auto stored = fakes::run_now(std::move(listing));
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u);
     EXPECT_EQ(stored->at(0).override_user_id, std::optional<Uuid>(supervisor));
-    EXPECT_TRUE(ctx->has_active_override());
+    EXPECT_TRUE(ctx->tabs.has_active_override());
     now = DateTime::from_unix(1700000060);
-    EXPECT_TRUE(ctx->has_active_override());
+    EXPECT_TRUE(ctx->tabs.has_active_override());
     now = DateTime::from_unix(1700000061);
-    EXPECT_FALSE(ctx->has_active_override());
+    EXPECT_FALSE(ctx->tabs.has_active_override());
     now = page_now;
-    ctx->active_tab_id.set(tab_b);
-    EXPECT_FALSE(ctx->has_active_override());
+    ctx->tabs.activate(tab_b);
+    EXPECT_FALSE(ctx->tabs.has_active_override());
 
-    ctx->active_tab_id.set(tab_a);
+    ctx->tabs.activate(tab_a);
     ask_discount();  // opened again later: an empty form
     EXPECT_EQ(typed(0), "");
     EXPECT_EQ(typed(1), "");
@@ -275,9 +276,9 @@ TEST_F(SupervisorOverrideModalTest, RefusalsKeepTheCartAndWhatWasTyped) {
                   std::optional<std::string>(R"({"username":"maria","password":"9999"})"));
         EXPECT_EQ(doc->text_content(submit_button()), "Autorizar");
         EXPECT_FALSE(doc->attribute(submit_button(), "disabled").has_value());
-        EXPECT_TRUE(ctx->pending_discount.get_untracked());
+        EXPECT_TRUE(prompts.pending_discount().get_untracked());
         EXPECT_EQ(line().discount_value, Decimal{});
-        EXPECT_FALSE(ctx->active_tab_untracked()->override_user_id);
+        EXPECT_FALSE(ctx->tabs.active_tab_untracked()->override_user_id);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "infrastructure/storage/parked_sale.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
@@ -20,7 +21,7 @@ using quillmark_ui::core::Decimal;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::cart::CartLine;
 using quillmark_ui::domain::cart::DiscountKind;
-using quillmark_ui::infrastructure::storage::parked_store::ParkedSale;
+using quillmark_ui::infrastructure::storage::parked_sale::ParkedSale;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::ui::components::pos::totals_summary::TotalsSummary;
 
@@ -66,8 +67,7 @@ protected:
         ParkedSale tab;
         tab.id = uuid("aaaaaaaa-2222-4333-8444-555555555555");
         tab.cart.lines = std::move(lines);
-        ctx->tabs.set({tab});
-        ctx->active_tab_id.set(tab.id);
+        ctx->tabs.show_loaded({tab});
     }
     std::string text() const { return doc->text_content(doc->body()); }
 

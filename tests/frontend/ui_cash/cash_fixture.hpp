@@ -83,7 +83,7 @@ public:
                 ctx = quillmark_ui::state::app_state::provide_pos_context();
                 quillmark_ui::application::services::provide_service<
                     quillmark_ui::application::suppliers::Suppliers>(suppliers);
-                if (signed_in) ctx->session.set(*signed_in);
+                if (signed_in) ctx->session.sign_in(*signed_in);
             },
             std::move(view));
     }

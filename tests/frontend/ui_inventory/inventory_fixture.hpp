@@ -118,7 +118,7 @@ protected:
     void open_page(std::optional<PosCashierIdentity> who, View view) {
         mount([this, who, view] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            if (who) ctx->session.set(*who);
+            if (who) ctx->session.sign_in(*who);
             return view(services(fake));
         });
     }

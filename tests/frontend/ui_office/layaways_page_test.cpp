@@ -103,8 +103,8 @@ protected:
             cash.pos_payment_method_id = id(301);
             cash.pos_payment_method_name = "Efectivo";
             cashier.allowed_payment_methods = {cash};
-            ctx.session.set(cashier);
-            ctx.shift_state.set(state);
+            ctx.session.sign_in(cashier);
+            if (state == ShiftState::Open) ctx.session.mark_shift_open();
             page_ctx = ctx;
             return LayawaysPageBody(services(fake));
         });
@@ -194,15 +194,15 @@ TEST_F(LayawaysPageTest, FieldSurvivesTheShellSettingItsStateAgain) {
     type(typed_into, "Ana");
     ASSERT_NE(button("Ana Gómez · 1020"), 0u);
 
-    page_ctx.session.set(page_ctx.session.get_untracked());
-    page_ctx.shift_state.set(ShiftState::Open);
+    page_ctx.session.sign_in(*page_ctx.session.cashier().get_untracked());
+    page_ctx.session.mark_shift_open();
     settle();
     EXPECT_EQ(field(), typed_into);
     EXPECT_EQ(value_of(field()), "Ana");
     EXPECT_NE(button("Ana Gómez · 1020"), 0u);
 
     // A real change still rebuilds what the page offers.
-    page_ctx.shift_state.set(ShiftState::NoOpenShift);
+    page_ctx.session.mark_shift_closed();
     settle();
     EXPECT_TRUE(shows("Abre un turno para gestionar apartados.")) << text();
     EXPECT_EQ(field(), 0u);

@@ -96,9 +96,9 @@ protected:
             ctx = quillmark_ui::state::app_state::provide_pos_context();
             PosCashierIdentity cashier;
             cashier.allowed_payment_methods = methods;
-            ctx->session.set(cashier);
-            ctx->shift_state.set(state);
-            ctx->shift_sync_error.set(sync_error);
+            ctx->session.sign_in(cashier);
+            if (state == ShiftState::Open) ctx->session.mark_shift_open();
+            if (sync_error) ctx->session.report_shift_sync_error(*sync_error);
             return PendingPaymentsPageBody(services(fake));
         });
     }
@@ -305,11 +305,11 @@ TEST_F(PendingPaymentsPageTest, TheRefreshRunsEvery25SecondsWhileOpenAndEndsWith
     EXPECT_EQ(fake->fetch_calls, 1u);
     advance(1ms);
     EXPECT_EQ(fake->fetch_calls, 2u);
-    ctx->shift_state.set(ShiftState::NoOpenShift);
+    ctx->session.mark_shift_closed();
     advance(25000ms);
     EXPECT_EQ(fake->fetch_calls, 2u);
     EXPECT_TRUE(shows("Abre un turno para ver cobros pendientes."));
-    ctx->shift_state.set(ShiftState::Open);  // the effect reloads at once
+    ctx->session.mark_shift_open();  // the effect reloads at once
     settle();
     EXPECT_EQ(fake->fetch_calls, 3u);
     root.dispose();

@@ -206,8 +206,11 @@ protected:
             toolkit::reactive::provide_context(
                 quillmark_ui::ui::platform::PosLayoutCtx{toolkit::reactive::create_signal(layout)});
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            if (who) ctx->session.set(*who);
-            ctx->shift_state.set(state);
+            if (who) ctx->session.sign_in(*who);
+            if (state == ShiftState::Open)
+                ctx->session.mark_shift_open();
+            else
+                ctx->session.mark_shift_closed();
             return PosOrdersPageBody(services(fake));
         });
     }

@@ -110,7 +110,7 @@ TEST_F(OrdersPageTest, NoAddressFulfilsWithPaymentAndOpensTheReceipt) {
 
     fake->fulfil_answer->set(invoiced());
     settle();
-    ASSERT_TRUE(ctx->receipt_snapshot.get_untracked().has_value());
+    ASSERT_TRUE(ctx->receipt.snapshot().get_untracked().has_value());
     EXPECT_TRUE(shows("Orden despachada y facturada."));
     EXPECT_FALSE(shows("¿Deseas agregar"));
 }
@@ -125,7 +125,7 @@ TEST_F(OrdersPageTest, ALateSuccessAfterClosingStillShowsTheReceiptAndReloads) {
 
     fake->fulfil_answer->set(invoiced());
     settle();
-    EXPECT_TRUE(ctx->receipt_snapshot.get_untracked().has_value());
+    EXPECT_TRUE(ctx->receipt.snapshot().get_untracked().has_value());
     EXPECT_EQ(fake->pending_days.size(), before + 1);
     EXPECT_GE(fake->fulfilled_calls, 1);
     EXPECT_TRUE(shows("Orden despachada y facturada."));

@@ -50,10 +50,10 @@ protected:
                 [p] { return p->layaway.get(); },
                 {},
                 {},
-                SaleScreen{*ctx, PosActionServices{{}, {}, {}, {}, [] {}}},
+                SaleScreen{*ctx, PosActionServices{{}, {}, {}, {}}},
             };
             if (with_apartar) props.on_apartar = [p] { ++p->apartados; };
-            if (with_cart_empty) props.cart_empty = [this] { return ctx->active_cart().lines.empty(); };
+            if (with_cart_empty) props.cart_empty = [this] { return ctx->tabs.active_cart().lines.empty(); };
             return CartCheckoutColumnAndroid(std::move(props));
         });
     }
@@ -133,7 +133,7 @@ TEST_F(CartColumnTest, TheAlertOffersTheFinalConsumer) {
     EXPECT_TRUE(shows("Debes seleccionar un cliente antes de continuar."));
     click(button("Usar Consumidor final"));
     EXPECT_FALSE(shows("Debes seleccionar un cliente antes de continuar."));
-    EXPECT_EQ(ctx->active_tab_untracked()->customer->label, "Consumidor Final");
+    EXPECT_EQ(ctx->tabs.active_tab_untracked()->customer->label, "Consumidor Final");
     EXPECT_EQ(props_->generation.get_untracked(), 1u);
 }
 

@@ -57,7 +57,6 @@ protected:
     struct Fake {
         std::vector<Result<CheckoutOutcomeView>> answers;  // in order
         int submits = 0;
-        int persists = 0;
         std::map<std::string, Result<CustomerCreditBalance>> balances;  // by customer id
         std::vector<Uuid> balance_asks;
     };
@@ -78,7 +77,6 @@ protected:
                     if (it == fake->balances.end()) co_return tl::unexpected(PosError::network("sin red"));
                     co_return it->second;
                 },
-                [fake] { ++fake->persists; },
             };
             return PaymentModalWith(std::move(services));
         });
@@ -103,7 +101,7 @@ protected:
         doc->dispatch(field, "input", {.value = value});
         settle();
     }
-    std::vector<PaymentDraft> drafts() const { return ctx->active_tab_untracked()->payment_drafts; }
+    std::vector<PaymentDraft> drafts() const { return ctx->tabs.active_tab_untracked()->payment_drafts; }
 
     std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
 };
@@ -213,14 +211,14 @@ TEST_F(PaymentModalTest, OpeningProposesOneDraftForTheWholeTotal) {
     open_tab({line(1, "25000", "2")}, std::nullopt);
     EXPECT_FALSE(shows("Cobro de la cuenta"));
 
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     ASSERT_TRUE(shows("Cobro de la cuenta"));
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(drafts()[0].amount, dec("50000"));
     EXPECT_EQ(drafts()[0].received_amount, dec("50000"));
     EXPECT_EQ(drafts()[0].pos_payment_method_id, cash_method().pos_payment_method_id);
-    EXPECT_GT(fake_->persists, 0);
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).payment_drafts, drafts());  // stored as proposed
     EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000");
     EXPECT_FALSE(disabled(confirm()));
     EXPECT_TRUE(fake_->balance_asks.empty());  // no customer: no credit asked
@@ -230,7 +228,7 @@ TEST_F(PaymentModalTest, TwoMethodsWithChangeAndARaisedReceivedAmount) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
 
     type(inputs("monto").at(0), "30000");
@@ -269,7 +267,7 @@ TEST_F(PaymentModalTest, PartialPaymentIsAllowedOnlyWithThePermission) {
         c.allows_partial_payments = allowed;
         sign_in(c);
         open_tab({line(1, "25000", "2")}, std::nullopt);
-        ctx->set_payment_modal_open(true);
+        ctx->tabs.set_payment_modal_open(true);
         settle();
         type(inputs("monto").at(0), "45000");
         EXPECT_EQ(shows("Quedan $5.000 por cobrar."), allowed);
@@ -284,7 +282,7 @@ TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
 
     click(confirm());
@@ -295,7 +293,7 @@ TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
     EXPECT_EQ(fake_->submits, 1);
     EXPECT_FALSE(shows("Cobro de la cuenta"));  // closed at once
 
-    ctx->set_payment_modal_open(true);  // reopened within the 300 ms: still busy
+    ctx->tabs.set_payment_modal_open(true);  // reopened within the 300 ms: still busy
     settle();
     EXPECT_EQ(doc->text_content(confirm()), "Procesando…");
     loop->advance(300ms);
@@ -307,7 +305,7 @@ TEST_F(PaymentModalTest, AFailedCheckoutShowsItsMessageAndKeepsTheDrafts) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     auto before = drafts();
     click(confirm());
@@ -324,7 +322,7 @@ TEST_F(PaymentModalTest, UsableCreditBecomesCreditDraftsAndARemainder) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, ana);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     EXPECT_TRUE(drafts().empty());  // waits for the credit
     loop->advance(50ms);
@@ -340,7 +338,7 @@ TEST_F(PaymentModalTest, UsableCreditBecomesCreditDraftsAndARemainder) {
     EXPECT_TRUE(shows("Faltarán $25.000 en otra forma de pago."));
 
     // The customer leaves the tab: the credit drafts go, the remainder stays.
-    ctx->set_active_customer(std::nullopt);
+    ctx->tabs.set_active_customer(std::nullopt);
     settle();
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(drafts()[0].method_kind, PaymentMethodKind::Cash);
@@ -353,10 +351,10 @@ TEST_F(PaymentModalTest, ALateBalanceOfAnEarlierCustomerIsDropped) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, ana);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     loop->advance(20ms);
-    ctx->set_active_customer(luis);  // before Ana's answer lands
+    ctx->tabs.set_active_customer(luis);  // before Ana's answer lands
     settle();
     loop->advance(100ms);
     ASSERT_EQ(fake_->balance_asks.size(), 2u);
@@ -374,13 +372,13 @@ TEST_F(PaymentModalTest, AGiftSaleNeedsNoPaymentButStillATerm) {
     gift.override_price = dec("0");
     gift.gift_iva_payer = quillmark_ui::domain::cart::GiftIvaPayer::Company;
     open_tab({gift}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     EXPECT_TRUE(drafts().empty());
     EXPECT_TRUE(shows("Venta de obsequio ($0)"));
     EXPECT_EQ(doc->text_content(confirm()), "Confirmar obsequio ($0)");
     // The first term was chosen on opening and stored on the tab.
-    EXPECT_EQ(ctx->active_tab_untracked()->cart.selected_invoice_term_id, uuid_n(80));
+    EXPECT_EQ(ctx->tabs.active_tab_untracked()->cart.selected_invoice_term_id, uuid_n(80));
     EXPECT_FALSE(disabled(confirm()));
     EXPECT_TRUE(shows("Contado — Pago inmediato"));
     EXPECT_TRUE(shows("30 días"));
@@ -388,7 +386,7 @@ TEST_F(PaymentModalTest, AGiftSaleNeedsNoPaymentButStillATerm) {
     auto term = doc->find_all(doc->body(), "select").back();
     doc->dispatch(term, "change", {.value = ""});
     settle();
-    EXPECT_FALSE(ctx->active_tab_untracked()->cart.selected_invoice_term_id);
+    EXPECT_FALSE(ctx->tabs.active_tab_untracked()->cart.selected_invoice_term_id);
     EXPECT_TRUE(shows("Selecciona el término de factura."));
     EXPECT_TRUE(disabled(confirm()));
 }
@@ -401,14 +399,14 @@ TEST_F(PaymentModalTest, FinishingWithoutPaymentDefersTheCheckoutOnlyWhileItRuns
     mount_modal();
     sign_in(c);
     open_tab({line(1, "25000", "2")}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
 
     click(button_starting("Finalizar sin pago"));
     EXPECT_TRUE(drafts().empty());
-    EXPECT_TRUE(ctx->active_tab_untracked()->checkout_deferred);
+    EXPECT_TRUE(ctx->tabs.active_tab_untracked()->checkout_deferred);
     loop->advance(100ms);
-    EXPECT_FALSE(ctx->active_tab_untracked()->checkout_deferred);
+    EXPECT_FALSE(ctx->tabs.active_tab_untracked()->checkout_deferred);
     EXPECT_TRUE(shows("Cobro de la cuenta"));
     EXPECT_TRUE(shows(friendly_error(PosError::network("sin red"))));
 
@@ -422,16 +420,16 @@ TEST_F(PaymentModalTest, ClosingKeepsTheDrafts) {
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
-    ctx->set_payment_modal_open(true);
+    ctx->tabs.set_payment_modal_open(true);
     settle();
     type(inputs("monto").at(0), "1000");
     click(button_starting("Volver"));
     EXPECT_FALSE(shows("Cobro de la cuenta"));
-    EXPECT_FALSE(ctx->active_tab_untracked()->payment_modal_open);
+    EXPECT_FALSE(ctx->tabs.active_tab_untracked()->payment_modal_open);
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(drafts()[0].amount, dec("1000"));
 
-    ctx->set_payment_modal_open(true);  // reopened: the same draft, nothing proposed again
+    ctx->tabs.set_payment_modal_open(true);  // reopened: the same draft, nothing proposed again
     settle();
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(doc->property(inputs("monto").at(0), "value"), std::optional<toolkit::dom::PropValue>("1000"));

@@ -34,7 +34,6 @@ protected:
         std::vector<Decimal> deposits;
         std::optional<ShiftLocal> shift;
         std::vector<Uuid> closed;
-        int persists = 0;
     };
 
     void SetUp() override {
@@ -59,13 +58,12 @@ protected:
                           fake->closed.push_back(tab);
                           co_return Result<void>{};
                       },
-                      [fake] { ++fake->persists; },
                   }});
     }
 
-    Decimal total() const { return ctx->active_cart().totals()->total; }
+    Decimal total() const { return ctx->tabs.active_cart().totals()->total; }
     PrimaryGuard primary(bool busy = false) {
-        return guard_primary_action(*screen, ctx->active_cart().lines.empty(), total(), busy, signals);
+        return guard_primary_action(*screen, ctx->tabs.active_cart().lines.empty(), total(), busy, signals);
     }
 
     std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
@@ -195,7 +193,10 @@ TEST_F(PosActionsTest, LayawayChecksInTheirOrder) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         signals.message.set(std::string("antes"));
-        ctx->session.set(cases[i].session);
+        if (cases[i].session)
+            ctx->session.sign_in(*cases[i].session);
+        else
+            ctx->session.sign_out();
         open_tab(cases[i].lines, cases[i].customer);
         EXPECT_EQ(guard_layaway_action(*screen, cases[i].lines.empty(), cases[i].busy, signals),
                   cases[i].guard)
@@ -248,15 +249,15 @@ TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
         submit_layaway_from_cart(*screen, dec("10000"), uuid_n(1), signals, open, error);
         EXPECT_TRUE(signals.processing.get_untracked());
         EXPECT_FALSE(error.get_untracked());
-        EXPECT_EQ(ctx->checkout_tab_id.get_untracked(), uuid_n(100));  // the tabs hold still
-        ctx->active_tab_id.set(uuid_n(77));  // another tab active when the answer comes
+        EXPECT_EQ(ctx->tabs.checkout_tab_id().get_untracked(), uuid_n(100));  // the tabs hold still
+        ctx->tabs.activate(uuid_n(77));  // another tab active when the answer comes
         loop->advance(100ms);
         EXPECT_FALSE(signals.processing.get_untracked());
         EXPECT_FALSE(open.get_untracked());
         EXPECT_EQ(signals.message.get_untracked(), "Apartado AP-12 creado · abono $10.000");
         EXPECT_EQ(fake_->closed, shift_open ? std::vector<Uuid>{uuid_n(100)} : std::vector<Uuid>{});
-        EXPECT_FALSE(ctx->checkout_tab_id.get_untracked());
-        ctx->active_tab_id.set(uuid_n(100));
+        EXPECT_FALSE(ctx->tabs.checkout_tab_id().get_untracked());
+        ctx->tabs.activate(uuid_n(100));
     }
 
     fake_->layaway = tl::unexpected(PosError::http(400, "Cliente bloqueado"));
@@ -283,15 +284,17 @@ TEST_F(PosActionsTest, OpeningThePaymentDialogAndTheFinalConsumer) {
 
     open_tab({line(2, "35000", "1")}, std::nullopt);
     open_payment_modal(*screen, signals);
-    EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
-    EXPECT_EQ(fake_->persists, 1);
+    EXPECT_TRUE(ctx->tabs.active_tab_untracked()->payment_modal_open);
+    EXPECT_EQ(parked->calls, std::vector<std::string>{"upsert Cuenta 1"});
+    EXPECT_TRUE(parked->stored(uuid_n(101)).at(0).payment_modal_open);
 
     trigger_customer_required_alert(signals, "Selecciona un cliente o usa Consumidor final.");
     EXPECT_TRUE(apply_consumidor_final(*screen, signals));
     EXPECT_FALSE(signals.customer_required_alert.get_untracked());
     EXPECT_FALSE(signals.message.get_untracked());
     EXPECT_EQ(active_customer_label(*ctx), "Consumidor Final");
-    EXPECT_EQ(fake_->persists, 2);
+    EXPECT_EQ(parked->calls, (std::vector<std::string>{"upsert Cuenta 1", "upsert Cuenta 1"}));
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).customer_label, "Consumidor Final");
 }
 
 }  // namespace pos_actions_test

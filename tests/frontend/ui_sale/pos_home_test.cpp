@@ -47,8 +47,7 @@ CatalogProduct product(std::uint8_t n, const char* barcode, std::optional<const 
 class PosHomeTest : public SaleFixture {
 protected:
     struct Fake {
-        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, persists = 0,
-            publishes = 0;
+        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, publishes = 0;
         std::optional<ShiftLocal> shift;
         std::vector<Result<std::vector<CatalogProduct>>> catalogues;  // the last one repeats
         std::vector<Uuid> group_asks;
@@ -71,8 +70,7 @@ protected:
             tab.id = uuid_n(100);
             tab.shift_id = shift;
             tab.label = "Cuenta 1";
-            ctx->tabs.set({tab});
-            ctx->active_tab_id.set(tab.id);
+            ctx->tabs.show_loaded({tab});
             co_return Result<void>{};
         };
         s.reload_session = [f]() -> Task<Result<void>> {
@@ -101,8 +99,6 @@ protected:
             o.total = dec("35000");
             co_return o;
         };
-        s.actions.persist_active = [f] { ++f->persists; };
-        s.payment.persist_active = [f] { ++f->persists; };
         return s;
     }
 
@@ -132,7 +128,7 @@ TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) 
     EXPECT_FALSE(model->session_syncing.get_untracked());
     loop->advance(10ms);
     EXPECT_FALSE(model->catalog_loading.get_untracked());
-    EXPECT_EQ(ctx->catalog.get_untracked()->size(), 1u);
+    EXPECT_EQ(ctx->catalog.products().get_untracked()->size(), 1u);
 
     loop->advance(700ms);
     EXPECT_EQ(fake_->shift_asks, 8);  // then it gives up
@@ -159,11 +155,11 @@ TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
     EXPECT_TRUE(shows("Cargando catálogo…"));
     loop->advance(20ms);
     EXPECT_TRUE(shows("Catálogo vacío"));
-    EXPECT_TRUE(ctx->catalog_error.get_untracked().has_value());
+    EXPECT_TRUE(ctx->catalog.error().get_untracked().has_value());
     click(button("Reintentar sincronización"));
     loop->advance(20ms);
     EXPECT_FALSE(shows("Catálogo vacío"));
-    EXPECT_FALSE(ctx->catalog_error.get_untracked().has_value());
+    EXPECT_FALSE(ctx->catalog.error().get_untracked().has_value());
 }
 
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
@@ -173,16 +169,16 @@ TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
     fake_->shift->id = uuid_n(101);
     mount_model();
     loop->advance(20ms);
-    ASSERT_TRUE(ctx->active_tab_untracked());
+    ASSERT_TRUE(ctx->tabs.active_tab_untracked());
     auto nonce = model->focus_nonce.get_untracked();
 
     model->search.set(std::string("7701"));
     scan_submit(model, "7701");
-    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+    EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1"));
     EXPECT_EQ(model->search.get_untracked(), "");
     EXPECT_EQ(model->focus_nonce.get_untracked(), nonce + 1);
     EXPECT_EQ(model->scan_feedback.get_untracked(), (ScanBanner{true, "+ Producto 1"}));
-    EXPECT_GT(fake_->persists, 0);
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).cart.quantity_of(uuid_n(1)), dec("1"));  // stored
 
     loop->advance(1500ms);
     scan_submit(model, "7702");  // a newer banner: the first timer leaves it
@@ -209,10 +205,10 @@ TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
     auto one = cashier();
     one.allowed_warehouse_ids = {uuid_n(30)};
     sign_in(one);
-    EXPECT_EQ(ctx->active_cart().selected_warehouse_id, uuid_n(30));
+    EXPECT_EQ(ctx->tabs.active_cart().selected_warehouse_id, uuid_n(30));
     add_product(model, product(1, "7701", "5", false));
     EXPECT_FALSE(model->warehouse_picker_open.get_untracked());
-    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+    EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1"));
 
     // Two and none chosen: the picker first, the line after the choice.
     auto two = cashier();
@@ -222,11 +218,11 @@ TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
     EXPECT_EQ(picker_labels(*model), (std::vector<std::string>{"Bodega 1", "Bodega 2"}));
     add_product(model, product(1, "7701", "5", false));
     EXPECT_TRUE(model->warehouse_picker_open.get_untracked());
-    EXPECT_TRUE(ctx->active_cart().lines.empty());
+    EXPECT_TRUE(ctx->tabs.active_cart().lines.empty());
     select_warehouse(model, uuid_n(31));
     EXPECT_FALSE(model->warehouse_picker_open.get_untracked());
-    EXPECT_EQ(ctx->active_cart().selected_warehouse_id, uuid_n(31));
-    EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1"));
+    EXPECT_EQ(ctx->tabs.active_cart().selected_warehouse_id, uuid_n(31));
+    EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1"));
 
     // No stock, sold without stock allowed: asked first; "Agregar" with no warehouse still
     // opens the picker.
@@ -238,7 +234,7 @@ TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
     confirm_stock_add(model);
     EXPECT_TRUE(model->warehouse_picker_open.get_untracked());
     cancel_warehouse(model);
-    EXPECT_TRUE(ctx->active_cart().lines.empty());
+    EXPECT_TRUE(ctx->tabs.active_cart().lines.empty());
 
     // No stock and not sellable without it: the red banner.
     add_product(model, product(3, "7703", "0", false));
@@ -275,7 +271,7 @@ TEST_F(PosHomeTest, OrderModePublishesAtOnceOnTheDesktopAndAsksFirstWhenCompact)
             click(button("Publicar orden"));
             EXPECT_TRUE(shows("¿Imprimir comprobante de orden? (No es factura electrónica.)"));
             click(button("Imprimir"));
-            EXPECT_FALSE(ctx->receipt_snapshot.get_untracked());  // no open shift: no voucher
+            EXPECT_FALSE(ctx->receipt.snapshot().get_untracked());  // no open shift: no voucher
         }
         EXPECT_EQ(fake_->publishes, 1);
         EXPECT_TRUE(shows("Orden OV-7 publicada ($35.000)"));
@@ -300,7 +296,7 @@ TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
     EXPECT_TRUE(shows("Debes seleccionar un cliente antes de continuar."));
     click(button("Usar Consumidor final"));
     click(charge_button());
-    EXPECT_TRUE(ctx->active_tab_untracked()->payment_modal_open);
+    EXPECT_TRUE(ctx->tabs.active_tab_untracked()->payment_modal_open);
     EXPECT_TRUE(shows("Cobro de la cuenta"));
 }
 
@@ -334,7 +330,7 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
             if (doc->text_content(b).find("Producto 1") != std::string::npos) tile = b;
         doc->user_focus(tile);
         click(tile);
-        EXPECT_EQ(ctx->active_cart().quantity_of(uuid_n(1)), dec("1")) << layout;
+        EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1")) << layout;
         EXPECT_TRUE(focused_on_search()) << layout << ": after a tile";
 
         // Another tab on screen.
@@ -343,11 +339,11 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
         other.shift_id = uuid_n(101);
         other.label = "Cuenta 2";
         doc->user_focus(doc->body());
-        ctx->tabs.set({ctx->tabs.get_untracked().at(0), other});
-        ctx->active_tab_id.set(other.id);
+        ctx->tabs.show_loaded({ctx->tabs.all().get_untracked().at(0), other});
+        ctx->tabs.activate(other.id);
         settle();
         EXPECT_TRUE(focused_on_search()) << layout << ": after a tab switch";
-        ctx->active_tab_id.set(uuid_n(100));
+        ctx->tabs.activate(uuid_n(100));
         settle();
 
         // The compact cart: its hidden field takes the focus as the panel comes up.
@@ -357,8 +353,8 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
         }
 
         // The payment dialog opens on its amount field, never on "×".
-        ctx->set_active_customer(quillmark_ui::domain::customer::CustomerDraft::consumidor_final());
-        ctx->set_payment_modal_open(true);
+        ctx->tabs.set_active_customer(quillmark_ui::domain::customer::CustomerDraft::consumidor_final());
+        ctx->tabs.set_payment_modal_open(true);
         settle();
         ASSERT_NE(doc->focused(), 0u) << layout;
         EXPECT_EQ(doc->attribute(doc->focused(), "name"), "monto") << layout;
@@ -367,9 +363,9 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
         // the focus stays in the receipt, not in the next cart behind it.
         quillmark_ui::domain::invoice_snapshot::InvoiceSnapshot snapshot{};
         snapshot.document_number = "FV-1";
-        ctx->receipt_snapshot.set(snapshot);
+        ctx->receipt.show(snapshot);
         settle();
-        ctx->set_payment_modal_open(false);
+        ctx->tabs.set_payment_modal_open(false);
         settle();
         NodeId receipt = 0;
         for (NodeId n : doc->find_all(doc->body(), "div"))

@@ -1,6 +1,6 @@
 // SaleFixture: an in-memory document, a fake page and the manual event loop for the sale
-// screen's views, with a provided PosContext and small builders of cashiers, methods and
-// cart lines.
+// screen's views, with a provided PosContext (its tabs written to a recording store) and
+// small builders of cashiers, methods and cart lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../common/view_fixture.hpp"
+#include "../services_tabs/fake_parked_store.hpp"
 #include "application/app_env.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
@@ -31,6 +32,7 @@
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/fake_page.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace sale_fixture {
 
@@ -108,18 +110,24 @@ protected:
         release_backends();
     }
 
-    // mount_with_context: provides a fresh environment (and its PosContext), then builds
-    // `view` below it.
+    // mount_with_context: provides a fresh environment (and its PosContext) and the sale
+    // screen's prompts, then builds `view` below it.
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
         mount_under(
             [this] {
-                ctx = quillmark_ui::application::app_env::provide_app_env().ctx;
-                ctx->clock = [] { return quillmark_ui::core::DateTime::from_unix(1700000000); };
+                auto env = quillmark_ui::application::app_env::make_app_env(
+                    {.parked_store = parked},
+                    [] { return quillmark_ui::core::DateTime::from_unix(1700000000); },
+                    quillmark_ui::application::app_env::page_api_env());
+                quillmark_ui::application::app_env::provide_app_env(env);
+                ctx = env.ctx;
+                prompts = quillmark_ui::ui::pages::sale_prompts::SalePrompts{};
+                quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             },
             std::move(view));
     }
     void sign_in(PosCashierIdentity c) {
-        ctx->session.set(std::move(c));
+        ctx->session.sign_in(std::move(c));
         settle();
     }
     // open_tab: one active tab with these lines and customer.
@@ -131,12 +139,14 @@ protected:
         tab.cart.lines = std::move(lines);
         if (customer) tab.customer_label = customer->label;
         tab.customer = std::move(customer);
-        ctx->tabs.set({tab});
-        ctx->active_tab_id.set(tab.id);
+        ctx->tabs.show_loaded({tab});
         settle();
     }
 
     std::optional<PosContext> ctx;
+    // parked: the store the tabs write to; a test reads what reached it.
+    std::shared_ptr<fakes::RecordingParkedStore> parked = std::make_shared<fakes::RecordingParkedStore>();
+    quillmark_ui::ui::pages::sale_prompts::SalePrompts prompts;
 };
 
 }  // namespace sale_fixture

@@ -67,7 +67,7 @@ protected:
     NodeId quantity_field() const { return input_at(1); }
     NodeId discount_field() const { return input_at(2); }
     NodeId kind_choice() const { return all("select").at(0); }
-    bool editor_open() const { return ctx->line_editor_line.get_untracked().has_value(); }
+    bool editor_open() const { return prompts->editing_line().get_untracked().has_value(); }
 };
 
 TEST(DiscountPercent, CapsPercentsAtOneHundredAndAmountsAtTheGross) {
@@ -91,8 +91,11 @@ TEST(DiscountPercent, CapsPercentsAtOneHundredAndAmountsAtTheGross) {
 TEST_F(CartTest, TheLimitFollowsTheLargestDraftsMethodGroup) {
     mount_cart({});
     auto set = [&](std::optional<PosCashierIdentity> session, std::vector<PaymentDraft> drafts) {
-        ctx->session.set(std::move(session));
-        ctx->mutate_active([&](ParkedSale& t) { t.payment_drafts = drafts; });
+        if (session)
+            ctx->session.sign_in(std::move(*session));
+        else
+            ctx->session.sign_out();
+        ctx->tabs.mutate_active([&](ParkedSale& t) { t.payment_drafts = drafts; });
     };
     const std::vector<PosPaymentMethodConfig> methods = {method("TARJETA", "20"), method("efectivo", "10"),
                                                          method(std::nullopt, "5"), method("Nequi", "30")};
@@ -292,19 +295,20 @@ TEST_F(CartTest, APriceOfZeroAsksTheGiftQuestion) {
     click("Guardar");
     ASSERT_TRUE(cart_line(1)->override_price);
     EXPECT_TRUE(cart_line(1)->override_price->is_zero());
-    EXPECT_EQ(ctx->gift_iva_prompt_line.get_untracked(), uuid_n(1));
+    EXPECT_EQ(prompts->gift_iva_line().get_untracked(), uuid_n(1));
 }
 
 TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     mount_cart({line(1, "Café", "11900", "19", "2")});
-    ctx->session.set(cashier({method("EFECTIVO", "10")}));
-    ctx->mutate_active([](ParkedSale& t) { t.payment_drafts = {draft(PaymentMethodKind::Cash, "23800")}; });
+    ctx->session.sign_in(cashier({method("EFECTIVO", "10")}));
+    ctx->tabs.mutate_active(
+        [](ParkedSale& t) { t.payment_drafts = {draft(PaymentMethodKind::Cash, "23800")}; });
     edit(1);
     type(quantity_field(), "3");
     type(discount_field(), "15");
     click("Guardar");
 
-    auto request = ctx->pending_discount.get_untracked();
+    auto request = prompts->pending_discount().get_untracked();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->line_id, uuid_n(1));
     EXPECT_EQ(request->value, dec("15"));
@@ -319,10 +323,10 @@ TEST_F(CartTest, ADiscountAboveTheLimitWaitsForASupervisor) {
     EXPECT_EQ(stored_tabs().at(0).cart.lines.at(0).quantity, dec("3"));
 
     // Exactly at the limit, it is applied.
-    ctx->pending_discount.set(std::nullopt);
+    prompts->drop_pending_discount();
     type(discount_field(), "10");
     click("Guardar");
-    EXPECT_FALSE(ctx->pending_discount.get_untracked());
+    EXPECT_FALSE(prompts->pending_discount().get_untracked());
     EXPECT_EQ(cart_line(1)->discount_value, dec("10"));
 }
 
@@ -343,8 +347,8 @@ TEST_F(CartTest, ThePermissionOrAnActiveOverrideLiftsTheLimit) {
         TearDown();
         SetUp();
         mount_cart({line(1, "Café", "11900", "19", "2")});
-        ctx->session.set(cashier({method("EFECTIVO", "10")}, c.permissions));
-        ctx->mutate_active([&](ParkedSale& t) {
+        ctx->session.sign_in(cashier({method("EFECTIVO", "10")}, c.permissions));
+        ctx->tabs.mutate_active([&](ParkedSale& t) {
             if (!c.override_expiry) return;
             t.override_user_id = uuid_n(50);
             t.override_expires_at = *c.override_expiry;
@@ -352,7 +356,7 @@ TEST_F(CartTest, ThePermissionOrAnActiveOverrideLiftsTheLimit) {
         edit(1);
         type(discount_field(), "150");
         click("Guardar");
-        EXPECT_EQ(ctx->pending_discount.get_untracked().has_value(), !c.applied) << c.name;
+        EXPECT_EQ(prompts->pending_discount().get_untracked().has_value(), !c.applied) << c.name;
         // Stored as typed, even above 100 %.
         EXPECT_EQ(cart_line(1)->discount_value, c.applied ? dec("150") : dec("0")) << c.name;
         EXPECT_EQ(editor_open(), !c.applied) << c.name;
@@ -411,18 +415,19 @@ TEST_F(CartTest, AChangeOfTheTabReloadsWhatWasTyped) {
     edit(1);
     type(quantity_field(), "7");
     type(discount_field(), "3");
-    ctx->update_active_cart(
+    ctx->tabs.update_active_cart(
         [](quillmark_ui::domain::cart::PosCart& cart) { cart.set_quantity(uuid_n(1), dec("4")); });
     settle();
     EXPECT_EQ(value_of(quantity_field()), "4");
     EXPECT_EQ(value_of(discount_field()), "");
 
     // The line taken away elsewhere: the drawer is empty and saving closes it.
-    ctx->update_active_cart([](quillmark_ui::domain::cart::PosCart& cart) { cart.remove_line(uuid_n(1)); });
+    ctx->tabs.update_active_cart(
+        [](quillmark_ui::domain::cart::PosCart& cart) { cart.remove_line(uuid_n(1)); });
     settle();
     EXPECT_TRUE(editor_open());
     EXPECT_FALSE(shows("Cantidad"));
-    ctx->line_editor_line.set(std::nullopt);
+    prompts->close_line_editor();
     settle();
 }
 

@@ -52,7 +52,7 @@ protected:
         doc->dispatch(search_field(), "focus");
         type(search_field(), text);
     }
-    std::optional<CustomerDraft> tab_customer() const { return ctx->active_tab_untracked()->customer; }
+    std::optional<CustomerDraft> tab_customer() const { return ctx->tabs.active_tab_untracked()->customer; }
     // body_sent_to: the body of the last request to `path`.
     std::optional<std::string> body_sent_to(const std::string& path) const {
         auto paths = server->paths();
@@ -127,7 +127,7 @@ TEST_F(CustomerSelectorTest, NoAnswerOrAFailureShowsNoMatches) {
 
 TEST_F(CustomerSelectorTest, ChoosingAResultSetsTheTabAndClearsTheAlert) {
     mount_selector();
-    ctx->mutate_active([](ParkedSale& t) {
+    ctx->tabs.mutate_active([](ParkedSale& t) {
         quillmark_ui::domain::payment::PaymentDraft d;
         d.amount = dec("1000");
         t.payment_drafts = {d};
@@ -142,8 +142,8 @@ TEST_F(CustomerSelectorTest, ChoosingAResultSetsTheTabAndClearsTheAlert) {
     ASSERT_TRUE(tab_customer());
     EXPECT_EQ(tab_customer()->id, uuid_n(1));
     EXPECT_EQ(tab_customer()->label, "Ana");
-    EXPECT_EQ(ctx->customer_draft.get_untracked().label, "Ana");
-    EXPECT_TRUE(ctx->active_tab_untracked()->payment_drafts.empty());
+    EXPECT_EQ(ctx->tabs.customer_draft().get_untracked().label, "Ana");
+    EXPECT_TRUE(ctx->tabs.active_tab_untracked()->payment_drafts.empty());
     EXPECT_FALSE(alert->get_untracked());
     EXPECT_EQ(generation->get_untracked(), 1u);
     EXPECT_FALSE(shows("Cliente obligatorio"));
@@ -157,7 +157,7 @@ TEST_F(CustomerSelectorTest, ChoosingAResultSetsTheTabAndClearsTheAlert) {
 
     click("×");
     EXPECT_FALSE(tab_customer());
-    EXPECT_EQ(ctx->customer_draft.get_untracked(), CustomerDraft{});
+    EXPECT_EQ(ctx->tabs.customer_draft().get_untracked(), CustomerDraft{});
     ASSERT_EQ(all("input").size(), 1u);
     EXPECT_EQ(value_of(search_field()), "");
     EXPECT_FALSE(shows("Consumidor Final"));  // the list is closed
@@ -178,19 +178,19 @@ TEST_F(CustomerSelectorTest, TheFinalConsumerIsGreyAndHasNoCredit) {
 TEST_F(CustomerSelectorTest, ThePositiveCreditOfTheCustomerIsShown) {
     mount_selector({line(1, "Café", "30000", "19", "1")});
     server->reply(balance_path(7), 200, balance_json(7, "50000"));
-    ctx->set_active_customer(CustomerDraft{uuid_n(7), "Marta", std::nullopt});
+    ctx->tabs.set_active_customer(CustomerDraft{uuid_n(7), "Marta", std::nullopt});
     settle();
     EXPECT_TRUE(shows(
         "Saldo total disponible: $50.000 (anticipos y notas crédito; se aplica hasta el total de la venta al "
         "cobrar).Aplicable en esta venta: $30.000"));
 
     // With an empty cart only the first line; a failure or another customer clears it.
-    ctx->update_active_cart([](quillmark_ui::domain::cart::PosCart& cart) { cart.lines.clear(); });
+    ctx->tabs.update_active_cart([](quillmark_ui::domain::cart::PosCart& cart) { cart.lines.clear(); });
     settle();
     EXPECT_TRUE(shows("Saldo total disponible: $50.000"));
     EXPECT_FALSE(shows("Aplicable en esta venta"));
     server->fail(balance_path(8), "Failed to fetch");
-    ctx->set_active_customer(CustomerDraft{uuid_n(8), "Pedro", std::nullopt});
+    ctx->tabs.set_active_customer(CustomerDraft{uuid_n(8), "Pedro", std::nullopt});
     settle();
     EXPECT_FALSE(shows("Saldo total disponible"));
 }

@@ -1,5 +1,6 @@
 // SaleFrameFixture: the sale screen's frame components on the in-memory document, over a
-// context with memory stores, a server scripted per path and the manual event loop.
+// context with memory stores and the screen's prompts, a server scripted per path and the
+// manual event loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "toolkit/reactive/context.hpp"
 #include "toolkit/reactive/reactive.hpp"
 #include "toolkit/web/fake_page.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace frame {
 
@@ -105,14 +107,14 @@ protected:
     // mount: the view over a fresh environment whose tabs are `tabs`, the first active.
     void mount(std::vector<ParkedSale> tabs, const std::function<toolkit::dom::Node()>& view) {
         root.emplace(toolkit::dom::mount([this, tabs, view] {
-            AppEnv made{quillmark_ui::state::app_state::make_pos_context(), api()};
-            made.ctx.clock = [] { return now_utc; };
-            toolkit::reactive::provide_context(made.ctx);
-            toolkit::reactive::provide_context(made);
+            auto made = quillmark_ui::application::app_env::make_app_env(
+                {}, [] { return now_utc; }, api());
+            quillmark_ui::application::app_env::provide_app_env(made);
+            prompts.emplace();
+            quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(*prompts);
             env = made;
             ctx = made.ctx;
-            ctx->tabs.set(tabs);
-            if (!tabs.empty()) ctx->active_tab_id.set(tabs.front().id);
+            ctx->tabs.show_loaded(tabs);
             return view();
         }));
         settle();
@@ -131,12 +133,12 @@ protected:
 
     void open_shift() {
         ShiftLocal shift{shift_id, now_utc, std::nullopt, std::nullopt, uuid_n(201), uuid_n(202), dec("0")};
-        auto saving = ctx->shift_store->save(shift);
+        auto saving = env->shift_store->save(shift);
         (void)fakes::run_now(std::move(saving));
     }
     // stored_tabs: the shift's tabs as the parked-cart store holds them.
     std::vector<ParkedSale> stored_tabs() {
-        auto listing = ctx->parked_store->list(shift_id);
+        auto listing = env->parked_store->list(shift_id);
         return fakes::run_now(std::move(listing)).value();
     }
 
@@ -176,7 +178,7 @@ protected:
         settle();
     }
     std::optional<CartLine> cart_line(std::uint8_t n) const {
-        auto t = ctx->active_tab_untracked();
+        auto t = ctx->tabs.active_tab_untracked();
         if (!t) return std::nullopt;
         for (const auto& l : t->cart.lines)
             if (l.product.id == uuid_n(n)) return l;
@@ -190,6 +192,8 @@ protected:
     std::optional<toolkit::reactive::Root> root;
     std::optional<PosContext> ctx;
     std::optional<AppEnv> env;
+    // The sale screen's questions, as the screen provides them to these components.
+    std::optional<quillmark_ui::ui::pages::sale_prompts::SalePrompts> prompts;
 };
 
 }  // namespace frame

@@ -22,8 +22,8 @@ protected:
              tab(101, "Cuenta 2")},
             [] { return TabsBar(); });
         if (with_shift) open_shift();
-        for (const auto& t : ctx->tabs.get_untracked()) {
-            auto saving = ctx->parked_store->upsert(t);
+        for (const auto& t : ctx->tabs.all().get_untracked()) {
+            auto saving = env->parked_store->upsert(t);
             (void)fakes::run_now(std::move(saving));
         }
     }
@@ -36,7 +36,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& t : ctx->tabs.get_untracked()) out.push_back(t.label);
+        for (const auto& t : ctx->tabs.all().get_untracked()) out.push_back(t.label);
         return out;
     }
     bool highlighted(std::string_view label) const {
@@ -77,12 +77,12 @@ TEST_F(TabsBarTest, ShowsEveryTabWithItsFiguresAndSwitches) {
     EXPECT_FALSE(highlighted("Cuenta 2"));
 
     click(label_of("Cuenta 2"));
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), uuid_n(101));
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(101));
     EXPECT_TRUE(highlighted("Cuenta 2"));
     EXPECT_FALSE(highlighted("Cuenta 1"));
 
     // A label changed elsewhere shows at once.
-    ctx->rename_tab(uuid_n(100), "Mesa <4>");
+    ctx->tabs.rename_tab(uuid_n(100), "Mesa <4>");
     settle();
     EXPECT_TRUE(shows("Mesa <4>3 ít"));
 }
@@ -133,7 +133,7 @@ TEST_F(TabsBarTest, OnlyOneChipIsRenamedAtATime) {
     ASSERT_EQ(all("input").size(), 1u);
     EXPECT_EQ(value_of(input_at(0)), "Cuenta 2");
     // The double click neither switched tabs nor renamed the first chip.
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), uuid_n(100));
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(100));
     EXPECT_EQ(labels().at(0), "Cuenta 1");
 }
 
@@ -144,13 +144,13 @@ TEST_F(TabsBarTest, ClosingATabWithProductsAsksFirst) {
     click("Cancelar");
     EXPECT_FALSE(shows("productos sin cobrar"));
     EXPECT_EQ(labels().size(), 2u);
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), uuid_n(100));
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(100));
 
     click(close_button(0));
     click("Cerrar");
     EXPECT_EQ(labels(), std::vector<std::string>{"Cuenta 2"});
     EXPECT_EQ(stored_tabs().size(), 1u);
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), uuid_n(101));
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(101));
 }
 
 TEST_F(TabsBarTest, AnEmptyTabClosesWithoutAskingAndWithoutSwitching) {
@@ -158,14 +158,14 @@ TEST_F(TabsBarTest, AnEmptyTabClosesWithoutAskingAndWithoutSwitching) {
     click(close_button(1));
     EXPECT_FALSE(shows("productos sin cobrar"));
     EXPECT_EQ(labels(), std::vector<std::string>{"Cuenta 1"});
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), uuid_n(100));
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(100));
 }
 
 TEST_F(TabsBarTest, OpeningATabMakesItActive) {
     mount_bar();
     click("+ Nueva cuenta");
     ASSERT_EQ(labels(), (std::vector<std::string>{"Cuenta 1", "Cuenta 2", "Cuenta 3"}));
-    EXPECT_EQ(ctx->active_tab_id.get_untracked(), ctx->tabs.get_untracked().back().id);
+    EXPECT_EQ(ctx->tabs.active_id().get_untracked(), ctx->tabs.all().get_untracked().back().id);
     EXPECT_TRUE(highlighted("Cuenta 3"));
     EXPECT_EQ(stored_tabs().size(), 3u);
 }

@@ -80,9 +80,12 @@ TEST_F(ConnectivityBarTest, ListsEachErrorThatIsPresent) {
     };
     for (const auto& c : cases) {
         mount_notice();
-        ctx->local_db_error.set(c.db);
-        ctx->catalog_error.set(c.catalog);
-        ctx->shift_sync_error.set(c.shift);
+        ctx->session.report_db_check(c.db);
+        if (c.catalog) ctx->catalog.fail_load(*c.catalog);
+        if (c.shift)
+            ctx->session.report_shift_sync_error(*c.shift);
+        else
+            ctx->session.clear_shift_sync_error();
         settle();
         EXPECT_EQ(notice_open(), !c.lines.empty()) << text();
         for (const auto& line : c.lines) EXPECT_NE(doc->find_by_text(doc->body(), "p", line), 0u) << line;
@@ -94,25 +97,25 @@ TEST_F(ConnectivityBarTest, ListsEachErrorThatIsPresent) {
 
 TEST_F(ConnectivityBarTest, OkHidesTheSetOfErrorsUntilItChanges) {
     mount_notice();
-    ctx->catalog_error.set(std::string("HTTP 500"));
-    ctx->shift_sync_error.set(std::string("Turno sin confirmar."));
+    ctx->catalog.fail_load("HTTP 500");
+    ctx->session.report_shift_sync_error("Turno sin confirmar.");
     settle();
     click(button("OK"));
     EXPECT_FALSE(notice_open());
-    EXPECT_EQ(ctx->shift_sync_error.get_untracked(), std::nullopt);  // OK clears the shift notice
+    EXPECT_EQ(ctx->session.shift_sync_error().get_untracked(), std::nullopt);  // OK clears the shift notice
 
-    ctx->catalog_error.set(std::string("HTTP 500"));  // the same error again: still dismissed
+    ctx->catalog.fail_load("HTTP 500");  // the same error again: still dismissed
     settle();
     EXPECT_FALSE(notice_open());
 
-    ctx->local_db_error.set(std::string("disco lleno"));  // a new error: back, with both lines
+    ctx->session.report_db_check(std::string("disco lleno"));  // a new error: back, with both lines
     settle();
     EXPECT_TRUE(notice_open());
     EXPECT_TRUE(shows("Base de datos local: disco lleno"));
     EXPECT_TRUE(shows("Catálogo: HTTP 500"));
 
     click(button("OK"));
-    ctx->local_db_error.set(std::nullopt);  // one error gone is a new set too
+    ctx->session.report_db_check(std::nullopt);  // one error gone is a new set too
     settle();
     EXPECT_TRUE(notice_open());
     EXPECT_FALSE(shows("Base de datos local"));
@@ -121,7 +124,7 @@ TEST_F(ConnectivityBarTest, OkHidesTheSetOfErrorsUntilItChanges) {
 TEST_F(ConnectivityBarTest, RetryRunsOnceAtATimeAndReportsItsFailureInTheNotice) {
     fake->failure = PosError::network("sin conexión");
     mount_notice();
-    ctx->shift_sync_error.set(std::string("Turno sin confirmar."));
+    ctx->session.report_shift_sync_error("Turno sin confirmar.");
     settle();
     click(button("Reintentar"));
     NodeId busy = button("Reintentando…");
@@ -148,10 +151,10 @@ TEST_F(ConnectivityBarTest, RetryRunsOnceAtATimeAndReportsItsFailureInTheNotice)
 
 TEST_F(ConnectivityBarTest, AChangeOfAnyErrorIsSeenWhileAnotherOneStays) {
     mount_notice();
-    ctx->local_db_error.set(std::string("disco lleno"));
+    ctx->session.report_db_check(std::string("disco lleno"));
     settle();
     click(button("OK"));
-    ctx->catalog_error.set(std::string("HTTP 500"));  // the database error still there
+    ctx->catalog.fail_load("HTTP 500");  // the database error still there
     settle();
     EXPECT_TRUE(notice_open());
     EXPECT_TRUE(shows("Catálogo: HTTP 500"));

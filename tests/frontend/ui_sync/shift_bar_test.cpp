@@ -42,6 +42,20 @@ ShiftLocal shift_opened_at(int y, unsigned mo, unsigned d, unsigned h, unsigned 
     return s;
 }
 
+// set_shift / set_cashier: the session as a case gives it.
+void set_shift(const PosContext& ctx, ShiftState state) {
+    if (state == ShiftState::Open)
+        ctx.session.mark_shift_open();
+    else
+        ctx.session.mark_shift_closed();
+}
+void set_cashier(const PosContext& ctx, const std::optional<PosCashierIdentity>& cashier) {
+    if (cashier)
+        ctx.session.sign_in(*cashier);
+    else
+        ctx.session.sign_out();
+}
+
 template <class T>
 Task<T> now(T value) {
     co_return value;
@@ -86,8 +100,8 @@ protected:
                     std::optional<PosCashierIdentity> session = cashier(true, false, true)) {
         mount([this, view, state, session] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            ctx->shift_state.set(state);
-            ctx->session.set(session);
+            set_shift(*ctx, state);
+            set_cashier(*ctx, session);
             return view();
         });
     }
@@ -148,8 +162,8 @@ TEST_F(ShiftBarTest, OnePassReadsTheShiftItsSalesAndThePendingInvoices) {
         values.shift.set(shift_opened_at(2020, 1, 1, 0, 0));
         mount([&] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            ctx->shift_state.set(c.state);
-            ctx->session.set(c.session);
+            set_shift(*ctx, c.state);
+            set_cashier(*ctx, c.session);
             return toolkit::dom::Node();
         });
         auto pass = shift_poll::shift_poll_pass(*ctx, fake->services(fake), values);
@@ -209,14 +223,14 @@ TEST_F(ShiftBarTest, TheDesktopStripShowsTheShiftAsStoredAndTheShortcutsTheSessi
                  {cashier(false, true, false), true, false},
                  {cashier(false, false, true), false, true}};
     for (const auto& c : cases) {
-        ctx->session.set(c.session);
+        ctx->session.sign_in(c.session);
         settle();
         EXPECT_EQ(shows("Pagos pendientes"), c.pending);
         EXPECT_EQ(button("Apartados") != 0u, c.layaways);
         EXPECT_NE(button("Reporte / cierre"), 0u);
     }
 
-    ctx->shift_state.set(ShiftState::NoOpenShift);
+    ctx->session.mark_shift_closed();
     settle();
     EXPECT_EQ(text(), "");
 }
@@ -229,7 +243,7 @@ TEST_F(ShiftBarTest, TheCompactChipShowsTheOpeningDayAndTimeAndTheSalesCount) {
     loop->advance(10000ms);
     settle();
     EXPECT_EQ(text(), "Turno abierto14/12 13:05 · Ventas 3");
-    ctx->shift_state.set(ShiftState::NoOpenShift);
+    ctx->session.mark_shift_closed();
     settle();
     EXPECT_EQ(text(), "");
 }

@@ -29,9 +29,9 @@ using quillmark_ui::core::Uuid;
 using quillmark_ui::infrastructure::storage::sale_store::OfflineSale;
 using quillmark_ui::infrastructure::storage::sale_store::OfflineSaleStatus;
 using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
-using quillmark_ui::state::app_state::AuthStatus;
 using quillmark_ui::state::app_state::PosContext;
-using quillmark_ui::state::app_state::SyncStatus;
+using quillmark_ui::state::session_state::AuthStatus;
+using quillmark_ui::state::session_state::SyncStatus;
 using toolkit::async::Task;
 using toolkit::dom::NodeId;
 
@@ -160,7 +160,7 @@ TEST_F(SyncQueueTest, ThePillShowsFailedBeforePendingAndOpensTheQueue) {
     NodeId pill = doc->find_all(doc->body(), "button").at(0);
     EXPECT_EQ(doc->attribute(pill, "title"), "Ver cola de sincronización");
     for (const auto& c : cases) {
-        ctx->sync_status.set(c.status);
+        ctx->session.report_sync_counts(c.status);
         settle();
         EXPECT_EQ(doc->text_content(pill), c.text);
         EXPECT_NE(doc->attribute(pill, "class")->find(c.tone_class), std::string::npos) << c.text;
@@ -337,7 +337,7 @@ TEST_F(SyncQueueTest, ClosingDropsAPendingDiscard) {
 TEST_F(SyncQueueTest, AnExpiredSessionCoversTheScreenUntilTheCashierSignsInAgain) {
     mount_indicator();
     EXPECT_FALSE(shows("Sesión expirada"));
-    ctx->auth_status.set(AuthStatus::Expired);
+    ctx->session.mark_auth_expired();
     settle();
     EXPECT_TRUE(shows("Sesión expirada"));
     EXPECT_TRUE(shows("Las ventas guardadas no se han perdido. Se reanudará el envío automáticamente."));
@@ -347,7 +347,7 @@ TEST_F(SyncQueueTest, AnExpiredSessionCoversTheScreenUntilTheCashierSignsInAgain
     click(button("Ir al login"));
     ASSERT_FALSE(page->history.empty());
     EXPECT_EQ(page->history.back().path, "/");
-    ctx->auth_status.set(AuthStatus::Active);
+    ctx->session.mark_auth_active();
     settle();
     EXPECT_FALSE(shows("Sesión expirada"));
 }

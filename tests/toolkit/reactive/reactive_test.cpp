@@ -69,6 +69,22 @@ TEST(Signal, CopiesShareOneValue) {
     EXPECT_TRUE(a.same_cell(b));
 }
 
+TEST(ReadSignal, FollowsItsCellAndOnlyItsTrackedReadsSubscribe) {
+    auto cell = create_signal(1);
+    ReadSignal<int> view(cell);
+    int tracked = 0, untracked = 0;
+    auto root = create_root([&] {
+        create_effect([&, view] { tracked += view.with([](int v) { return v; }) > 0 ? 1 : 0; });
+        create_effect([&, view] { untracked += view.with_untracked([](int v) { return v; }) > 0 ? 1 : 0; });
+    });
+    cell.set(2);
+    EXPECT_EQ(view.get_untracked(), 2);
+    EXPECT_EQ(tracked, 2);
+    EXPECT_EQ(untracked, 1);
+    EXPECT_TRUE(view.same_cell(ReadSignal<int>(cell)));
+    EXPECT_FALSE(view.same_cell(ReadSignal<int>(create_signal(2))));
+}
+
 TEST(Derived, EqualityGateDecidesWhetherReadersRun) {
     // parity of a counter: set 1 -> 3 keeps "odd"; only the ungated form tells readers.
     struct Case {

@@ -51,18 +51,6 @@ std::string marked_cart_json(const ParkedSale& tab) {
 
 }  // namespace
 
-ParkedSale ParkedSale::make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random,
-                            DateTime now) {
-    ParkedSale tab;
-    tab.id = Uuid::new_v4(random());
-    tab.shift_id = shift_id;
-    tab.label = std::move(label);
-    tab.payment_method = PaymentMethodKind::Cash;
-    tab.created_at = now;
-    tab.updated_at = now;
-    return tab;
-}
-
 PaymentMethodKind parse_payment_method(std::string_view text) {
     if (text == "Card") return PaymentMethodKind::Card;
     if (text == "OnlineTransfer") return PaymentMethodKind::OnlineTransfer;

@@ -22,6 +22,7 @@
 #include "domain/customer.hpp"
 #include "domain/payment.hpp"
 #include "infrastructure/deskhost/commands.hpp"
+#include "infrastructure/storage/parked_sale.hpp"
 #include "infrastructure/task.hpp"
 
 namespace quillmark_ui::infrastructure::storage::parked_store {
@@ -33,31 +34,7 @@ using domain::cart::PosCart;
 using domain::customer::CustomerDraft;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
-
-struct ParkedSale {
-    Uuid id;
-    Uuid shift_id;
-    std::string label;
-    PosCart cart;
-    std::optional<std::string> customer_label;
-    std::optional<PaymentMethodKind> payment_method;
-    std::optional<CustomerDraft> customer;
-    std::vector<PaymentDraft> payment_drafts;
-    bool payment_modal_open = false;
-    bool checkout_deferred = false;
-    std::optional<Uuid> override_user_id;
-    std::optional<DateTime> override_expires_at;
-    DateTime created_at;
-    DateTime updated_at;
-    // The local id of the sale being charged from this tab. Once that sale is in the
-    // outbox the tab is sold, whatever stops the program before the tab is deleted.
-    std::optional<Uuid> checkout_local_id;
-
-    // make: a new empty tab (`new` is taken by the language), paid in cash.
-    static ParkedSale make(Uuid shift_id, std::string label, const core::uuid::RandomSource& random,
-                           DateTime now);
-    friend bool operator==(const ParkedSale&, const ParkedSale&) = default;
-};
+using parked_sale::ParkedSale;
 
 struct ParkedSaleDto {
     std::string id;

@@ -37,11 +37,11 @@ Node bottom_entry(const char* icon, const char* label, std::string route) {
 }
 
 bool allows_pending(const state::app_state::PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s && (s->allows_partial_payments || s->allows_credit_payments);
 }
 bool expense_only(const state::app_state::PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s && s->is_cajero_gasto();
 }
 }  // namespace
@@ -117,12 +117,12 @@ Node PosShellAndroid(ShellServices services, Children children) {
         cls("print:hidden flex shrink-0 gap-1 border-t border-slate-200 bg-white px-1 py-1"),
         attr("aria-label", "Navegación"), dynamic([ctx] {
             if (expense_only(ctx)) {
-                auto s = ctx.session.get();
+                auto s = ctx.session.cashier().get();
                 return Node::fragment(
                     {bottom_entry("🧾", "Gastos", "/expenses"),
                      s->can_adjust_inventory() ? bottom_entry("📦", "Ajuste", "/inventory-adjust") : Node()});
             }
-            auto s = ctx.session.get();
+            auto s = ctx.session.cashier().get();
             bool orders = s && s->allow_order_payment_from_pos;
             return Node::fragment({bottom_entry("🛒", "Ventas", "/pos"),
                                    orders ? bottom_entry("📋", "Órdenes", "/orders") : Node()});

@@ -19,7 +19,7 @@ namespace sections = components::pos::sections;
 
 namespace {
 std::optional<std::string> tenant_logo(const state::app_state::PosContext& ctx) {
-    auto info = ctx.tenant_info.get();
+    auto info = ctx.session.tenant_info().get();
     if (!info) return std::nullopt;
     for (const auto& logo : {info->logo_base64, info->logo_url})
         if (logo && !core::text::trim(*logo).empty()) return logo;
@@ -28,14 +28,14 @@ std::optional<std::string> tenant_logo(const state::app_state::PosContext& ctx) 
 }  // namespace
 
 std::string cashier_name(const state::app_state::PosContext& ctx) {
-    auto session = ctx.session.get();
+    auto session = ctx.session.cashier().get();
     return session ? session->display_name : std::string("—");
 }
 
 std::string warehouse_label(const state::app_state::PosContext& ctx) {
-    auto session = ctx.session.get();
+    auto session = ctx.session.cashier().get();
     if (!session) return "—";
-    return session->warehouse_display_label(ctx.active_cart().selected_warehouse_id).value_or("—");
+    return session->warehouse_display_label(ctx.tabs.active_cart().selected_warehouse_id).value_or("—");
 }
 
 Node LogoDialog(state::app_state::PosContext ctx, toolkit::reactive::Signal<bool> open) {
@@ -65,7 +65,8 @@ Node SectionLinks(state::app_state::PosContext ctx, toolkit::Fn<void()> on_choos
     auto path = toolkit::router::current_path();
     auto visible = toolkit::reactive::create_memo([ctx] {
         std::vector<std::string> routes;
-        for (const auto& s : sections::visible_sections(ctx.session.get())) routes.emplace_back(s.route);
+        for (const auto& s : sections::visible_sections(ctx.session.cashier().get()))
+            routes.emplace_back(s.route);
         return routes;
     });
     return div(cls("flex flex-col gap-0.5"),

@@ -14,6 +14,7 @@
 #include "domain/product.hpp"
 #include "domain/tenant_info.hpp"
 #include "infrastructure/deskhost/diagnose.hpp"
+#include "infrastructure/storage/shift_store.hpp"
 #include "infrastructure/task.hpp"
 #include "toolkit/fn.hpp"
 
@@ -32,6 +33,8 @@ struct ShellServices {
     toolkit::Fn<Task<Result<domain::tenant_info::TenantPosInfo>>()> fetch_tenant_info;
     // sync_shift_state: the context's shift state brought up to date from the local store.
     toolkit::Fn<Task<void>()> sync_shift_state;
+    // active_shift: the open shift of the local store, if any.
+    toolkit::Fn<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()> active_shift;
     // load_tabs: the open shift's cart tabs into the context; failures ignored.
     toolkit::Fn<Task<void>(core::Uuid shift_id)> load_tabs;
     toolkit::Fn<Task<Result<std::optional<infrastructure::deskhost::diagnose::PosDiagnose>>>()> diagnose;

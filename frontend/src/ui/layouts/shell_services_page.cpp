@@ -1,5 +1,5 @@
 // The page shells bound to the application: the session services, the shop request, the
-// shift and tabs services, the local diagnosis, the pending-payments request and the
+// shift store, the shift and tabs services, the local diagnosis, the pending-payments request and the
 // browser's location.
 #include "application/app_env.hpp"
 #include "application/auth_service.hpp"
@@ -19,11 +19,10 @@ namespace quillmark_ui::ui::layouts {
 using application::auth_service::AuthService;
 using application::shift_service::ShiftService;
 using application::tabs_service::TabsService;
-using state::app_state::PosContext;
 
 namespace {
-Task<void> load_tabs(PosContext ctx, core::Uuid shift_id) {
-    auto loading = TabsService::load_for_shift(ctx, shift_id);
+Task<void> load_tabs(application::app_env::AppEnv env, core::Uuid shift_id) {
+    auto loading = TabsService::load_for_shift(env, shift_id);
     (void)co_await std::move(loading);
 }
 
@@ -54,7 +53,6 @@ Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>> refres
 ShellServices page_shell_services() {
     auto env = application::app_env::expect_app_env();
     auto api = env.api;
-    auto ctx = env.ctx;
     return ShellServices{
         [] { return application::auth_service::read_session_snapshot(); },
         [] { application::auth_service::clear_session_snapshot(); },
@@ -65,7 +63,8 @@ ShellServices page_shell_services() {
         },
         [api] { return infrastructure::api::tenant_api::fetch_tenant_info(api); },
         [env] { return ShiftService::sync_shift_signal_from_store(env); },
-        [ctx](core::Uuid shift_id) { return load_tabs(ctx, shift_id); },
+        [store = env.shift_store] { return store->get_active(); },
+        [env](core::Uuid shift_id) { return load_tabs(env, shift_id); },
         [] { return infrastructure::deskhost::diagnose::fetch_pos_diagnose(); },
         [env] { return refresh(env); },
         [api] { return logout(api); },

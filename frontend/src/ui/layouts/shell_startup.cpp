@@ -25,20 +25,20 @@ bool blank(const std::optional<std::string>& text) {
 // merge_cached_logo: the context's shop brought to this tenant, taking the cached logo
 // when it has none of its own.
 void merge_cached_logo(const PosContext& ctx, const core::Uuid& tenant_id, const std::string& logo) {
-    auto info = ctx.tenant_info.get_untracked();
+    auto info = ctx.session.tenant_info().get_untracked();
     if (!info || info->tenant_id != tenant_id) {
         info = TenantPosInfo{};
         info->tenant_id = tenant_id;
     }
     if (blank(info->logo_base64)) info->logo_base64 = logo;
-    ctx.tenant_info.set(std::move(info));
+    ctx.session.show_tenant(std::move(*info));
 }
 
 // Leaves first, then resolves: a shift guard still on the page would otherwise send the
 // cashier to "/shift" on the way.
 void give_up_on_session(const PosContext& ctx) {
     toolkit::router::navigate("/");
-    ctx.shift_resolved.set(true);
+    ctx.session.mark_shift_resolved();
 }
 }  // namespace
 
@@ -59,11 +59,11 @@ ShellMenuActions start_shell(PosContext ctx, ShellServices services,
 }
 
 Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
-    const bool held_in_memory = ctx.session.get_untracked().has_value();
+    const bool held_in_memory = ctx.session.cashier().get_untracked().has_value();
     if (!held_in_memory) {
-        if (auto snapshot = services.read_session_snapshot()) ctx.session.set(std::move(snapshot));
+        if (auto snapshot = services.read_session_snapshot()) ctx.session.sign_in(std::move(*snapshot));
     }
-    if (auto session = ctx.session.get_untracked()) {
+    if (auto session = ctx.session.cashier().get_untracked()) {
         if (auto logo = services.cached_logo(session->tenant_id))
             merge_cached_logo(ctx, session->tenant_id, *logo);
     }
@@ -71,40 +71,40 @@ Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
         auto checking = services.load_current_session();
         auto checked = co_await std::move(checking);
         if (checked && *checked) {
-            ctx.session.set(std::move(*checked));
+            ctx.session.sign_in(std::move(**checked));
         } else if (checked) {
             if (!held_in_memory) {
-                ctx.session.set(std::nullopt);
+                ctx.session.sign_out();
                 services.clear_session_snapshot();
             }
         } else if (checked.error().kind() == PosError::Kind::Unauthorized) {
-            ctx.session.set(std::nullopt);
+            ctx.session.sign_out();
             services.clear_session_snapshot();
         }
     }
-    if (!ctx.session.get_untracked()) {
+    if (!ctx.session.cashier().get_untracked()) {
         give_up_on_session(ctx);
         co_return;
     }
     auto fetching = services.fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
-    if (tenant) ctx.tenant_info.set(std::move(*tenant));
-    if (!ctx.session.get_untracked()) {
+    if (tenant) ctx.session.show_tenant(std::move(*tenant));
+    if (!ctx.session.cashier().get_untracked()) {
         give_up_on_session(ctx);
         co_return;
     }
     auto syncing = services.sync_shift_state();
     co_await std::move(syncing);
-    ctx.shift_resolved.set(true);
-    if (ctx.shift_state.get_untracked() == ShiftState::Open) {
-        auto reading = ctx.shift_store->get_active();
+    ctx.session.mark_shift_resolved();
+    if (ctx.session.shift_state().get_untracked() == ShiftState::Open) {
+        auto reading = services.active_shift();
         auto active = co_await std::move(reading);
         if (active && *active) {
             auto loading = services.load_tabs((*active)->id);
             co_await std::move(loading);
         }
         if (toolkit::router::current_path().get_untracked() == "/shift") {
-            auto session = ctx.session.get_untracked();
+            auto session = ctx.session.cashier().get_untracked();
             toolkit::router::navigate(session ? std::string(session->pos_home_path()) : std::string("/pos"));
         }
     }
@@ -112,22 +112,21 @@ Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
     auto diagnosis = co_await std::move(diagnosing);
     if (diagnosis && *diagnosis) {
         const auto& d = **diagnosis;
-        ctx.local_db_error.set(d.db_ok ? std::nullopt : d.db_error);
+        ctx.session.report_db_check(d.db_ok ? std::nullopt : d.db_error);
     }
 }
 
 Task<void> fetch_logo_tenant(PosContext ctx, ShellServices services) {
     auto fetching = services.fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
-    if (tenant) ctx.tenant_info.set(std::move(*tenant));
+    if (tenant) ctx.session.show_tenant(std::move(*tenant));
 }
 
 Task<void> leave_without_closing(PosContext ctx, ShellServices services) {
     auto leaving = services.logout();
     co_await std::move(leaving);
-    ctx.session.set(std::nullopt);
-    ctx.tabs.set({});
-    ctx.active_tab_id.set(std::nullopt);
+    ctx.session.sign_out();
+    ctx.tabs.clear();
     services.load_page("/");
 }
 
@@ -136,20 +135,20 @@ Task<void> run_refresh(PosContext ctx, ShellServices services, toolkit::reactive
     refreshing.set(true);
     auto reloading = services.refresh();
     auto products = co_await std::move(reloading);
-    if (products && *products) ctx.catalog.set(domain::product::make_catalog_list(std::move(**products)));
+    if (products && *products) ctx.catalog.replace_products(std::move(**products));
     refreshing.set(false);
 }
 
 Task<void> count_pending_once(PosContext ctx, ShellServices services,
                               toolkit::reactive::Signal<std::size_t> count) {
-    if (ctx.shift_state.get_untracked() != ShiftState::Open) {
+    if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
         count.set(0);
         co_return;
     }
-    auto reading = ctx.shift_store->get_active();
+    auto reading = services.active_shift();
     auto active = co_await std::move(reading);
     if (!active || !*active) co_return;
-    auto session = ctx.session.get_untracked();
+    auto session = ctx.session.cashier().get_untracked();
     if (!session || !(session->allows_partial_payments || session->allows_credit_payments)) {
         count.set(0);
         co_return;

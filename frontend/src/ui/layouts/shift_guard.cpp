@@ -17,11 +17,12 @@ Node ShiftGuard(Children children) {
     ShiftGuardHold hold{toolkit::reactive::create_signal(false)};
     toolkit::reactive::provide_context(hold);
     toolkit::reactive::create_effect([ctx, hold] {
-        if (ctx.shift_resolved.get() && ctx.shift_state.get() == ShiftState::NoOpenShift && !hold.held.get())
+        if (ctx.session.shift_resolved().get() &&
+            ctx.session.shift_state().get() == ShiftState::NoOpenShift && !hold.held.get())
             toolkit::router::navigate("/shift");
     });
     return div(cls("relative h-full min-h-0 flex flex-col"), children(),
-               show([ctx] { return !ctx.shift_resolved.get(); },
+               show([ctx] { return !ctx.session.shift_resolved().get(); },
                     [] {
                         return div(
                             cls("fixed inset-0 z-[60] flex items-center justify-center bg-slate-50"),

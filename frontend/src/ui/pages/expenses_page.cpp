@@ -112,11 +112,11 @@ Node ExpensesPageBody(ExpensesServices services) {
     auto search_busy = create_signal(false);
 
     auto can_manage = [ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->can_manage_expenses();
     };
     auto show_back_to_pos = [ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return !s || !s->is_cajero_gasto();
     };
     auto total = [expenses, refunds] {
@@ -168,7 +168,7 @@ Node ExpensesPageBody(ExpensesServices services) {
         *managed = now;
     });
     toolkit::reactive::create_effect([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         if (s && !s->can_manage_expenses()) toolkit::router::navigate("/pos");
     });
 

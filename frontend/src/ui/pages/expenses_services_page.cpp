@@ -30,7 +30,7 @@ ExpenseDialogServices page_expense_dialog_services() {
         [env](CreateCustomerCreditRefundRequest r) { return partners_api::create_refund(env.api, r); },
         [env](Uuid id) { return partners_api::void_refund(env.api, id); },
         [env](Uuid id) { return infrastructure::api::credit_balance_api::fetch_balance(env.api, id); },
-        [env] { return env.ctx.shift_store->get_active(); },
+        [env] { return env.shift_store->get_active(); },
         [](toolkit::dom::NodeId input) { return platform::file_input::first_chosen_file(input); },
     };
 }
@@ -46,7 +46,7 @@ ExpensesServices page_expenses_services() {
     namespace partners_api = infrastructure::api::partners_api;
     auto env = application::app_env::expect_app_env();
     return ExpensesServices{
-        [env] { return env.ctx.shift_store->get_active(); },
+        [env] { return env.shift_store->get_active(); },
         [env](core::Uuid id) { return ExpenseService::list_for_shift(env, id); },
         [env](core::Uuid id) { return partners_api::fetch_shift_refunds(env.api, id); },
         [env](core::Uuid id) { return ExpenseService::void_expense(env, id); },

@@ -178,11 +178,11 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
 
     auto can_admin = toolkit::reactive::create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->can_adjust_inventory_admin();
     });
-    auto warehouses =
-        toolkit::reactive::create_memo([ctx] { return warehouses_from_session(ctx.session.get()); });
+    auto warehouses = toolkit::reactive::create_memo(
+        [ctx] { return warehouses_from_session(ctx.session.cashier().get()); });
     auto warehouse_text = create_signal(std::string());
     auto adjustment_type = create_signal(std::string("INCREMENT"));
     auto date_text = create_signal(core::time::today_local_date_string());
@@ -197,7 +197,7 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
     auto has_warehouse = [warehouse_text] { return Uuid::parse(warehouse_text.get()).has_value(); };
 
     toolkit::reactive::create_effect([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         if (s && !s->can_adjust_inventory_admin()) toolkit::router::navigate(std::string(s->pos_home_path()));
     });
 
@@ -229,7 +229,7 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
         BulkAdjustForm form{parsed ? std::optional<Uuid>(*parsed) : std::nullopt,
                             adjustment_type.get_untracked(), date_text.get_untracked(),
                             reason.get_untracked(), lines.get_untracked()};
-        auto request = check_bulk_adjustment(ctx.session.get_untracked(), form);
+        auto request = check_bulk_adjustment(ctx.session.cashier().get_untracked(), form);
         if (!request) {
             error.set(request.error().display());
             return;

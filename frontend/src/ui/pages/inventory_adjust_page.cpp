@@ -25,17 +25,17 @@ Node InventoryAdjustPageWith(InventoryAdjustServices services) {
     auto dialog_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success_message = create_signal<std::optional<std::string>>(std::nullopt);
     auto can_adjust = toolkit::reactive::create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->can_adjust_inventory();
     });
 
     toolkit::reactive::create_effect([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         if (s && !s->can_adjust_inventory()) toolkit::router::navigate(std::string(s->pos_home_path()));
     });
 
     auto back = [ctx] {
-        auto s = ctx.session.get_untracked();
+        auto s = ctx.session.cashier().get_untracked();
         toolkit::router::navigate(s ? std::string(s->pos_home_path()) : std::string("/pos"));
     };
 

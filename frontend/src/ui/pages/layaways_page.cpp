@@ -354,9 +354,9 @@ Node LayawaysPageBody(LayawaysServices services) {
     // hold) on every page it mounts; read directly, that would rebuild the customer field
     // a moment after the first render and drop what the cashier typed into it.
     auto access = toolkit::reactive::create_memo([ctx] {
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         if (!session || !session->allows_layaway) return PageAccess::NotAllowed;
-        return ctx.shift_state.get() == ShiftState::Open ? PageAccess::Ready : PageAccess::NoShift;
+        return ctx.session.shift_state().get() == ShiftState::Open ? PageAccess::Ready : PageAccess::NoShift;
     });
     return div(
         cls("flex flex-col gap-4 max-w-4xl mx-auto w-full px-4 pb-6"),

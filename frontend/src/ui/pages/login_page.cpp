@@ -81,13 +81,13 @@ Task<void> run_sign_in(LoginPageState page, LoginServices services, state::app_s
         co_return;
     }
     services.persist_session(*identity);
-    ctx.session.set(*identity);
+    ctx.session.sign_in(*identity);
     services.mark_session_active();
     auto invalidating = services.invalidate_catalog(identity->tenant_id);
     co_await std::move(invalidating);
     auto fetching = services.fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
-    if (tenant) ctx.tenant_info.set(std::move(*tenant));
+    if (tenant) ctx.session.show_tenant(std::move(*tenant));
     auto probing = services.connectivity_probe();
     co_await std::move(probing);
     toolkit::router::navigate("/shift");

@@ -57,7 +57,7 @@ LoginServices page_login_services() {
             application::auth_service::persist_session_snapshot(identity);
         },
         [ctx] { AuthService::mark_session_active(ctx); },
-        [store = ctx.catalog_store](core::Uuid tenant_id) { return invalidate_catalog(store, tenant_id); },
+        [store = env.catalog_store](core::Uuid tenant_id) { return invalidate_catalog(store, tenant_id); },
         [api] { return infrastructure::api::tenant_api::fetch_tenant_info(api); },
         [api] { return AuthService::log_connectivity_probe(api); },
         [](std::string_view message) { return toolkit::web::page().confirm(message); },

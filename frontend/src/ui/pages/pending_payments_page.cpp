@@ -85,7 +85,7 @@ struct PendingActions {
     PendingPaymentsServices services;
 
     void reload() const {
-        if (s.ctx.shift_state.get_untracked() != ShiftState::Open) {
+        if (s.ctx.session.shift_state().get_untracked() != ShiftState::Open) {
             s.rows.set({});
             s.loading.set(false);
             return;
@@ -107,7 +107,7 @@ struct PendingActions {
                 st.loading.set(false);
                 co_return;
             }
-            Text notice = st.ctx.shift_sync_error.get_untracked();
+            Text notice = st.ctx.session.shift_sync_error().get_untracked();
             auto fetching = sv.fetch_pending((*shift)->id);
             auto fetched = co_await std::move(fetching);
             if (!*st.alive) co_return;
@@ -255,19 +255,21 @@ Node PendingPaymentsPageBody(PendingPaymentsServices services) {
     s.alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive = s.alive] { *alive = false; });
     auto ctx = s.ctx;
-    s.methods = toolkit::reactive::create_memo([ctx] { return enabled_payment_methods(ctx.session.get()); });
+    s.methods = toolkit::reactive::create_memo(
+        [ctx] { return enabled_payment_methods(ctx.session.cashier().get()); });
     PendingActions act{s, std::move(services)};
 
     toolkit::reactive::create_effect([act, ctx] {
-        if (ctx.shift_state.get() == ShiftState::Open) toolkit::reactive::untrack([&] { act.reload(); });
+        if (ctx.session.shift_state().get() == ShiftState::Open)
+            toolkit::reactive::untrack([&] { act.reload(); });
     });
     // Owned by the page: it stops when the page goes away.
     toolkit::async::set_interval(std::chrono::milliseconds(25000), [act, ctx] {
-        if (ctx.shift_state.get_untracked() == ShiftState::Open) act.reload();
+        if (ctx.session.shift_state().get_untracked() == ShiftState::Open) act.reload();
     });
 
     auto content = toolkit::reactive::create_memo([s, ctx] {
-        if (ctx.shift_state.get() != ShiftState::Open) return Content::NoShift;
+        if (ctx.session.shift_state().get() != ShiftState::Open) return Content::NoShift;
         if (s.error.get()) return Content::Failed;
         if (s.rows.get().empty()) return s.loading.get() ? Content::Loading : Content::Empty;
         return Content::Rows;

@@ -10,7 +10,7 @@ namespace api = infrastructure::api::pending_payments_api;
 PendingPaymentsServices page_pending_payments_services() {
     auto env = application::app_env::expect_app_env();
     auto api_env = env.api;
-    auto store = env.ctx.shift_store;
+    auto store = env.shift_store;
     return PendingPaymentsServices{
         [store] { return store->get_active(); },
         [api_env](core::Uuid shift_id) { return api::fetch_pending_for_shift(api_env, shift_id); },

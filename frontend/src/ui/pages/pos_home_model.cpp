@@ -34,20 +34,22 @@ using toolkit::reactive::create_memo;
 
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
     auto m = std::make_shared<PosHomeModel>(ctx, services);
-    m->cart_empty =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); });
-    m->can_checkout =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.can_checkout(); }); });
-    m->line_count =
-        create_memo([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.size(); }); });
-    m->total = create_memo(
-        [ctx] { return ctx.active.totals.with([](const auto& t) { return t ? t->total : Decimal(0); }); });
+    m->prompts = sale_prompts::expect_sale_prompts();
+    m->cart_empty = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
+    m->can_checkout = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.can_checkout(); }); });
+    m->line_count = create_memo(
+        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.size(); }); });
+    m->total = create_memo([ctx] {
+        return ctx.tabs.active().totals.with([](const auto& t) { return t ? t->total : Decimal(0); });
+    });
     m->order_mode = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->is_order_mode();
     });
     m->layaway_allowed = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->allows_layaway && !s->is_order_mode();
     });
     // The model holds these cells, so their computations hold it weakly.
@@ -57,20 +59,24 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeSer
         return model ? model->search.get() : std::string();
     });
     m->catalog_index = toolkit::reactive::make_memo<std::shared_ptr<const CatalogIndex>>(
-        [ctx] { return std::make_shared<const CatalogIndex>(CatalogService::index(ctx.catalog.get())); }, {});
+        [ctx] {
+            return std::make_shared<const CatalogIndex>(CatalogService::index(ctx.catalog.products().get()));
+        },
+        {});
     m->shown = toolkit::reactive::make_memo<std::shared_ptr<const ShownProducts>>(
         [weak, ctx]() -> std::shared_ptr<const ShownProducts> {
             auto model = weak.lock();
             if (!model)
-                return std::make_shared<const ShownProducts>(ShownProducts{ctx.catalog.get_untracked(), {}});
+                return std::make_shared<const ShownProducts>(
+                    ShownProducts{ctx.catalog.products().get_untracked(), {}});
             auto index = model->catalog_index.get();
             return std::make_shared<const ShownProducts>(CatalogService::shown_for_pos_home(
                 *index, model->grid_search.get(), model->selected_group_ids.get()));
         },
         [](const auto& a, const auto& b) { return *a == *b; });
     m->warehouse_label = create_memo([ctx] {
-        auto s = ctx.session.get();
-        auto warehouse = ctx.active.cart.with([](const auto& c) { return c.selected_warehouse_id; });
+        auto s = ctx.session.cashier().get();
+        auto warehouse = ctx.tabs.active().cart.with([](const auto& c) { return c.selected_warehouse_id; });
         if (!s || !warehouse) return std::string("—");
         return s->warehouse_display_label(warehouse).value_or("—");
     });
@@ -91,9 +97,9 @@ Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
 }
 
 Task<void> load_product_groups(PosHomeModelPtr m) {
-    for (int check = 1; check < 10 && !m->ctx.session.get_untracked(); ++check)
+    for (int check = 1; check < 10 && !m->ctx.session.cashier().get_untracked(); ++check)
         co_await toolkit::async::sleep(300ms);
-    auto session = m->ctx.session.get_untracked();
+    auto session = m->ctx.session.cashier().get_untracked();
     if (!session) co_return;
     auto fetching = m->services.fetch_product_groups(session->tenant_id);
     auto groups = co_await std::move(fetching);
@@ -109,12 +115,8 @@ Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
     }
 }
 
-void persist(const PosHomeModelPtr& m) {
-    m->services.actions.persist_active();
-}
-
 std::size_t warehouse_count(const PosHomeModel& m) {
-    auto s = m.ctx.session.get_untracked();
+    auto s = m.ctx.session.cashier().get_untracked();
     return s ? s->allowed_warehouse_ids.size() : 0;
 }
 
@@ -123,8 +125,7 @@ void bump_focus(const PosHomeModelPtr& m) {
 }
 
 void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
-    m->ctx.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
-    persist(m);
+    m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
 }
 
 }  // namespace
@@ -140,36 +141,39 @@ void mount_pos_home(const PosHomeModelPtr& m) {
 
     auto ctx = m->ctx;
     auto single_warehouse = create_memo([ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->allowed_warehouse_ids.size() == 1
                    ? std::optional<Uuid>(s->allowed_warehouse_ids.front())
                    : std::nullopt;
     });
     create_effect([ctx, single_warehouse] {
         auto only = single_warehouse.get();
-        bool has_tab = ctx.active.tab.with([](const auto& t) { return t.has_value(); });
+        bool has_tab = ctx.tabs.active().tab.with([](const auto& t) { return t.has_value(); });
         if (!only || !has_tab) return;
         toolkit::reactive::untrack([&] {
-            if (ctx.active_cart().selected_warehouse_id) return;
-            ctx.update_active_cart([&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
+            if (ctx.tabs.active_cart().selected_warehouse_id) return;
+            // A default the screen applies again whenever the tab is shown: not stored on its own.
+            ctx.tabs.update_active_cart_unsaved(
+                [&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
         });
     });
-    auto modal_open = create_memo(
-        [ctx] { return ctx.active.tab.with([](const auto& t) { return t && t->payment_modal_open; }); });
+    auto modal_open = create_memo([ctx] {
+        return ctx.tabs.active().tab.with([](const auto& t) { return t && t->payment_modal_open; });
+    });
     create_effect([m, modal_open, was = std::make_shared<bool>(false)] {
         bool now = modal_open.get();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
-    create_effect([m, ctx, was = std::make_shared<bool>(false)] {
-        bool now = ctx.line_editor_line.get().has_value();
+    create_effect([m, was = std::make_shared<bool>(false)] {
+        bool now = m->prompts.editing_line().get().has_value();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
     // Another tab on screen (a chip, a new tab, the sold one closed): the scanner types into
     // the search field, never into the chip that was pressed.
     create_effect([m, ctx, was = std::make_shared<std::optional<std::optional<Uuid>>>()] {
-        auto now = ctx.active_tab_id.get();
+        auto now = ctx.tabs.active_id().get();
         if (was->has_value() && **was != now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
     });
@@ -185,10 +189,9 @@ void refresh_screen(const PosHomeModelPtr& m) {
         auto refreshing = m->services.force_refresh();
         auto products = co_await std::move(refreshing);
         if (products) {
-            m->ctx.apply_catalog_products(std::move(*products));
+            m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
         } else {
-            m->ctx.catalog_error.set(products.error().display());
-            m->ctx.catalog.set(domain::product::make_catalog_list());
+            m->ctx.catalog.fail_load(products.error().display());
         }
         m->catalog_loading.set(false);
     });
@@ -203,7 +206,7 @@ std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
 }
 
 void scan_submit(const PosHomeModelPtr& m, std::string text) {
-    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.get_untracked(), text);
+    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.products().get_untracked(), text);
     if (const auto* one = std::get_if<ScanOne>(&outcome)) {
         add_product(m, one->product);
         m->search.set(std::string());
@@ -223,7 +226,7 @@ void scan_submit(const PosHomeModelPtr& m, std::string text) {
 }
 
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {
-    auto cart = m->ctx.active_cart();
+    auto cart = m->ctx.tabs.active_cart();
     auto decision = application::catalog_add_policy::evaluate_catalog_add(
         product, cart.selected_warehouse_id, warehouse_count(*m), cart.quantity_of(product.id));
     using namespace application::catalog_add_policy;
@@ -254,7 +257,7 @@ void confirm_stock_add(const PosHomeModelPtr& m) {
     m->pending_stock_confirmation.set(std::nullopt);
     if (product) {
         if (application::catalog_add_policy::needs_warehouse_before_add(
-                m->ctx.active_cart().selected_warehouse_id, warehouse_count(*m))) {
+                m->ctx.tabs.active_cart().selected_warehouse_id, warehouse_count(*m))) {
             m->pending_warehouse_product.set(product);
             m->warehouse_picker_open.set(true);
         } else {
@@ -273,11 +276,10 @@ void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
     m->warehouse_picker_open.set(false);
     if (auto product = m->pending_warehouse_product.get_untracked()) {
         m->pending_warehouse_product.set(std::nullopt);
-        m->ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+        m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
             if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
             CartService::add(cart, *product);
         });
-        persist(m);
     }
     bump_focus(m);
 }
@@ -299,12 +301,12 @@ std::string stock_question(const CatalogProduct& product, bool line_break) {
 }
 
 std::vector<Uuid> picker_warehouses(const PosHomeModel& m) {
-    auto s = m.ctx.session.get();
+    auto s = m.ctx.session.cashier().get();
     return s ? s->allowed_warehouse_ids : std::vector<Uuid>{};
 }
 
 std::vector<std::string> picker_labels(const PosHomeModel& m) {
-    auto s = m.ctx.session.get();
+    auto s = m.ctx.session.cashier().get();
     std::vector<std::string> labels;
     if (!s) return labels;
     for (std::size_t i = 0; i < s->allowed_warehouse_ids.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/pages/pos_home_services.hpp"
+#include "ui/pages/sale_prompts.hpp"
 #include "ui/pos_actions/pos_actions.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -40,6 +41,8 @@ struct PosHomeModel {
     state::app_state::PosContext ctx;
     PosHomeServices services;
     pos_actions::SaleScreen screen;
+    // The screen's questions about one line, as the page provided them to its components.
+    sale_prompts::SalePrompts prompts;
 
     Signal<std::string> search{std::string()};
     // The search text the grid draws: `search` once a frame, so a burst of keystrokes (a
@@ -78,7 +81,7 @@ struct PosHomeModel {
 using PosHomeModelPtr = std::shared_ptr<PosHomeModel>;
 
 // make_pos_home_model: the page state at its initial values and the derived values, owned
-// by the current view.
+// by the current view; the prompts are the ones the page provided.
 PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services);
 
 // mount_pos_home: the mount steps in their order: the upload loop, the shop's information,

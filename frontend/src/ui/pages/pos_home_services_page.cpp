@@ -23,10 +23,11 @@ namespace {
 
 Task<void> load_tenant_info(AppEnv env) {
     if (env.api.base_url().empty()) co_return;
-    if (!env.ctx.session.get_untracked() && !application::auth_service::read_session_snapshot()) co_return;
+    if (!env.ctx.session.cashier().get_untracked() && !application::auth_service::read_session_snapshot())
+        co_return;
     auto fetching = infrastructure::api::tenant_api::fetch_tenant_info(env.api);
     auto info = co_await std::move(fetching);
-    if (info) env.ctx.tenant_info.set(std::move(*info));
+    if (info) env.ctx.session.show_tenant(std::move(*info));
 }
 
 }  // namespace
@@ -36,10 +37,10 @@ PosHomeServices page_pos_home_services() {
     return PosHomeServices{
         [env] { SyncService::start(env); },
         [env] { return load_tenant_info(env); },
-        [store = env.ctx.shift_store] { return store->get_active(); },
-        [ctx = env.ctx](core::Uuid shift_id) { return TabsService::load_for_shift(ctx, shift_id); },
+        [store = env.shift_store] { return store->get_active(); },
+        [env](core::Uuid shift_id) { return TabsService::load_for_shift(env, shift_id); },
         [env] { return AuthService::reload_session(env); },
-        [env] { return CatalogService::force_refresh(env.api, env.ctx.catalog_store); },
+        [env] { return CatalogService::force_refresh(env.api, env.catalog_store); },
         [api = env.api](core::Uuid tenant_id) {
             return infrastructure::api::product_group_api::fetch_active_product_groups(api, tenant_id);
         },

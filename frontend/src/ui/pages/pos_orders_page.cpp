@@ -75,13 +75,13 @@ Node PosOrdersPageBody(OrderServices services) {
     auto printing = create_signal<std::optional<Uuid>>(std::nullopt);
 
     auto allowed = [ctx] {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         return s && s->allow_order_payment_from_pos;
     };
-    auto shift_open = [ctx] { return ctx.shift_state.get() == ShiftState::Open; };
+    auto shift_open = [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; };
 
     auto load_pending = [=] {
-        if (ctx.shift_state.get_untracked() != ShiftState::Open) {
+        if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
             pending.set({});
             loading.set(false);
             return;
@@ -103,7 +103,7 @@ Node PosOrdersPageBody(OrderServices services) {
         });
     };
     auto load_fulfilled = [=] {
-        if (ctx.shift_state.get_untracked() != ShiftState::Open) {
+        if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
             fulfilled.set({});
             return;
         }

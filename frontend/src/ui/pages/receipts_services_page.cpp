@@ -36,7 +36,7 @@ ReceiptsServices page_receipts_services() {
     using application::receipt_service::ReceiptService;
     auto env = application::app_env::expect_app_env();
     return ReceiptsServices{
-        [env] { return env.ctx.shift_store->get_active(); },
+        [env] { return env.shift_store->get_active(); },
         [env](core::Uuid id) { return ReceiptService::list_for_shift(env, id); },
         [env](core::Uuid id) { return ReceiptService::void_receipt(env, id); },
         [env](domain::receipt::PosReceipt receipt, core::Uuid shift_id) {

@@ -25,7 +25,7 @@ infrastructure::Task<core::Result<ReturnsServices::Answer>> submit(api::http_cli
 ReturnsServices page_returns_services() {
     auto env = application::app_env::expect_app_env();
     auto api_env = env.api;
-    auto store = env.ctx.shift_store;
+    auto store = env.shift_store;
     return ReturnsServices{
         [store] { return store->get_active(); },
         [api_env](core::Uuid id) { return api::invoices_api::fetch_shift_invoices(api_env, id); },

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/app_env.hpp"
 #include "application/services.hpp"
 #include "application/shift_records.hpp"
 #include "core/money.hpp"
@@ -157,15 +158,16 @@ Node SalesOfShift(toolkit::Fn<bool()> loading,
 
 Node ShiftHistoryPage() {
     auto ctx = state::app_state::expect_pos_context();
+    auto clock = application::app_env::expect_app_env().clock;
     auto records = application::services::use_service<ShiftRecords>();
     auto selected = create_signal<std::optional<PosShiftCloseVoucher>>(std::nullopt);
 
     // The register's vouchers of the last 14 days, asked at mount and by "Actualizar".
     auto vouchers =
         resource([] { return 0; },
-                 [ctx, records](int) {
-                     auto session = ctx.session.get_untracked();
-                     const core::DateTime to = ctx.clock();
+                 [ctx, clock, records](int) {
+                     auto session = ctx.session.cashier().get_untracked();
+                     const core::DateTime to = clock();
                      return records->close_vouchers(to.plus_seconds(-history_days * 24 * 3600), to,
                                                     session ? session->register_id : std::nullopt);
                  });

@@ -13,7 +13,7 @@ using application::sync_service::SyncService;
 ShiftInvoiceServices page_shift_invoice_services() {
     auto env = application::app_env::expect_app_env();
     return ShiftInvoiceServices{
-        [env] { return env.ctx.shift_store->get_active(); },
+        [env] { return env.shift_store->get_active(); },
         [env](core::Uuid id) { return infrastructure::api::invoices_api::fetch_shift_invoices(env.api, id); },
         [env](core::Uuid shift_id, ShiftInvoiceServices::Invoice inv) {
             return application::invoice_print_service::show_receipt_for_invoice(

@@ -47,7 +47,7 @@ Alive make_alive() {
 }
 
 std::string home_path(const PosContext& ctx) {
-    auto session = ctx.session.get_untracked();
+    auto session = ctx.session.cashier().get_untracked();
     return session ? std::string(session->pos_home_path()) : std::string("/pos");
 }
 
@@ -92,12 +92,12 @@ Node CashierCard(PosContext ctx, Signal<std::optional<SaleCounts>> counts) {
             span(cls("text-xs uppercase tracking-wide text-slate-500"), "Cajero"),
             span(cls("text-lg font-semibold text-slate-900 break-words"),
                  [ctx] {
-                     auto s = ctx.session.get();
+                     auto s = ctx.session.cashier().get();
                      return s ? s->display_name : std::string("—");
                  }),
             span(cls("text-sm text-slate-500 break-all"),
                  [ctx] {
-                     auto s = ctx.session.get();
+                     auto s = ctx.session.cashier().get();
                      return s ? s->internal_email : std::string();
                  })),
         show([counts] { return !counts.get().has_value(); },
@@ -378,7 +378,7 @@ Node ShiftOpenPageWith(ShiftOpenServices services) {
         auto resolving = services.resolve_session();
         auto session = co_await std::move(resolving);
         if (!*alive) co_return;
-        if ((session && !*session) || (!session && !ctx.session.get_untracked())) {
+        if ((session && !*session) || (!session && !ctx.session.cashier().get_untracked())) {
             toolkit::router::navigate("/");
             co_return;
         }
@@ -394,7 +394,7 @@ Node ShiftOpenPageWith(ShiftOpenServices services) {
         }
         ShiftLocal shift = resume->shift;
         active_shift.set(shift);
-        ctx.shift_state.set(ShiftState::Open);
+        ctx.session.mark_shift_open();
         auto balancing = services.cash_balance(shift);
         auto balance = co_await std::move(balancing);
         if (!*alive) co_return;
@@ -423,7 +423,7 @@ Node ShiftOpenPageWith(ShiftOpenServices services) {
                 loading.set(false);
                 co_return;
             }
-            ctx.shift_state.set(ShiftState::Open);
+            ctx.session.mark_shift_open();
             std::string home = home_path(ctx);
             auto counting = services.count_status();
             auto c = co_await std::move(counting);

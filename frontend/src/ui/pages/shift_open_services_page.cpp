@@ -12,15 +12,15 @@ using application::sync_service::SyncService;
 using application::tabs_service::TabsService;
 
 namespace {
-Task<void> load_tabs(state::app_state::PosContext ctx, core::Uuid shift_id) {
-    auto loading = TabsService::load_for_shift(ctx, shift_id);
+Task<void> load_tabs(application::app_env::AppEnv env, core::Uuid shift_id) {
+    auto loading = TabsService::load_for_shift(env, shift_id);
     (void)co_await std::move(loading);
 }
 }  // namespace
 
 ShiftOpenServices page_shift_open_services() {
     auto env = application::app_env::expect_app_env();
-    auto store = env.ctx.sale_store;
+    auto store = env.sale_store;
     return ShiftOpenServices{
         [store] { return store->count_status(); },
         [store](std::uint32_t limit) { return store->list_failed(limit); },
@@ -29,7 +29,7 @@ ShiftOpenServices page_shift_open_services() {
         [env](ShiftLocal shift) {
             return application::shift_cash_balance::compute_shift_cash_balance(env, shift);
         },
-        [ctx = env.ctx](core::Uuid shift_id) { return load_tabs(ctx, shift_id); },
+        [env](core::Uuid shift_id) { return load_tabs(env, shift_id); },
         [env](core::Decimal initial_cash) {
             return ShiftService::open_shift(env, std::string("deskhost-pos"), initial_cash);
         },

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/app_env.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
@@ -72,6 +73,7 @@ Node amount_line(const char* label, std::string value, bool strong = false) {
 
 Node ShiftReportPageBody(ShiftReportServices services) {
     auto ctx = state::app_state::expect_pos_context();
+    auto clock = application::app_env::expect_app_env().clock;
     auto hold = toolkit::reactive::use_context<layouts::ShiftGuardHold>();
     auto alive = make_report_alive();
     auto shift = create_signal<std::optional<ShiftLocal>>(std::nullopt);
@@ -175,7 +177,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
             auto closed = co_await std::move(closing_call);
             if (!*alive) co_return;
             if (closed) {
-                ctx.shift_state.set(ShiftState::NoOpenShift);
+                ctx.session.mark_shift_closed();
                 voucher.set(std::move(*closed));
             } else {
                 close_error.set("Error al cerrar: " + closed.error().display());
@@ -210,10 +212,10 @@ Node ShiftReportPageBody(ShiftReportServices services) {
     auto figures = [=] {
         ReportFigures f;
         f.shift = *shift.get();
-        auto tenant = ctx.tenant_info.get();
+        auto tenant = ctx.session.tenant_info().get();
         f.company_name = tenant && !core::text::is_blank(tenant->company_name) ? tenant->company_name
                                                                                : std::string("EMPRESA");
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         f.cashier_name = session ? session->display_name : std::string("—");
         f.local = local.get();
         f.remote = remote.get();
@@ -223,7 +225,7 @@ Node ShiftReportPageBody(ShiftReportServices services) {
         f.expenses_total = expenses_total_of(f.remote, f.expenses);
         f.receipts_total = receipts_total_of(f.receipts);
         f.returns_total = returns_total_of(f.remote, f.returns);
-        f.generated_at = ctx.clock();
+        f.generated_at = clock();
         return f;
     };
 

@@ -12,9 +12,9 @@ namespace quillmark_ui::ui::pages {
 ShiftReportServices page_shift_report_services() {
     auto env = application::app_env::expect_app_env();
     return ShiftReportServices{
-        [env] { return env.ctx.shift_store->get_active(); },
-        [env](core::Uuid id) { return env.ctx.sale_store->list_by_shift(id); },
-        [env] { return env.ctx.sale_store->count_status(); },
+        [env] { return env.shift_store->get_active(); },
+        [env](core::Uuid id) { return env.sale_store->list_by_shift(id); },
+        [env] { return env.sale_store->count_status(); },
         [env](core::Uuid id) {
             return infrastructure::api::shift_report_api::fetch_shift_report(env.api, id);
         },

@@ -54,7 +54,7 @@ PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, con
         return PrimaryGuard::Blocked;
     }
     if (!total.is_positive()) {
-        auto tab = screen.ctx.active_tab_untracked();
+        auto tab = screen.ctx.tabs.active_tab_untracked();
         domain::cart::PosCart cart = tab ? tab->cart : domain::cart::PosCart{};
         if (!cart.is_gift_checkout_ready()) {
             if (cart.is_full_gift_cart()) {
@@ -71,7 +71,7 @@ PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, con
         say(signals, "Procesando, espera…");
         return PrimaryGuard::Blocked;
     }
-    if (!screen.ctx.has_selected_customer_untracked()) {
+    if (!screen.ctx.tabs.has_selected_customer_untracked()) {
         log("guard-customer");
         trigger_customer_required_alert(signals, "Selecciona un cliente o usa Consumidor final.");
         return PrimaryGuard::Blocked;
@@ -83,7 +83,7 @@ PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, con
 PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, bool busy,
                                   const PrimaryActionSignals& signals) {
     if (busy) return PrimaryGuard::Blocked;
-    auto session = screen.ctx.session.get_untracked();
+    auto session = screen.ctx.session.cashier().get_untracked();
     if (!session || !session->allows_layaway) {
         say(signals, "Esta caja no permite apartados.");
         return PrimaryGuard::Blocked;
@@ -96,7 +96,7 @@ PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, boo
         say(signals, "Agrega productos al carrito para apartar.");
         return PrimaryGuard::Blocked;
     }
-    auto tab = screen.ctx.active_tab_untracked();
+    auto tab = screen.ctx.tabs.active_tab_untracked();
     if (!tab || !tab->customer) {
         trigger_customer_required_alert(
             signals, "Selecciona un cliente identificado para apartar (no Consumidor Final).");
@@ -127,13 +127,12 @@ void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::s
 
 void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals) {
     log("open-modal");
-    if (!screen.ctx.set_payment_modal_open(true)) {
+    if (!screen.ctx.tabs.set_payment_modal_open(true)) {
         log("open-modal-fail");
         say(signals, "No hay cuenta activa; espera a que cargue la caja o recarga la app.");
         return;
     }
     log("open-modal-ok");
-    screen.services.persist_active();
 }
 
 void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& signals,
@@ -159,7 +158,7 @@ void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& sig
 void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid payment_method_id,
                               const PrimaryActionSignals& signals, Signal<bool> dialog_open,
                               Signal<std::optional<std::string>> dialog_error) {
-    auto tab = screen.ctx.active_tab_untracked();
+    auto tab = screen.ctx.tabs.active_tab_untracked();
     if (!tab || !tab->customer || !tab->customer->id || tab->customer->id->is_nil()) {
         dialog_error.set(std::string("Seleccione un cliente identificado para apartar."));
         return;
@@ -170,7 +169,7 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
     const Uuid tab_id = tab->id;
     signals.processing.set(true);
     dialog_error.set(std::nullopt);
-    auto hold = std::make_shared<application::tabs_service::HoldTabs>(screen.ctx, tab_id);
+    auto hold = std::make_shared<state::tabs_state::HoldTabs>(screen.ctx.tabs, tab_id);
     toolkit::async::spawn_local([screen, signals, dialog_open, dialog_error, customer_id, label, lines,
                                  deposit, payment_method_id, tab_id, hold]() -> toolkit::async::Task<void> {
         auto creating = screen.services.create_layaway(customer_id, label, lines, deposit, payment_method_id);
@@ -196,18 +195,18 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
 }
 
 bool apply_consumidor_final(const SaleScreen& screen, const PrimaryActionSignals& signals) {
-    if (!screen.ctx.set_active_customer(domain::customer::CustomerDraft::consumidor_final())) return false;
+    if (!screen.ctx.tabs.set_active_customer(domain::customer::CustomerDraft::consumidor_final()))
+        return false;
     toolkit::reactive::batch([&] {
         signals.alert_generation.set(signals.alert_generation.get_untracked() + 1);
         signals.customer_required_alert.set(false);
         signals.message.set(std::nullopt);
     });
-    screen.services.persist_active();
     return true;
 }
 
 std::string active_customer_label(const PosContext& ctx) {
-    auto tab = ctx.active_tab_untracked();
+    auto tab = ctx.tabs.active_tab_untracked();
     if (!tab) return "—";
     std::string label = tab->customer ? tab->customer->label : tab->customer_label.value_or("");
     if (core::text::trim(label).empty()) return "—";

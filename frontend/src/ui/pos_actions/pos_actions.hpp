@@ -53,8 +53,6 @@ struct PosActionServices {
     toolkit::Fn<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()> active_shift;
     // checkout_tab: closes the tab a layaway was made from, by its id.
     toolkit::Fn<Task<Result<void>>(Uuid tab_id, Uuid shift_id)> checkout_tab;
-    // persist_active: stores the active tab in the background, its result ignored.
-    toolkit::Fn<void()> persist_active;
 };
 
 // SaleScreen: what every action here works on: the shared state and its services.

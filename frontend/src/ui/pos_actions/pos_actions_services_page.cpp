@@ -21,16 +21,8 @@ PosActionServices page_pos_action_services() {
             return LayawayService::create_from_cart(env, customer_id, std::move(label), std::move(lines),
                                                     deposit, method_id);
         },
-        [store = env.ctx.shift_store] { return store->get_active(); },
-        [ctx = env.ctx](Uuid tab_id, Uuid shift_id) {
-            return TabsService::checkout_tab(ctx, tab_id, shift_id);
-        },
-        [ctx = env.ctx] {
-            toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-                auto saving = TabsService::persist_active(ctx);
-                (void)co_await std::move(saving);
-            });
-        },
+        [store = env.shift_store] { return store->get_active(); },
+        [env](Uuid tab_id, Uuid shift_id) { return TabsService::checkout_tab(env, tab_id, shift_id); },
     };
 }
 

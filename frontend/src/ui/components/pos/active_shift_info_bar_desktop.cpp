@@ -31,8 +31,8 @@ std::string format_shift_opening(const core::DateTime& at) {
 }
 
 Node ActiveShiftInfoBarDesktop() {
-    auto ctx = state::app_state::expect_pos_context();
-    return ActiveShiftInfoBarDesktopWith(shift_poll::shift_poll_services(ctx));
+    return ActiveShiftInfoBarDesktopWith(
+        shift_poll::shift_poll_services(application::app_env::expect_app_env()));
 }
 
 Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services) {
@@ -41,7 +41,7 @@ Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services) {
     shift_poll::spawn_shift_poll(ctx, std::move(services), values);
     auto found = [values] { return values.shift.get().has_value(); };
     return show(
-        [ctx] { return ctx.shift_state.get() == ShiftState::Open; },
+        [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
         [ctx, values, found] {
             return div(
                 cls("print:hidden shrink-0"),
@@ -60,18 +60,21 @@ Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services) {
                                 }),
                                 span([values] { return fmt::format("Ventas: {}", values.sales.get()); })),
                             div(cls("flex flex-wrap items-center gap-2"),
-                                show([ctx] { return shift_poll::may_see_pending(ctx.session.get()); },
-                                     [values] {
-                                         return shortcut(
-                                             [values] {
-                                                 return fmt::format("Pagos pendientes ({})",
-                                                                    values.pending.get());
-                                             },
-                                             "/pending-payments");
-                                     }),
                                 show(
                                     [ctx] {
-                                        auto session = ctx.session.get();
+                                        return shift_poll::may_see_pending(ctx.session.cashier().get());
+                                    },
+                                    [values] {
+                                        return shortcut(
+                                            [values] {
+                                                return fmt::format("Pagos pendientes ({})",
+                                                                   values.pending.get());
+                                            },
+                                            "/pending-payments");
+                                    }),
+                                show(
+                                    [ctx] {
+                                        auto session = ctx.session.cashier().get();
                                         return session && session->allows_layaway;
                                     },
                                     [] {

@@ -173,8 +173,8 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto correcting_refund = [m] {
         return m->correct_refund_target ? m->correct_refund_target() : std::optional<CustomerCreditRefund>();
     };
-    auto cash11 = [ctx] { return payment_methods_cash11(ctx.session.get()); };
-    auto warehouses = [ctx] { return warehouses_from_session(ctx.session.get()); };
+    auto cash11 = [ctx] { return payment_methods_cash11(ctx.session.cashier().get()); };
+    auto warehouses = [ctx] { return warehouses_from_session(ctx.session.cashier().get()); };
 
     on_open([m] { return m->is_open(); },
             [=] {
@@ -198,7 +198,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                         reference.set(std::string());
                         saved_expense.set(std::nullopt);
                         old_voided.set(false);
-                        auto stores = warehouses_from_session(ctx.session.get_untracked());
+                        auto stores = warehouses_from_session(ctx.session.cashier().get_untracked());
                         warehouse_id.set(stores.empty() ? std::nullopt
                                                         : std::optional<Uuid>(stores.front().warehouse_id));
                         auto set_method = [&](const std::optional<Uuid>& id,
@@ -305,7 +305,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
         }
         auto amount = core::money::parse_initial_cash(amount_text.get_untracked());
         if (!amount) return fail(amount.error());
-        auto methods = payment_methods_cash11(ctx.session.get_untracked());
+        auto methods = payment_methods_cash11(ctx.session.cashier().get_untracked());
         if (methods.empty())
             return fail(
                 "Ninguna forma de pago tiene cuenta 11* (caja/banco). Configúrelas en Formas de pago POS.");

@@ -134,7 +134,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
 
     auto correcting = [m] { return m->correct_target ? m->correct_target() : std::optional<PosReceipt>(); };
-    auto sources = [ctx] { return enabled_payment_methods(ctx.session.get()); };
+    auto sources = [ctx] { return enabled_payment_methods(ctx.session.cashier().get()); };
 
     // chosen_now: whether `customer_id` is still the chosen customer; a late list for one
     // chosen before must not be shown (nor paid) under another.
@@ -164,10 +164,11 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                     invoice_rows.set({});
                     selected_invoice_id.set(std::nullopt);
                     source_list_open.set(false);
-                    auto methods = enabled_payment_methods(ctx.session.get_untracked());
+                    auto methods = enabled_payment_methods(ctx.session.cashier().get_untracked());
                     select_default_payment_source(methods, source_account_id, source_query);
                     if (!warehouse_id.get_untracked()) {
-                        auto stores = add_expense_modal::warehouses_from_session(ctx.session.get_untracked());
+                        auto stores =
+                            add_expense_modal::warehouses_from_session(ctx.session.cashier().get_untracked());
                         if (!stores.empty()) warehouse_id.set(stores.front().warehouse_id);
                     }
                     auto r = correcting();
@@ -324,7 +325,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         if (!core::text::is_blank(reference.get_untracked())) ref = reference.get_untracked();
         auto who = customer.get_untracked();
         if (!who) return fail("Seleccione el cliente.");
-        auto methods = enabled_payment_methods(ctx.session.get_untracked());
+        auto methods = enabled_payment_methods(ctx.session.cashier().get_untracked());
         if (methods.empty())
             return fail("Ninguna forma de pago tiene cuenta 11. Configúrelas en Formas de pago POS.");
         auto account = source_account_id.get_untracked();
@@ -487,8 +488,9 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     };
 
     auto warehouse_field = [=] {
-        return cash_dialog_parts::warehouse_field(
-            warehouse_id, [ctx] { return add_expense_modal::warehouses_from_session(ctx.session.get()); });
+        return cash_dialog_parts::warehouse_field(warehouse_id, [ctx] {
+            return add_expense_modal::warehouses_from_session(ctx.session.cashier().get());
+        });
     };
 
     return dialog_form(

@@ -21,7 +21,6 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_edit_panel {
 
@@ -32,7 +31,6 @@ using core::money::gross_from_net_price;
 using core::money::split_included_tax;
 using domain::cart::CartLine;
 using domain::payment::PaymentMethodKind;
-using persist_in_background::persist_active_in_background;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -127,33 +125,32 @@ std::optional<Decimal> edited_override(const EditorState& st, const CartLine& li
     return override_from_price_text(text, line.product.iva_percent);
 }
 
-void close_editor(const PosContext& ctx, const EditorState& st) {
+void close_editor(const SalePrompts& prompts, const EditorState& st) {
     toolkit::reactive::batch([&] {
         st.error.set(std::nullopt);
         st.over_stock.set(std::nullopt);
-        ctx.line_editor_line.set(std::nullopt);
+        prompts.close_line_editor();
     });
 }
 
-void save(const PosContext& ctx, const EditorState& st) {
-    auto id = ctx.line_editor_line.get_untracked();
+void save(const PosContext& ctx, const SalePrompts& prompts, const EditorState& st) {
+    auto id = prompts.editing_line().get_untracked();
     if (!id) return;
-    auto line = line_in(ctx.active_tab_untracked(), id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), id);
     if (!line) {
-        ctx.line_editor_line.set(std::nullopt);
+        prompts.close_line_editor();
         return;
     }
     Decimal quantity = parse_trimmed(st.quantity_text.get_untracked()).value_or(line->quantity);
     if (!quantity.is_positive()) {
-        ctx.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
-        ctx.line_editor_line.set(std::nullopt);
-        persist_active_in_background(ctx);
+        ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
+        prompts.close_line_editor();
         return;
     }
     auto price = edited_override(st, *line);
     if (!application::catalog_add_policy::exceeds_available_stock(line->product, Decimal(0), quantity)) {
         st.error.set(std::nullopt);
-        apply_line_save(ctx, *id, quantity, price, st.discount_text.get_untracked(),
+        apply_line_save(ctx, prompts, *id, quantity, price, st.discount_text.get_untracked(),
                         DiscountKind::from_api(st.kind.get_untracked()));
         return;
     }
@@ -165,25 +162,26 @@ void save(const PosContext& ctx, const EditorState& st) {
     st.over_stock.set(quantity);
 }
 
-void confirm_over_stock(const PosContext& ctx, const EditorState& st) {
+void confirm_over_stock(const PosContext& ctx, const SalePrompts& prompts, const EditorState& st) {
     Decimal quantity = st.over_stock.get_untracked().value_or(Decimal(0));
     st.over_stock.set(std::nullopt);
-    auto id = ctx.line_editor_line.get_untracked();
+    auto id = prompts.editing_line().get_untracked();
     if (!id) return;
-    auto line = line_in(ctx.active_tab_untracked(), id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), id);
     if (!line) {
-        ctx.line_editor_line.set(std::nullopt);
+        prompts.close_line_editor();
         return;
     }
     auto price = edited_override(st, *line);
-    apply_line_save(ctx, *id, quantity, price, st.discount_text.get_untracked(),
+    apply_line_save(ctx, prompts, *id, quantity, price, st.discount_text.get_untracked(),
                     DiscountKind::from_api(st.kind.get_untracked()));
 }
 
 const char* field_class = "w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900";
 const char* caption_class = "text-sm font-medium text-slate-700";
 
-Node drawer(PosContext ctx, EditorState st, toolkit::reactive::Memo<std::optional<CartLine>> line) {
+Node drawer(PosContext ctx, SalePrompts prompts, EditorState st,
+            toolkit::reactive::Memo<std::optional<CartLine>> line) {
     auto now = [line] { return line.get().value_or(CartLine{}); };
     auto attributes = [now] {
         return domain::product::format_variant_attributes(now().product.attributes).value_or("");
@@ -199,7 +197,7 @@ Node drawer(PosContext ctx, EditorState st, toolkit::reactive::Memo<std::optiona
             button(
                 attr("type", "button"), attr("aria-label", "Cerrar"),
                 cls("shrink-0 w-9 h-9 rounded-full text-2xl leading-none text-slate-500 hover:bg-slate-100"),
-                on("click", [ctx, st] { close_editor(ctx, st); }), "×")),
+                on("click", [prompts, st] { close_editor(prompts, st); }), "×")),
         div(cls("flex-1 min-h-0 overflow-y-auto p-5 flex flex-col gap-4"),
             show([st] { return st.error.get().has_value(); },
                  [st] {
@@ -245,9 +243,9 @@ Node drawer(PosContext ctx, EditorState st, toolkit::reactive::Memo<std::optiona
                                        }))))),
         div(cls("flex gap-2 justify-end p-5 border-t border-slate-200"),
             button(attr("type", "button"), cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                   on("click", [ctx, st] { close_editor(ctx, st); }), "Cerrar"),
+                   on("click", [prompts, st] { close_editor(prompts, st); }), "Cerrar"),
             button(attr("type", "button"), cls("px-4 py-2 rounded-lg bg-indigo-600 text-white"),
-                   on("click", [ctx, st] { save(ctx, st); }), "Guardar")),
+                   on("click", [ctx, prompts, st] { save(ctx, prompts, st); }), "Guardar")),
         confirm_action_modal::ConfirmActionModal({
             [st] { return st.over_stock.get().has_value(); },
             [] { return std::string("Producto sin stock"); },
@@ -255,7 +253,7 @@ Node drawer(PosContext ctx, EditorState st, toolkit::reactive::Memo<std::optiona
             [] { return std::string("Guardar"); },
             [] { return std::string("Cancelar"); },
             [] { return false; },
-            [ctx, st] { confirm_over_stock(ctx, st); },
+            [ctx, prompts, st] { confirm_over_stock(ctx, prompts, st); },
             [st] { st.over_stock.set(std::nullopt); },
         }),
     });
@@ -272,7 +270,7 @@ Decimal discount_percent(const Decimal& gross, const Decimal& value, DiscountKin
 }
 
 Decimal dominant_max_percent(const PosContext& ctx) {
-    auto configs = ctx.session.with_untracked([](const auto& s) {
+    auto configs = ctx.session.cashier().with_untracked([](const auto& s) {
         return s ? s->allowed_payment_methods : std::vector<domain::auth::PosPaymentMethodConfig>{};
     });
     if (configs.empty()) return Decimal(100);
@@ -280,7 +278,7 @@ Decimal dominant_max_percent(const PosContext& ctx) {
     for (const auto& c : configs)
         if (c.max_discount_percent < smallest) smallest = c.max_discount_percent;
 
-    auto tab = ctx.active_tab_untracked();
+    auto tab = ctx.tabs.active_tab_untracked();
     if (!tab || tab->payment_drafts.empty()) return smallest;
     const domain::payment::PaymentDraft* dominant = &tab->payment_drafts.front();
     for (const auto& d : tab->payment_drafts)
@@ -293,15 +291,15 @@ Decimal dominant_max_percent(const PosContext& ctx) {
     return smallest;
 }
 
-void apply_line_save(PosContext ctx, Uuid line_id, Decimal quantity, std::optional<Decimal> override_price,
-                     std::string discount_text, DiscountKind kind) {
-    ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal quantity,
+                     std::optional<Decimal> override_price, std::string discount_text, DiscountKind kind) {
+    ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
         CartService::set_quantity(cart, line_id, quantity);
         CartService::set_override_price(cart, line_id, override_price);
     });
-    auto line = line_in(ctx.active_tab_untracked(), line_id);
+    auto line = line_in(ctx.tabs.active_tab_untracked(), line_id);
     if (!line) {
-        ctx.line_editor_line.set(std::nullopt);
+        prompts.close_line_editor();
         return;
     }
     Decimal value = parse_trimmed(discount_text).value_or(Decimal(0));
@@ -310,26 +308,25 @@ void apply_line_save(PosContext ctx, Uuid line_id, Decimal quantity, std::option
     Decimal percent =
         gross ? discount_percent(*gross, value, kind) : (value.is_positive() ? Decimal(100) : Decimal(0));
     Decimal maximum = dominant_max_percent(ctx);
-    if (percent > maximum && !ctx.session_has_permission(override_discount_permission) &&
-        !ctx.has_active_override()) {
-        ctx.pending_discount.set(state::app_state::PendingDiscountRequest{line_id, value, kind, maximum});
-        persist_active_in_background(ctx);
+    if (percent > maximum && !ctx.session.has_permission(override_discount_permission) &&
+        !ctx.tabs.has_active_override()) {
+        prompts.hold_discount(pages::sale_prompts::PendingDiscountRequest{line_id, value, kind, maximum});
         return;
     }
-    ctx.set_line_discount(line_id, value, kind);
-    ctx.maybe_prompt_gift_iva_after_discount(line_id);
-    ctx.line_editor_line.set(std::nullopt);
-    persist_active_in_background(ctx);
+    ctx.tabs.set_line_discount(line_id, value, kind);
+    prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), line_id);
+    prompts.close_line_editor();
 }
 
 Node CartItemEditPanelBody() {
     auto ctx = state::app_state::expect_pos_context();
+    auto prompts = pages::sale_prompts::expect_sale_prompts();
     EditorState st;
     auto line = toolkit::reactive::create_memo(
-        [ctx] { return line_in(ctx.active_tab(), ctx.line_editor_line.get()); });
+        [ctx, prompts] { return line_in(ctx.tabs.active_tab(), prompts.editing_line().get()); });
     // Any change of the line or of the active tab reloads the fields from the cart.
-    toolkit::reactive::create_effect([ctx, st] {
-        auto l = line_in(ctx.active_tab(), ctx.line_editor_line.get());
+    toolkit::reactive::create_effect([ctx, prompts, st] {
+        auto l = line_in(ctx.tabs.active_tab(), prompts.editing_line().get());
         if (!l) return;
         toolkit::reactive::batch([&] {
             st.quantity_text.set(l->quantity.to_string());
@@ -348,15 +345,15 @@ Node CartItemEditPanelBody() {
                           "h-full w-full max-w-md bg-white shadow-xl flex flex-col outline-none",
                           "",
                           {}};
-    return modal(std::move(options), [ctx, st, line] {
+    return modal(std::move(options), [ctx, prompts, st, line] {
         return show([line] { return line.get().has_value(); },
-                    [ctx, st, line] { return drawer(ctx, st, line); });
+                    [ctx, prompts, st, line] { return drawer(ctx, prompts, st, line); });
     });
 }
 
 Node CartItemEditPanel() {
-    auto ctx = state::app_state::expect_pos_context();
-    return show([ctx] { return ctx.line_editor_line.get().has_value(); },
+    auto prompts = pages::sale_prompts::expect_sale_prompts();
+    return show([prompts] { return prompts.editing_line().get().has_value(); },
                 [] { return CartItemEditPanelBody(); });
 }
 

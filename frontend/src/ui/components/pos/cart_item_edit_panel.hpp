@@ -12,12 +12,14 @@
 #include "domain/cart.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_edit_panel {
 
 using core::Decimal;
 using core::Uuid;
 using domain::cart::DiscountKind;
+using pages::sale_prompts::SalePrompts;
 using state::app_state::PosContext;
 
 // override_discount_permission: the permission that lifts the discount limit.
@@ -25,9 +27,9 @@ inline constexpr const char* override_discount_permission = "Pos.OverrideDiscoun
 
 // apply_line_save: sets the line's quantity and override price, then applies the discount
 // unless it exceeds the limit without permission or override, in which case it becomes the
-// context's pending discount request. Closes the editor once the discount is applied.
-void apply_line_save(PosContext ctx, Uuid line_id, Decimal quantity, std::optional<Decimal> override_price,
-                     std::string discount_text, DiscountKind kind);
+// screen's pending discount request. Closes the editor once the discount is applied.
+void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal quantity,
+                     std::optional<Decimal> override_price, std::string discount_text, DiscountKind kind);
 
 // discount_percent: the discount as a percent of `gross`: 0 without gross or value, an
 // amount capped at the gross, a percent capped at 100; exact.
@@ -42,7 +44,7 @@ Decimal dominant_max_percent(const PosContext& ctx);
 // are reloaded from the cart whenever the line or the active tab changes.
 toolkit::dom::Node CartItemEditPanelBody();
 
-// CartItemEditPanel: the body while the context has an editing line; hidden when printing.
+// CartItemEditPanel: the body while the screen has an editing line; hidden when printing.
 toolkit::dom::Node CartItemEditPanel();
 
 }  // namespace quillmark_ui::ui::components::pos::cart_item_edit_panel

@@ -9,7 +9,7 @@
 #include "domain/product.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/tags.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_row {
 
@@ -36,6 +36,7 @@ std::string discount_label(const CartLine& line) {
 
 Node CartItemRow(CartLine line) {
     auto ctx = state::app_state::expect_pos_context();
+    auto prompts = pages::sale_prompts::expect_sale_prompts();
     const Decimal effective = line.effective_unit_price();
     const bool adjusted = line.override_price && *line.override_price != line.product.unit_price;
     const DecimalResult gross = effective * line.quantity;
@@ -73,15 +74,14 @@ Node CartItemRow(CartLine line) {
             div(cls("shrink-0 flex gap-1"),
                 button(attr("type", "button"), attr("title", "Editar línea"),
                        cls("w-9 h-9 rounded-lg border border-slate-200 text-slate-600 hover:bg-slate-50"),
-                       on("click", [ctx, id] { ctx.line_editor_line.set(id); }), "✎"),
+                       on("click", [prompts, id] { prompts.edit_line(id); }), "✎"),
                 button(attr("type", "button"),
                        cls("w-9 h-9 rounded-lg border border-slate-200 text-rose-600 hover:bg-rose-50"),
                        on("click",
                           [ctx, id] {
-                              ctx.update_active_cart([&](domain::cart::PosCart& cart) {
+                              ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
                                   application::cart_service::CartService::remove(cart, id);
                               });
-                              persist_in_background::persist_active_in_background(ctx);
                           }),
                        "✕"))));
 }

@@ -14,7 +14,7 @@ using namespace toolkit::dom;
 Node CartPanel() {
     auto ctx = state::app_state::expect_pos_context();
     return dynamic([ctx] {
-        auto cart = ctx.active_cart();
+        auto cart = ctx.tabs.active_cart();
         if (cart.lines.empty())
             return div(cls("flex flex-col items-center justify-center gap-1 py-12 text-center"),
                        p(cls("text-slate-600 font-medium"), "El carrito está vacío"),

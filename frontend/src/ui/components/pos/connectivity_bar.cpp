@@ -37,15 +37,16 @@ std::string debug_form(const std::optional<std::string>& text) {
 }
 
 std::string current_fingerprint(const PosContext& ctx) {
-    return errors_fingerprint(ctx.local_db_error.get_untracked(), ctx.catalog_error.get_untracked(),
-                              ctx.shift_sync_error.get_untracked());
+    return errors_fingerprint(ctx.session.local_db_error().get_untracked(),
+                              ctx.catalog.error().get_untracked(),
+                              ctx.session.shift_sync_error().get_untracked());
 }
 
 // Reads all three, so a reader follows every one of them (no short circuit).
 bool any_error(const PosContext& ctx) {
-    const bool db = ctx.local_db_error.get().has_value();
-    const bool catalog = ctx.catalog_error.get().has_value();
-    const bool shift = ctx.shift_sync_error.get().has_value();
+    const bool db = ctx.session.local_db_error().get().has_value();
+    const bool catalog = ctx.catalog.error().get().has_value();
+    const bool shift = ctx.session.shift_sync_error().get().has_value();
     return db || catalog || shift;
 }
 
@@ -54,7 +55,7 @@ Task<core::Result<void>> retry_and_report(PosContext ctx, RetryNotify retry) {
     auto sending = retry();
     auto sent = co_await std::move(sending);
     if (!sent)
-        ctx.shift_sync_error.set(
+        ctx.session.report_shift_sync_error(
             fmt::format("No se pudo sincronizar el turno con el servidor: {}.", sent.error().display()));
     co_return sent;
 }
@@ -99,10 +100,10 @@ Node ConnectivityBarWith(RetryNotify retry) {
 
     auto acknowledge = [ctx, dismissed, remembered] {
         toolkit::reactive::batch([&] {
-            remembered.set(errors_fingerprint(ctx.local_db_error.get_untracked(),
-                                              ctx.catalog_error.get_untracked(), std::nullopt));
+            remembered.set(errors_fingerprint(ctx.session.local_db_error().get_untracked(),
+                                              ctx.catalog.error().get_untracked(), std::nullopt));
             dismissed.set(true);
-            ctx.shift_sync_error.set(std::nullopt);
+            ctx.session.clear_shift_sync_error();
         });
     };
 
@@ -119,16 +120,16 @@ Node ConnectivityBarWith(RetryNotify retry) {
             return modal(std::move(options), [ctx, retrying, acknowledge] {
                 return Node::fragment({
                     h2(cls("text-lg font-semibold text-slate-900"), "Aviso del sistema"),
-                    error_line([ctx] { return ctx.local_db_error.get(); }, "Base de datos local: "),
-                    error_line([ctx] { return ctx.catalog_error.get(); }, "Catálogo: "),
+                    error_line([ctx] { return ctx.session.local_db_error().get(); }, "Base de datos local: "),
+                    error_line([ctx] { return ctx.catalog.error().get(); }, "Catálogo: "),
                     show(
-                        [ctx] { return ctx.shift_sync_error.get().has_value(); },
+                        [ctx] { return ctx.session.shift_sync_error().get().has_value(); },
                         [ctx, retrying] {
                             return div(
                                 cls("flex flex-col gap-2 rounded-lg border border-amber-200 bg-amber-50 px-3 "
                                     "py-2 sm:flex-row sm:items-center sm:justify-between"),
                                 p(cls("text-sm text-amber-900 break-words"),
-                                  [ctx] { return ctx.shift_sync_error.get().value_or(""); }),
+                                  [ctx] { return ctx.session.shift_sync_error().get().value_or(""); }),
                                 button(attr("type", "button"),
                                        cls("shrink-0 rounded-lg border border-amber-300 bg-white px-3 py-1.5 "
                                            "text-sm font-medium text-amber-900 hover:bg-amber-100 "

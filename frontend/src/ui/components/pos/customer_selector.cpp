@@ -21,7 +21,6 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/customer_quick_add_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::customer_selector {
 
@@ -77,9 +76,9 @@ bool is_final_consumer(const CustomerDraft& c) {
 
 // The tab's customer, else the context's draft when it names someone.
 std::optional<CustomerDraft> current_customer(const state::app_state::PosContext& ctx) {
-    auto tab = ctx.active_tab();
+    auto tab = ctx.tabs.active_tab();
     if (tab && tab->customer) return tab->customer;
-    auto draft = ctx.customer_draft.get();
+    auto draft = ctx.tabs.customer_draft().get();
     if (core::text::is_blank(draft.label)) return std::nullopt;
     return draft;
 }
@@ -151,22 +150,16 @@ Node CustomerSelector(CustomerSelectorProps props) {
 
     auto choose = [ctx, st, props](CustomerDraft draft) {
         toolkit::reactive::batch([&] {
-            ctx.set_active_customer(draft);
-            ctx.customer_draft.set(draft);
+            ctx.tabs.choose_customer(draft);
             if (props.customer_alert_generation)
                 props.customer_alert_generation->update([](std::uint32_t& n) { ++n; });
             if (props.customer_required_alert) props.customer_required_alert->set(false);
         });
         st.reset_search();
-        persist_in_background::persist_active_in_background(ctx);
     };
     auto clear = [ctx, st] {
-        toolkit::reactive::batch([&] {
-            ctx.set_active_customer(std::nullopt);
-            ctx.customer_draft.set(CustomerDraft{});
-        });
+        toolkit::reactive::batch([&] { ctx.tabs.choose_customer(std::nullopt); });
         st.reset_search();
-        persist_in_background::persist_active_in_background(ctx);
     };
     auto alerting = [props] { return props.customer_required_alert && props.customer_required_alert->get(); };
     const std::string name_size = props.compact ? "text-sm" : "text-base";
@@ -254,7 +247,7 @@ Node CustomerSelector(CustomerSelectorProps props) {
               }),
               span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
             dynamic([ctx, st] {
-                auto totals = ctx.active.totals.get();
+                auto totals = ctx.tabs.active().totals.get();
                 auto balance = st.balance.get();
                 if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
                 return p(span("Aplicable en esta venta: "),

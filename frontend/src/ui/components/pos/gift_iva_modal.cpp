@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "application/tabs_service.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/task.hpp"
@@ -12,30 +11,25 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::gift_iva_modal {
 
 using namespace toolkit::dom;
 using domain::cart::CartLine;
 using domain::cart::GiftIvaPayer;
+using pages::sale_prompts::SalePrompts;
 using state::app_state::PosContext;
 
 namespace {
 
-std::optional<CartLine> asked_line(const PosContext& ctx) {
-    auto id = ctx.gift_iva_prompt_line.get();
-    auto tab = ctx.active_tab();
+std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& prompts) {
+    auto id = prompts.gift_iva_line().get();
+    auto tab = ctx.tabs.active_tab();
     if (!id || !tab) return std::nullopt;
     for (const auto& l : tab->cart.lines)
         if (l.product.id == *id) return l;
     return std::nullopt;
-}
-
-void persist_in_background(PosContext ctx) {
-    toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = application::tabs_service::TabsService::persist_active(ctx);
-        (void)co_await std::move(saving);
-    });
 }
 
 // The VAT of a gift is shown in whole pesos, rounded half to even like every money text.
@@ -44,20 +38,19 @@ std::string gift_iva_text(const CartLine& line) {
     return amount ? core::money::format_cop_columbia(*amount) : std::string("—");
 }
 
-Node gift_body(PosContext ctx, toolkit::reactive::Signal<std::string> payer) {
-    return dynamic([ctx, payer] {
-        auto line = asked_line(ctx);
+Node gift_body(PosContext ctx, SalePrompts prompts, toolkit::reactive::Signal<std::string> payer) {
+    return dynamic([ctx, prompts, payer] {
+        auto line = asked_line(ctx, prompts);
         if (!line) return Node::fragment({});
         const bool with_iva = line->product.iva_percent.is_positive();
-        auto bill = [ctx, payer, with_iva] {
-            auto id = ctx.gift_iva_prompt_line.get_untracked();
+        auto bill = [ctx, prompts, payer, with_iva] {
+            auto id = prompts.gift_iva_line().get_untracked();
             if (!id) return;
             GiftIvaPayer chosen = with_iva && payer.get_untracked() == "Company" ? GiftIvaPayer::Company
                                   : with_iva                                     ? GiftIvaPayer::Customer
                                                                                  : GiftIvaPayer::Company;
-            ctx.set_line_gift_iva_payer(*id, chosen);
-            ctx.gift_iva_prompt_line.set(std::nullopt);
-            persist_in_background(ctx);
+            ctx.tabs.set_line_gift_iva_payer(*id, chosen);
+            prompts.close_gift_iva();
         };
         std::vector<Node> parts;
         parts.push_back(h2(cls("text-lg font-semibold text-slate-900"),
@@ -86,7 +79,7 @@ Node gift_body(PosContext ctx, toolkit::reactive::Signal<std::string> payer) {
         parts.push_back(div(
             cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
             button(attr("type", "button"), cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                   on("click", [ctx] { ctx.gift_iva_prompt_line.set(std::nullopt); }),
+                   on("click", [prompts] { prompts.close_gift_iva(); }),
                    "No es obsequio, quiero corregir el valor"),
             button(attr("type", "button"), cls("px-4 py-2 rounded-lg bg-indigo-600 text-white"),
                    on("click", bill), "Facturar obsequio")));
@@ -97,16 +90,17 @@ Node gift_body(PosContext ctx, toolkit::reactive::Signal<std::string> payer) {
 }  // namespace
 
 Node GiftIvaModalBody() {
-    return gift_body(state::app_state::expect_pos_context(),
+    return gift_body(state::app_state::expect_pos_context(), pages::sale_prompts::expect_sale_prompts(),
                      toolkit::reactive::create_signal(std::string("Customer")));
 }
 
 Node GiftIvaModal() {
     auto ctx = state::app_state::expect_pos_context();
+    auto prompts = pages::sale_prompts::expect_sale_prompts();
     // Kept outside the dialog, so the choice survives between openings.
     auto payer = toolkit::reactive::create_signal(std::string("Customer"));
-    return show([ctx] { return asked_line(ctx).has_value(); },
-                [ctx, payer] {
+    return show([ctx, prompts] { return asked_line(ctx, prompts).has_value(); },
+                [ctx, prompts, payer] {
                     DialogOptions options{
                         layers::dialog,
                         "bg-black/40 flex items-end justify-center md:items-center print:hidden",
@@ -114,7 +108,8 @@ Node GiftIvaModal() {
                         "outline-none",
                         "",
                         {}};
-                    return modal(std::move(options), [ctx, payer] { return gift_body(ctx, payer); });
+                    return modal(std::move(options),
+                                 [ctx, prompts, payer] { return gift_body(ctx, prompts, payer); });
                 });
 }
 

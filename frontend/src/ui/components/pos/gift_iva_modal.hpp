@@ -1,5 +1,5 @@
 // gift_iva_modal: the question asked when a discount or a price of $0 turned a line into a
-// gift: who bears its VAT. It opens itself from the context's gift question line.
+// gift: who bears its VAT. It opens itself from the sale screen's gift question.
 #pragma once
 
 #include "toolkit/dom/node.hpp"
@@ -10,7 +10,7 @@ namespace quillmark_ui::ui::components::pos::gift_iva_modal {
 // line; the payer choice lives as long as the body stays mounted.
 toolkit::dom::Node GiftIvaModalBody();
 
-// GiftIvaModal: shown while the context holds a gift question line.
+// GiftIvaModal: shown while the sale screen asks the gift question about a line.
 toolkit::dom::Node GiftIvaModal();
 
 }  // namespace quillmark_ui::ui::components::pos::gift_iva_modal

@@ -87,8 +87,8 @@ Node InventoryAdjustModal(InventoryAdjustModalProps props) {
     auto reason = create_signal(std::string());
     auto date_text = create_signal(core::time::today_local_date_string());
 
-    auto warehouses =
-        toolkit::reactive::create_memo([ctx] { return warehouses_from_session(ctx.session.get()); });
+    auto warehouses = toolkit::reactive::create_memo(
+        [ctx] { return warehouses_from_session(ctx.session.cashier().get()); });
     auto suggestions = toolkit::reactive::create_memo([catalog_products, product_query] {
         auto found = CatalogService::filter(catalog_products.get(), product_query.get());
         if (found.size() > max_suggestions) found.resize(max_suggestions);
@@ -133,7 +133,7 @@ Node InventoryAdjustModal(InventoryAdjustModalProps props) {
                                  adjustment_type.get_untracked(),
                                  reason.get_untracked(),
                                  date_text.get_untracked()};
-        auto request = check_inventory_adjust(ctx.session.get_untracked(), form);
+        auto request = check_inventory_adjust(ctx.session.cashier().get_untracked(), form);
         if (!request) {
             m->error.set(request.error().display());
             return;

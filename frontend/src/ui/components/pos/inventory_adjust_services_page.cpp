@@ -22,7 +22,7 @@ Task<Result<BulkInventoryAdjustmentResult>> send_bulk(api::http_client::ApiEnv e
 
 InventoryAdjustServices page_inventory_adjust_services() {
     auto env = application::app_env::expect_app_env();
-    auto store = env.ctx.catalog_store;
+    auto store = env.catalog_store;
     return InventoryAdjustServices{
         [store] { return store->all(); },
         [api = env.api](InventoryAdjustRequest request) { return send_adjust(api, std::move(request)); },

@@ -51,7 +51,7 @@ const char* hint_class(HintTone tone) {
 }  // namespace
 
 std::vector<PosPaymentMethodConfig> enabled_payment_methods(const state::app_state::PosContext& ctx) {
-    return ctx.session.with([](const std::optional<domain::auth::PosCashierIdentity>& session) {
+    return ctx.session.cashier().with([](const std::optional<domain::auth::PosCashierIdentity>& session) {
         std::vector<PosPaymentMethodConfig> out;
         if (!session) return out;
         for (const auto& m : session->allowed_payment_methods)

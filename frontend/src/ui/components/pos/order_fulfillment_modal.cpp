@@ -226,10 +226,11 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto edit_feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt);
     auto layout = platform::use_pos_layout_signal();
 
-    auto methods = toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.get()); });
+    auto methods =
+        toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.cashier().get()); });
     auto total = [order] { return order.get().total; };
     auto warehouse = [ctx]() -> std::optional<Uuid> {
-        auto s = ctx.session.get();
+        auto s = ctx.session.cashier().get();
         if (!s || s->allowed_warehouse_ids.empty()) return std::nullopt;
         return s->allowed_warehouse_ids.front();
     };
@@ -262,7 +263,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         }
         processing.set(true);
         error.set(std::nullopt);
-        auto session = ctx.session.get_untracked();
+        auto session = ctx.session.cashier().get_untracked();
         if (!session || !session->register_id) {
             processing.set(false);
             error.set(
@@ -296,7 +297,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
             auto sent = co_await std::move(sending);
             if (sent) {
                 log_line("[pos] fulfill-ok " + sent->invoice_number);
-                ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_order_fulfill(
+                ctx.receipt.show(application::invoice_print_service::snapshot_from_order_fulfill(
                     sent->sales_invoice_id, call.shift_id, o.customer_name, sent->invoice_number, sent->total,
                     lines, call.drafts, o.seller_name));
                 if (*alive)

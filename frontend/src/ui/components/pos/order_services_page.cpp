@@ -18,7 +18,7 @@ namespace {
 const char* const country = "CO";
 
 Task<std::optional<Uuid>> active_shift(AppEnv env) {
-    auto reading = env.ctx.shift_store->get_active();
+    auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift || !*shift) co_return std::nullopt;
     co_return (*shift)->id;
@@ -54,7 +54,7 @@ OrderServices page_order_services() {
         },
         [env](Uuid shift_id, FulfilledOrderSummary row) { return reprint(env, shift_id, std::move(row)); },
         [env] {
-            return application::catalog_service::CatalogService::load_or_seed(env.api, env.ctx.catalog_store);
+            return application::catalog_service::CatalogService::load_or_seed(env.api, env.catalog_store);
         },
         [env](FulfillCall call) { return fulfill(env, std::move(call)); },
         [env](std::string query) { return api::geo_api::search_states(env.api, country, std::move(query)); },

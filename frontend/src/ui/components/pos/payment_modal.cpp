@@ -58,12 +58,12 @@ struct State {
 using StatePtr = std::shared_ptr<State>;
 
 Methods methods_of(const PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s ? s->allowed_payment_methods : Methods{};
 }
 
 Decimal total_of(const PosContext& ctx) {
-    return ctx.active.totals.with(
+    return ctx.tabs.active().totals.with(
         [](const Result<domain::cart::CartTotals>& t) { return t ? t->total : Decimal(0); });
 }
 
@@ -79,7 +79,7 @@ Decimal positive_gap(const Decimal& a, const Decimal& b) {
 }
 
 bool terms_required(const PosContext& ctx) {
-    auto s = ctx.session.get();
+    auto s = ctx.session.cashier().get();
     return s && !s->invoice_terms.empty();
 }
 
@@ -94,22 +94,22 @@ void store_selection(const StatePtr& s) {
     auto term_id = parse_uuid(s->term_choice.get_untracked());
     std::optional<std::string> term_text;
     if (term_id) {
-        if (auto session = s->ctx.session.get_untracked())
+        if (auto session = s->ctx.session.cashier().get_untracked())
             for (const auto& t : session->invoice_terms)
                 if (t.id == *term_id) term_text = t.content;
     }
-    s->ctx.set_active_invoice_term(term_id, term_text);
-    s->ctx.set_active_cost_center(parse_uuid(s->cost_choice.get_untracked()));
+    s->ctx.tabs.set_active_invoice_term(term_id, term_text);
+    s->ctx.tabs.set_active_cost_center(parse_uuid(s->cost_choice.get_untracked()));
 }
 
 std::optional<std::string> block_reason(const StatePtr& s) {
-    auto session = s->ctx.session.get();
+    auto session = s->ctx.session.cashier().get();
     ConfirmInputs in;
     in.total = total_of(s->ctx);
-    in.drafts = s->ctx.active.drafts.get();
+    in.drafts = s->ctx.tabs.active().drafts.get();
     in.partial_payments_allowed = session && session->allows_partial_payments;
     in.full_gift_sale =
-        s->ctx.active.cart.with([](const domain::cart::PosCart& c) { return is_full_gift_sale(c); });
+        s->ctx.tabs.active().cart.with([](const domain::cart::PosCart& c) { return is_full_gift_sale(c); });
     in.terms_required = session && !session->invoice_terms.empty();
     in.term_selected = parse_uuid(s->term_choice.get()).has_value();
     return confirm_block_reason_inner(in);
@@ -118,29 +118,24 @@ std::optional<std::string> block_reason(const StatePtr& s) {
 // The checkout runs to its end even when the dialog goes; only its answer is shown here.
 // Its sold tab is gone by then; the dialog's flag is cleared only on a tab still active.
 void run_checkout(const StatePtr& s, bool deferred) {
-    const auto sold_tab = s->ctx.active_tab_id.get_untracked();
+    const auto sold_tab = s->ctx.tabs.active_id().get_untracked();
     s->processing.set(true);
     s->error.set(std::nullopt);
     store_selection(s);
     if (deferred) {
-        s->ctx.replace_drafts({});
-        s->ctx.set_checkout_deferred(true);
+        s->ctx.tabs.replace_drafts({});
+        s->ctx.tabs.set_checkout_deferred(true);
     }
     toolkit::async::spawn_local([s, deferred, sold_tab]() -> toolkit::async::Task<void> {
-        if (deferred) s->services.persist_active();
         auto submitting = s->services.submit_active_tab();
         auto result = co_await std::move(submitting);
-        if (deferred) s->ctx.set_checkout_deferred(false);
+        if (deferred) s->ctx.tabs.set_checkout_deferred(false);
         if (!result) {
             s->error.set(friendly_error(result.error()));
             s->processing.set(false);
-            if (deferred) s->services.persist_active();
             co_return;
         }
-        if (s->ctx.active_tab_id.get_untracked() == sold_tab) {
-            s->ctx.set_payment_modal_open(false);
-            s->services.persist_active();
-        }
+        if (s->ctx.tabs.active_id().get_untracked() == sold_tab) s->ctx.tabs.set_payment_modal_open(false);
         co_await toolkit::async::sleep(300ms);
         s->processing.set(false);
     });
@@ -150,20 +145,19 @@ void run_checkout(const StatePtr& s, bool deferred) {
 // sold tab must stay the one on screen until the answer comes.
 void close_dialog(const StatePtr& s) {
     if (s->processing.get_untracked()) return;
-    s->ctx.set_checkout_deferred(false);
-    s->ctx.set_payment_modal_open(false);
-    s->services.persist_active();
+    s->ctx.tabs.set_checkout_deferred(false);
+    s->ctx.tabs.set_payment_modal_open(false);
 }
 
 // The dialog's reactions: defaults when it opens, the customer's credit, the first drafts.
 void install_reactions(const StatePtr& s) {
     auto open = create_memo([ctx = s->ctx] {
-        return ctx.active.tab.with(
+        return ctx.tabs.active().tab.with(
             [](const std::optional<ParkedSale>& t) { return t && t->payment_modal_open; });
     });
     auto customer_id = create_memo([ctx = s->ctx, open] {
         if (!open.get()) return std::optional<Uuid>();
-        return ctx.active.tab.with([](const std::optional<ParkedSale>& t) {
+        return ctx.tabs.active().tab.with([](const std::optional<ParkedSale>& t) {
             return t && t->customer ? t->customer->id : std::optional<Uuid>();
         });
     });
@@ -174,15 +168,15 @@ void install_reactions(const StatePtr& s) {
         *was_open = now;
         if (!opened) return;
         untrack([&] {
-            auto session = s->ctx.session.get_untracked();
-            auto tab = s->ctx.active_tab_untracked();
+            auto session = s->ctx.session.cashier().get_untracked();
+            auto tab = s->ctx.tabs.active_tab_untracked();
             if (!session || !tab) return;
             if (!tab->cart.selected_invoice_term_id)
                 if (auto term = pick_default_invoice_term(session->invoice_terms))
-                    tab = s->ctx.set_active_invoice_term(term->id, term->content);
+                    tab = s->ctx.tabs.set_active_invoice_term(term->id, term->content);
             if (!tab->cart.selected_cost_center_id)
                 if (auto centre = pick_default_cost_center_id(session->allowed_cost_centers))
-                    tab = s->ctx.set_active_cost_center(*centre);
+                    tab = s->ctx.tabs.set_active_cost_center(*centre);
             s->term_choice.set(tab->cart.selected_invoice_term_id
                                    ? tab->cart.selected_invoice_term_id->to_string()
                                    : std::string());
@@ -190,7 +184,6 @@ void install_reactions(const StatePtr& s) {
             s->cost_choice.set(tab->cart.selected_cost_center_id
                                    ? tab->cart.selected_cost_center_id->to_string()
                                    : std::string());
-            s->services.persist_active();
         });
     });
 
@@ -221,20 +214,19 @@ void install_reactions(const StatePtr& s) {
         const auto id = customer_id.get();
         const auto credit = s->credit.get();
         untrack([&] {
-            auto tab = s->ctx.active_tab_untracked();
+            auto tab = s->ctx.tabs.active_tab_untracked();
             if (!tab || tab->checkout_deferred || !total.is_positive()) return;
             if (tab->customer && (!credit.loaded || credit.customer != id)) return;
             strip_stale_saldo_favor_drafts(s->ctx, credit.balance);
-            tab = s->ctx.active_tab_untracked();
+            tab = s->ctx.tabs.active_tab_untracked();
             if (!tab || !tab->payment_drafts.empty()) return;
-            auto session = s->ctx.session.get_untracked();
+            auto session = s->ctx.session.cashier().get_untracked();
             Methods methods = session ? session->allowed_payment_methods : Methods{};
             if (credit.balance && domain::credit_balance::has_usable_saldo_favor(*credit.balance) &&
                 !tab_has_saldo_favor_draft(*tab))
                 (void)apply_customer_credit(s->ctx, *credit.balance, total, methods);
             else
                 prepopulate_default_payment(s->ctx, total, methods);
-            s->services.persist_active();
         });
     });
 }
@@ -268,8 +260,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
         create_signal(first.pos_payment_method_id ? first.pos_payment_method_id->to_string() : std::string());
     auto ctx = s->ctx;
     auto edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
-        s->ctx.update_draft(id, change);
-        s->services.persist_active();
+        s->ctx.tabs.update_draft(id, change);
     };
     auto shows_received = [draft, allowed_methods] {
         auto d = draft.get();
@@ -313,12 +304,7 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                 std::move(method_cell)),
             button(attr("type", "button"), attr("title", "Quitar"),
                    cls("px-3 py-2 rounded-lg border border-red-200 text-red-700 text-sm hover:bg-red-50"),
-                   on("click",
-                      [s, id] {
-                          s->ctx.remove_draft(id);
-                          s->services.persist_active();
-                      }),
-                   "Eliminar")),
+                   on("click", [s, id] { s->ctx.tabs.remove_draft(id); }), "Eliminar")),
         div(cls("grid grid-cols-1 sm:grid-cols-2 gap-2"),
             label(cls("flex flex-col gap-1"), span(cls(label_class), "Monto"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "monto"),
@@ -369,9 +355,9 @@ Node DraftRowsView(StatePtr s, toolkit::Fn<Methods()> allowed_methods) {
     auto ctx = s->ctx;
     return div(
         cls("flex flex-col gap-3"),
-        show([ctx] { return ctx.active.drafts.with([](const auto& d) { return d.empty(); }); },
+        show([ctx] { return ctx.tabs.active().drafts.with([](const auto& d) { return d.empty(); }); },
              [] { return p(cls("text-sm text-slate-500"), "Agrega una forma de pago para continuar."); }),
-        for_each([ctx] { return ctx.active.drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
+        for_each([ctx] { return ctx.tabs.active().drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
                  [s, allowed_methods](ReadSignal<PaymentDraft> draft, ReadSignal<std::size_t> index) {
                      return DraftRow(s, draft, allowed_methods, index.get_untracked() == 0);
                  }));
@@ -384,8 +370,8 @@ Node summary_line(const char* label_text, toolkit::Fn<std::string()> value, cons
 
 Node SummaryBox(StatePtr s) {
     auto ctx = s->ctx;
-    auto missing = [ctx] { return positive_gap(total_of(ctx), paid_of(ctx.active.drafts.get())); };
-    auto overpaid = [ctx] { return positive_gap(paid_of(ctx.active.drafts.get()), total_of(ctx)); };
+    auto missing = [ctx] { return positive_gap(total_of(ctx), paid_of(ctx.tabs.active().drafts.get())); };
+    auto overpaid = [ctx] { return positive_gap(paid_of(ctx.tabs.active().drafts.get()), total_of(ctx)); };
     return div(
         cls("flex flex-col gap-2"),
         div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
@@ -393,7 +379,7 @@ Node SummaryBox(StatePtr s) {
                 "Total", [ctx] { return format_cop_columbia(total_of(ctx)); },
                 "font-semibold text-slate-900"),
             summary_line(
-                "Pagado", [ctx] { return format_cop_columbia(paid_of(ctx.active.drafts.get())); },
+                "Pagado", [ctx] { return format_cop_columbia(paid_of(ctx.tabs.active().drafts.get())); },
                 "font-semibold text-slate-900"),
             show([missing] { return missing().is_positive(); },
                  [missing] {
@@ -409,7 +395,7 @@ Node SummaryBox(StatePtr s) {
                  })),
         show(
             [ctx, missing] {
-                auto session = ctx.session.get();
+                auto session = ctx.session.cashier().get();
                 return session && session->allows_partial_payments && missing().is_positive();
             },
             [missing] {
@@ -475,13 +461,10 @@ Node CreditSection(StatePtr s) {
                 on("click",
                    [s, balance, total] {
                        s->credit_error.set(std::nullopt);
-                       auto session = s->ctx.session.get_untracked();
+                       auto session = s->ctx.session.cashier().get_untracked();
                        auto applied = apply_customer_credit(
                            s->ctx, balance, total, session ? session->allowed_payment_methods : Methods{});
-                       if (!applied)
-                           s->credit_error.set(applied.error());
-                       else
-                           s->services.persist_active();
+                       if (!applied) s->credit_error.set(applied.error());
                    }),
                 fmt::format("Usar saldo a favor ({})", format_cop_columbia(to_apply))));
             return div(
@@ -504,7 +487,7 @@ Node TermSection(StatePtr s) {
                            s->term_choice,
                            [ctx] {
                                std::vector<SelectOption> options{{"", "-- Selecciona el término --"}};
-                               if (auto session = ctx.session.get())
+                               if (auto session = ctx.session.cashier().get())
                                    for (const auto& t : session->invoice_terms)
                                        options.push_back({t.id.to_string(), invoice_term_option_text(t)});
                                return options;
@@ -514,12 +497,11 @@ Node TermSection(StatePtr s) {
                               auto id = parse_uuid(e.target_value());
                               s->term_choice.set(e.target_value());
                               std::optional<std::string> content;
-                              if (auto session = s->ctx.session.get_untracked(); session && id)
+                              if (auto session = s->ctx.session.cashier().get_untracked(); session && id)
                                   for (const auto& t : session->invoice_terms)
                                       if (t.id == *id) content = t.content;
-                              s->ctx.set_active_invoice_term(id, content);
+                              s->ctx.tabs.set_active_invoice_term(id, content);
                               s->term_preview.set(content.value_or(""));
-                              s->services.persist_active();
                           })),
                 show([s] { return !s->term_preview.get().empty(); },
                      [s] {
@@ -535,7 +517,7 @@ Node CostCentreSection(StatePtr s) {
     auto ctx = s->ctx;
     return show(
         [ctx] {
-            auto session = ctx.session.get();
+            auto session = ctx.session.cashier().get();
             return session && !session->allowed_cost_centers.empty();
         },
         [s, ctx] {
@@ -546,7 +528,7 @@ Node CostCentreSection(StatePtr s) {
                            s->cost_choice,
                            [ctx] {
                                std::vector<SelectOption> options{{"", "-- Selecciona el centro de costo --"}};
-                               if (auto session = ctx.session.get())
+                               if (auto session = ctx.session.cashier().get())
                                    for (const auto& c : session->allowed_cost_centers)
                                        options.push_back({c.cost_center_id.to_string(),
                                                           c.name.value_or(c.code.value_or(""))});
@@ -554,8 +536,7 @@ Node CostCentreSection(StatePtr s) {
                            }),
                        on("change", [s](Event& e) {
                            s->cost_choice.set(e.target_value());
-                           s->ctx.set_active_cost_center(parse_uuid(e.target_value()));
-                           s->services.persist_active();
+                           s->ctx.tabs.set_active_cost_center(parse_uuid(e.target_value()));
                        })));
         });
 }
@@ -563,10 +544,10 @@ Node CostCentreSection(StatePtr s) {
 Node Footer(StatePtr s) {
     auto ctx = s->ctx;
     auto full_gift = [ctx] {
-        return ctx.active.cart.with([](const auto& c) { return is_full_gift_sale(c); });
+        return ctx.tabs.active().cart.with([](const auto& c) { return is_full_gift_sale(c); });
     };
     auto deferred_shown = [s, ctx] {
-        auto session = ctx.session.get();
+        auto session = ctx.session.cashier().get();
         if (!session || !session->allows_credit_payments || !total_of(ctx).is_positive()) return false;
         return !terms_required(ctx) || parse_uuid(s->term_choice.get()).has_value();
     };
@@ -621,12 +602,12 @@ Node Body(StatePtr s) {
     auto ctx = s->ctx;
     toolkit::Fn<Methods()> allowed_methods = [ctx] { return methods_of(ctx); };
     auto add_draft = [s] {
-        auto session = s->ctx.session.get_untracked();
+        auto session = s->ctx.session.cashier().get_untracked();
         Methods methods = session ? session->allowed_payment_methods : Methods{};
-        Decimal missing = untrack(
-            [&] { return positive_gap(total_of(s->ctx), paid_of(s->ctx.active.drafts.get_untracked())); });
-        s->ctx.add_draft(default_cash_draft(missing, methods));
-        s->services.persist_active();
+        Decimal missing = untrack([&] {
+            return positive_gap(total_of(s->ctx), paid_of(s->ctx.tabs.active().drafts.get_untracked()));
+        });
+        s->ctx.tabs.add_draft(default_cash_draft(missing, methods));
     };
     return Node::fragment({
         div(cls("flex items-center justify-between px-4 py-3 border-b border-slate-200"),
@@ -637,7 +618,9 @@ Node Body(StatePtr s) {
                    on("click", [s] { close_dialog(s); }), "×")),
         div(cls("flex-1 min-h-0 overflow-y-auto p-4 flex flex-col gap-4"),
             show(
-                [ctx] { return ctx.active.cart.with([](const auto& c) { return is_full_gift_sale(c); }); },
+                [ctx] {
+                    return ctx.tabs.active().cart.with([](const auto& c) { return is_full_gift_sale(c); });
+                },
                 [] {
                     return div(
                         cls("rounded-xl border border-violet-200 bg-violet-50 text-violet-900 p-3 text-sm"),
@@ -673,7 +656,7 @@ Node PaymentModalWith(PaymentModalServices services) {
     auto ctx = s->ctx;
     return show(
         [ctx] {
-            return ctx.active.tab.with(
+            return ctx.tabs.active().tab.with(
                 [](const std::optional<ParkedSale>& t) { return t.has_value() && t->payment_modal_open; });
         },
         [s] {

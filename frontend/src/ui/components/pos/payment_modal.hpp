@@ -105,11 +105,9 @@ std::string friendly_error(const PosError& error);
 struct PaymentModalServices {
     toolkit::Fn<Task<Result<application::checkout_service::CheckoutOutcomeView>>()> submit_active_tab;
     toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
-    // persist_active: stores the active tab in the background, its result ignored.
-    toolkit::Fn<void()> persist_active;
 };
 
-// page_payment_modal_services: the real checkout, credit request and tab store.
+// page_payment_modal_services: the real checkout and credit request.
 PaymentModalServices page_payment_modal_services();
 
 // PaymentModal: shown while the active tab's payment-dialog-open flag is set.

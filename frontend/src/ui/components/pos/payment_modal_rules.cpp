@@ -87,7 +87,7 @@ PaymentDraft default_cash_draft(const Decimal& amount, const Methods& methods) {
 
 void prepopulate_default_payment(const PosContext& ctx, const Decimal& amount, const Methods& methods) {
     if (!amount.is_positive()) return;
-    ctx.replace_drafts({default_cash_draft(amount, methods)});
+    ctx.tabs.replace_drafts({default_cash_draft(amount, methods)});
 }
 
 PaymentDraft credit_memo_draft(const CreditMemoSummary& memo, const Decimal& amount) {
@@ -124,7 +124,7 @@ tl::expected<void, std::string> apply_customer_credit(const PosContext& ctx,
     }
     Decimal rest = domain::credit_balance::cash_remainder_after_credit(balance, total);
     if (rest.is_positive()) drafts.push_back(default_cash_draft(rest, methods));
-    ctx.replace_drafts(std::move(drafts));
+    ctx.tabs.replace_drafts(std::move(drafts));
     return {};
 }
 
@@ -147,7 +147,7 @@ bool is_stale(const PaymentDraft& d, const std::optional<CustomerCreditBalance>&
 
 void strip_stale_saldo_favor_drafts(const PosContext& ctx,
                                     const std::optional<CustomerCreditBalance>& balance) {
-    auto tab = ctx.active_tab_untracked();
+    auto tab = ctx.tabs.active_tab_untracked();
     if (!tab) return;
     const auto& drafts = tab->payment_drafts;
     if (std::none_of(drafts.begin(), drafts.end(),
@@ -156,7 +156,7 @@ void strip_stale_saldo_favor_drafts(const PosContext& ctx,
     std::vector<PaymentDraft> kept;
     for (const auto& d : drafts)
         if (!is_saldo_favor_kind(d.method_kind)) kept.push_back(d);
-    ctx.replace_drafts(std::move(kept));
+    ctx.tabs.replace_drafts(std::move(kept));
 }
 
 bool tab_has_saldo_favor_draft(const ParkedSale& tab) {

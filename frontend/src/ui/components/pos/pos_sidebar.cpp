@@ -20,7 +20,8 @@ Node PosSidebar() {
     auto path = toolkit::router::current_path();
     auto visible = toolkit::reactive::create_memo([ctx] {
         std::vector<std::string> routes;
-        for (const auto& s : sections::visible_sections(ctx.session.get())) routes.emplace_back(s.route);
+        for (const auto& s : sections::visible_sections(ctx.session.cashier().get()))
+            routes.emplace_back(s.route);
         return routes;
     });
     return nav(

@@ -217,9 +217,9 @@ Node PaymentLine(PaymentDraft payment) {
 
 Node ReceiptBody(InvoiceSnapshot snapshot) {
     auto ctx = state::app_state::expect_pos_context();
-    auto tenant = ctx.tenant_info.get_untracked();
+    auto tenant = ctx.session.tenant_info().get_untracked();
     std::optional<std::string> cashier;
-    if (auto session = ctx.session.get_untracked(); session && !session->display_name.empty())
+    if (auto session = ctx.session.cashier().get_untracked(); session && !session->display_name.empty())
         cashier = session->display_name;
     const InvoiceSnapshot& s = snapshot;
 
@@ -293,8 +293,8 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& c
 
 Node ReceiptModal() {
     auto ctx = state::app_state::expect_pos_context();
-    toolkit::Fn<void()> close = [ctx] { ctx.receipt_snapshot.set(std::nullopt); };
-    return show([ctx] { return ctx.receipt_snapshot.get().has_value(); },
+    toolkit::Fn<void()> close = [ctx] { ctx.receipt.close(); };
+    return show([ctx] { return ctx.receipt.snapshot().get().has_value(); },
                 [ctx, close] {
                     DialogOptions options{
                         layers::dialog,
@@ -305,7 +305,7 @@ Node ReceiptModal() {
                     return modal(std::move(options), [ctx, close] {
                         // A new snapshot while the dialog is open replaces the receipt shown.
                         return dynamic([ctx, close] {
-                            auto snapshot = ctx.receipt_snapshot.get();
+                            auto snapshot = ctx.receipt.snapshot().get();
                             if (!snapshot) return Node::fragment({});
                             return receipt_panel(*snapshot, close);
                         });

@@ -18,8 +18,7 @@ std::string format_chip_opening(const core::DateTime& at) {
 }
 
 Node ShiftInfoChipCompact() {
-    auto ctx = state::app_state::expect_pos_context();
-    return ShiftInfoChipCompactWith(shift_poll::shift_poll_services(ctx));
+    return ShiftInfoChipCompactWith(shift_poll::shift_poll_services(application::app_env::expect_app_env()));
 }
 
 Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services) {
@@ -27,7 +26,7 @@ Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services) {
     shift_poll::ShiftBarValues values;
     shift_poll::spawn_shift_poll(ctx, std::move(services), values);
     return show(
-        [ctx] { return ctx.shift_state.get() == ShiftState::Open; },
+        [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
         [values] {
             return div(
                 cls("print:hidden shrink-0 px-3 py-1"),

@@ -45,16 +45,16 @@ bool may_see_pending(const std::optional<domain::auth::PosCashierIdentity>& sess
     return session && (session->allows_partial_payments || session->allows_credit_payments);
 }
 
-ShiftPollServices shift_poll_services(PosContext ctx) {
+ShiftPollServices shift_poll_services(const application::app_env::AppEnv& env) {
     return ShiftPollServices{
-        [store = ctx.shift_store] { return store->get_active(); },
-        [store = ctx.sale_store](core::Uuid shift_id) { return store->list_by_shift(shift_id); },
+        [store = env.shift_store] { return store->get_active(); },
+        [store = env.sale_store](core::Uuid shift_id) { return store->list_by_shift(shift_id); },
         [](core::Uuid shift_id) { return count_pending_invoices(shift_id); },
     };
 }
 
 Task<void> shift_poll_pass(PosContext ctx, ShiftPollServices services, ShiftBarValues values) {
-    if (ctx.shift_state.get_untracked() != ShiftState::Open) {
+    if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
         clear(values);
         co_return;
     }
@@ -71,7 +71,7 @@ Task<void> shift_poll_pass(PosContext ctx, ShiftPollServices services, ShiftBarV
         values.sales.set(sales ? sales->size() : 0);
         values.shift.set(shift);
     });
-    if (!may_see_pending(ctx.session.get_untracked())) {
+    if (!may_see_pending(ctx.session.cashier().get_untracked())) {
         values.pending.set(0);
         co_return;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "application/app_env.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "infrastructure/storage/sale_store.hpp"
@@ -40,9 +41,9 @@ struct ShiftBarValues {
     toolkit::reactive::Signal<std::size_t> pending{std::size_t{0}};
 };
 
-// shift_poll_services: the context's shift and sale stores and the pending-payments request
-// of the application's environment (looked up only when the session may see that count).
-ShiftPollServices shift_poll_services(state::app_state::PosContext ctx);
+// shift_poll_services: the environment's shift and sale stores, and its pending-payments
+// request (looked up only when the session may see that count).
+ShiftPollServices shift_poll_services(const application::app_env::AppEnv& env);
 
 // shift_poll_pass: one reading of the three values.
 Task<void> shift_poll_pass(state::app_state::PosContext ctx, ShiftPollServices services,

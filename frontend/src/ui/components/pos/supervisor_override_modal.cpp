@@ -5,7 +5,6 @@
 #include <string>
 
 #include "application/app_env.hpp"
-#include "application/tabs_service.hpp"
 #include "core/text.hpp"
 #include "infrastructure/api/supervisor_api.hpp"
 #include "toolkit/async/task.hpp"
@@ -17,11 +16,13 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
+#include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::supervisor_override_modal {
 
 using namespace toolkit::dom;
 using application::app_env::AppEnv;
+using pages::sale_prompts::SalePrompts;
 using state::app_state::PosContext;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
@@ -46,28 +47,20 @@ struct Form {
     }
 };
 
-void persist_in_background(PosContext ctx) {
-    toolkit::async::spawn_local([ctx]() -> toolkit::async::Task<void> {
-        auto saving = application::tabs_service::TabsService::persist_active(ctx);
-        (void)co_await std::move(saving);
-    });
-}
-
 // apply_approval: the override goes on the active tab; the held-back discount, when still
 // pending, goes on its line.
-void apply_approval(const PosContext& ctx,
+void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
                     const infrastructure::api::supervisor_api::SupervisorApproval& ok) {
-    ctx.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
-    if (auto request = ctx.pending_discount.get_untracked()) {
-        ctx.set_line_discount(request->line_id, request->value, request->kind);
-        ctx.maybe_prompt_gift_iva_after_discount(request->line_id);
-        ctx.line_editor_line.set(std::nullopt);
+    ctx.tabs.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
+    if (auto request = prompts.pending_discount().get_untracked()) {
+        ctx.tabs.set_line_discount(request->line_id, request->value, request->kind);
+        prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), request->line_id);
+        prompts.close_line_editor();
     }
-    ctx.pending_discount.set(std::nullopt);
-    persist_in_background(ctx);
+    prompts.drop_pending_discount();
 }
 
-void submit(AppEnv env, Form state, std::shared_ptr<bool> alive) {
+void submit(AppEnv env, SalePrompts prompts, Form state, std::shared_ptr<bool> alive) {
     if (state.busy.get_untracked()) return;
     std::string username(core::text::trim(state.username.get_untracked()));
     std::string password = state.password.get_untracked();
@@ -77,11 +70,12 @@ void submit(AppEnv env, Form state, std::shared_ptr<bool> alive) {
     }
     state.busy.set(true);
     state.error.set(std::nullopt);
-    toolkit::async::spawn_local([env, state, alive, username, password]() -> toolkit::async::Task<void> {
+    toolkit::async::spawn_local([env, prompts, state, alive, username,
+                                 password]() -> toolkit::async::Task<void> {
         auto verifying = infrastructure::api::supervisor_api::verify_supervisor(env.api, username, password);
         auto verified = co_await std::move(verifying);
         // The authorisation belongs to the tab, so it is applied even if the dialog went away.
-        if (verified) apply_approval(env.ctx, *verified);
+        if (verified) apply_approval(env.ctx, prompts, *verified);
         if (!*alive) co_return;
         if (verified) {
             state.reset();
@@ -95,14 +89,15 @@ void submit(AppEnv env, Form state, std::shared_ptr<bool> alive) {
     });
 }
 
-Node credentials_form(AppEnv env, Form state, std::shared_ptr<bool> alive, toolkit::Fn<void()> close) {
+Node credentials_form(AppEnv env, SalePrompts prompts, Form state, std::shared_ptr<bool> alive,
+                      toolkit::Fn<void()> close) {
     auto busy = [state] { return state.busy.get(); };
     return form(
         cls("flex flex-col gap-3"),
         on("submit",
-           [env, state, alive](Event& e) {
+           [env, prompts, state, alive](Event& e) {
                e.prevent_default();
-               submit(env, state, alive);
+               submit(env, prompts, state, alive);
            }),
         label(cls("flex flex-col gap-1"), span(cls("text-sm font-medium text-slate-700"), "Usuario"),
               input(attr("type", "text"), attr("name", "username"), attr("autocomplete", "off"),
@@ -128,23 +123,23 @@ Node credentials_form(AppEnv env, Form state, std::shared_ptr<bool> alive, toolk
 
 Node SupervisorOverrideModal() {
     auto env = application::app_env::expect_app_env();
-    auto ctx = env.ctx;
+    auto prompts = pages::sale_prompts::expect_sale_prompts();
     Form state;
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto close = [ctx, state] {
-        ctx.pending_discount.set(std::nullopt);
+    auto close = [prompts, state] {
+        prompts.drop_pending_discount();
         state.reset();
     };
     return show(
-        [ctx] { return ctx.pending_discount.get().has_value(); },
-        [env, ctx, state, alive, close] {
+        [prompts] { return prompts.pending_discount().get().has_value(); },
+        [env, prompts, state, alive, close] {
             DialogOptions options{layers::dialog,
                                   "bg-black/40 flex items-end justify-center md:items-center print:hidden",
                                   "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 "
                                   "flex flex-col gap-4 outline-none",
                                   "Necesita supervisor", close};
-            return modal(std::move(options), [env, ctx, state, alive, close] {
+            return modal(std::move(options), [env, prompts, state, alive, close] {
                 return Node::fragment({
                     div(cls("flex items-start justify-between gap-3"),
                         h2(cls("text-lg font-semibold text-slate-900"), "Necesita supervisor"),
@@ -153,13 +148,13 @@ Node SupervisorOverrideModal() {
                                    "leading-none"),
                                on("click", [close] { close(); }), "×")),
                     p(cls("text-sm text-slate-600"),
-                      [ctx] {
-                          auto request = ctx.pending_discount.get();
+                      [prompts] {
+                          auto request = prompts.pending_discount().get();
                           std::string max = request ? request->max_percent.to_string() : std::string();
                           return "El descuento supera el tope del método (" + max +
                                  "%). Ingrese credenciales de un supervisor con el permiso correspondiente.";
                       }),
-                    credentials_form(env, state, alive, close),
+                    credentials_form(env, prompts, state, alive, close),
                 });
             });
         });

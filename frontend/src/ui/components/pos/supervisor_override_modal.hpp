@@ -1,6 +1,6 @@
 // supervisor_override_modal: asks a supervisor's credentials when a discount goes above the
 // payment method's limit, checks them with the server and then applies the discount that
-// was held back. It opens itself from the context's pending discount request.
+// was held back. It opens itself from the sale screen's pending discount request.
 #pragma once
 
 #include "toolkit/dom/node.hpp"

@@ -16,8 +16,8 @@
 namespace quillmark_ui::ui::components::pos::sync_indicator {
 
 using namespace toolkit::dom;
-using state::app_state::AuthStatus;
-using state::app_state::SyncStatus;
+using state::session_state::AuthStatus;
+using state::session_state::SyncStatus;
 
 PillLook pill_look(const SyncStatus& status) {
     if (status.failed > 0) return {PillTone::Failed, fmt::format("{} fallidas", status.failed)};
@@ -32,7 +32,8 @@ Node SyncIndicator() {
 Node SyncIndicatorWith(SyncQueueServices services) {
     auto ctx = state::app_state::expect_pos_context();
     toolkit::reactive::Signal<bool> queue_open{false};
-    auto tone = toolkit::reactive::create_memo([ctx] { return pill_look(ctx.sync_status.get()).tone; });
+    auto tone =
+        toolkit::reactive::create_memo([ctx] { return pill_look(ctx.session.sync_status().get()).tone; });
     auto is = [tone](PillTone t) { return [tone, t] { return tone.get() == t; }; };
     return span(
         cls("inline-flex shrink-0"),
@@ -51,9 +52,9 @@ Node SyncIndicatorWith(SyncQueueServices services) {
                span(cls("h-2 w-2 rounded-full"), class_if("bg-rose-500", is(PillTone::Failed)),
                     class_if("bg-amber-500", is(PillTone::Pending)),
                     class_if("bg-emerald-500", is(PillTone::Synced)), attr("aria-hidden", "true")),
-               span([ctx] { return pill_look(ctx.sync_status.get()).text; })),
+               span([ctx] { return pill_look(ctx.session.sync_status().get()).text; })),
         sync_queue_modal::SyncQueueModalWith(std::move(services), {queue_open}),
-        show([ctx] { return ctx.auth_status.get() == AuthStatus::Expired; },
+        show([ctx] { return ctx.session.auth_status().get() == AuthStatus::Expired; },
              [] {
                  return session_expired_modal::SessionExpiredModal({[] { toolkit::router::navigate("/"); }});
              }));

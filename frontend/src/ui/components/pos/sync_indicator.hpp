@@ -18,7 +18,7 @@ struct PillLook {
 
 // pill_look: "{} fallidas" with failed sales, else "{} pendientes" with pending ones, else
 // "Sincronizado".
-PillLook pill_look(const state::app_state::SyncStatus& status);
+PillLook pill_look(const state::session_state::SyncStatus& status);
 
 toolkit::dom::Node SyncIndicator();
 toolkit::dom::Node SyncIndicatorWith(SyncQueueServices services);

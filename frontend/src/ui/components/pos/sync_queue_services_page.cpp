@@ -11,7 +11,7 @@ using application::sync_service::SyncService;
 
 SyncQueueServices sync_queue_services() {
     return SyncQueueServices{
-        [] { return expect_app_env().ctx.shift_store->get_active(); },
+        [] { return expect_app_env().shift_store->get_active(); },
         [](core::Uuid shift_id) { return SyncService::list_queue_for_shift(expect_app_env(), shift_id); },
         [] { return SyncService::refresh_status(expect_app_env()); },
         [](core::Uuid local_id) { return SyncService::retry_one(expect_app_env(), local_id); },

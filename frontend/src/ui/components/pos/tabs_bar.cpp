@@ -12,11 +12,11 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
-#include "ui/components/pos/persist_in_background.hpp"
 
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
 using namespace toolkit::dom;
+using application::app_env::AppEnv;
 using application::tabs_service::TabsService;
 using core::Uuid;
 using state::app_state::PosContext;
@@ -28,29 +28,29 @@ namespace {
 // held: a sale, an order or a layaway is being made from a tab; until it is answered the
 // tabs are not switched, opened or closed, so its answer finds the tab it was made from.
 bool held(const PosContext& ctx) {
-    return ctx.checkout_tab_id.get_untracked().has_value();
+    return ctx.tabs.checkout_tab_id().get_untracked().has_value();
 }
 
 // The tab operations need the open shift; without one (or when it cannot be read) they do
 // nothing, and their failures are not shown.
-void close_in_background(PosContext ctx, Uuid tab_id) {
-    if (held(ctx)) return;
-    toolkit::async::spawn_local([ctx, tab_id]() -> Task<void> {
-        auto reading = ctx.shift_store->get_active();
+void close_in_background(AppEnv env, Uuid tab_id) {
+    if (held(env.ctx)) return;
+    toolkit::async::spawn_local([env, tab_id]() -> Task<void> {
+        auto reading = env.shift_store->get_active();
         auto shift = co_await std::move(reading);
         if (!shift || !*shift) co_return;
-        auto closing = TabsService::close_tab(ctx, tab_id, (*shift)->id);
+        auto closing = TabsService::close_tab(env, tab_id, (*shift)->id);
         (void)co_await std::move(closing);
     });
 }
 
-void open_in_background(PosContext ctx) {
-    if (held(ctx)) return;
-    toolkit::async::spawn_local([ctx]() -> Task<void> {
-        auto reading = ctx.shift_store->get_active();
+void open_in_background(AppEnv env) {
+    if (held(env.ctx)) return;
+    toolkit::async::spawn_local([env]() -> Task<void> {
+        auto reading = env.shift_store->get_active();
         auto shift = co_await std::move(reading);
         if (!shift || !*shift) co_return;
-        auto opening = TabsService::open_new_tab(ctx, (*shift)->id);
+        auto opening = TabsService::open_new_tab(env, (*shift)->id);
         (void)co_await std::move(opening);
     });
 }
@@ -61,15 +61,14 @@ std::string chip_figures(const domain::cart::PosCart& cart) {
            (totals ? core::money::format_cop_columbia(totals->total) : std::string("—"));
 }
 
-Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
+Node rename_field(AppEnv env, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
     auto typed = toolkit::reactive::create_signal(std::move(current));
     // Only the first of Enter, Escape and leaving the field counts: the field goes away
     // with the rename mode, and a late blur must not store anything.
-    auto commit = [ctx, editing_id, id, typed] {
+    auto commit = [env, editing_id, id, typed] {
         if (editing_id.get_untracked() != id) return;
         std::string label(core::text::trim(typed.get_untracked()));
-        if (!label.empty() && ctx.rename_tab(id, std::move(label)))
-            persist_in_background::persist_tab_in_background(ctx, id);
+        if (!label.empty()) env.ctx.tabs.rename_tab(id, std::move(label));
         editing_id.set(std::nullopt);
     };
     return input(attr("type", "text"), attr("aria-label", "Nombre de la cuenta"),
@@ -97,12 +96,13 @@ long long tab_item_count(const domain::cart::PosCart& cart) {
 }
 
 Node TabChip(TabChipProps props) {
-    auto ctx = props.ctx;
+    auto env = props.env;
+    auto ctx = env.ctx;
     auto editing_id = props.editing_id;
     const Uuid id = props.tab.id;
     const bool has_products = !props.tab.cart.lines.empty();
     auto asking = toolkit::reactive::create_signal(false);
-    auto active = [ctx, id] { return ctx.active_tab_id.get() == id; };
+    auto active = [ctx, id] { return ctx.tabs.active_id().get() == id; };
     return div(
         cls("group relative shrink-0 flex items-center gap-2 rounded-lg border px-3 py-1.5 cursor-pointer "
             "select-none"),
@@ -110,10 +110,10 @@ Node TabChip(TabChipProps props) {
         class_if("border-slate-200", [active] { return !active(); }),
         class_if("bg-white", [active] { return !active(); }), attr("role", "button"),
         attr("aria-disabled",
-             [ctx] { return std::string(ctx.checkout_tab_id.get().has_value() ? "true" : "false"); }),
+             [ctx] { return std::string(ctx.tabs.checkout_tab_id().get().has_value() ? "true" : "false"); }),
         on("click",
            [ctx, id] {
-               if (!held(ctx)) TabsService::switch_to(ctx, id);
+               if (!held(ctx)) ctx.tabs.activate(id);
            }),
         on("dblclick",
            [editing_id, id](Event& e) {
@@ -122,8 +122,8 @@ Node TabChip(TabChipProps props) {
            }),
         div(cls("flex flex-col leading-tight"),
             show([editing_id, id] { return editing_id.get() == id; },
-                 [ctx, editing_id, id, label = props.tab.label] {
-                     return rename_field(ctx, editing_id, id, label);
+                 [env, editing_id, id, label = props.tab.label] {
+                     return rename_field(env, editing_id, id, label);
                  },
                  [label = props.tab.label] {
                      return span(
@@ -135,15 +135,15 @@ Node TabChip(TabChipProps props) {
             attr("type", "button"), attr("title", "Cerrar cuenta"),
             cls("w-6 h-6 rounded-full text-xs text-slate-500 hover:bg-rose-100 hover:text-rose-700 opacity-0 "
                 "group-hover:opacity-100 focus:opacity-100"),
-            attr("disabled", [ctx] { return ctx.checkout_tab_id.get().has_value(); }),
+            attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
             on("click",
-               [ctx, id, has_products, asking](Event& e) {
+               [env, id, has_products, asking](Event& e) {
                    e.stop_propagation();
-                   if (held(ctx)) return;
+                   if (held(env.ctx)) return;
                    if (has_products)
                        asking.set(true);
                    else
-                       close_in_background(ctx, id);
+                       close_in_background(env, id);
                }),
             on("dblclick", [](Event& e) { e.stop_propagation(); }), "✕"),
         confirm_action_modal::ConfirmActionModal({
@@ -153,33 +153,34 @@ Node TabChip(TabChipProps props) {
             [] { return std::string("Cerrar"); },
             [] { return std::string("Cancelar"); },
             [] { return false; },
-            [ctx, id, asking] {
+            [env, id, asking] {
                 asking.set(false);
-                close_in_background(ctx, id);
+                close_in_background(env, id);
             },
             [asking] { asking.set(false); },
         }));
 }
 
 Node TabsBar() {
-    auto ctx = state::app_state::expect_pos_context();
+    auto env = application::app_env::expect_app_env();
+    auto ctx = env.ctx;
     auto editing_id = toolkit::reactive::create_signal(std::optional<Uuid>());
     return div(
         cls("flex items-center gap-2 overflow-x-auto py-1"),
-        for_each([ctx] { return ctx.tabs.get(); },
-                 [](const infrastructure::storage::parked_store::ParkedSale& t) { return t.id; },
-                 [ctx, editing_id](
-                     toolkit::reactive::ReadSignal<infrastructure::storage::parked_store::ParkedSale> tab,
+        for_each([ctx] { return ctx.tabs.all().get(); },
+                 [](const infrastructure::storage::parked_sale::ParkedSale& t) { return t.id; },
+                 [env, editing_id](
+                     toolkit::reactive::ReadSignal<infrastructure::storage::parked_sale::ParkedSale> tab,
                      toolkit::reactive::ReadSignal<std::size_t>) {
                      // The chip is drawn from the tab as it is now.
-                     return dynamic([ctx, editing_id, tab] { return TabChip({tab.get(), editing_id, ctx}); });
+                     return dynamic([env, editing_id, tab] { return TabChip({tab.get(), editing_id, env}); });
                  }),
         button(
             attr("type", "button"), attr("title", "Abrir nueva cuenta"),
             cls("shrink-0 rounded-lg border border-dashed border-slate-300 px-3 py-2 text-sm text-slate-600 "
                 "hover:bg-slate-50 whitespace-nowrap disabled:opacity-50"),
-            attr("disabled", [ctx] { return ctx.checkout_tab_id.get().has_value(); }),
-            on("click", [ctx] { open_in_background(ctx); }), "+ Nueva cuenta"));
+            attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
+            on("click", [env] { open_in_background(env); }), "+ Nueva cuenta"));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::tabs_bar

@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "application/app_env.hpp"
 #include "core/uuid.hpp"
-#include "infrastructure/storage/parked_store.hpp"
-#include "state/app_state.hpp"
+#include "infrastructure/storage/parked_sale.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
 
@@ -15,9 +15,9 @@ namespace quillmark_ui::ui::components::pos::tabs_bar {
 // TabChipProps: `editing_id` is the bar's rename cell, shared by every chip, so at most
 // one chip is in rename mode.
 struct TabChipProps {
-    infrastructure::storage::parked_store::ParkedSale tab;
+    infrastructure::storage::parked_sale::ParkedSale tab;
     toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
-    state::app_state::PosContext ctx;
+    application::app_env::AppEnv env;
 };
 
 // tab_item_count: the quantities of the cart's lines truncated to whole numbers, summed;

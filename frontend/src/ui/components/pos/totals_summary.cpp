@@ -20,7 +20,7 @@ Node TotalsSummary(TotalsSummaryProps props) {
     auto ctx = state::app_state::expect_pos_context();
     // A cart whose sums do not fit the decimal type shows dashes, never a wrong total.
     auto totals = toolkit::reactive::create_memo([ctx]() -> std::optional<CartTotals> {
-        auto t = ctx.active_cart().totals();
+        auto t = ctx.tabs.active_cart().totals();
         if (!t) return std::nullopt;
         return *t;
     });

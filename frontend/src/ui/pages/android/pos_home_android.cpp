@@ -55,7 +55,7 @@ using CompactPtr = std::shared_ptr<Compact>;
 
 void show_cart(const PosHomeModelPtr& m) {
     m->visible_panel.set(MobileTab::Cart);
-    if (!m->ctx.has_selected_customer_untracked())
+    if (!m->ctx.tabs.has_selected_customer_untracked())
         pos_actions::trigger_customer_required_alert(m->primary,
                                                      "Selecciona un cliente en el carrito antes de cobrar.");
 }
@@ -63,7 +63,7 @@ void show_cart(const PosHomeModelPtr& m) {
 void publish(const CompactPtr& c) {
     c->publish_confirm_open.set(false);
     auto m = c->m;
-    auto lines = m->ctx.active_cart().lines;
+    auto lines = m->ctx.tabs.active_cart().lines;
     auto label = pos_actions::active_customer_label(m->ctx);
     pos_actions::run_publish_order(m->screen, m->primary, [c, lines, label](const OrderOutcomeView& outcome) {
         *c->pending_print = PendingOrderPrint{outcome, lines, label};
@@ -81,8 +81,8 @@ void print_order(const CompactPtr& c) {
         auto resolving = m->services.resolve_shift();
         auto shift = co_await std::move(resolving);
         if (!shift) co_return;  // no open shift: no voucher
-        m->ctx.receipt_snapshot.set(application::invoice_print_service::snapshot_from_published_order(
-            m->ctx.session, shift->id, pending.outcome, pending.customer_label, pending.lines));
+        m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
+            m->ctx.session.cashier(), shift->id, pending.outcome, pending.customer_label, pending.lines));
     });
 }
 

@@ -49,7 +49,7 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
                             [m, signals] { (void)pos_actions::apply_consumidor_final(*m->screen, signals); }),
                          "Usar Consumidor final"));
              }),
-        show([ctx] { return ctx.active.cart.with([](const auto& c) { return c.lines.empty(); }); },
+        show([ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); },
              [] {
                  return div(cls("py-8 text-center text-slate-500"),
                             p(cls("font-medium"), "El carrito está vacío"),
@@ -58,7 +58,7 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
              [ctx] {
                  return dynamic([ctx] {
                      std::vector<Node> rows;
-                     for (auto& line : ctx.active_cart().lines)
+                     for (auto& line : ctx.tabs.active_cart().lines)
                          rows.push_back(cart_item_row::CartItemRow(line));
                      return div(cls("flex flex-col gap-2"), std::move(rows));
                  });

@@ -14,15 +14,15 @@
 #include "infrastructure/storage/parked_store.hpp"
 #include "infrastructure/task.hpp"
 
-namespace quillmark_ui::application::parked_writes {
+namespace quillmark_ui::infrastructure::storage::parked_writes {
 
 using core::Result;
 using core::Uuid;
 using infrastructure::Task;
-using infrastructure::storage::parked_store::ParkedSale;
-using infrastructure::storage::parked_store::ParkedStore;
+using parked_store::ParkedSale;
+using parked_store::ParkedStore;
 
 Task<Result<void>> upsert(std::shared_ptr<ParkedStore> store, ParkedSale tab);
 Task<Result<void>> remove(std::shared_ptr<ParkedStore> store, Uuid id);
 
-}  // namespace quillmark_ui::application::parked_writes
+}  // namespace quillmark_ui::infrastructure::storage::parked_writes

@@ -1,4 +1,4 @@
-#include "application/parked_writes.hpp"
+#include "infrastructure/storage/parked_writes.hpp"
 #include "toolkit/fn.hpp"
 
 #include <deque>
@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <utility>
 
-namespace quillmark_ui::application::parked_writes {
+namespace quillmark_ui::infrastructure::storage::parked_writes {
 
 namespace coro = toolkit::async::coro;
-using infrastructure::task::Detached;
+using task::Detached;
 
 namespace {
 
@@ -110,4 +110,4 @@ Task<Result<void>> remove(std::shared_ptr<ParkedStore> store, Uuid id) {
     return enqueue(key, [store = std::move(store), id] { return store->remove(id); });
 }
 
-}  // namespace quillmark_ui::application::parked_writes
+}  // namespace quillmark_ui::infrastructure::storage::parked_writes

@@ -1,0 +1,46 @@
+// catalog_state: the product catalogue the sale screen sells from, and the error of its
+// last load.
+// Invariant: the list is never null (an empty list until a load, and after a failed one).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/product.hpp"
+#include "toolkit/reactive/signal.hpp"
+
+namespace quillmark_ui::state::tabs_state {
+class TabsState;
+}
+
+namespace quillmark_ui::state::catalog_state {
+
+using domain::product::CatalogList;
+using domain::product::CatalogProduct;
+using toolkit::reactive::ReadSignal;
+using toolkit::reactive::Signal;
+
+// CatalogState: a handle; copies share the cells, so the mutators are const.
+class CatalogState {
+public:
+    ReadSignal<CatalogList> products() const { return ReadSignal(products_); }
+    ReadSignal<std::optional<std::string>> error() const { return ReadSignal(error_); }
+
+    // apply_catalog_products: a load that succeeded: the lines of every open tab take the
+    // products' new data (not stored: the tabs are read again at the next load), then the
+    // list is replaced and the error cleared.
+    void apply_catalog_products(std::vector<CatalogProduct> products,
+                                const tabs_state::TabsState& tabs) const;
+    // replace_products: the list alone, as the shell's refresh loads it; the tabs and the
+    // error stay as they are.
+    void replace_products(std::vector<CatalogProduct> products) const;
+    // fail_load: a load that failed: its error, and an empty list.
+    void fail_load(std::string error) const;
+
+private:
+    Signal<CatalogList> products_{domain::product::make_catalog_list()};
+    Signal<std::optional<std::string>> error_{std::nullopt};
+};
+
+}  // namespace quillmark_ui::state::catalog_state
