@@ -27,6 +27,8 @@ struct Text {
 
     // node: the text node (bound when a closure is given).
     toolkit::dom::Node node() const;
+    // get: the text now (tracked when bound).
+    std::string get() const { return bound ? bound() : fixed; }
     bool empty() const { return !bound && fixed.empty(); }
 
     std::string fixed;

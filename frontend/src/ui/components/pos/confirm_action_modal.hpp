@@ -2,21 +2,21 @@
 // itself: the caller owns `is_open` and changes it from its callbacks.
 #pragma once
 
-#include <string>
-
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::confirm_action_modal {
 
-// ConfirmActionModalProps: the flags and texts are read reactively (a closure over cells).
+// ConfirmActionModalProps: the flags and texts are read reactively (closures over cells);
+// fill them by name.
 struct ConfirmActionModalProps {
     toolkit::Fn<bool()> is_open;
-    toolkit::Fn<std::string()> title;
-    toolkit::Fn<std::string()> body;  // line breaks are kept
-    toolkit::Fn<std::string()> confirm_label;
-    toolkit::Fn<std::string()> cancel_label;  // empty: "Cancelar"
-    toolkit::Fn<bool()> busy;                 // both buttons disabled while true
+    kit::Text title;
+    kit::Text body;  // line breaks are kept
+    kit::Text confirm_label;
+    kit::Text cancel_label = "Cancelar";
+    toolkit::Fn<bool()> busy = {};  // both buttons disabled while true; none: never busy
     toolkit::Fn<void()> on_confirm;
     toolkit::Fn<void()> on_cancel;  // also Escape, unless busy
 };
