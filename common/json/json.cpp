@@ -59,7 +59,8 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text, ElementSink each = nullptr, void* sink = nullptr)
+        : text_(text), each_(each), sink_(sink) {}
 
     tl::expected<Value, ParseError> run() {
         skip_ws();
@@ -323,7 +324,11 @@ private:
             skip_ws();
             Value item;
             if (!parse_value(item, depth)) return false;
-            items.push_back(std::move(item));
+            // Only the document's own array streams; arrays inside its elements are kept.
+            if (each_ && depth == 1)
+                each_(sink_, std::move(item));
+            else
+                items.push_back(std::move(item));
             skip_ws();
             if (at_end()) return set_error("EOF while parsing a list");
             if (peek() == ',') {
@@ -379,6 +384,8 @@ private:
     }
 
     std::string_view text_;
+    ElementSink each_;
+    void* sink_;
     std::size_t pos_ = 0;
     ParseError error_;
 };
@@ -387,6 +394,10 @@ private:
 
 tl::expected<Value, ParseError> parse(std::string_view text) {
     return Parser(text).run();
+}
+
+tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSink each, void* sink) {
+    return Parser(text, each, sink).run();
 }
 
 void write_string(std::string& out, std::string_view s) {

@@ -73,6 +73,16 @@ inline constexpr int max_depth = 128;
 // parse: the whole text as one JSON value.
 [[nodiscard]] tl::expected<Value, ParseError> parse(std::string_view text);
 
+// parse_elements: reads the text by the same rules as `parse`, but when the document is an
+// array, hands each element to `each` as soon as it is read and keeps none of them, so a
+// long list never holds its whole tree (a catalogue's tree is several times its text).
+// Answers the document itself when it is not an array, else an empty array; a syntax error
+// anywhere is the answer even after some elements were handed over.
+// `each(sink, element)` is called with the `sink` given.
+using ElementSink = void (*)(void* sink, Value&& element);
+[[nodiscard]] tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSink each,
+                                                             void* sink);
+
 // write: compact JSON text, members in their stored order.
 [[nodiscard]] std::string write(const Value& value);
 void write_to(std::string& out, const Value& value);

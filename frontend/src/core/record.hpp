@@ -335,12 +335,43 @@ void write_record(std::string& out, const R& record) {
     out += '}';
 }
 
-// from_json: parse the text and read a T (a record, a list of records, a decimal...).
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {
+    using item = T;
+};
+
+// from_json: parse the text and read a T (a record, a list of records, a decimal...). A list
+// is read one element at a time as the text is parsed, so it never holds the whole tree; the
+// answer is the one a whole parse gives: a syntax error first, then the first element that
+// does not read.
 template <class T>
 ReadResult<T> from_json(std::string_view text) {
-    auto parsed = common::json::parse(text);
-    if (!parsed) return tl::unexpected(parsed.error().message);
-    return Codec<T>::read(*parsed);
+    if constexpr (is_vector<T>::value) {
+        struct Sink {
+            T out;
+            std::optional<std::string> refused;
+            static void take(void* self, Value&& element) {
+                auto& s = *static_cast<Sink*>(self);
+                if (s.refused) return;
+                auto r = Codec<typename is_vector<T>::item>::read(element);
+                if (r)
+                    s.out.push_back(std::move(*r));
+                else
+                    s.refused = std::move(r).error();
+            }
+        } sink;
+        auto parsed = common::json::parse_elements(text, &Sink::take, &sink);
+        if (!parsed) return tl::unexpected(parsed.error().message);
+        if (!parsed->is_array()) return Codec<T>::read(*parsed);
+        if (sink.refused) return tl::unexpected(std::move(*sink.refused));
+        return std::move(sink.out);
+    } else {
+        auto parsed = common::json::parse(text);
+        if (!parsed) return tl::unexpected(parsed.error().message);
+        return Codec<T>::read(*parsed);
+    }
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/record.hpp"
 
@@ -70,6 +71,42 @@ TEST(RecordKitMap, LaterKeyReplacesEarlierAndWritesInKeyOrder) {
     EXPECT_FALSE(record::from_json<Probe>(R"({"m":{"a":1}})"));
     EXPECT_FALSE(record::from_json<Probe>(R"({"m":["a"]})"));
     EXPECT_FALSE(record::from_json<Probe>(R"({"m":null})"));
+}
+
+struct Item {
+    int id = 0;
+    std::string name;
+
+    static constexpr auto fields() {
+        using namespace record;
+        return std::tuple{required("id", &Item::id), defaulted("name", &Item::name)};
+    }
+};
+
+// A list is read element by element while it is parsed; what it answers is what reading
+// the whole tree answers: the list, a syntax error before a refused element, the first
+// refused element, or the document that is not a list.
+TEST(RecordKitList, ReadAsParsedAnswersAsTheWholeTree) {
+    const char* texts[] = {
+        R"([{"id":1,"name":"Pan"},{"id":2,"tags":[1,[2]]}])",
+        "[]",
+        R"([{"id":1},{"id":"x"},{"name":1}])",
+        R"([{"id":1},{"id":"x"},tru])",
+        R"([{"id":1},{"id":2})",
+        R"({"id":1})",
+        "null",
+    };
+    for (const char* text : texts) {
+        auto streamed = record::from_json<std::vector<Item>>(text);
+        auto tree = common::json::parse(text);
+        auto whole = tree ? record::Codec<std::vector<Item>>::read(*tree)
+                          : record::ReadResult<std::vector<Item>>(tl::unexpected(tree.error().message));
+        ASSERT_EQ(streamed.has_value(), whole.has_value()) << text;
+        if (whole)
+            EXPECT_EQ(record::to_json(*streamed), record::to_json(*whole)) << text;
+        else
+            EXPECT_EQ(streamed.error(), whole.error()) << text;
+    }
 }
 
 }  // namespace

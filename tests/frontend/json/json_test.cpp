@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/json/json.hpp"
 
@@ -207,6 +208,47 @@ TEST(JsonDescribe, NamesKindAndContent) {
     for (const auto& c : cases) EXPECT_EQ(json::describe(*json::parse(c.text)), c.described) << c.text;
 }
 
+// A streamed list hands over each top-level element as written and keeps none; anything
+// else reads as a whole parse does, errors included.
+TEST(JsonStreaming, HandsOverTopLevelElementsAndAnswersAsAWholeParse) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {R"([1,[2,[3]],{"a":[4]},"x"])", {"1", "[2,[3]]", R"({"a":[4]})", R"("x")"}},
+        {"[]", {}},
+        {R"({"a":[1,2]})", {}},
+        {"7", {}},
+        {"[1,2,tru]", {"1", "2"}},
+        {"[1,2", {"1", "2"}},
+        {"[1] 2", {"1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> handed;
+        auto streamed = json::parse_elements(
+            c.text,
+            +[](void* sink, json::Value&& element) {
+                static_cast<std::vector<std::string>*>(sink)->push_back(json::write(element));
+            },
+            &handed);
+        auto whole = json::parse(c.text);
+        EXPECT_EQ(handed, c.handed) << c.text;
+        ASSERT_EQ(streamed.has_value(), whole.has_value()) << c.text;
+        if (!whole) {
+            EXPECT_EQ(streamed.error().message, whole.error().message) << c.text;
+            EXPECT_EQ(streamed.error().column, whole.error().column) << c.text;
+        } else if (whole->is_array()) {
+            EXPECT_EQ(json::write(*streamed), "[]") << c.text;
+        } else {
+            EXPECT_EQ(json::write(*streamed), json::write(*whole)) << c.text;
+        }
+    }
+    std::string deep = "[" + std::string(json::max_depth, '[') + std::string(json::max_depth, ']') + "]";
+    EXPECT_FALSE(json::parse_elements(
+                     deep, +[](void*, json::Value&&) {}, nullptr)
+                     .has_value());
+}
 }  // namespace
 
 }  // namespace json_test
