@@ -18,15 +18,17 @@ DateTime now_of(const ApiEnv& api) {
 }
 
 // settle: what a catalogue answer leaves in the cache and answers to the caller.
-Task<Result<std::vector<CatalogProduct>>> settle(std::shared_ptr<CatalogStore> store,
-                                                 Result<catalog_api::CatalogFetch> fetched,
-                                                 bool cache_has_products) {
+Task<Result<domain::product::CatalogList>> settle(std::shared_ptr<CatalogStore> store,
+                                                  Result<catalog_api::CatalogFetch> fetched,
+                                                  bool cache_has_products) {
     if (fetched) {
         if (auto* fresh = std::get_if<catalog_api::Fetched>(&*fetched)) {
-            auto replacing = store->replace(fresh->products, fresh->etag);
+            // The cache and the screens share the one list.
+            auto products = domain::product::make_catalog_list(std::move(fresh->products));
+            auto replacing = store->replace(products, fresh->etag);
             auto replaced = co_await std::move(replacing);
             if (!replaced) co_return tl::unexpected(std::move(replaced).error());
-            co_return std::move(fresh->products);
+            co_return products;
         }
         auto touching = store->touch();
         (void)co_await std::move(touching);
@@ -40,8 +42,8 @@ Task<Result<std::vector<CatalogProduct>>> settle(std::shared_ptr<CatalogStore> s
 
 }  // namespace
 
-Task<Result<std::vector<CatalogProduct>>> CatalogService::load_or_seed(ApiEnv api,
-                                                                       std::shared_ptr<CatalogStore> store) {
+Task<Result<domain::product::CatalogList>> CatalogService::load_or_seed(ApiEnv api,
+                                                                        std::shared_ptr<CatalogStore> store) {
     auto reading_meta = store->meta();
     auto meta_read = co_await std::move(reading_meta);
     infrastructure::storage::catalog_store::CatalogMeta meta = meta_read ? *meta_read : decltype(meta){};
@@ -52,7 +54,7 @@ Task<Result<std::vector<CatalogProduct>>> CatalogService::load_or_seed(ApiEnv ap
         auto cached = co_await std::move(reading);
         if (!cached) co_return tl::unexpected(std::move(cached).error());
         // A cache that lost products is downloaded again in full.
-        if (static_cast<std::int64_t>(cached->size()) != meta.count) etag.reset();
+        if (static_cast<std::int64_t>((*cached)->size()) != meta.count) etag.reset();
     }
     auto fetching = catalog_api::fetch_catalog(api, std::move(etag));
     auto fetched = co_await std::move(fetching);
@@ -60,8 +62,8 @@ Task<Result<std::vector<CatalogProduct>>> CatalogService::load_or_seed(ApiEnv ap
     co_return co_await std::move(settling);
 }
 
-Task<Result<std::vector<CatalogProduct>>> CatalogService::force_refresh(ApiEnv api,
-                                                                        std::shared_ptr<CatalogStore> store) {
+Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(
+    ApiEnv api, std::shared_ptr<CatalogStore> store) {
     auto fetching = catalog_api::fetch_catalog_forced(api);
     auto fetched = co_await std::move(fetching);
     bool cache_has_products = false;

@@ -64,11 +64,11 @@ struct ShownProducts {
 struct CatalogService {
     // load_or_seed: the cache, revalidated with its tag (none when the fresh cache reads back
     // fewer products than it counts); server errors fall back to a non-empty cache.
-    static Task<Result<std::vector<CatalogProduct>>> load_or_seed(ApiEnv api,
-                                                                  std::shared_ptr<CatalogStore> store);
-    // force_refresh: a download past every cache; errors fall back to a non-empty cache.
-    static Task<Result<std::vector<CatalogProduct>>> force_refresh(ApiEnv api,
+    static Task<Result<domain::product::CatalogList>> load_or_seed(ApiEnv api,
                                                                    std::shared_ptr<CatalogStore> store);
+    // force_refresh: a download past every cache; errors fall back to a non-empty cache.
+    static Task<Result<domain::product::CatalogList>> force_refresh(ApiEnv api,
+                                                                    std::shared_ptr<CatalogStore> store);
 
     // filter: products whose name, SKU, barcode or an attribute key or value contains the
     // trimmed, lower-cased search text; all of them for a blank one.

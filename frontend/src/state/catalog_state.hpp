@@ -30,10 +30,12 @@ public:
     // apply_catalog_products: a load that succeeded: the lines of every open tab take the
     // products' new data (not stored: the tabs are read again at the next load), then the
     // list is replaced and the error cleared.
+    void apply_catalog_products(CatalogList products, const tabs_state::TabsState& tabs) const;
     void apply_catalog_products(std::vector<CatalogProduct> products,
                                 const tabs_state::TabsState& tabs) const;
     // replace_products: the list alone, as the shell's refresh loads it; the tabs and the
     // error stay as they are.
+    void replace_products(CatalogList products) const;
     void replace_products(std::vector<CatalogProduct> products) const;
     // fail_load: a load that failed: its error, and an empty list.
     void fail_load(std::string error) const;

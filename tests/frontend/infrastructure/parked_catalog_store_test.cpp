@@ -18,6 +18,7 @@ using quillmark_ui::core::DateTime;
 using quillmark_ui::core::PosError;
 namespace parked = quillmark_ui::infrastructure::storage::parked_store;
 namespace catalog = quillmark_ui::infrastructure::storage::catalog_store;
+using quillmark_ui::domain::product::make_catalog_list;
 using Kind = payment::PaymentMethodKind;
 
 const Uuid kShift = uuid("22222222-2222-4222-8222-222222222222");
@@ -186,22 +187,29 @@ TEST(CatalogStore, MemoryCache) {
     b.name = "Arroz";
     auto b2 = b;
     b2.name = "Arroz 1 kg";
-    ASSERT_TRUE(run_now(store.replace({a, b, b2}, std::string("\"v1\""))));
+    ASSERT_TRUE(run_now(store.replace(make_catalog_list({a, b, b2}), std::string("\"v1\""))));
     auto meta = *run_now(store.meta());
     EXPECT_EQ(meta.count, 2);
     EXPECT_EQ(meta.etag, "\"v1\"");
     EXPECT_EQ(meta.cached_at, kT0);
     auto all = *run_now(store.all());
-    EXPECT_EQ(all[0].name, "Arroz 1 kg");
-    EXPECT_EQ(all[1].name, "Zanahoria");
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ((*all)[0].name, "Arroz 1 kg");
+    EXPECT_EQ((*all)[1].name, "Zanahoria");
+    EXPECT_EQ(*run_now(store.all()), all);  // put in order once
+
+    // A list already one per id and in order is kept and answered as it was given.
+    auto ordered = make_catalog_list({b2, a});
+    ASSERT_TRUE(run_now(store.replace(ordered, std::nullopt)));
+    EXPECT_EQ(*run_now(store.all()), ordered);
 
     const Uuid tenant = uuid("0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50");
     ASSERT_TRUE(run_now(store.invalidate_for_tenant(tenant)));  // no tenant stored yet: emptied
     EXPECT_EQ(run_now(store.meta())->count, 0);
-    ASSERT_TRUE(run_now(store.replace({}, std::nullopt)));
+    ASSERT_TRUE(run_now(store.replace(make_catalog_list(), std::nullopt)));
     now = kT0.plus_seconds(10);
     ASSERT_TRUE(run_now(store.touch()));
-    ASSERT_TRUE(run_now(store.replace({a}, std::nullopt)));
+    ASSERT_TRUE(run_now(store.replace(make_catalog_list({a}), std::nullopt)));
     ASSERT_TRUE(run_now(store.invalidate_for_tenant(tenant)));  // same tenant: kept
     meta = *run_now(store.meta());
     EXPECT_EQ(meta.count, 1);
@@ -226,12 +234,12 @@ TEST(CatalogStore, NativeRowsAndArguments) {
                                         row("3", negative_json) + "]");
     auto all = run_now(store.all());
     ASSERT_TRUE(all);
-    ASSERT_EQ(all->size(), 2u);
-    EXPECT_EQ((*all)[0].stock, Decimal());  // absent stock normalised to 0
-    EXPECT_EQ((*all)[1].stock, Decimal());
+    ASSERT_EQ((*all)->size(), 2u);
+    EXPECT_EQ((**all)[0].stock, Decimal());  // absent stock normalised to 0
+    EXPECT_EQ((**all)[1].stock, Decimal());
 
     host->answer("pos_catalog_replace", "null");
-    ASSERT_TRUE(run_now(store.replace({good}, std::nullopt)));
+    ASSERT_TRUE(run_now(store.replace(make_catalog_list({good}), std::nullopt)));
     auto args = *common::json::parse(host->last().args_json);
     EXPECT_EQ(args.find("etag"), nullptr);
     const auto& dto = args.find("products")->items()[0];

@@ -42,14 +42,18 @@ public:
         auto t = mem_.meta();
         co_return co_await std::move(t);
     }
-    Task<core::Result<std::vector<CatalogProduct>>> all() override {
+    Task<core::Result<domain::product::CatalogList>> all() override {
         calls.push_back("all");
         auto t = mem_.all();
         auto products = co_await std::move(t);
-        if (lose_one && products && !products->empty()) products->pop_back();
+        if (lose_one && products && !(*products)->empty()) {
+            auto fewer = **products;
+            fewer.pop_back();
+            co_return domain::product::make_catalog_list(std::move(fewer));
+        }
         co_return products;
     }
-    Task<core::Result<void>> replace(std::vector<CatalogProduct> products,
+    Task<core::Result<void>> replace(domain::product::CatalogList products,
                                      std::optional<std::string> etag) override {
         calls.push_back("replace");
         if (fail_replace) co_return tl::unexpected(PosError::local_db("lleno"));
@@ -87,7 +91,8 @@ protected:
                std::int64_t age_hours) {
         DateTime real = now;
         now = real.plus_seconds(-age_hours * 3600);
-        (void)fakes::run_now(store->replace(std::move(products), std::move(etag)));
+        (void)fakes::run_now(
+            store->replace(domain::product::make_catalog_list(std::move(products)), std::move(etag)));
         now = real;
         store->calls.clear();
     }
@@ -135,7 +140,7 @@ TEST_F(CatalogLoadTest, NotModifiedConfirmsTheCacheAndAnswersIt) {
     net.transport->reply(304, "");
     auto loaded = fakes::run_now(CatalogService::load_or_seed(api(), store));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(names(*loaded), (Strings{"Arroz", "Frijol"}));
+    EXPECT_EQ(names(**loaded), (Strings{"Arroz", "Frijol"}));
     EXPECT_EQ(store->calls, (Strings{"meta", "touch", "all"}));
     auto meta = *fakes::run_now(store->meta());
     EXPECT_EQ(meta.cached_at, now);
@@ -145,11 +150,13 @@ TEST_F(CatalogLoadTest, ANewListReplacesTheCacheWithItsTag) {
     net.transport->reply(200, two_products, {{"etag", "\"v8\""}});
     auto loaded = fakes::run_now(CatalogService::load_or_seed(api(), store));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(names(*loaded), (Strings{"Arroz", "Frijol"}));
+    EXPECT_EQ(names(**loaded), (Strings{"Arroz", "Frijol"}));
     EXPECT_EQ(sent_tag(), std::nullopt);
     auto meta = *fakes::run_now(store->meta());
     EXPECT_EQ(meta.count, 2);
     EXPECT_EQ(meta.etag, "\"v8\"");
+    // The cache keeps the very list the screens get, not a copy of it.
+    EXPECT_EQ(*fakes::run_now(store->all()), *loaded);
 }
 
 TEST_F(CatalogLoadTest, AFailingCacheWriteIsReturned) {
@@ -172,7 +179,7 @@ TEST_F(CatalogLoadTest, ServerFailuresFallBackToANonEmptyCache) {
                                                 : CatalogService::load_or_seed(api(), store));
             if (cached) {
                 ASSERT_TRUE(loaded);
-                EXPECT_EQ(names(*loaded), Strings{"Arroz"});
+                EXPECT_EQ(names(**loaded), Strings{"Arroz"});
             } else {
                 ASSERT_FALSE(loaded);
                 EXPECT_EQ(loaded.error().status(), 500);
@@ -186,7 +193,7 @@ TEST_F(CatalogLoadTest, ForcedRefreshSendsNoTagAndDefeatsCaches) {
     net.transport->reply(200, two_products, {{"etag", "\"v9\""}});
     auto loaded = fakes::run_now(CatalogService::force_refresh(api(), store));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(names(*loaded), (Strings{"Arroz", "Frijol"}));
+    EXPECT_EQ(names(**loaded), (Strings{"Arroz", "Frijol"}));
     EXPECT_EQ(sent_tag(), std::nullopt);
     EXPECT_NE(sent_url().find("pos-catalog?_="), std::string::npos);
     EXPECT_EQ(store->calls, Strings{"replace"});

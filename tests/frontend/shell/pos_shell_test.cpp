@@ -106,9 +106,7 @@ struct FakeShell {
             },
             [this] {
                 log.push_back("refresh");
-                return ready(
-                    Result<std::optional<std::vector<quillmark_ui::domain::product::CatalogProduct>>>(
-                        std::nullopt));
+                return ready(Result<std::optional<quillmark_ui::domain::product::CatalogList>>(std::nullopt));
             },
             [this] {
                 log.push_back("logout");

@@ -255,7 +255,7 @@ TEST_F(TabsStateTest, RenameAndCatalogReachEveryTab) {
     quillmark_ui::state::catalog_state::CatalogState catalog;
     catalog.fail_load("sin red");
     int before = tab_notifications;
-    catalog.apply_catalog_products({}, tabs);
+    catalog.apply_catalog_products(std::vector<CatalogProduct>{}, tabs);
     EXPECT_EQ(tab_notifications, before + 1);
     EXPECT_TRUE(catalog.products().get_untracked()->empty());
     EXPECT_FALSE(catalog.error().get_untracked());

@@ -78,11 +78,13 @@ protected:
             co_await toolkit::async::sleep(10ms);
             co_return Result<void>{};
         };
-        s.force_refresh = [f]() -> Task<Result<std::vector<CatalogProduct>>> {
+        s.force_refresh = [f]() -> Task<Result<quillmark_ui::domain::product::CatalogList>> {
             auto n =
                 std::min<std::size_t>(static_cast<std::size_t>(f->refreshes++), f->catalogues.size() - 1);
             co_await toolkit::async::sleep(10ms);
-            co_return f->catalogues.at(n);
+            auto answer = f->catalogues.at(n);
+            if (!answer) co_return tl::unexpected(std::move(answer).error());
+            co_return quillmark_ui::domain::product::make_catalog_list(std::move(*answer));
         };
         s.fetch_product_groups = [f](Uuid tenant) -> Task<Result<std::vector<PosProductGroup>>> {
             f->group_asks.push_back(tenant);

@@ -1,8 +1,10 @@
 // catalog_store: the two catalogue caches (see catalog_store.hpp).
 #include "infrastructure/storage/catalog_store.hpp"
-#include "core/order.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "core/order.hpp"
 
 #include "infrastructure/wire_time.hpp"
 
@@ -33,11 +35,12 @@ Task<Result<CatalogMeta>> DeskhostCatalogStore::meta() {
     co_return meta;
 }
 
-Task<Result<std::vector<CatalogProduct>>> DeskhostCatalogStore::all() {
+Task<Result<CatalogList>> DeskhostCatalogStore::all() {
     auto sending = commands::invoke_no_args<std::vector<CatalogProductDto>>(host_, "pos_catalog_all");
     auto rows = co_await std::move(sending);
     if (!rows) co_return tl::unexpected(std::move(rows).error());
     std::vector<CatalogProduct> products;
+    products.reserve(rows->size());
     for (const auto& row : *rows) {
         // A product whose stored JSON no longer reads is left out; the next download replaces it.
         auto product = core::record::from_json<CatalogProduct>(row.product_json);
@@ -45,15 +48,15 @@ Task<Result<std::vector<CatalogProduct>>> DeskhostCatalogStore::all() {
         product->normalize_stock();
         products.push_back(std::move(*product));
     }
-    co_return products;
+    co_return domain::product::make_catalog_list(std::move(products));
 }
 
-Task<Result<void>> DeskhostCatalogStore::replace(std::vector<CatalogProduct> products,
-                                                 std::optional<std::string> etag) {
+Task<Result<void>> DeskhostCatalogStore::replace(CatalogList products, std::optional<std::string> etag) {
     std::string stamp = wire_time::rfc3339_utc(clock_());
     ReplaceArgs args;
     args.etag = std::move(etag);
-    for (const auto& p : products)
+    args.products.reserve(products->size());
+    for (const auto& p : *products)
         args.products.push_back({p.id.to_string(), core::record::to_json(p), stamp});
     return commands::invoke_unit(host_, "pos_catalog_replace", args);
 }
@@ -69,74 +72,64 @@ Task<Result<void>> DeskhostCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
 
 Task<Result<CatalogMeta>> MemCatalogStore::meta() {
     CatalogMeta meta;
-    {
-        std::lock_guard guard(products_lock_);
-        meta.count = static_cast<std::int64_t>(products_.size());
-    }
-    {
-        std::lock_guard guard(etag_lock_);
-        meta.etag = etag_;
-    }
-    {
-        std::lock_guard guard(stamp_lock_);
-        meta.cached_at = cached_at_;
-    }
+    meta.count = static_cast<std::int64_t>(read_order().size());
+    meta.etag = etag_;
+    meta.cached_at = cached_at_;
     co_return meta;
 }
 
-Task<Result<std::vector<CatalogProduct>>> MemCatalogStore::all() {
-    std::vector<CatalogProduct> products;
-    {
-        std::lock_guard guard(products_lock_);
-        for (const auto& [id, p] : products_) products.push_back(p);
-    }
-    core::order::stable_sort(
-        products, [](const CatalogProduct& a, const CatalogProduct& b) { return a.name < b.name; });
-    co_return products;
+std::vector<std::uint32_t> MemCatalogStore::read_order() const {
+    const auto& products = *products_;
+    std::unordered_map<Uuid, std::size_t> last;
+    last.reserve(products.size());
+    for (std::size_t i = 0; i < products.size(); ++i) last.insert_or_assign(products[i].id, i);
+    std::vector<std::uint32_t> kept;
+    kept.reserve(last.size());
+    for (std::size_t i = 0; i < products.size(); ++i)
+        if (last.at(products[i].id) == i) kept.push_back(static_cast<std::uint32_t>(i));
+    const auto order = core::order::stable_order(kept.size(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto& x = products[kept[a]];
+        const auto& y = products[kept[b]];
+        if (x.name != y.name) return x.name < y.name;
+        return x.id < y.id;
+    });
+    std::vector<std::uint32_t> positions;
+    positions.reserve(order.size());
+    for (std::uint32_t i : order) positions.push_back(kept[i]);
+    return positions;
 }
 
-Task<Result<void>> MemCatalogStore::replace(std::vector<CatalogProduct> products,
-                                            std::optional<std::string> etag) {
-    {
-        std::lock_guard guard(products_lock_);
-        products_.clear();
-        for (auto& p : products) products_.insert_or_assign(p.id, std::move(p));
+Task<Result<CatalogList>> MemCatalogStore::all() {
+    auto order = read_order();
+    bool own_order = order.size() == products_->size();
+    for (std::size_t i = 0; own_order && i < order.size(); ++i) own_order = order[i] == i;
+    if (!own_order) {
+        std::vector<CatalogProduct> products;
+        products.reserve(order.size());
+        for (std::uint32_t i : order) products.push_back((*products_)[i]);
+        products_ = domain::product::make_catalog_list(std::move(products));
     }
-    {
-        std::lock_guard guard(etag_lock_);
-        etag_ = std::move(etag);
-    }
-    {
-        std::lock_guard guard(stamp_lock_);
-        cached_at_ = clock_();
-    }
+    co_return products_;
+}
+
+Task<Result<void>> MemCatalogStore::replace(CatalogList products, std::optional<std::string> etag) {
+    products_ = products ? std::move(products) : domain::product::make_catalog_list();
+    etag_ = std::move(etag);
+    cached_at_ = clock_();
     co_return Result<void>{};
 }
 
 Task<Result<void>> MemCatalogStore::touch() {
-    std::lock_guard guard(stamp_lock_);
     cached_at_ = clock_();
     co_return Result<void>{};
 }
 
 Task<Result<void>> MemCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
-    {
-        std::lock_guard guard(tenant_lock_);
-        if (last_tenant_ == tenant_id) co_return Result<void>{};
-        last_tenant_ = tenant_id;
-    }
-    {
-        std::lock_guard guard(products_lock_);
-        products_.clear();
-    }
-    {
-        std::lock_guard guard(etag_lock_);
-        etag_.reset();
-    }
-    {
-        std::lock_guard guard(stamp_lock_);
-        cached_at_.reset();
-    }
+    if (last_tenant_ == tenant_id) co_return Result<void>{};
+    last_tenant_ = tenant_id;
+    products_ = domain::product::make_catalog_list();
+    etag_.reset();
+    cached_at_.reset();
     co_return Result<void>{};
 }
 

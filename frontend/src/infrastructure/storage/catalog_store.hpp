@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,6 +24,7 @@ namespace quillmark_ui::infrastructure::storage::catalog_store {
 using core::DateTime;
 using core::Result;
 using core::Uuid;
+using domain::product::CatalogList;
 using domain::product::CatalogProduct;
 
 struct CatalogMeta {
@@ -81,13 +80,13 @@ struct InvalidateTenantArgs {
 
 inline constexpr std::int64_t catalog_ttl_hours = 4;
 
+// The lists go in and out shared: the screens and the cache hold one copy of a catalogue.
 class CatalogStore {
 public:
     virtual ~CatalogStore() = default;
     virtual Task<Result<CatalogMeta>> meta() = 0;
-    virtual Task<Result<std::vector<CatalogProduct>>> all() = 0;
-    virtual Task<Result<void>> replace(std::vector<CatalogProduct> products,
-                                       std::optional<std::string> etag) = 0;
+    virtual Task<Result<CatalogList>> all() = 0;
+    virtual Task<Result<void>> replace(CatalogList products, std::optional<std::string> etag) = 0;
     virtual Task<Result<void>> touch() = 0;
     virtual Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) = 0;
     std::int64_t ttl_hours() const { return catalog_ttl_hours; }
@@ -100,9 +99,8 @@ public:
     DeskhostCatalogStore(deskhost::commands::HostPtr host, Clock clock)
         : host_(std::move(host)), clock_(std::move(clock)) {}
     Task<Result<CatalogMeta>> meta() override;
-    Task<Result<std::vector<CatalogProduct>>> all() override;
-    Task<Result<void>> replace(std::vector<CatalogProduct> products,
-                               std::optional<std::string> etag) override;
+    Task<Result<CatalogList>> all() override;
+    Task<Result<void>> replace(CatalogList products, std::optional<std::string> etag) override;
     Task<Result<void>> touch() override;
     Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) override;
 
@@ -111,20 +109,24 @@ private:
     Clock clock_;
 };
 
+// MemCatalogStore: the page's own cache when no host keeps one. It keeps the list it was
+// given (one product per id, the last given; read back by name, then id) and copies it only
+// when that order is not already the list's own.
 class MemCatalogStore final : public CatalogStore {
 public:
     explicit MemCatalogStore(Clock clock) : clock_(std::move(clock)) {}
     Task<Result<CatalogMeta>> meta() override;
-    Task<Result<std::vector<CatalogProduct>>> all() override;
-    Task<Result<void>> replace(std::vector<CatalogProduct> products,
-                               std::optional<std::string> etag) override;
+    Task<Result<CatalogList>> all() override;
+    Task<Result<void>> replace(CatalogList products, std::optional<std::string> etag) override;
     Task<Result<void>> touch() override;
     Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) override;
 
 private:
+    // The positions of the products read back, in their order.
+    std::vector<std::uint32_t> read_order() const;
+
     Clock clock_;
-    std::mutex products_lock_, etag_lock_, stamp_lock_, tenant_lock_;
-    std::map<Uuid, CatalogProduct> products_;
+    CatalogList products_ = domain::product::make_catalog_list();
     std::optional<std::string> etag_;
     std::optional<DateTime> cached_at_;
     std::optional<Uuid> last_tenant_;

@@ -39,7 +39,7 @@ struct ShellServices {
     toolkit::Fn<Task<void>(core::Uuid shift_id)> load_tabs;
     toolkit::Fn<Task<Result<std::optional<infrastructure::deskhost::diagnose::PosDiagnose>>>()> diagnose;
     // refresh_session_and_catalog: a product list when the catalogue was reloaded.
-    toolkit::Fn<Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>>()> refresh;
+    toolkit::Fn<Task<Result<std::optional<domain::product::CatalogList>>>()> refresh;
     toolkit::Fn<Task<void>()> logout;
     // pending_invoice_count: how many of the shift's invoices wait for payment.
     toolkit::Fn<Task<Result<std::size_t>>(core::Uuid shift_id)> pending_invoice_count;

@@ -41,8 +41,7 @@ Task<void> logout(infrastructure::api::http_client::ApiEnv api) {
 }
 
 // A failed refresh leaves the catalogue as it was; the button only stops spinning.
-Task<Result<std::optional<std::vector<domain::product::CatalogProduct>>>> refresh(
-    application::app_env::AppEnv env) {
+Task<Result<std::optional<domain::product::CatalogList>>> refresh(application::app_env::AppEnv env) {
     auto refreshing = application::pos_refresh_service::refresh_session_and_catalog(env);
     auto products = co_await std::move(refreshing);
     if (!products) co_return std::nullopt;

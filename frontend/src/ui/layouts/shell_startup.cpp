@@ -135,7 +135,7 @@ Task<void> run_refresh(PosContext ctx, ShellServices services, toolkit::reactive
     refreshing.set(true);
     auto reloading = services.refresh();
     auto products = co_await std::move(reloading);
-    if (products && *products) ctx.catalog.replace_products(std::move(**products));
+    if (products && *products) ctx.catalog.replace_products(**products);
     refreshing.set(false);
 }
 

@@ -28,8 +28,7 @@ struct PosHomeServices {
         active_shift;
     toolkit::Fn<infrastructure::Task<core::Result<void>>(core::Uuid shift_id)> load_tabs;
     toolkit::Fn<infrastructure::Task<core::Result<void>>()> reload_session;
-    toolkit::Fn<infrastructure::Task<core::Result<std::vector<domain::product::CatalogProduct>>>()>
-        force_refresh;
+    toolkit::Fn<infrastructure::Task<core::Result<domain::product::CatalogList>>()> force_refresh;
     toolkit::Fn<infrastructure::Task<core::Result<
         std::vector<infrastructure::api::product_group_api::PosProductGroup>>>(core::Uuid tenant_id)>
         fetch_product_groups;

@@ -18,13 +18,20 @@ Task<Result<BulkInventoryAdjustmentResult>> send_bulk(api::http_client::ApiEnv e
     auto sending = api::inventory_api::adjust_inventory_bulk(env, request);
     co_return co_await std::move(sending);
 }
+Task<Result<std::vector<CatalogProduct>>> read_catalog(
+    std::shared_ptr<infrastructure::storage::catalog_store::CatalogStore> store) {
+    auto reading = store->all();
+    auto products = co_await std::move(reading);
+    if (!products) co_return tl::unexpected(std::move(products).error());
+    co_return **products;
+}
 }  // namespace
 
 InventoryAdjustServices page_inventory_adjust_services() {
     auto env = application::app_env::expect_app_env();
     auto store = env.catalog_store;
     return InventoryAdjustServices{
-        [store] { return store->all(); },
+        [store] { return read_catalog(store); },
         [api = env.api](InventoryAdjustRequest request) { return send_adjust(api, std::move(request)); },
         [api = env.api](BulkInventoryAdjustmentRequest request) {
             return send_bulk(api, std::move(request));

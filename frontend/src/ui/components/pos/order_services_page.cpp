@@ -31,6 +31,13 @@ Task<Result<FulfillOrderResponse>> fulfill(AppEnv env, FulfillCall c) {
     co_return co_await std::move(sending);
 }
 
+Task<Result<std::vector<domain::product::CatalogProduct>>> load_catalog(AppEnv env) {
+    auto loading = application::catalog_service::CatalogService::load_or_seed(env.api, env.catalog_store);
+    auto products = co_await std::move(loading);
+    if (!products) co_return tl::unexpected(std::move(products).error());
+    co_return **products;
+}
+
 Task<Result<void>> reprint(AppEnv env, Uuid shift_id, FulfilledOrderSummary row) {
     auto showing = application::invoice_print_service::show_receipt_for_invoice(
         env, row.sales_invoice_id, shift_id, row.customer_name, row.invoice_number, row.total, std::string());
@@ -53,9 +60,7 @@ OrderServices page_order_services() {
             return api::orders_api::update_order(env.api, order_id, lines, std::nullopt);
         },
         [env](Uuid shift_id, FulfilledOrderSummary row) { return reprint(env, shift_id, std::move(row)); },
-        [env] {
-            return application::catalog_service::CatalogService::load_or_seed(env.api, env.catalog_store);
-        },
+        [env] { return load_catalog(env); },
         [env](FulfillCall call) { return fulfill(env, std::move(call)); },
         [env](std::string query) { return api::geo_api::search_states(env.api, country, std::move(query)); },
         [env](std::string state, std::string query) {
