@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/inventory_adjustments.hpp"
-#include "infrastructure/task.hpp"
+#include "held.hpp"
 
 namespace fakes {
 
@@ -30,7 +30,7 @@ public:
     std::vector<BulkRequest> bulk_sent;
     int catalog_reads = 0;
     bool hold = false;
-    std::optional<quillmark_ui::infrastructure::task::Completion<quillmark_ui::core::Result<void>>> pending;
+    std::optional<Held<quillmark_ui::core::Result<void>>> pending;
 
     Answer<std::vector<CatalogProduct>> catalogue() override {
         ++catalog_reads;
@@ -48,10 +48,7 @@ public:
     }
 
 private:
-    static Answer<void> held(
-        quillmark_ui::infrastructure::task::Completion<quillmark_ui::core::Result<void>> done) {
-        co_return co_await done;
-    }
+    static Answer<void> held(Held<quillmark_ui::core::Result<void>> done) { co_return co_await done; }
 };
 
 }  // namespace fakes
