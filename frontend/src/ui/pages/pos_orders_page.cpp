@@ -148,6 +148,63 @@ Node FulfilledRow(const FulfilledOrderSummary& f, Signal<std::optional<Uuid>> pr
                         }));
 }
 
+struct OrderRowsProps {
+    Signal<OrdersTab> tab;
+    toolkit::Fn<std::vector<PosOrderSummary>()> pending;
+    toolkit::Fn<std::vector<FulfilledOrderSummary>()> fulfilled;
+    Signal<std::optional<Uuid>> printing;
+    toolkit::Fn<void(Uuid)> open;
+    toolkit::Fn<void(FulfilledOrderSummary)> reprint;
+};
+
+// OrderRows: the rows of the tab shown, or why there are none.
+Node OrderRows(OrderRowsProps r) {
+    if (r.tab.get() == OrdersTab::Fulfilled) {
+        if (r.fulfilled().empty())
+            return p(cls("text-sm text-slate-500"), "No hay órdenes facturadas para esta fecha.");
+        return ul(cls("flex flex-col gap-2"),
+                  for_each(
+                      r.fulfilled, [](const FulfilledOrderSummary& f) { return f.sales_invoice_id; },
+                      [r](const FulfilledOrderSummary& f) {
+                          return FulfilledRow(f, r.printing, [reprint = r.reprint, f] { reprint(f); });
+                      }));
+    }
+    if (r.pending().empty())
+        return p(cls("text-sm text-slate-500"), "No hay órdenes pendientes para esta fecha.");
+    return ul(cls("flex flex-col gap-2"),
+              for_each(
+                  r.pending, [](const PosOrderSummary& o) { return o.sales_order_id; },
+                  [open = r.open](const PosOrderSummary& o) {
+                      return PendingRow(o, [open, id = o.sales_order_id] { open(id); });
+                  }));
+}
+
+// Notices: the fulfilment just done, and the order being read.
+Node Notices(Signal<std::optional<std::string>> notice, toolkit::Fn<bool()> reading) {
+    return Node::fragment({
+        show([notice] { return notice.get().has_value(); },
+             [notice] {
+                 return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm "
+                                "text-emerald-800"),
+                            [notice] { return notice.get().value_or(""); });
+             }),
+        show(std::move(reading), [] { return p(cls("text-sm text-slate-500"), "Cargando orden…"); }),
+    });
+}
+
+// FulfilmentDialog: the dialog of the order read last, made anew for each order.
+Node FulfilmentDialog(toolkit::Fn<std::optional<PosOrderDetail>()> open_order, toolkit::Fn<void()> on_done,
+                      toolkit::Fn<void()> on_cancel) {
+    return dynamic([=]() -> Node {
+        auto o = open_order();
+        if (!o) return Node::fragment({});
+        return toolkit::reactive::untrack([&] {
+            return components::pos::order_fulfillment_modal::OrderFulfillmentModal(
+                {.order = *o, .on_done = on_done, .on_cancel = on_cancel});
+        });
+    });
+}
+
 // Filters: the tab and the day the lists are asked for.
 Node Filters(Signal<OrdersTab> tab, Signal<bool> yesterday) {
     return Node::fragment({
@@ -267,35 +324,25 @@ Node PosOrdersPageBody() {
         load(fulfilled_ask);
     };
 
-    auto rows = [=]() -> Node {
-        if (tab.get() == OrdersTab::Fulfilled) {
-            if (fulfilled.value().value_or(std::vector<FulfilledOrderSummary>{}).empty())
-                return p(cls("text-sm text-slate-500"), "No hay órdenes facturadas para esta fecha.");
-            return ul(
-                cls("flex flex-col gap-2"),
-                for_each(
-                    [fulfilled] { return fulfilled.value().value_or(std::vector<FulfilledOrderSummary>{}); },
-                    [](const FulfilledOrderSummary& f) { return f.sales_invoice_id; },
-                    [=](const FulfilledOrderSummary& f) {
-                        return FulfilledRow(f, printing, [printing, reprint, f] {
-                            if (reprint.pending()) return;
-                            printing.set(f.sales_invoice_id);
-                            reprint.run(f);
-                        });
-                    }));
-        }
-        if (pending.value().value_or(std::vector<PosOrderSummary>{}).empty())
-            return p(cls("text-sm text-slate-500"), "No hay órdenes pendientes para esta fecha.");
-        return ul(cls("flex flex-col gap-2"),
-                  for_each([pending] { return pending.value().value_or(std::vector<PosOrderSummary>{}); },
-                           [](const PosOrderSummary& o) { return o.sales_order_id; },
-                           [asked_order, detail](const PosOrderSummary& o) {
-                               return PendingRow(o, [asked_order, detail, id = o.sales_order_id] {
-                                   // The same order again asks again (after a failed read).
-                                   if (asked_order.get_untracked() == id) return detail.refetch();
-                                   asked_order.set(id);
-                               });
-                           }));
+    auto rows = [=] {
+        return OrderRows(
+            {.tab = tab,
+             .pending = [pending] { return pending.value().value_or(std::vector<PosOrderSummary>{}); },
+             .fulfilled =
+                 [fulfilled] { return fulfilled.value().value_or(std::vector<FulfilledOrderSummary>{}); },
+             .printing = printing,
+             .open =
+                 [asked_order, detail](Uuid id) {
+                     // The same order again asks again (after a failed read).
+                     if (asked_order.get_untracked() == id) return detail.refetch();
+                     asked_order.set(id);
+                 },
+             .reprint =
+                 [printing, reprint](FulfilledOrderSummary f) {
+                     if (reprint.pending()) return;
+                     printing.set(f.sales_invoice_id);
+                     reprint.run(std::move(f));
+                 }});
     };
     auto list_error = [=]() -> std::optional<std::string> {
         if (open_order()) return std::nullopt;
@@ -307,14 +354,7 @@ Node PosOrdersPageBody() {
     return div(
         cls("min-h-full bg-slate-50 flex flex-col"), PageBar(load_tab),
         div(cls("w-full max-w-3xl mx-auto px-4 py-4 flex flex-col gap-4"), Filters(tab, yesterday),
-            show([notice] { return notice.get().has_value(); },
-                 [notice] {
-                     return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm "
-                                    "text-emerald-800"),
-                                [notice] { return notice.get().value_or(""); });
-                 }),
-            show([detail] { return detail.loading(); },
-                 [] { return p(cls("text-sm text-slate-500"), "Cargando orden…"); }),
+            Notices(notice, [detail] { return detail.loading(); }),
             ListArea({.allowed = allowed,
                       .resolving = [resolving] { return resolving.get(); },
                       .shift_open = shift_open,
@@ -329,15 +369,8 @@ Node PosOrdersPageBody() {
                    cls("w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-800 font-medium "
                        "hover:bg-slate-50"),
                    on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS")),
-        dynamic([=]() -> Node {
-            auto o = open_order();
-            if (!o) return Node::fragment({});
-            return toolkit::reactive::untrack([&] {
-                return components::pos::order_fulfillment_modal::OrderFulfillmentModal(
-                    {.order = *o, .on_done = on_done, .on_cancel = [asked_order] {
-                         asked_order.set(std::nullopt);
-                     }});
-            });
+        FulfilmentDialog(open_order, on_done, [asked_order] {
+            asked_order.set(std::nullopt);
         }));  // receipts open in the page shell's one receipt dialog
 }
 

@@ -459,6 +459,87 @@ Node Footer(FooterProps f) {
                    })));
 }
 
+std::vector<CartLine> cart_lines(const PosOrderDetail& order,
+                                 const std::vector<domain::product::CatalogProduct>& catalog) {
+    std::vector<CartLine> lines;
+    for (const auto& l : order.lines) lines.push_back(order_line_to_cart_line(l, catalog));
+    return lines;
+}
+
+// fulfil_call: the call for these payments and this shipping choice; none without a paired
+// register.
+std::optional<FulfillCall> fulfil_call(Uuid warehouse,
+                                       const std::optional<domain::auth::PosCashierIdentity>& session,
+                                       const PosOrderDetail& order, std::vector<PaymentDraft> drafts,
+                                       const std::optional<ShippingAddressDraft>& choice) {
+    if (!session || !session->register_id) return std::nullopt;
+    auto kept = kept_shipping(choice);
+    return FulfillCall{.order_id = order.sales_order_id,
+                       .warehouse_id = warehouse,
+                       .drafts = std::move(drafts),
+                       .address = kept,
+                       .register_id = session->register_id,
+                       .update_customer_shipping = kept ? kept->save_to_customer : false};
+}
+
+struct StepBodyProps {
+    Signal<FulfillStep> step;
+    PaymentStepProps payment;
+    std::shared_ptr<shipping_address_form::ShippingAddressFormProps> address;
+    toolkit::Fn<void(std::optional<ShippingAddressDraft>)> continue_with;
+};
+
+// StepBody: the step the dialog is at: the payments, the shipping question or the address.
+Node StepBody(StepBodyProps b) {
+    auto step = b.step;
+    auto continue_with = b.continue_with;
+    switch (step.get()) {
+        case FulfillStep::Payment:
+            return PaymentStep(std::move(b.payment));
+        case FulfillStep::ShippingQuestion:
+            return QuestionStep([step] { step.set(FulfillStep::ShippingForm); },
+                                [step, continue_with] {
+                                    step.set(FulfillStep::Payment);
+                                    continue_with(std::nullopt);
+                                });
+        case FulfillStep::ShippingForm:
+            return shipping_address_form::ShippingAddressForm(*b.address);
+    }
+    return Node::fragment({});
+}
+
+struct FulfilConfirmationProps {
+    Signal<bool> confirming;
+    Signal<std::optional<PendingChoice>> pending;
+    toolkit::Fn<std::string()> body;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<void(std::optional<ShippingAddressDraft>)> fulfil;
+};
+
+// FulfilConfirmation: the compact layout's question before it fulfils the chosen shipping.
+Node FulfilConfirmation(FulfilConfirmationProps c) {
+    auto confirming = c.confirming;
+    auto pending = c.pending;
+    return confirm_action_modal::ConfirmActionModal({.is_open = [confirming] { return confirming.get(); },
+                                                     .title = "Confirmar despacho y cobro",
+                                                     .body = std::move(c.body),
+                                                     .confirm_label = "Despachar y cobrar",
+                                                     .cancel_label = "",
+                                                     .busy = std::move(c.busy),
+                                                     .on_confirm =
+                                                         [confirming, pending, fulfil = c.fulfil] {
+                                                             confirming.set(false);
+                                                             auto choice = pending.get_untracked();
+                                                             pending.set(std::nullopt);
+                                                             if (choice) fulfil(std::move(choice->address));
+                                                         },
+                                                     .on_cancel =
+                                                         [confirming, pending] {
+                                                             confirming.set(false);
+                                                             pending.set(std::nullopt);
+                                                         }});
+}
+
 }  // namespace
 
 Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
@@ -527,28 +608,20 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         auto wh = toolkit::reactive::untrack(warehouse);
         if (!wh) return error.set(std::string("No hay bodega configurada en la caja."));
         error.set(std::nullopt);
-        auto session = ctx.session.cashier().get_untracked();
-        if (!session || !session->register_id) {
+        auto o = order.get_untracked();
+        auto call =
+            fulfil_call(*wh, ctx.session.cashier().get_untracked(), o, drafts.get_untracked(), choice);
+        if (!call) {
             error.set(
                 std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
                             "código de la caja."));
             log_line("[pos] fulfill: guard-no-register");
             return;
         }
-        auto o = order.get_untracked();
-        std::vector<CartLine> lines;
-        for (const auto& l : o.lines)
-            lines.push_back(order_line_to_cart_line(l, toolkit::reactive::untrack(catalog)));
-        auto kept = kept_shipping(choice);
-        FulfillCall call{.order_id = o.sales_order_id,
-                         .warehouse_id = *wh,
-                         .drafts = drafts.get_untracked(),
-                         .address = kept,
-                         .register_id = session->register_id,
-                         .update_customer_shipping = kept ? kept->save_to_customer : false};
+        auto lines = cart_lines(o, toolkit::reactive::untrack(catalog));
         fulfilling.run(FulfilWork{.orders = orders,
                                   .ctx = ctx,
-                                  .call = std::move(call),
+                                  .call = std::move(*call),
                                   .order = std::move(o),
                                   .lines = std::move(lines),
                                   .on_done = m->on_done});
@@ -564,10 +637,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     // The edit lines are filled once per editing round, not whenever they are empty:
     // removing the last line must leave none, so that saving can refuse an empty order.
     auto start_edit = [=] {
-        std::vector<CartLine> lines;
-        for (const auto& l : order.get_untracked().lines)
-            lines.push_back(order_line_to_cart_line(l, toolkit::reactive::untrack(catalog)));
-        edit_lines.set(std::move(lines));
+        edit_lines.set(cart_lines(order.get_untracked(), toolkit::reactive::untrack(catalog)));
         editing.set(true);
     };
     auto save_edit = [=] {
@@ -608,28 +678,25 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                 continue_with(shipping.get_untracked());
             }});
     auto current_step = [=] {
-        switch (step.get()) {
-            case FulfillStep::Payment:
-                return PaymentStep({.order = order,
-                                    .drafts = drafts,
-                                    .methods = methods,
-                                    .warehouse = warehouse,
-                                    .editing = editing,
-                                    .edit = edit,
-                                    .start_edit = start_edit,
-                                    .paid = paid,
-                                    .error = error,
-                                    .success = success});
-            case FulfillStep::ShippingQuestion:
-                return QuestionStep([step] { step.set(FulfillStep::ShippingForm); },
-                                    [step, continue_with] {
-                                        step.set(FulfillStep::Payment);
-                                        continue_with(std::nullopt);
-                                    });
-            case FulfillStep::ShippingForm:
-                return shipping_address_form::ShippingAddressForm(*geo);
-        }
-        return Node::fragment({});
+        return StepBody({.step = step,
+                         .payment = {.order = order,
+                                     .drafts = drafts,
+                                     .methods = methods,
+                                     .warehouse = warehouse,
+                                     .editing = editing,
+                                     .edit = edit,
+                                     .start_edit = start_edit,
+                                     .paid = paid,
+                                     .error = error,
+                                     .success = success},
+                         .address = geo,
+                         .continue_with = continue_with});
+    };
+
+    auto confirm_body = [=] {
+        return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
+                           format_cop_columbia(total()),
+                           warehouse() ? fmt::format("({})", "bodega configurada") : "");
     };
 
     DialogOptions options{
@@ -655,30 +722,11 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                                     .on_cancel = [m] { m->on_cancel(); },
                                     .on_fulfil = start_fulfil});
                  }),
-            confirm_action_modal::ConfirmActionModal(
-                {.is_open = [confirming] { return confirming.get(); },
-                 .title = "Confirmar despacho y cobro",
-                 .body =
-                     [=] {
-                         return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
-                                            format_cop_columbia(total()),
-                                            warehouse() ? fmt::format("({})", "bodega configurada") : "");
-                     },
-                 .confirm_label = "Despachar y cobrar",
-                 .cancel_label = "",
-                 .busy = processing,
-                 .on_confirm =
-                     [=] {
-                         confirming.set(false);
-                         auto choice = pending.get_untracked();
-                         pending.set(std::nullopt);
-                         if (choice) fulfil(std::move(choice->address));
-                     },
-                 .on_cancel =
-                     [confirming, pending] {
-                         confirming.set(false);
-                         pending.set(std::nullopt);
-                     }}),
+            FulfilConfirmation({.confirming = confirming,
+                                .pending = pending,
+                                .body = confirm_body,
+                                .busy = processing,
+                                .fulfil = fulfil}),
         });
     });
 }
