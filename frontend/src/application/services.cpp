@@ -2,12 +2,16 @@
 #include "application/services.hpp"
 
 #include "application/app_env.hpp"
+#include "application/inventory_adjustments.hpp"
+#include "application/sales_orders.hpp"
 #include "application/shift_records.hpp"
 #include "application/suppliers.hpp"
 
 namespace quillmark_ui::application::services {
 
 void provide_services(const app_env::AppEnv& env) {
+    provide_service(inventory_adjustments::live_inventory_adjustments(env));
+    provide_service(sales_orders::live_sales_orders(env));
     provide_service(shift_records::live_shift_records(env));
     provide_service(suppliers::live_suppliers(env));
 }

@@ -11,7 +11,7 @@ namespace inventory_adjust_admin_page_test {
 
 using namespace inventory_test;
 using namespace quillmark_ui::ui::pages::inventory_admin_lines;
-using quillmark_ui::ui::pages::InventoryAdjustAdminPageWith;
+using quillmark_ui::ui::pages::InventoryAdjustAdminPage;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST(BulkAdjustLines, RowHelpersReadTheLineByKey) {
 
 class InventoryAdjustAdminPageTest : public InventoryFixture {
 protected:
-    void open(std::optional<PosCashierIdentity> who) { open_page(who, InventoryAdjustAdminPageWith); }
+    void open(std::optional<PosCashierIdentity> who) { open_page(who, InventoryAdjustAdminPage); }
     toolkit::dom::NodeId row_input(std::size_t row, std::size_t column) const {
         auto rows = doc->find_all(doc->find_all(doc->body(), "tbody").at(0), "tr");
         return doc->find_all(rows.at(row), "input").at(column);

@@ -13,7 +13,7 @@ namespace inventory_adjust_page_test {
 using namespace inventory_test;
 using quillmark_ui::ui::components::pos::inventory_adjust_modal::check_inventory_adjust;
 using quillmark_ui::ui::components::pos::inventory_adjust_modal::InventoryAdjustForm;
-using quillmark_ui::ui::pages::InventoryAdjustPageWith;
+using quillmark_ui::ui::pages::InventoryAdjustPage;
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST(InventoryAdjustChecks, TheRequestCarriesTheFormAsTheServerWantsIt) {
 
 class InventoryAdjustPageTest : public InventoryFixture {
 protected:
-    void open(std::optional<PosCashierIdentity> who) { open_page(who, InventoryAdjustPageWith); }
+    void open(std::optional<PosCashierIdentity> who) { open_page(who, InventoryAdjustPage); }
     toolkit::dom::NodeId dialog() const {
         for (auto n : doc->find_all(doc->body(), "div"))
             if (doc->attribute(n, "role") == "dialog") return n;

@@ -1,5 +1,5 @@
-// InventoryFixture: the shell fixture with fake inventory services, a small catalogue and
-// cashiers of each kind, shared by the two adjustment screens' tests.
+// InventoryFixture: the shell fixture with the shared fake of the stock adjustments over a
+// small catalogue, and cashiers of each kind, shared by the two adjustment screens' tests.
 #pragma once
 
 #include <memory>
@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_inventory_adjustments.hpp"
 #include "../shell/shell_fixture.hpp"
+#include "application/services.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "state/app_state.hpp"
-#include "ui/components/pos/inventory_adjust_services.hpp"
 
 namespace inventory_test {
 
+using quillmark_ui::application::inventory_adjustments::BulkInventoryAdjustmentRequest;
+using quillmark_ui::application::inventory_adjustments::BulkInventoryAdjustmentResult;
+using quillmark_ui::application::inventory_adjustments::InventoryAdjustments;
+using quillmark_ui::application::inventory_adjustments::InventoryAdjustRequest;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
@@ -22,11 +27,6 @@ using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::auth::PosWarehouseConfig;
 using quillmark_ui::domain::product::CatalogProduct;
-using quillmark_ui::infrastructure::Task;
-using quillmark_ui::ui::components::pos::inventory_adjust_services::BulkInventoryAdjustmentRequest;
-using quillmark_ui::ui::components::pos::inventory_adjust_services::BulkInventoryAdjustmentResult;
-using quillmark_ui::ui::components::pos::inventory_adjust_services::InventoryAdjustRequest;
-using quillmark_ui::ui::components::pos::inventory_adjust_services::InventoryAdjustServices;
 
 inline Decimal dec(const char* text) {
     return Decimal::parse(text).value();
@@ -68,50 +68,6 @@ inline PosCashierIdentity cashier(std::vector<std::string> roles, bool register_
     return id;
 }
 
-template <class T>
-Task<T> answer(T value) {
-    co_return value;
-}
-
-// Fake: what the screens sent, and what each service answers. With `hold` set, a send waits
-// until the test fills `pending`.
-struct Fake {
-    Result<std::vector<CatalogProduct>> catalog = small_catalog();
-    Result<void> adjust_result{};
-    Result<BulkInventoryAdjustmentResult> bulk_result =
-        BulkInventoryAdjustmentResult{"AJM-0001", 2, std::nullopt, std::nullopt};
-    std::vector<InventoryAdjustRequest> adjusted;
-    std::vector<BulkInventoryAdjustmentRequest> bulk_sent;
-    int catalog_reads = 0;
-    bool hold = false;
-    std::optional<quillmark_ui::infrastructure::task::Completion<Result<void>>> pending;
-};
-
-inline Task<Result<void>> held(quillmark_ui::infrastructure::task::Completion<Result<void>> done) {
-    co_return co_await done;
-}
-
-inline InventoryAdjustServices services(std::shared_ptr<Fake> f) {
-    return InventoryAdjustServices{
-        [f] {
-            ++f->catalog_reads;
-            return answer(f->catalog);
-        },
-        [f](InventoryAdjustRequest r) -> Task<Result<void>> {
-            f->adjusted.push_back(r);
-            if (f->hold) {
-                f->pending.emplace();
-                return held(*f->pending);
-            }
-            return answer(f->adjust_result);
-        },
-        [f](BulkInventoryAdjustmentRequest r) {
-            f->bulk_sent.push_back(r);
-            return answer(f->bulk_result);
-        },
-    };
-}
-
 class InventoryFixture : public ShellFixture {
 protected:
     template <class View>
@@ -119,7 +75,8 @@ protected:
         mount([this, who, view] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
             if (who) ctx->session.sign_in(*who);
-            return view(services(fake));
+            quillmark_ui::application::services::provide_service<InventoryAdjustments>(fake);
+            return view();
         });
     }
     // disabled: the attribute the views set, or the property.
@@ -157,7 +114,11 @@ protected:
         return 0;
     }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeInventoryAdjustments> fake = [] {
+        auto f = std::make_shared<fakes::FakeInventoryAdjustments>();
+        f->catalog = small_catalog();
+        return f;
+    }();
     std::optional<quillmark_ui::state::app_state::PosContext> ctx;
 };
 

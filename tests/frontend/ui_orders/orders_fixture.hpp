@@ -1,11 +1,13 @@
-// OrdersPageTest: the shell fixture with the sales-orders page over fake order services
-// (one pending order of two coffees, a small catalogue, held fulfilment and edit answers),
-// shared by the page's and the fulfilment dialog's tests.
+// OrdersPageTest: the shell fixture with the sales-orders page over the shared fake of the
+// sales orders (one pending order of two coffees, a small catalogue, held fulfilment and
+// edit answers), shared by the page's and the fulfilment dialog's tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "../fakes/fake_sales_orders.hpp"
 #include "../shell/shell_fixture.hpp"
+#include "application/services.hpp"
 #include "state/app_state.hpp"
 #include "ui/pages/pos_orders_page.hpp"
 #include "ui/platform/layout.hpp"
@@ -13,7 +15,7 @@
 namespace orders_test {
 
 using namespace quillmark_ui::ui::pages;
-using namespace quillmark_ui::ui::components::pos::order_services;
+using namespace quillmark_ui::application::sales_orders;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::PosError;
 using quillmark_ui::domain::auth::PosCashierIdentity;
@@ -24,7 +26,6 @@ using quillmark_ui::domain::geo::GeoStateOption;
 using quillmark_ui::domain::product::CatalogProduct;
 using quillmark_ui::domain::shift::ShiftState;
 using quillmark_ui::infrastructure::api::orders_api::PosOrderDetailLine;
-using quillmark_ui::infrastructure::task::Completion;
 using quillmark_ui::ui::platform::PosLayout;
 
 inline Decimal dec(const char* t) {
@@ -81,18 +82,6 @@ inline PosOrderDetail detail() {
     return o;
 }
 
-template <class T>
-Task<T> answer(T value) {
-    co_return value;
-}
-inline Task<void> nothing() {
-    co_return;
-}
-template <class T>
-Task<T> held(Completion<T> c) {
-    co_return co_await c;
-}
-
 inline CatalogProduct product(const char* id, const char* name, const char* barcode, const char* stock,
                               bool without_stock) {
     CatalogProduct p;
@@ -116,86 +105,20 @@ inline std::vector<CatalogProduct> small_catalog() {
             product("c0ffee00-0000-4000-8000-000000000004", "Té verde", "7700000000042", "0", false)};
 }
 
-struct UpdateCall {
-    Uuid order_id;
-    std::vector<CartLine> lines;
-};
-
-struct Fake {
-    std::vector<CatalogProduct> catalog = small_catalog();
-    std::vector<UpdateCall> update_calls;
-    std::optional<Completion<Result<PosOrderDetail>>> update_answer;
-    Result<std::vector<PosOrderSummary>> pending = std::vector<PosOrderSummary>{summary("   ")};
-    Result<std::vector<FulfilledOrderSummary>> fulfilled = std::vector<FulfilledOrderSummary>{};
-    std::vector<CivilDate> pending_days;
-    // held_day: the day whose pending list waits for `held_pending` to be set.
-    std::optional<CivilDate> held_day;
-    std::optional<Completion<Result<std::vector<PosOrderSummary>>>> held_pending;
-    // held_order: the order whose detail waits for `held_detail` to be set; any other order
-    // answers at once as the default detail under its own id and number.
-    std::optional<Uuid> held_order;
-    std::optional<Completion<Result<PosOrderDetail>>> held_detail;
-    int fulfilled_calls = 0;
-    std::vector<FulfillCall> fulfil_calls;
-    std::optional<Completion<Result<FulfillOrderResponse>>> fulfil_answer;
-    std::vector<std::string> state_queries, city_queries;
-};
-
-inline OrderServices services(std::shared_ptr<Fake> f) {
-    return OrderServices{
-        [] { return nothing(); },
-        [] { return answer(std::optional<Uuid>(shift)); },
-        [f](CivilDate day) {
-            f->pending_days.push_back(day);
-            if (f->held_day != day) return answer(f->pending);
-            f->held_pending.emplace();
-            return held(*f->held_pending);
-        },
-        [f](std::optional<CivilDate>, std::optional<Uuid>, std::optional<Uuid>) {
-            ++f->fulfilled_calls;
-            return answer(f->fulfilled);
-        },
-        [f](Uuid id) {
-            if (f->held_order == id) {
-                f->held_detail.emplace();
-                return held(*f->held_detail);
-            }
-            auto other = detail();
-            if (id != order_id) {
-                other.sales_order_id = id;
-                other.order_number = "OV-0008";
-            }
-            return answer(Result<PosOrderDetail>(other));
-        },
-        [f](Uuid id, std::vector<CartLine> lines) {
-            f->update_calls.push_back({id, std::move(lines)});
-            f->update_answer.emplace();
-            return held(*f->update_answer);
-        },
-        [](Uuid, FulfilledOrderSummary) { return answer(Result<void>{}); },
-        [f] { return answer(Result<std::vector<CatalogProduct>>(f->catalog)); },
-        [f](FulfillCall call) {
-            f->fulfil_calls.push_back(call);
-            f->fulfil_answer.emplace();
-            return held(*f->fulfil_answer);
-        },
-        [f](std::string q) {
-            f->state_queries.push_back(q);
-            return answer(
-                Result<std::vector<GeoStateOption>>(std::vector<GeoStateOption>{{"05", "Antioquia"}}));
-        },
-        [f](std::string state, std::string q) {
-            f->city_queries.push_back(state + ":" + q);
-            return answer(Result<std::vector<GeoCityOption>>(
-                std::vector<GeoCityOption>{{"05266", "Envigado", "05"}, {"05001", "Medellín", "05"}}));
-        },
-        [](std::string name) {
-            return answer(name == "Antioquia" ? std::optional<std::string>("05") : std::nullopt);
-        },
-        [] {
-            return CivilDate{2025, 3, 1};
-        },
-    };
+// fake_orders: the pending order OV-0007 of Ana Ruiz, a second order OV-0008 when asked, the
+// shift open in the store, and Antioquia with two of its cities.
+inline std::shared_ptr<fakes::FakeSalesOrders> fake_orders() {
+    auto f = std::make_shared<fakes::FakeSalesOrders>();
+    f->shift = shift;
+    f->catalog = small_catalog();
+    f->pending = std::vector<PosOrderSummary>{summary("   ")};
+    f->details = {detail()};
+    f->detail = detail();
+    f->detail.order_number = "OV-0008";
+    f->states = {{"05", "Antioquia"}};
+    f->cities = {{"05266", "Envigado", "05"}, {"05001", "Medellín", "05"}};
+    f->codes = {{"Antioquia", "05"}};
+    return f;
 }
 
 class OrdersPageTest : public ShellFixture {
@@ -211,7 +134,8 @@ protected:
                 ctx->session.mark_shift_open();
             else
                 ctx->session.mark_shift_closed();
-            return PosOrdersPageBody(services(fake));
+            quillmark_ui::application::services::provide_service<SalesOrders>(fake);
+            return PosOrdersPageBody();
         });
     }
     void type(toolkit::dom::NodeId field, const std::string& text) {
@@ -236,7 +160,7 @@ protected:
         return FulfillOrderResponse{invoice_id, "FE-0042", dec("23800"), Uuid()};
     }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeSalesOrders> fake = fake_orders();
     std::optional<quillmark_ui::state::app_state::PosContext> ctx;
 };
 

@@ -7,9 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "application/inventory_adjustments.hpp"
+#include "application/services.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -19,16 +23,23 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/loading_overlay.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/inventory_admin_lines.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using namespace inventory_admin_lines;
-using components::pos::inventory_adjust_services::InventoryAdjustServices;
-using components::pos::inventory_adjust_services::warehouse_label;
-using components::pos::inventory_adjust_services::warehouses_from_session;
+using application::inventory_adjustments::BulkInventoryAdjustmentResult;
+using application::inventory_adjustments::InventoryAdjustments;
+using components::pos::inventory_adjust_rules::warehouse_label;
+using components::pos::inventory_adjust_rules::warehouses_from_session;
+using core::Result;
 using core::Uuid;
+using domain::auth::PosWarehouseConfig;
+using toolkit::async::action;
+using toolkit::async::resource;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
@@ -42,9 +53,9 @@ const char* const label_class = "text-sm font-medium text-slate-700";
 struct RowProps {
     LineDraft draft;
     Signal<std::vector<LineDraft>> lines;
-    Signal<std::vector<CatalogProduct>> catalog;
+    toolkit::Fn<std::vector<CatalogProduct>()> catalog;
     Signal<std::optional<std::uint64_t>> search_focus_key;
-    Signal<bool> busy;
+    toolkit::Fn<bool()> busy;
 };
 
 // edit_line: applies `change` to the line with `key`, if it is still there.
@@ -57,63 +68,59 @@ void edit_line(Signal<std::vector<LineDraft>> lines, std::uint64_t key, F change
     lines.set(std::move(all));
 }
 
-Node AdminAdjustLineRow(RowProps props) {
+// ProductCell: the line's product with "Cambiar", or its search field and the suggestions
+// while the field has the focus.
+Node ProductCell(RowProps props, toolkit::Fn<bool()> has_product) {
     auto key = props.draft.key;
     auto lines = props.lines;
     auto catalog = props.catalog;
     auto focus = props.search_focus_key;
     auto busy = props.busy;
-    auto has_product = [lines, key] {
-        auto all = lines.get();
-        auto it = std::find_if(all.begin(), all.end(), [key](const LineDraft& l) { return l.key == key; });
-        return it != all.end() && it->product.has_value();
-    };
     auto suggestions = toolkit::reactive::create_memo([=] {
         auto all = lines.get();
         std::string search = row_search(all, key);
         if (focus.get() != key || core::text::is_blank(search) || has_product())
             return std::vector<CatalogProduct>{};
-        return line_suggestions(catalog.get(), all, search);
+        return line_suggestions(catalog(), all, search);
     });
-
-    auto product_cell = td(
-        cls("px-2 py-2 align-top min-w-[14rem]"),
-        show(
-            has_product,
-            [=] {
-                return div(cls("flex items-center justify-between gap-2"),
-                           span(cls("text-sm text-slate-900 break-words min-w-0"),
-                                [lines, key] { return row_product_label(lines.get(), key); }),
-                           button(attr("type", "button"),
-                                  cls("shrink-0 text-xs font-medium text-indigo-700 hover:underline "
-                                      "disabled:opacity-50"),
-                                  attr("disabled", [busy] { return busy.get(); }),
-                                  on("click",
-                                     [lines, key] {
-                                         edit_line(lines, key, [](LineDraft& l) {
-                                             l.product.reset();
-                                             l.search.clear();
-                                         });
-                                     }),
-                                  "Cambiar"));
-            },
-            [=] {
-                return input(attr("type", "search"), attr("autocomplete", "off"),
-                             attr("placeholder", "SKU, código o nombre"), cls(admin_field_class),
-                             prop("value", [lines, key] { return row_search(lines.get(), key); }),
-                             on("focus", [focus, key] { focus.set(key); }),
-                             on("input", [lines, focus, key](Event& e) {
-                                 std::string text = e.target_value();
-                                 edit_line(lines, key, [&text](LineDraft& l) {
-                                     l.search = text;
-                                     l.product.reset();
-                                 });
-                                 focus.set(key);
-                             }));
-            }),
-        show([suggestions] { return !suggestions.get().empty(); },
-             [=] {
-                 return ul(cls("mt-1 max-h-56 overflow-y-auto rounded-lg border border-slate-200 bg-white "
+    return td(cls("px-2 py-2 align-top min-w-[14rem]"),
+              show(
+                  has_product,
+                  [=] {
+                      return div(cls("flex items-center justify-between gap-2"),
+                                 span(cls("text-sm text-slate-900 break-words min-w-0"),
+                                      [lines, key] { return row_product_label(lines.get(), key); }),
+                                 button(attr("type", "button"),
+                                        cls("shrink-0 text-xs font-medium text-indigo-700 hover:underline "
+                                            "disabled:opacity-50"),
+                                        attr("disabled", busy),
+                                        on("click",
+                                           [lines, key] {
+                                               edit_line(lines, key, [](LineDraft& l) {
+                                                   l.product.reset();
+                                                   l.search.clear();
+                                               });
+                                           }),
+                                        "Cambiar"));
+                  },
+                  [=] {
+                      return input(attr("type", "search"), attr("autocomplete", "off"),
+                                   attr("placeholder", "SKU, código o nombre"), cls(admin_field_class),
+                                   prop("value", [lines, key] { return row_search(lines.get(), key); }),
+                                   on("focus", [focus, key] { focus.set(key); }),
+                                   on("input", [lines, focus, key](Event& e) {
+                                       std::string text = e.target_value();
+                                       edit_line(lines, key, [&text](LineDraft& l) {
+                                           l.search = text;
+                                           l.product.reset();
+                                       });
+                                       focus.set(key);
+                                   }));
+                  }),
+              show([suggestions] { return !suggestions.get().empty(); },
+                   [=] {
+                       return ul(
+                           cls("mt-1 max-h-56 overflow-y-auto rounded-lg border border-slate-200 bg-white "
                                "shadow-sm divide-y divide-slate-100"),
                            for_each([suggestions] { return suggestions.get(); },
                                     [](const CatalogProduct& p) { return p.id; },
@@ -134,8 +141,18 @@ Node AdminAdjustLineRow(RowProps props) {
                                                  fmt::format("{} — {}", p.sku, p.name)),
                                             span(cls("text-xs text-slate-500"), "Stock: " + stock_text(p))));
                                     }));
-             }));
+                   }));
+}
 
+Node AdminAdjustLineRow(RowProps props) {
+    auto key = props.draft.key;
+    auto lines = props.lines;
+    auto busy = props.busy;
+    auto has_product = [lines, key] {
+        auto all = lines.get();
+        auto it = std::find_if(all.begin(), all.end(), [key](const LineDraft& l) { return l.key == key; });
+        return it != all.end() && it->product.has_value();
+    };
     auto text_cell = [=](auto read, auto write, const char* placeholder) {
         return td(cls("px-2 py-2 align-top"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("placeholder", placeholder),
@@ -148,7 +165,7 @@ Node AdminAdjustLineRow(RowProps props) {
     };
 
     return tr(
-        cls("border-t border-slate-100"), std::move(product_cell),
+        cls("border-t border-slate-100"), ProductCell(props, has_product),
         td(cls("px-2 py-2 align-top text-sm text-slate-700 whitespace-nowrap"),
            [lines, key] { return row_stock_label(lines.get(), key); }),
         text_cell([](const std::vector<LineDraft>& all, std::uint64_t k) { return row_qty(all, k); },
@@ -158,7 +175,7 @@ Node AdminAdjustLineRow(RowProps props) {
         td(cls("px-2 py-2 align-top text-right"),
            button(attr("type", "button"), attr("title", "Eliminar línea"),
                   cls("px-2 text-xl leading-none text-slate-500 hover:text-red-600 disabled:opacity-50"),
-                  attr("disabled", [busy] { return busy.get(); }),
+                  attr("disabled", busy),
                   on("click",
                      [lines, key] {
                          auto all = lines.get_untracked();
@@ -169,13 +186,111 @@ Node AdminAdjustLineRow(RowProps props) {
                   "×")));
 }
 
+// HeadFields: the warehouse, direction and date the whole adjustment shares.
+Node HeadFields(toolkit::reactive::Memo<std::vector<PosWarehouseConfig>> warehouses,
+                Signal<std::string> warehouse, Signal<std::string> type, Signal<std::string> date) {
+    return div(
+        cls("bg-white rounded-2xl border border-slate-200 shadow-sm p-4 grid grid-cols-1 gap-3 "
+            "md:grid-cols-3"),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega *"),
+              select(cls(admin_field_class),
+                     bind_select(warehouse,
+                                 [warehouses] {
+                                     std::vector<SelectOption> options{{"", "Selecciona…"}};
+                                     for (const auto& w : warehouses.get())
+                                         options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
+                                     return options;
+                                 }))),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo *"),
+              select(cls(admin_field_class), bind_select(type,
+                                                         [] {
+                                                             return std::vector<SelectOption>{
+                                                                 {"INCREMENT", "Entrada (incremento)"},
+                                                                 {"DECREMENT", "Salida (decremento)"}};
+                                                         }))),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha *"),
+              input(attr("type", "date"), cls(admin_field_class), bind_value(date))));
+}
+
+struct LinesProps {
+    Signal<std::vector<LineDraft>> lines;
+    toolkit::Fn<std::vector<CatalogProduct>()> catalog;
+    Signal<std::optional<std::uint64_t>> search_focus_key;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<bool()> has_warehouse;
+    toolkit::Fn<void()> add_line;
+};
+
+// Lines: "+ Nueva línea" and the lines' table once a warehouse is chosen.
+Node Lines(LinesProps props) {
+    auto busy = props.busy;
+    auto has_warehouse = props.has_warehouse;
+    return Node::fragment({
+        div(cls("flex items-center justify-between gap-3"),
+            h2(cls("text-base font-semibold text-slate-900"), "Líneas del ajuste"),
+            button(attr("type", "button"),
+                   cls("px-3 py-2 rounded-lg border border-indigo-300 text-indigo-700 text-sm font-medium "
+                       "hover:bg-indigo-50 disabled:opacity-50"),
+                   attr("disabled", [busy, has_warehouse] { return busy() || !has_warehouse(); }),
+                   on("click", props.add_line), "+ Nueva línea")),
+        show(
+            has_warehouse,
+            [props] {
+                return div(cls("bg-white rounded-2xl border border-slate-200 shadow-sm overflow-x-auto"),
+                           table(cls("w-full text-left"),
+                                 thead(tr(cls("text-xs uppercase tracking-wide text-slate-500"),
+                                          th(cls("px-2 py-2"), "Producto"), th(cls("px-2 py-2"), "Stock"),
+                                          th(cls("px-2 py-2"), "Cantidad"),
+                                          th(cls("px-2 py-2"), "Nuevo costo"), th(cls("px-2 py-2")))),
+                                 tbody(for_each([lines = props.lines] { return lines.get(); },
+                                                [](const LineDraft& l) { return l.key; },
+                                                [props](const LineDraft& l) {
+                                                    return AdminAdjustLineRow(
+                                                        {.draft = l,
+                                                         .lines = props.lines,
+                                                         .catalog = props.catalog,
+                                                         .search_focus_key = props.search_focus_key,
+                                                         .busy = props.busy});
+                                                }))));
+            },
+            [] {
+                return p(cls("text-sm text-slate-500 rounded-xl border border-dashed border-slate-300 p-4"),
+                         "Selecciona una bodega para agregar productos.");
+            }),
+    });
+}
+
+Node Notice(toolkit::Fn<std::optional<std::string>()> text) {
+    return show([text] { return text().has_value(); },
+                [text] {
+                    return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm "
+                                   "text-emerald-800"),
+                               [text] { return text().value_or(""); });
+                });
+}
+
+Node AdminHeader() {
+    return header(
+        cls("flex items-center gap-3 px-4 py-3 bg-white border-b border-slate-200"),
+        button(attr("type", "button"), cls("text-sm font-medium text-indigo-700 hover:underline"),
+               on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
+        div(cls("flex flex-col"), h1(cls("text-lg font-semibold text-slate-900"), "Ajuste admin"),
+            span(cls("text-xs text-slate-500"), "Multi-línea · un documento y asiento consolidado")));
+}
+
+// read_catalogue: the catalogue once the page may be used (none before).
+Task<Result<std::vector<CatalogProduct>>> read_catalogue(
+    std::shared_ptr<InventoryAdjustments> inventory, std::optional<std::vector<PosWarehouseConfig>> usable) {
+    if (!usable) co_return std::vector<CatalogProduct>{};
+    auto reading = inventory->catalogue();
+    co_return co_await std::move(reading);
+}
+
 }  // namespace
 
-Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
+Node InventoryAdjustAdminPage() {
     auto ctx = state::app_state::expect_pos_context();
-    // The request always finishes; a page that has gone only drops its answer.
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+    auto inventory = application::services::use_service<InventoryAdjustments>();
 
     auto can_admin = toolkit::reactive::create_memo([ctx] {
         auto s = ctx.session.cashier().get();
@@ -189,8 +304,6 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
     auto reason = create_signal(std::string());
     auto next_line_key = create_signal<std::uint64_t>(1);
     auto lines = create_signal(std::vector<LineDraft>{empty_line(0)});
-    auto catalog = create_signal<std::vector<CatalogProduct>>({});
-    auto busy = create_signal(false);
     auto error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success_message = create_signal<std::optional<std::string>>(std::nullopt);
     auto search_focus_key = create_signal<std::optional<std::uint64_t>>(std::nullopt);
@@ -200,7 +313,6 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
         auto s = ctx.session.cashier().get();
         if (s && !s->can_adjust_inventory_admin()) toolkit::router::navigate(std::string(s->pos_home_path()));
     });
-
     toolkit::reactive::create_effect([=] {
         if (!can_admin.get()) return;
         auto list = warehouses.get();
@@ -208,44 +320,21 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
             if (!Uuid::parse(warehouse_text.get_untracked()) && !list.empty())
                 warehouse_text.set(list.front().warehouse_id.to_string());
         });
-        toolkit::async::spawn_local([services, alive, catalog]() -> toolkit::async::Task<void> {
-            auto reading = services.catalog_all();
-            auto products = co_await std::move(reading);
-            if (*alive && products) catalog.set(std::move(*products));
-        });
     });
+    // Read again whenever the register's warehouses change.
+    auto catalogue =
+        resource([=] { return can_admin.get() ? std::optional(warehouses.get()) : std::nullopt; },
+                 [inventory](std::optional<std::vector<PosWarehouseConfig>> usable) {
+                     return read_catalogue(inventory, std::move(usable));
+                 });
+    auto catalog = [catalogue] { return catalogue.value().value_or(std::vector<CatalogProduct>{}); };
 
-    auto add_line = [=] {
-        if (busy.get_untracked() || !Uuid::parse(warehouse_text.get_untracked())) return;
-        auto all = lines.get_untracked();
-        all.push_back(empty_line(next_line_key.get_untracked()));
-        next_line_key.set(next_line_key.get_untracked() + 1);
-        lines.set(std::move(all));
-    };
-
-    auto apply = [=] {
-        if (busy.get_untracked()) return;
-        auto parsed = Uuid::parse(warehouse_text.get_untracked());
-        BulkAdjustForm form{parsed ? std::optional<Uuid>(*parsed) : std::nullopt,
-                            adjustment_type.get_untracked(), date_text.get_untracked(),
-                            reason.get_untracked(), lines.get_untracked()};
-        auto request = check_bulk_adjustment(ctx.session.cashier().get_untracked(), form);
-        if (!request) {
-            error.set(request.error().display());
-            return;
-        }
-        busy.set(true);
-        error.set(std::nullopt);
-        success_message.set(std::nullopt);
-        toolkit::async::spawn_local([=, request = *request]() -> toolkit::async::Task<void> {
-            auto sending = services.adjust_bulk(request);
-            auto sent = co_await std::move(sending);
-            if (!*alive) co_return;
-            busy.set(false);
-            if (!sent) {
-                error.set(sent.error().display());
-                co_return;
-            }
+    auto send = action(
+        [inventory](BulkInventoryAdjustmentRequest request) {
+            return inventory->adjust_bulk(std::move(request));
+        },
+        [=](const Result<BulkInventoryAdjustmentResult>& sent) {
+            if (!sent) return error.set(sent.error().display());
             std::string reference =
                 sent->reference_number.empty() ? std::string("OK") : sent->reference_number;
             success_message.set(
@@ -254,97 +343,53 @@ Node InventoryAdjustAdminPageWith(InventoryAdjustServices services) {
             next_line_key.set(1);
             reason.set(std::string());
         });
-    };
+    auto busy = [send] { return send.pending(); };
 
-    auto box = [](Signal<std::optional<std::string>> text, const char* classes) {
-        return show(
-            [text] { return text.get().has_value(); },
-            [text, classes] { return div(cls(classes), [text] { return text.get().value_or(""); }); });
+    auto add_line = [=] {
+        if (send.pending() || !Uuid::parse(warehouse_text.get_untracked())) return;
+        auto all = lines.get_untracked();
+        all.push_back(empty_line(next_line_key.get_untracked()));
+        next_line_key.set(next_line_key.get_untracked() + 1);
+        lines.set(std::move(all));
+    };
+    auto apply = [=] {
+        if (send.pending()) return;
+        auto parsed = Uuid::parse(warehouse_text.get_untracked());
+        BulkAdjustForm form{parsed ? std::optional<Uuid>(*parsed) : std::nullopt,
+                            adjustment_type.get_untracked(), date_text.get_untracked(),
+                            reason.get_untracked(), lines.get_untracked()};
+        auto request = check_bulk_adjustment(ctx.session.cashier().get_untracked(), form);
+        if (!request) return error.set(request.error().display());
+        error.set(std::nullopt);
+        success_message.set(std::nullopt);
+        send.run(std::move(*request));
     };
 
     auto form_view = [=] {
         return div(
             cls("w-full max-w-4xl mx-auto px-4 py-6 flex flex-col gap-4"),
-            box(error,
-                "rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words"),
-            box(success_message,
-                "rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm text-emerald-800"),
-            div(cls("bg-white rounded-2xl border border-slate-200 shadow-sm p-4 grid grid-cols-1 gap-3 "
-                    "md:grid-cols-3"),
-                label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega *"),
-                      select(cls(admin_field_class),
-                             bind_select(
-                                 warehouse_text,
-                                 [warehouses] {
-                                     std::vector<SelectOption> options{{"", "Selecciona…"}};
-                                     for (const auto& w : warehouses.get())
-                                         options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
-                                     return options;
-                                 }))),
-                label(
-                    cls("flex flex-col gap-1"), span(cls(label_class), "Tipo *"),
-                    select(cls(admin_field_class), bind_select(adjustment_type,
-                                                               [] {
-                                                                   return std::vector<SelectOption>{
-                                                                       {"INCREMENT", "Entrada (incremento)"},
-                                                                       {"DECREMENT", "Salida (decremento)"}};
-                                                               }))),
-                label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha *"),
-                      input(attr("type", "date"), cls(admin_field_class), bind_value(date_text)))),
-            div(cls("flex items-center justify-between gap-3"),
-                h2(cls("text-base font-semibold text-slate-900"), "Líneas del ajuste"),
-                button(
-                    attr("type", "button"),
-                    cls("px-3 py-2 rounded-lg border border-indigo-300 text-indigo-700 text-sm font-medium "
-                        "hover:bg-indigo-50 disabled:opacity-50"),
-                    attr("disabled", [busy, has_warehouse] { return busy.get() || !has_warehouse(); }),
-                    on("click", add_line), "+ Nueva línea")),
-            show(
-                has_warehouse,
-                [=] {
-                    return div(
-                        cls("bg-white rounded-2xl border border-slate-200 shadow-sm overflow-x-auto"),
-                        table(cls("w-full text-left"),
-                              thead(tr(cls("text-xs uppercase tracking-wide text-slate-500"),
-                                       th(cls("px-2 py-2"), "Producto"), th(cls("px-2 py-2"), "Stock"),
-                                       th(cls("px-2 py-2"), "Cantidad"), th(cls("px-2 py-2"), "Nuevo costo"),
-                                       th(cls("px-2 py-2")))),
-                              tbody(for_each(
-                                  [lines] { return lines.get(); }, [](const LineDraft& l) { return l.key; },
-                                  [=](const LineDraft& l) {
-                                      return AdminAdjustLineRow({l, lines, catalog, search_focus_key, busy});
-                                  }))));
-                },
-                [] {
-                    return p(
-                        cls("text-sm text-slate-500 rounded-xl border border-dashed border-slate-300 p-4"),
-                        "Selecciona una bodega para agregar productos.");
-                }),
+            kit::ErrorBox([error] { return error.get(); }),
+            Notice([success_message] { return success_message.get(); }),
+            HeadFields(warehouses, warehouse_text, adjustment_type, date_text),
+            Lines({.lines = lines,
+                   .catalog = catalog,
+                   .search_focus_key = search_focus_key,
+                   .busy = busy,
+                   .has_warehouse = has_warehouse,
+                   .add_line = add_line}),
             label(cls("flex flex-col gap-1"), span(cls(label_class), "Razón del ajuste *"),
                   textarea(attr("rows", "3"), attr("placeholder", "Conteo físico, merma, sobrante, etc."),
                            cls(admin_field_class), bind_value(reason))),
             button(attr("type", "button"),
                    cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
                        "disabled:opacity-50"),
-                   attr("disabled", [busy, has_warehouse] { return busy.get() || !has_warehouse(); }),
+                   attr("disabled", [busy, has_warehouse] { return busy() || !has_warehouse(); }),
                    on("click", apply), "Ajustar inventario"));
     };
 
-    return div(
-        cls("relative min-h-full bg-slate-50 flex flex-col"),
-        header(cls("flex items-center gap-3 px-4 py-3 bg-white border-b border-slate-200"),
-               button(attr("type", "button"), cls("text-sm font-medium text-indigo-700 hover:underline"),
-                      on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
-               div(cls("flex flex-col"), h1(cls("text-lg font-semibold text-slate-900"), "Ajuste admin"),
-                   span(cls("text-xs text-slate-500"), "Multi-línea · un documento y asiento consolidado"))),
-        show([can_admin] { return can_admin.get(); }, form_view),
-        components::LoadingOverlay([busy] { return busy.get(); },
-                                   std::string("Aplicando ajuste de inventario…")));
-}
-
-Node InventoryAdjustAdminPage() {
-    return InventoryAdjustAdminPageWith(
-        components::pos::inventory_adjust_services::page_inventory_adjust_services());
+    return div(cls("relative min-h-full bg-slate-50 flex flex-col"), AdminHeader(),
+               show([can_admin] { return can_admin.get(); }, form_view),
+               components::LoadingOverlay(busy, std::string("Aplicando ajuste de inventario…")));
 }
 
 }  // namespace quillmark_ui::ui::pages

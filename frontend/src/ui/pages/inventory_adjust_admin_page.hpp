@@ -5,12 +5,9 @@
 #pragma once
 
 #include "toolkit/dom/node.hpp"
-#include "ui/components/pos/inventory_adjust_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 toolkit::dom::Node InventoryAdjustAdminPage();
-toolkit::dom::Node InventoryAdjustAdminPageWith(
-    components::pos::inventory_adjust_services::InventoryAdjustServices services);
 
 }  // namespace quillmark_ui::ui::pages

@@ -15,14 +15,11 @@
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
-using components::pos::inventory_adjust_services::InventoryAdjustServices;
 using toolkit::reactive::create_signal;
 
-Node InventoryAdjustPageWith(InventoryAdjustServices services) {
+Node InventoryAdjustPage() {
     auto ctx = state::app_state::expect_pos_context();
     auto dialog_open = create_signal(true);
-    auto dialog_busy = create_signal(false);
-    auto dialog_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success_message = create_signal<std::optional<std::string>>(std::nullopt);
     auto can_adjust = toolkit::reactive::create_memo([ctx] {
         auto s = ctx.session.cashier().get();
@@ -65,26 +62,15 @@ Node InventoryAdjustPageWith(InventoryAdjustServices services) {
                            on("click",
                               [=] {
                                   success_message.set(std::nullopt);
-                                  dialog_error.set(std::nullopt);
                                   dialog_open.set(true);
                               }),
                            "Nuevo ajuste"));
             }),
-        components::pos::inventory_adjust_modal::InventoryAdjustModal({
-            dialog_open,
-            dialog_busy,
-            dialog_error,
-            [success_message, dialog_open] {
-                success_message.set(std::string("Ajuste registrado correctamente."));
-                dialog_open.set(false);
-            },
-            std::move(services),
-        }));
-}
-
-Node InventoryAdjustPage() {
-    return InventoryAdjustPageWith(
-        components::pos::inventory_adjust_services::page_inventory_adjust_services());
+        components::pos::inventory_adjust_modal::InventoryAdjustModal(
+            {.open = dialog_open, .on_success = [success_message, dialog_open] {
+                 success_message.set(std::string("Ajuste registrado correctamente."));
+                 dialog_open.set(false);
+             }}));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "toolkit/dom/node.hpp"
-#include "ui/components/pos/inventory_adjust_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 toolkit::dom::Node InventoryAdjustPage();
-toolkit::dom::Node InventoryAdjustPageWith(
-    components::pos::inventory_adjust_services::InventoryAdjustServices services);
 
 }  // namespace quillmark_ui::ui::pages

@@ -10,7 +10,7 @@
 
 namespace quillmark_ui::ui::pages::inventory_admin_lines {
 
-using components::pos::inventory_adjust_services::adjustment_date_text;
+using components::pos::inventory_adjust_rules::adjustment_date_text;
 using core::PosError;
 using infrastructure::api::inventory_api::BulkInventoryAdjustmentLine;
 

@@ -12,12 +12,12 @@
 #include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
-#include "ui/components/pos/inventory_adjust_services.hpp"
+#include "ui/components/pos/inventory_adjust_rules.hpp"
 
 namespace quillmark_ui::ui::pages::inventory_admin_lines {
 
-using components::pos::inventory_adjust_services::BulkInventoryAdjustmentRequest;
-using components::pos::inventory_adjust_services::CatalogProduct;
+using components::pos::inventory_adjust_rules::BulkInventoryAdjustmentRequest;
+using components::pos::inventory_adjust_rules::CatalogProduct;
 
 struct LineDraft {
     std::uint64_t key = 0;

@@ -7,7 +7,6 @@
 
 #include "core/datetime.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/components/pos/order_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -17,6 +16,6 @@ enum class OrdersTab { Pending, Fulfilled };
 core::datetime::CivilDate orders_day(core::datetime::CivilDate today, bool yesterday);
 
 toolkit::dom::Node PosOrdersPage();
-toolkit::dom::Node PosOrdersPageBody(components::pos::order_services::OrderServices services);
+toolkit::dom::Node PosOrdersPageBody();
 
 }  // namespace quillmark_ui::ui::pages

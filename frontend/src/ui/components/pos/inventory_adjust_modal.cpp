@@ -7,10 +7,14 @@
 #include <fmt/format.h>
 
 #include "application/catalog_service.hpp"
+#include "application/inventory_adjustments.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -19,17 +23,25 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/form.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::inventory_adjust_modal {
 
 using namespace toolkit::dom;
 using application::catalog_service::CatalogService;
+using application::inventory_adjustments::InventoryAdjustments;
 using core::PosError;
+using core::Result;
 using core::Uuid;
-using inventory_adjust_services::adjustment_date_text;
-using inventory_adjust_services::warehouse_label;
-using inventory_adjust_services::warehouses_from_session;
+using inventory_adjust_rules::adjustment_date_text;
+using inventory_adjust_rules::warehouse_label;
+using inventory_adjust_rules::warehouses_from_session;
+using toolkit::async::action;
+using toolkit::async::resource;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
+using toolkit::reactive::Memo;
 
 namespace {
 
@@ -46,7 +58,7 @@ const char* const label_class = "text-sm font-medium text-slate-700";
 
 }  // namespace
 
-core::Result<InventoryAdjustRequest> check_inventory_adjust(
+Result<InventoryAdjustRequest> check_inventory_adjust(
     const std::optional<domain::auth::PosCashierIdentity>& cashier, const InventoryAdjustForm& form) {
     if (!cashier || !cashier->can_adjust_inventory())
         return refuse("Solo un Supervisor puede ajustar inventario en esta caja.");
@@ -71,129 +83,189 @@ core::Result<InventoryAdjustRequest> check_inventory_adjust(
                                   form.adjustment_type, std::move(reason),         *date};
 }
 
-Node InventoryAdjustModal(InventoryAdjustModalProps props) {
-    auto m = std::make_shared<InventoryAdjustModalProps>(std::move(props));
-    auto ctx = state::app_state::expect_pos_context();
-    // A save that outlives the dialog still runs to its end; only its view updates stop.
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+namespace {
 
+// ProductPicker: the chosen product with "Cambiar", or the catalogue's suggestions for the
+// search text.
+Node ProductPicker(Signal<std::optional<CatalogProduct>> selected, Signal<std::string> query,
+                   Memo<std::vector<CatalogProduct>> suggestions) {
+    return show(
+        [selected] { return selected.get().has_value(); },
+        [selected] {
+            return div(cls("flex items-center justify-between gap-3 rounded-lg border border-indigo-200 "
+                           "bg-indigo-50 px-3 py-2"),
+                       span(cls("text-sm font-medium text-slate-900 break-words min-w-0"),
+                            [selected] {
+                                auto p = selected.get();
+                                return p ? fmt::format("{} ({})", p->name, p->sku) : std::string();
+                            }),
+                       button(attr("type", "button"),
+                              cls("shrink-0 text-sm font-medium text-indigo-700 hover:underline"),
+                              on("click", [selected] { selected.set(std::nullopt); }), "Cambiar"));
+        },
+        [=] {
+            return ul(
+                cls("max-h-48 overflow-y-auto rounded-lg border border-slate-200 divide-y "
+                    "divide-slate-100"),
+                for_each(
+                    [suggestions] { return suggestions.get(); }, [](const CatalogProduct& p) { return p.id; },
+                    [=](const CatalogProduct& p) {
+                        return li(button(attr("type", "button"),
+                                         cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex flex-col"),
+                                         on("click",
+                                            [selected, query, p] {
+                                                selected.set(p);
+                                                query.set(std::string());
+                                            }),
+                                         span(cls("text-sm text-slate-900 break-words"), p.name),
+                                         span(cls("text-xs text-slate-500 break-all"), p.sku)));
+                    }));
+        });
+}
+
+// MovementFields: the direction, quantity, date and reason of the movement.
+struct MovementFieldsProps {
+    Signal<std::string> type;
+    Signal<std::string> quantity;
+    Signal<std::string> date;
+    Signal<std::string> reason;
+};
+
+Node WarehouseField(Memo<std::vector<domain::auth::PosWarehouseConfig>> warehouses,
+                    Signal<std::string> cell) {
+    return label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega"),
+                 select(cls(field_class), bind_select(cell, [warehouses] {
+                            std::vector<SelectOption> options;
+                            for (const auto& w : warehouses.get())
+                                options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
+                            return options;
+                        })));
+}
+
+Node MovementFields(MovementFieldsProps f) {
+    return Node::fragment({
+        div(cls("grid grid-cols-2 gap-3"),
+            label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo"),
+                  select(cls(field_class), bind_select(f.type,
+                                                       [] {
+                                                           return std::vector<SelectOption>{
+                                                               {"INCREMENT", "Entrada (+)"},
+                                                               {"DECREMENT", "Salida (\u2212)"}};
+                                                       }))),
+            label(cls("flex flex-col gap-1"), span(cls(label_class), "Cantidad"),
+                  input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
+                        bind_value(f.quantity)))),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha"),
+              input(attr("type", "date"), cls(field_class), bind_value(f.date))),
+        label(cls("flex flex-col gap-1"), span(cls(label_class), "Motivo"),
+              textarea(attr("rows", "3"), cls(field_class), bind_value(f.reason))),
+    });
+}
+
+Node DialogHeading(toolkit::Fn<void()> close) {
+    return div(
+        cls("flex items-start justify-between gap-3"),
+        div(cls("flex flex-col"), h2(cls("text-lg font-semibold text-slate-900"), "Ajuste de inventario"),
+            span(cls("text-xs text-slate-500"), "Solo Supervisores · esta caja")),
+        button(attr("type", "button"), attr("aria-label", "Cerrar"),
+               cls("text-2xl leading-none text-slate-500 hover:text-slate-800 px-2"), on("click", close),
+               "×"));
+}
+
+Node DialogButtons(toolkit::Fn<bool()> busy, toolkit::Fn<void()> close, toolkit::Fn<void()> save) {
+    return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+               button(attr("type", "button"),
+                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 disabled:opacity-50"),
+                      attr("disabled", busy), on("click", close), "Cancelar"),
+               button(attr("type", "button"),
+                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                          "disabled:opacity-50"),
+                      attr("disabled", busy), on("click", save), [busy] {
+                          return async_button::button_label(busy(), "Registrar ajuste", "Guardando…");
+                      }));
+}
+
+// read_catalogue: the products for the opening `round` of the dialog; none before the first.
+Task<Result<std::vector<CatalogProduct>>> read_catalogue(std::shared_ptr<InventoryAdjustments> inventory,
+                                                         std::uint64_t round) {
+    if (round == 0) co_return std::vector<CatalogProduct>{};
+    auto reading = inventory->catalogue();
+    co_return co_await std::move(reading);
+}
+
+}  // namespace
+
+Node InventoryAdjustModal(InventoryAdjustModalProps props) {
+    auto open = props.open;
+    auto on_success = std::move(props.on_success);
+    auto ctx = state::app_state::expect_pos_context();
+    auto inventory = application::services::use_service<InventoryAdjustments>();
+
+    kit::Form form;
+    auto product_query = form.field();
+    auto quantity_text = form.field();
+    auto reason = form.field();
+    // The warehouse and the direction outlive a saved movement; only a cancel resets the type.
     auto warehouse_text = create_signal(std::string());
-    auto product_query = create_signal(std::string());
-    auto catalog_products = create_signal<std::vector<CatalogProduct>>({});
-    auto selected_product = create_signal<std::optional<CatalogProduct>>(std::nullopt);
-    auto quantity_text = create_signal(std::string());
     auto adjustment_type = create_signal(std::string("INCREMENT"));
-    auto reason = create_signal(std::string());
     auto date_text = create_signal(core::time::today_local_date_string());
+    auto selected_product = create_signal<std::optional<CatalogProduct>>(std::nullopt);
+    auto rounds = create_signal<std::uint64_t>(0);
 
     auto warehouses = toolkit::reactive::create_memo(
         [ctx] { return warehouses_from_session(ctx.session.cashier().get()); });
-    auto suggestions = toolkit::reactive::create_memo([catalog_products, product_query] {
-        auto found = CatalogService::filter(catalog_products.get(), product_query.get());
+    // The catalogue is read afresh each time the dialog opens.
+    auto catalogue = resource([rounds] { return rounds.get(); },
+                              [inventory](std::uint64_t round) { return read_catalogue(inventory, round); });
+    auto suggestions = toolkit::reactive::create_memo([catalogue, product_query] {
+        auto found = CatalogService::filter(catalogue.value().value_or(std::vector<CatalogProduct>{}),
+                                            product_query.get());
         if (found.size() > max_suggestions) found.resize(max_suggestions);
         return found;
     });
 
-    toolkit::reactive::create_effect([=] {
-        if (!m->open.get()) return;
-        toolkit::reactive::untrack([&] {
-            if (!Uuid::parse(warehouse_text.get_untracked())) {
-                auto list = warehouses.get_untracked();
-                if (!list.empty()) warehouse_text.set(list.front().warehouse_id.to_string());
-            }
-            date_text.set(core::time::today_local_date_string());
-        });
-        toolkit::async::spawn_local([m, alive, catalog_products]() -> toolkit::async::Task<void> {
-            auto reading = m->services.catalog_all();
-            auto products = co_await std::move(reading);
-            if (*alive && products) catalog_products.set(std::move(*products));
-        });
-    });
+    on_open([open] { return open.get(); },
+            [=] {
+                if (!Uuid::parse(warehouse_text.get_untracked())) {
+                    auto list = warehouses.get_untracked();
+                    if (!list.empty()) warehouse_text.set(list.front().warehouse_id.to_string());
+                }
+                date_text.set(core::time::today_local_date_string());
+                selected_product.set(std::nullopt);
+                form.reset();
+                rounds.set(rounds.get_untracked() + 1);
+            });
 
-    auto clear_fields = [=] {
-        selected_product.set(std::nullopt);
-        product_query.set(std::string());
-        quantity_text.set(std::string());
-        reason.set(std::string());
-    };
+    auto send =
+        action([inventory](InventoryAdjustRequest request) { return inventory->adjust(std::move(request)); },
+               [=](const Result<void>& sent) {
+                   if (!sent) return form.fail(sent.error().display());
+                   open.set(false);
+                   if (on_success) on_success();
+               });
     auto close = [=] {
-        if (m->busy.get_untracked()) return;
-        m->open.set(false);
-        m->error.set(std::nullopt);
-        clear_fields();
+        if (send.pending()) return;
+        open.set(false);
         adjustment_type.set(std::string("INCREMENT"));
     };
     auto save = [=] {
-        if (m->busy.get_untracked()) return;
+        if (send.pending()) return;
         auto parsed = Uuid::parse(warehouse_text.get_untracked());
-        InventoryAdjustForm form{parsed ? std::optional<Uuid>(*parsed) : std::nullopt,
-                                 selected_product.get_untracked(),
-                                 quantity_text.get_untracked(),
-                                 adjustment_type.get_untracked(),
-                                 reason.get_untracked(),
-                                 date_text.get_untracked()};
-        auto request = check_inventory_adjust(ctx.session.cashier().get_untracked(), form);
-        if (!request) {
-            m->error.set(request.error().display());
-            return;
-        }
-        m->busy.set(true);
-        m->error.set(std::nullopt);
-        toolkit::async::spawn_local(
-            [m, alive, clear_fields, request = *request]() -> toolkit::async::Task<void> {
-                auto sending = m->services.adjust(request);
-                auto sent = co_await std::move(sending);
-                if (!*alive) co_return;
-                m->busy.set(false);
-                if (!sent) {
-                    m->error.set(sent.error().display());
-                    co_return;
-                }
-                m->open.set(false);
-                clear_fields();
-                if (m->on_success) m->on_success();
-            });
+        InventoryAdjustForm typed{parsed ? std::optional<Uuid>(*parsed) : std::nullopt,
+                                  selected_product.get_untracked(),
+                                  quantity_text.get_untracked(),
+                                  adjustment_type.get_untracked(),
+                                  reason.get_untracked(),
+                                  date_text.get_untracked()};
+        auto request = check_inventory_adjust(ctx.session.cashier().get_untracked(), typed);
+        if (!request) return form.fail(request.error().display());
+        form.clear_error();
+        send.run(std::move(*request));
     };
-
-    auto product_picker = [=] {
-        return show(
-            [selected_product] { return selected_product.get().has_value(); },
-            [selected_product] {
-                return div(cls("flex items-center justify-between gap-3 rounded-lg border border-indigo-200 "
-                               "bg-indigo-50 px-3 py-2"),
-                           span(cls("text-sm font-medium text-slate-900 break-words min-w-0"),
-                                [selected_product] {
-                                    auto p = selected_product.get();
-                                    return p ? fmt::format("{} ({})", p->name, p->sku) : std::string();
-                                }),
-                           button(attr("type", "button"),
-                                  cls("shrink-0 text-sm font-medium text-indigo-700 hover:underline"),
-                                  on("click", [selected_product] { selected_product.set(std::nullopt); }),
-                                  "Cambiar"));
-            },
-            [=] {
-                return ul(cls("max-h-48 overflow-y-auto rounded-lg border border-slate-200 divide-y "
-                              "divide-slate-100"),
-                          for_each([suggestions] { return suggestions.get(); },
-                                   [](const CatalogProduct& p) { return p.id; },
-                                   [=](const CatalogProduct& p) {
-                                       return li(button(
-                                           attr("type", "button"),
-                                           cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex flex-col"),
-                                           on("click",
-                                              [selected_product, product_query, p] {
-                                                  selected_product.set(p);
-                                                  product_query.set(std::string());
-                                              }),
-                                           span(cls("text-sm text-slate-900 break-words"), p.name),
-                                           span(cls("text-xs text-slate-500 break-all"), p.sku)));
-                                   }));
-            });
-    };
+    auto busy = [send] { return send.pending(); };
 
     return show(
-        [m] { return m->open.get(); },
+        [open] { return open.get(); },
         [=] {
             DialogOptions options{
                 layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
@@ -201,67 +273,20 @@ Node InventoryAdjustModal(InventoryAdjustModalProps props) {
                 "shadow-xl p-5 flex flex-col gap-4 outline-none",
                 "Ajuste de inventario", close};
             return modal(std::move(options), [=] {
-                auto busy = m->busy;
-                auto error = m->error;
                 return Node::fragment({
-                    div(cls("flex items-start justify-between gap-3"),
-                        div(cls("flex flex-col"),
-                            h2(cls("text-lg font-semibold text-slate-900"), "Ajuste de inventario"),
-                            span(cls("text-xs text-slate-500"), "Solo Supervisores · esta caja")),
-                        button(attr("type", "button"), attr("aria-label", "Cerrar"),
-                               cls("text-2xl leading-none text-slate-500 hover:text-slate-800 px-2"),
-                               on("click", close), "×")),
-                    show([error] { return error.get().has_value(); },
-                         [error] {
-                             return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
-                                            "text-red-700 break-words"),
-                                        [error] { return error.get().value_or(""); });
-                         }),
-                    label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega"),
-                          select(
-                              cls(field_class),
-                              bind_select(
-                                  warehouse_text,
-                                  [warehouses] {
-                                      std::vector<SelectOption> options;
-                                      for (const auto& w : warehouses.get())
-                                          options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
-                                      return options;
-                                  }))),
+                    DialogHeading(close),
+                    kit::ErrorBox([form] { return form.error(); }),
+                    WarehouseField(warehouses, warehouse_text),
                     div(cls("flex flex-col gap-1"), span(cls(label_class), "Buscar producto"),
                         input(attr("type", "search"), attr("autocomplete", "off"),
                               attr("placeholder", "Nombre, SKU o código…"), cls(field_class),
                               bind_value(product_query)),
-                        product_picker()),
-                    div(cls("grid grid-cols-2 gap-3"),
-                        label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo"),
-                              select(cls(field_class), bind_select(adjustment_type,
-                                                                   [] {
-                                                                       return std::vector<SelectOption>{
-                                                                           {"INCREMENT", "Entrada (+)"},
-                                                                           {"DECREMENT", "Salida (\u2212)"}};
-                                                                   }))),
-                        label(cls("flex flex-col gap-1"), span(cls(label_class), "Cantidad"),
-                              input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
-                                    bind_value(quantity_text)))),
-                    label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha"),
-                          input(attr("type", "date"), cls(field_class), bind_value(date_text))),
-                    label(cls("flex flex-col gap-1"), span(cls(label_class), "Motivo"),
-                          textarea(attr("rows", "3"), cls(field_class), bind_value(reason))),
-                    div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                                   "disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }), on("click", close),
-                               "Cancelar"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                                   "hover:bg-indigo-700 disabled:opacity-50"),
-                               attr("disabled", [busy] { return busy.get(); }), on("click", save),
-                               [busy] {
-                                   return async_button::button_label(busy.get(), "Registrar ajuste",
-                                                                     "Guardando…");
-                               })),
+                        ProductPicker(selected_product, product_query, suggestions)),
+                    MovementFields({.type = adjustment_type,
+                                    .quantity = quantity_text,
+                                    .date = date_text,
+                                    .reason = reason}),
+                    DialogButtons(busy, close, save),
                 });
             });
         });

@@ -1,7 +1,7 @@
 // inventory_adjust_modal: the form of one stock movement (an entry or an exit of one product
 // in one warehouse, with a date and a reason), sent to the server at once. The owning page
-// holds whether it is open, busy and its error; the dialog never closes itself on a
-// failure, so a refused movement can be corrected and sent again.
+// holds whether it is open; the dialog never closes itself on a failure, so a refused
+// movement can be corrected and sent again.
 #pragma once
 
 #include <optional>
@@ -12,21 +12,17 @@
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/components/pos/inventory_adjust_services.hpp"
+#include "ui/components/pos/inventory_adjust_rules.hpp"
 
 namespace quillmark_ui::ui::components::pos::inventory_adjust_modal {
 
-using inventory_adjust_services::CatalogProduct;
-using inventory_adjust_services::InventoryAdjustRequest;
-using inventory_adjust_services::InventoryAdjustServices;
+using inventory_adjust_rules::CatalogProduct;
+using inventory_adjust_rules::InventoryAdjustRequest;
 using toolkit::reactive::Signal;
 
 struct InventoryAdjustModalProps {
     Signal<bool> open;
-    Signal<bool> busy;
-    Signal<std::optional<std::string>> error;
-    toolkit::Fn<void()> on_success;
-    InventoryAdjustServices services;
+    toolkit::Fn<void()> on_success = {};
 };
 
 // InventoryAdjustForm: what the cashier filled in.

@@ -64,7 +64,7 @@ Node EditLineRow(std::shared_ptr<OrderEditSectionProps> m, ReadSignal<CartLine> 
               button(attr("type", "button"), attr("title", "Quitar de la orden"),
                      cls("px-2 py-1 rounded-lg border border-red-200 text-sm text-red-700 hover:bg-red-50 "
                          "disabled:opacity-50"),
-                     attr("disabled", [m] { return m->saving.get(); }),
+                     attr("disabled", [m] { return m->saving(); }),
                      on("click",
                         [m, id] {
                             auto all = m->lines.get_untracked();
@@ -87,7 +87,7 @@ Node OrderEditSection(OrderEditSectionProps props) {
     };
     auto submit = [m](std::string text) {
         auto all = m->lines.get_untracked();
-        auto submitted = submit_edit_search(all, m->catalog.get_untracked(), text);
+        auto submitted = submit_edit_search(all, toolkit::reactive::untrack(m->catalog), text);
         m->lines.set(std::move(all));
         if (submitted.one_product) {
             m->search.set(std::string());
@@ -99,7 +99,7 @@ Node OrderEditSection(OrderEditSectionProps props) {
     return div(
         cls("flex flex-col gap-3 rounded-xl border border-indigo-200 bg-indigo-50/40 p-3"),
         product_search_bar::ProductSearchBar(
-            {m->search, false, false, submit, [m] { return m->focus_counter.get(); }}),
+            {.value = m->search, .on_submit = submit, .focus_nonce = [m] { return m->focus_counter.get(); }}),
         show([m] { return m->feedback.get().has_value(); },
              [m] {
                  auto text = [m] { return m->feedback.get().value_or(EditFeedback{}).text; };
@@ -117,7 +117,7 @@ Node OrderEditSection(OrderEditSectionProps props) {
                              });
              }),
         div(cls("grid grid-cols-1 gap-2 sm:grid-cols-2"),
-            for_each([m] { return edit_search_results(m->catalog.get(), m->search.get()); },
+            for_each([m] { return edit_search_results(m->catalog(), m->search.get()); },
                      [](const CatalogProduct& p) { return p.id; },
                      [m, add](const CatalogProduct& p) {
                          return button(attr("type", "button"),
@@ -137,8 +137,8 @@ Node OrderEditSection(OrderEditSectionProps props) {
         button(attr("type", "button"),
                cls("self-end px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
                    "disabled:opacity-50"),
-               attr("disabled", [m] { return m->saving.get(); }), on("click", [m] { m->on_save(); }),
-               [m] { return m->saving.get() ? std::string("Guardando…") : std::string("Guardar cambios"); }));
+               attr("disabled", [m] { return m->saving(); }), on("click", [m] { m->on_save(); }),
+               [m] { return m->saving() ? std::string("Guardando…") : std::string("Guardar cambios"); }));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::order_edit_section

@@ -21,12 +21,12 @@ namespace quillmark_ui::ui::components::pos::order_edit_section {
 using toolkit::reactive::Signal;
 
 struct OrderEditSectionProps {
-    Signal<std::vector<domain::product::CatalogProduct>> catalog;
+    toolkit::Fn<std::vector<domain::product::CatalogProduct>()> catalog;
     Signal<std::vector<domain::cart::CartLine>> lines;
     Signal<std::string> search;
     Signal<std::uint64_t> focus_counter;
     Signal<std::optional<order_edit_rules::EditFeedback>> feedback;
-    Signal<bool> saving;
+    toolkit::Fn<bool()> saving;
     toolkit::Fn<void()> on_save;
 };
 

@@ -9,10 +9,12 @@
 #include <fmt/format.h>
 
 #include "application/invoice_print_service.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
-#include "infrastructure/wire_time.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -26,19 +28,26 @@
 #include "ui/components/pos/order_edit_section.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/shipping_address_form.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
 
 using namespace toolkit::dom;
 using namespace order_fulfillment_rules;
+using application::sales_orders::FulfillCall;
+using application::sales_orders::PosOrderDetailLine;
+using application::sales_orders::SalesOrders;
+using core::Result;
 using core::Uuid;
 using core::money::format_cop_columbia;
 using domain::auth::PosPaymentMethodConfig;
 using domain::cart::CartLine;
 using domain::payment::PaymentMethodKind;
-using infrastructure::api::orders_api::PosOrderDetail;
 using shipping_address_form::GeoPickOption;
+using toolkit::async::action;
+using toolkit::async::resource;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
@@ -194,38 +203,366 @@ Node OrderDraftRows(Signal<std::vector<PaymentDraft>> drafts,
                  [drafts, allowed](const PaymentDraft& d) { return OrderDraftRow(d, drafts, allowed()); }));
 }
 
+// FulfilWork: one fulfilment, with what its receipt shows.
+struct FulfilWork {
+    std::shared_ptr<SalesOrders> orders;
+    state::app_state::PosContext ctx;
+    FulfillCall call;
+    PosOrderDetail order;
+    std::vector<CartLine> lines;
+    toolkit::Fn<void()> on_done;
+};
+
+// fulfil_order: the fulfilment, its receipt and the page's reload. The outcome belongs to
+// the order, not to the dialog: a late answer still opens the receipt and tells the page,
+// even when the dialog was closed meanwhile. Answers the text the dialog shows.
+Task<Result<std::string>> fulfil_order(FulfilWork w) {
+    auto shift_reading = w.orders->active_shift_id();
+    auto shift_id = co_await std::move(shift_reading);
+    w.call.shift_id = shift_id.value_or(Uuid());
+    log_line(fmt::format("[pos] fulfill: request order={} wh={} register={} shift={}",
+                         w.call.order_id.to_string(), w.call.warehouse_id.to_string(),
+                         w.call.register_id->to_string(), w.call.shift_id.to_string()));
+    auto sending = w.orders->fulfill(w.call);
+    auto sent = co_await std::move(sending);
+    if (sent) {
+        log_line("[pos] fulfill-ok " + sent->invoice_number);
+        w.ctx.receipt.show(application::invoice_print_service::snapshot_from_order_fulfill(
+            sent->sales_invoice_id, w.call.shift_id, w.order.customer_name, sent->invoice_number, sent->total,
+            w.lines, w.call.drafts, w.order.seller_name));
+        std::string shown =
+            fmt::format("Factura {} — {}", sent->invoice_number, format_cop_columbia(sent->total));
+        w.on_done();
+        co_return shown;
+    }
+    log_line(
+        fmt::format("[pos] fulfill-err {} (order={})", sent.error().display(), w.call.order_id.to_string()));
+    const std::string& message = sent.error().text();
+    bool processed =
+        sent.error().kind() == core::PosError::Kind::Message &&
+        (message.find("despachada") != std::string::npos || message.find("Confirmada") != std::string::npos);
+    if (!processed) co_return tl::unexpected(sent.error());
+    auto looking = w.orders->fulfilled_orders(std::nullopt, w.call.shift_id, w.call.order_id);
+    auto found = co_await std::move(looking);
+    std::string shown = found && !found->empty()
+                            ? "Orden ya facturada: " + found->front().invoice_number
+                            : std::string("La orden ya fue procesada. Actualizando la lista…");
+    w.on_done();
+    co_return shown;
+}
+
+Node Box(Signal<std::optional<std::string>> text, const char* classes) {
+    return show([text] { return text.get().has_value(); },
+                [text, classes] { return div(cls(classes), [text] { return text.get().value_or(""); }); });
+}
+
+// ModalHeading: the order's number and seller, and the close button.
+Node ModalHeading(Signal<PosOrderDetail> order, toolkit::Fn<void()> cancel) {
+    return div(
+        cls("flex items-start justify-between gap-3 px-5 pt-5 pb-3 border-b border-slate-100"),
+        div(cls("flex flex-col min-w-0"),
+            h2(cls("text-lg font-semibold text-slate-900"), "Despachar y cobrar"),
+            span(cls("text-sm text-slate-600 break-words"), [order] { return order.get().order_number; }),
+            show(
+                [order] {
+                    auto s = order.get().seller_name;
+                    return s && !core::text::is_blank(*s);
+                },
+                [order] {
+                    return span(cls("text-xs text-slate-500 break-words"),
+                                "Vendedor: ", span([order] { return order.get().seller_name.value_or(""); }));
+                })),
+        button(attr("type", "button"), attr("aria-label", "Cerrar"),
+               cls("text-2xl leading-none text-slate-500 hover:text-slate-800 px-2"), on("click", cancel),
+               "×"));
+}
+
+// CustomerLines: who the order is for and where it is billed.
+Node CustomerLines(Signal<PosOrderDetail> order) {
+    auto billing = [order] {
+        auto o = order.get();
+        return format_address(o.customer_department, o.customer_city, o.customer_address);
+    };
+    return Node::fragment({
+        p(cls("text-sm text-slate-700 break-words"),
+          "Cliente: ", span(cls("font-medium"), [order] { return order.get().customer_name; })),
+        show([billing] { return !billing().empty(); },
+             [billing] {
+                 return p(cls("text-sm text-slate-600 break-words"), "Facturación: ", span(billing));
+             }),
+    });
+}
+
+// OrderLinesTable: the order's lines as the server holds them.
+Node OrderLinesTable(Signal<PosOrderDetail> order) {
+    return div(
+        cls("overflow-x-auto rounded-xl border border-slate-200"),
+        table(cls("w-full text-sm"),
+              thead(tr(cls("text-left text-xs uppercase tracking-wide text-slate-500"),
+                       th(cls("px-3 py-2"), "Producto"), th(cls("px-3 py-2 text-right"), "Cant."),
+                       th(cls("px-3 py-2 text-right"), "Total"))),
+              tbody(for_each([order] { return order.get().lines; },
+                             [](const auto& l) { return l.product_variant_id.to_string() + l.description; },
+                             [](const PosOrderDetailLine& l) {
+                                 return tr(cls("border-t border-slate-100"),
+                                           td(cls("px-3 py-2 text-slate-800 break-words"), l.description),
+                                           td(cls("px-3 py-2 text-right text-slate-700"),
+                                              l.quantity.normalize().to_string()),
+                                           td(cls("px-3 py-2 text-right text-slate-900"),
+                                              format_cop_columbia(l.line_total)));
+                             }))));
+}
+
+// PaymentTotals: the order's total, what the payments add up to, and what is missing or
+// given back.
+Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<core::Decimal()> paid) {
+    auto missing = [=] { return total() - paid(); };
+    auto change = [=] { return paid() - total(); };
+    return div(
+        cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
+        div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
+            span(cls("font-semibold text-slate-900"), [total] { return format_cop_columbia(total()); })),
+        div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
+            span(cls("text-slate-900"), [paid] { return format_cop_columbia(paid()); })),
+        show(
+            [missing] {
+                auto m = missing();
+                return m && m->is_positive();
+            },
+            [missing] {
+                return div(cls("flex justify-between text-amber-700"), span("Falta"), span([missing] {
+                               return format_cop_columbia(missing().value_or(core::Decimal()));
+                           }));
+            }),
+        show(
+            [change] {
+                auto c = change();
+                return c && c->is_positive();
+            },
+            [change] {
+                return div(cls("flex justify-between text-emerald-700"), span("Vuelto"), span([change] {
+                               return format_cop_columbia(change().value_or(core::Decimal()));
+                           }));
+            }));
+}
+
+struct PaymentStepProps {
+    Signal<PosOrderDetail> order;
+    Signal<std::vector<PaymentDraft>> drafts;
+    toolkit::reactive::Memo<std::vector<PosPaymentMethodConfig>> methods;
+    toolkit::Fn<std::optional<Uuid>()> warehouse;
+    Signal<bool> editing;
+    order_edit_section::OrderEditSectionProps edit;
+    toolkit::Fn<void()> start_edit;
+    toolkit::Fn<core::Decimal()> paid;
+    Signal<std::optional<std::string>> error;
+    Signal<std::optional<std::string>> success;
+};
+
+// PaymentStep: the order (or its edit), the payments and their totals.
+Node PaymentStep(PaymentStepProps s) {
+    auto order = s.order;
+    auto drafts = s.drafts;
+    auto methods = s.methods;
+    auto editing = s.editing;
+    auto paid = s.paid;
+    auto add_payment = [order, drafts, methods, paid] {
+        auto all = drafts.get_untracked();
+        auto missing = order.get_untracked().total - paid();
+        core::Decimal amount = missing && missing->is_positive() ? *missing : core::Decimal();
+        all.push_back(new_draft(methods.get_untracked(), amount));
+        drafts.set(std::move(all));
+    };
+    return div(
+        cls("flex flex-col gap-4"),
+        show([warehouse = s.warehouse] { return !warehouse().has_value(); },
+             [] {
+                 return div(
+                     cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
+                     "No hay bodega configurada en la caja. Configura bodegas en el administrador antes "
+                     "de "
+                     "despachar.");
+             }),
+        CustomerLines(order),
+        show([editing] { return !editing.get(); },
+             [start_edit = s.start_edit] {
+                 return button(attr("type", "button"),
+                               cls("self-start px-3 py-1.5 rounded-lg border border-indigo-300 text-sm "
+                                   "font-medium text-indigo-700 hover:bg-indigo-50"),
+                               on("click", start_edit), "Editar orden");
+             }),
+        show([editing] { return editing.get(); },
+             [edit = s.edit] { return order_edit_section::OrderEditSection(edit); }),
+        show([editing] { return !editing.get(); }, [order] { return OrderLinesTable(order); }),
+        OrderDraftRows(drafts, [methods] { return methods.get_untracked(); }),
+        button(attr("type", "button"), cls("self-start text-sm font-medium text-indigo-700 hover:underline"),
+               on("click", add_payment), "+ Agregar otra forma de pago"),
+        PaymentTotals([order] { return order.get().total; }, paid),
+        kit::ErrorBox([error = s.error] { return error.get(); }),
+        Box(s.success,
+            "rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm text-emerald-800"));
+}
+
+// QuestionStep: whether the order ships to an address.
+Node QuestionStep(toolkit::Fn<void()> yes, toolkit::Fn<void()> no) {
+    return div(
+        cls("flex flex-col gap-4 items-start"),
+        span(cls("text-xs font-semibold text-indigo-700"), "Paso 2 de 2"),
+        p(cls("text-base text-slate-900"), "¿Deseas agregar una dirección de despacho?"),
+        div(cls("flex gap-2"),
+            button(attr("type", "button"),
+                   cls("px-5 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700"),
+                   on("click", yes), "Sí"),
+            button(attr("type", "button"),
+                   cls("px-5 py-2 rounded-lg border border-slate-300 text-slate-700 hover:bg-slate-50"),
+                   on("click", no), "No")));
+}
+
+struct FooterProps {
+    toolkit::Fn<std::optional<std::string>()> block_reason;
+    toolkit::Fn<bool()> processing;
+    toolkit::Fn<bool()> ready;  // a warehouse, and payments that cover the order
+    toolkit::Fn<core::Decimal()> total;
+    toolkit::Fn<void()> on_cancel;
+    toolkit::Fn<void()> on_fulfil;
+};
+
+// Footer: why the payments cannot be confirmed yet, "Cancelar" and the fulfilment button.
+Node Footer(FooterProps f) {
+    auto block_reason = f.block_reason;
+    auto processing = f.processing;
+    return div(
+        cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
+        show([block_reason] { return block_reason().has_value(); },
+             [block_reason] {
+                 return div(
+                     cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800"),
+                     [block_reason] { return block_reason().value_or(""); });
+             }),
+        div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+            button(attr("type", "button"),
+                   cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 disabled:opacity-50"),
+                   attr("disabled", processing),
+                   on("click",
+                      [processing, cancel = f.on_cancel] {
+                          if (!toolkit::reactive::untrack(processing)) cancel();
+                      }),
+                   "Cancelar"),
+            button(attr("type", "button"),
+                   cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
+                       "hover:bg-indigo-700 "
+                       "disabled:opacity-50"),
+                   attr("disabled", [processing, ready = f.ready] { return processing() || !ready(); }),
+                   on("click", f.on_fulfil), [processing, total = f.total] {
+                       return processing() ? std::string("Procesando…")
+                                           : "Despachar y cobrar " + format_cop_columbia(total());
+                   })));
+}
+
+std::vector<CartLine> cart_lines(const PosOrderDetail& order,
+                                 const std::vector<domain::product::CatalogProduct>& catalog) {
+    std::vector<CartLine> lines;
+    for (const auto& l : order.lines) lines.push_back(order_line_to_cart_line(l, catalog));
+    return lines;
+}
+
+// fulfil_call: the call for these payments and this shipping choice; none without a paired
+// register.
+std::optional<FulfillCall> fulfil_call(Uuid warehouse,
+                                       const std::optional<domain::auth::PosCashierIdentity>& session,
+                                       const PosOrderDetail& order, std::vector<PaymentDraft> drafts,
+                                       const std::optional<ShippingAddressDraft>& choice) {
+    if (!session || !session->register_id) return std::nullopt;
+    auto kept = kept_shipping(choice);
+    return FulfillCall{.order_id = order.sales_order_id,
+                       .warehouse_id = warehouse,
+                       .drafts = std::move(drafts),
+                       .address = kept,
+                       .register_id = session->register_id,
+                       .update_customer_shipping = kept ? kept->save_to_customer : false};
+}
+
+struct StepBodyProps {
+    Signal<FulfillStep> step;
+    PaymentStepProps payment;
+    std::shared_ptr<shipping_address_form::ShippingAddressFormProps> address;
+    toolkit::Fn<void(std::optional<ShippingAddressDraft>)> continue_with;
+};
+
+// StepBody: the step the dialog is at: the payments, the shipping question or the address.
+Node StepBody(StepBodyProps b) {
+    auto step = b.step;
+    auto continue_with = b.continue_with;
+    switch (step.get()) {
+        case FulfillStep::Payment:
+            return PaymentStep(std::move(b.payment));
+        case FulfillStep::ShippingQuestion:
+            return QuestionStep([step] { step.set(FulfillStep::ShippingForm); },
+                                [step, continue_with] {
+                                    step.set(FulfillStep::Payment);
+                                    continue_with(std::nullopt);
+                                });
+        case FulfillStep::ShippingForm:
+            return shipping_address_form::ShippingAddressForm(*b.address);
+    }
+    return Node::fragment({});
+}
+
+struct FulfilConfirmationProps {
+    Signal<bool> confirming;
+    Signal<std::optional<PendingChoice>> pending;
+    toolkit::Fn<std::string()> body;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<void(std::optional<ShippingAddressDraft>)> fulfil;
+};
+
+// FulfilConfirmation: the compact layout's question before it fulfils the chosen shipping.
+Node FulfilConfirmation(FulfilConfirmationProps c) {
+    auto confirming = c.confirming;
+    auto pending = c.pending;
+    return confirm_action_modal::ConfirmActionModal({.is_open = [confirming] { return confirming.get(); },
+                                                     .title = "Confirmar despacho y cobro",
+                                                     .body = std::move(c.body),
+                                                     .confirm_label = "Despachar y cobrar",
+                                                     .cancel_label = "",
+                                                     .busy = std::move(c.busy),
+                                                     .on_confirm =
+                                                         [confirming, pending, fulfil = c.fulfil] {
+                                                             confirming.set(false);
+                                                             auto choice = pending.get_untracked();
+                                                             pending.set(std::nullopt);
+                                                             if (choice) fulfil(std::move(choice->address));
+                                                         },
+                                                     .on_cancel =
+                                                         [confirming, pending] {
+                                                             confirming.set(false);
+                                                             pending.set(std::nullopt);
+                                                         }});
+}
+
 }  // namespace
 
 Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto m = std::make_shared<OrderFulfillmentModalProps>(std::move(props));
     auto ctx = state::app_state::expect_pos_context();
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+    auto orders = application::services::use_service<SalesOrders>();
 
     auto order = create_signal(m->order);
     auto step = create_signal(FulfillStep::Payment);
     auto drafts = create_signal<std::vector<PaymentDraft>>({});
-    auto processing = create_signal(false);
     auto error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success = create_signal<std::optional<std::string>>(std::nullopt);
     auto shipping = create_signal(ShippingAddressDraft{});
-    auto dept_options = create_signal<std::vector<GeoPickOption>>({});
-    auto city_options = create_signal<std::vector<GeoPickOption>>({});
-    auto dept_panel_open = create_signal(false);
-    auto city_panel_open = create_signal(false);
-    auto dept_loading = create_signal(false);
-    auto city_loading = create_signal(false);
-    auto catalog = create_signal<std::vector<domain::product::CatalogProduct>>({});
     auto confirming = create_signal(false);
     auto pending = create_signal<std::optional<PendingChoice>>(std::nullopt);
     auto editing = create_signal(false);
-    auto saving = create_signal(false);
     auto edit_lines = create_signal<std::vector<CartLine>>({});
-    auto search_text = create_signal(std::string());
-    auto focus_counter = create_signal<std::uint64_t>(0);
-    auto edit_feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt);
     auto layout = platform::use_pos_layout_signal();
 
+    auto products = resource([] { return 0; }, [orders](int) { return orders->catalogue(); });
+    auto catalog = [products] {
+        return products.value().value_or(std::vector<domain::product::CatalogProduct>{});
+    };
     auto methods =
         toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.cashier().get()); });
     auto total = [order] { return order.get().total; };
@@ -243,103 +580,56 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         return fulfill_confirm_block_reason(order.get().total, drafts.get());
     };
 
-    toolkit::async::spawn_local([m, alive, catalog]() -> toolkit::async::Task<void> {
-        auto loading = m->services.load_catalog();
-        auto products = co_await std::move(loading);
-        if (*alive && products) catalog.set(std::move(*products));
-    });
     toolkit::reactive::create_effect([=] {
         if (!drafts.get().empty()) return;
         toolkit::reactive::untrack(
             [&] { drafts.set({new_draft(methods.get_untracked(), order.get_untracked().total)}); });
     });
 
+    auto fulfilling = action([](FulfilWork work) { return fulfil_order(std::move(work)); },
+                             [error, success](const Result<std::string>& done) {
+                                 if (done)
+                                     success.set(*done);
+                                 else
+                                     error.set(friendly_error(done.error()));
+                             });
+    auto processing = [fulfilling] { return fulfilling.pending(); };
+    auto saving = action(
+        [orders](Uuid id, std::vector<CartLine> lines) { return orders->update_order(id, std::move(lines)); },
+        [=](const Result<PosOrderDetail>& saved) {
+            if (!saved) return error.set(friendly_error(saved.error()));
+            order.set(*saved);
+            editing.set(false);
+            edit_lines.set({});
+        });
+
     auto fulfil = [=](std::optional<ShippingAddressDraft> choice) {
-        if (processing.get_untracked() || block_reason()) return;
+        if (fulfilling.pending() || block_reason()) return;
         auto wh = toolkit::reactive::untrack(warehouse);
-        if (!wh) {
-            error.set(std::string("No hay bodega configurada en la caja."));
-            return;
-        }
-        processing.set(true);
+        if (!wh) return error.set(std::string("No hay bodega configurada en la caja."));
         error.set(std::nullopt);
-        auto session = ctx.session.cashier().get_untracked();
-        if (!session || !session->register_id) {
-            processing.set(false);
+        auto o = order.get_untracked();
+        auto call =
+            fulfil_call(*wh, ctx.session.cashier().get_untracked(), o, drafts.get_untracked(), choice);
+        if (!call) {
             error.set(
                 std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
                             "código de la caja."));
             log_line("[pos] fulfill: guard-no-register");
             return;
         }
-        auto o = order.get_untracked();
-        std::vector<domain::cart::CartLine> lines;
-        for (const auto& l : o.lines) lines.push_back(order_line_to_cart_line(l, catalog.get_untracked()));
-        auto kept = kept_shipping(choice);
-        order_services::FulfillCall call{o.sales_order_id,
-                                         *wh,
-                                         Uuid(),
-                                         Uuid::new_v4(infrastructure::wire_time::random_bytes()),
-                                         drafts.get_untracked(),
-                                         kept,
-                                         session->register_id,
-                                         kept ? kept->save_to_customer : false};
-        // The outcome belongs to the order, not to this dialog: a late answer still opens the
-        // receipt and tells the page, even when the dialog was closed meanwhile.
-        toolkit::async::spawn_local([=, call = std::move(call)]() mutable -> toolkit::async::Task<void> {
-            auto shift_reading = m->services.active_shift_id();
-            auto shift_id = co_await std::move(shift_reading);
-            call.shift_id = shift_id.value_or(Uuid());
-            log_line(fmt::format("[pos] fulfill: request order={} wh={} register={} shift={}",
-                                 call.order_id.to_string(), call.warehouse_id.to_string(),
-                                 call.register_id->to_string(), call.shift_id.to_string()));
-            auto sending = m->services.fulfill(call);
-            auto sent = co_await std::move(sending);
-            if (sent) {
-                log_line("[pos] fulfill-ok " + sent->invoice_number);
-                ctx.receipt.show(application::invoice_print_service::snapshot_from_order_fulfill(
-                    sent->sales_invoice_id, call.shift_id, o.customer_name, sent->invoice_number, sent->total,
-                    lines, call.drafts, o.seller_name));
-                if (*alive)
-                    success.set(fmt::format("Factura {} — {}", sent->invoice_number,
-                                            format_cop_columbia(sent->total)));
-                if (*alive) processing.set(false);
-                m->on_done();
-                co_return;
-            }
-            log_line(fmt::format("[pos] fulfill-err {} (order={})", sent.error().display(),
-                                 call.order_id.to_string()));
-            std::string friendly = friendly_error(sent.error());
-            const std::string& message = sent.error().text();
-            bool processed = sent.error().kind() == core::PosError::Kind::Message &&
-                             (message.find("despachada") != std::string::npos ||
-                              message.find("Confirmada") != std::string::npos);
-            if (!processed) {
-                if (*alive) {
-                    error.set(friendly);
-                    processing.set(false);
-                }
-                co_return;
-            }
-            auto looking = m->services.fetch_fulfilled(std::nullopt, call.shift_id, call.order_id);
-            auto found = co_await std::move(looking);
-            if (*alive) {
-                if (found && !found->empty())
-                    success.set("Orden ya facturada: " + found->front().invoice_number);
-                else
-                    success.set(std::string("La orden ya fue procesada. Actualizando la lista…"));
-                processing.set(false);
-            }
-            m->on_done();
-        });
+        auto lines = cart_lines(o, toolkit::reactive::untrack(catalog));
+        fulfilling.run(FulfilWork{.orders = orders,
+                                  .ctx = ctx,
+                                  .call = std::move(*call),
+                                  .order = std::move(o),
+                                  .lines = std::move(lines),
+                                  .on_done = m->on_done});
     };
 
     // continue_with: the desktop fulfils at once; the compact layout asks first.
     auto continue_with = [=](std::optional<ShippingAddressDraft> choice) {
-        if (layout.get_untracked() != platform::PosLayout::Compact) {
-            fulfil(std::move(choice));
-            return;
-        }
+        if (layout.get_untracked() != platform::PosLayout::Compact) return fulfil(std::move(choice));
         pending.set(PendingChoice{std::move(choice)});
         confirming.set(true);
     };
@@ -347,188 +637,66 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     // The edit lines are filled once per editing round, not whenever they are empty:
     // removing the last line must leave none, so that saving can refuse an empty order.
     auto start_edit = [=] {
-        std::vector<CartLine> lines;
-        for (const auto& l : order.get_untracked().lines)
-            lines.push_back(order_line_to_cart_line(l, catalog.get_untracked()));
-        edit_lines.set(std::move(lines));
+        edit_lines.set(cart_lines(order.get_untracked(), toolkit::reactive::untrack(catalog)));
         editing.set(true);
     };
-
     auto save_edit = [=] {
-        if (saving.get_untracked()) return;
+        if (saving.pending()) return;
         auto lines = edit_lines.get_untracked();
-        if (lines.empty()) {
-            error.set(std::string("La orden debe tener al menos una línea."));
-            return;
-        }
-        saving.set(true);
+        if (lines.empty()) return error.set(std::string("La orden debe tener al menos una línea."));
         error.set(std::nullopt);
-        toolkit::async::spawn_local([=, lines = std::move(lines)]() mutable -> toolkit::async::Task<void> {
-            auto sending = m->services.update_order(order.get_untracked().sales_order_id, std::move(lines));
-            auto saved = co_await std::move(sending);
-            if (!*alive) co_return;
-            if (saved) {
-                order.set(std::move(*saved));
-                editing.set(false);
-                edit_lines.set({});
-            } else {
-                error.set(friendly_error(saved.error()));
-            }
-            saving.set(false);
-        });
+        saving.run(order.get_untracked().sales_order_id, std::move(lines));
     };
-
     auto start_fulfil = [=] {
-        if (processing.get_untracked() || block_reason()) return;
+        if (fulfilling.pending() || block_reason()) return;
         log_line("[pos] fulfill: paso-1-despacho");
         error.set(std::nullopt);
         shipping.set(shipping_draft_from_order(order.get_untracked()));
         step.set(FulfillStep::ShippingQuestion);
     };
 
-    auto box = [](Signal<std::optional<std::string>> text, const char* classes) {
-        return show(
-            [text] { return text.get().has_value(); },
-            [text, classes] { return div(cls(classes), [text] { return text.get().value_or(""); }); });
+    auto edit = order_edit_section::OrderEditSectionProps{
+        .catalog = catalog,
+        .lines = edit_lines,
+        .search = create_signal(std::string()),
+        .focus_counter = create_signal<std::uint64_t>(0),
+        .feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt),
+        .saving = [saving] { return saving.pending(); },
+        .on_save = save_edit};
+    auto geo = std::make_shared<shipping_address_form::ShippingAddressFormProps>(
+        shipping_address_form::ShippingAddressFormProps{
+            .order = order,
+            .shipping_address = shipping,
+            .dept_options = create_signal<std::vector<GeoPickOption>>({}),
+            .city_options = create_signal<std::vector<GeoPickOption>>({}),
+            .dept_panel_open = create_signal(false),
+            .city_panel_open = create_signal(false),
+            .dept_loading = create_signal(false),
+            .city_loading = create_signal(false),
+            .on_confirm = [step, continue_with, shipping] {
+                step.set(FulfillStep::Payment);
+                continue_with(shipping.get_untracked());
+            }});
+    auto current_step = [=] {
+        return StepBody({.step = step,
+                         .payment = {.order = order,
+                                     .drafts = drafts,
+                                     .methods = methods,
+                                     .warehouse = warehouse,
+                                     .editing = editing,
+                                     .edit = edit,
+                                     .start_edit = start_edit,
+                                     .paid = paid,
+                                     .error = error,
+                                     .success = success},
+                         .address = geo,
+                         .continue_with = continue_with});
     };
 
-    auto payment_step = [=] {
-        return div(
-            cls("flex flex-col gap-4"),
-            show([warehouse] { return !warehouse().has_value(); },
-                 [] {
-                     return div(
-                         cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                         "No hay bodega configurada en la caja. Configura bodegas en el administrador antes "
-                         "de "
-                         "despachar.");
-                 }),
-            p(cls("text-sm text-slate-700 break-words"),
-              "Cliente: ", span(cls("font-medium"), [order] { return order.get().customer_name; })),
-            show(
-                [order] {
-                    auto o = order.get();
-                    return !format_address(o.customer_department, o.customer_city, o.customer_address)
-                                .empty();
-                },
-                [order] {
-                    return p(cls("text-sm text-slate-600 break-words"), "Facturación: ", span([order] {
-                                 auto o = order.get();
-                                 return format_address(o.customer_department, o.customer_city,
-                                                       o.customer_address);
-                             }));
-                }),
-            show([editing] { return !editing.get(); },
-                 [start_edit] {
-                     return button(attr("type", "button"),
-                                   cls("self-start px-3 py-1.5 rounded-lg border border-indigo-300 text-sm "
-                                       "font-medium text-indigo-700 hover:bg-indigo-50"),
-                                   on("click", start_edit), "Editar orden");
-                 }),
-            show([editing] { return editing.get(); },
-                 [=] {
-                     return order_edit_section::OrderEditSection(
-                         {catalog, edit_lines, search_text, focus_counter, edit_feedback, saving, save_edit});
-                 }),
-            show([editing] { return !editing.get(); },
-                 [order] {
-                     return div(
-                         cls("overflow-x-auto rounded-xl border border-slate-200"),
-                         table(
-                             cls("w-full text-sm"),
-                             thead(tr(cls("text-left text-xs uppercase tracking-wide text-slate-500"),
-                                      th(cls("px-3 py-2"), "Producto"),
-                                      th(cls("px-3 py-2 text-right"), "Cant."),
-                                      th(cls("px-3 py-2 text-right"), "Total"))),
-                             tbody(for_each([order] { return order.get().lines; },
-                                            [](const auto& l) {
-                                                return l.product_variant_id.to_string() + l.description;
-                                            },
-                                            [](const infrastructure::api::orders_api::PosOrderDetailLine& l) {
-                                                return tr(cls("border-t border-slate-100"),
-                                                          td(cls("px-3 py-2 text-slate-800 break-words"),
-                                                             l.description),
-                                                          td(cls("px-3 py-2 text-right text-slate-700"),
-                                                             l.quantity.normalize().to_string()),
-                                                          td(cls("px-3 py-2 text-right text-slate-900"),
-                                                             format_cop_columbia(l.line_total)));
-                                            }))));
-                 }),
-            OrderDraftRows(drafts, [methods] { return methods.get_untracked(); }),
-            button(
-                attr("type", "button"), cls("self-start text-sm font-medium text-indigo-700 hover:underline"),
-                on("click",
-                   [=] {
-                       auto all = drafts.get_untracked();
-                       auto sum = paid();
-                       auto missing = order.get_untracked().total - sum;
-                       core::Decimal amount = missing && missing->is_positive() ? *missing : core::Decimal();
-                       all.push_back(new_draft(methods.get_untracked(), amount));
-                       drafts.set(std::move(all));
-                   }),
-                "+ Agregar otra forma de pago"),
-            div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
-                div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
-                    span(cls("font-semibold text-slate-900"),
-                         [total] { return format_cop_columbia(total()); })),
-                div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
-                    span(cls("text-slate-900"), [paid] { return format_cop_columbia(paid()); })),
-                show(
-                    [=] {
-                        auto missing = total() - paid();
-                        return missing && missing->is_positive();
-                    },
-                    [=] {
-                        return div(cls("flex justify-between text-amber-700"), span("Falta"), span([=] {
-                                       auto missing = total() - paid();
-                                       return format_cop_columbia(missing.value_or(core::Decimal()));
-                                   }));
-                    }),
-                show(
-                    [=] {
-                        auto change = paid() - total();
-                        return change && change->is_positive();
-                    },
-                    [=] {
-                        return div(cls("flex justify-between text-emerald-700"), span("Vuelto"), span([=] {
-                                       auto change = paid() - total();
-                                       return format_cop_columbia(change.value_or(core::Decimal()));
-                                   }));
-                    })),
-            box(error,
-                "rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words"),
-            box(success,
-                "rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm text-emerald-800"));
-    };
-
-    auto question_step = [=] {
-        return div(
-            cls("flex flex-col gap-4 items-start"),
-            span(cls("text-xs font-semibold text-indigo-700"), "Paso 2 de 2"),
-            p(cls("text-base text-slate-900"), "¿Deseas agregar una dirección de despacho?"),
-            div(cls("flex gap-2"),
-                button(attr("type", "button"),
-                       cls("px-5 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700"),
-                       on("click", [step] { step.set(FulfillStep::ShippingForm); }), "Sí"),
-                button(attr("type", "button"),
-                       cls("px-5 py-2 rounded-lg border border-slate-300 text-slate-700 hover:bg-slate-50"),
-                       on("click",
-                          [step, continue_with] {
-                              step.set(FulfillStep::Payment);
-                              continue_with(std::nullopt);
-                          }),
-                       "No")));
-    };
-
-    auto form_step = [=] {
-        return shipping_address_form::ShippingAddressForm({order, shipping, dept_options, city_options,
-                                                           dept_panel_open, city_panel_open, dept_loading,
-                                                           city_loading,
-                                                           [step, continue_with, shipping] {
-                                                               step.set(FulfillStep::Payment);
-                                                               continue_with(shipping.get_untracked());
-                                                           },
-                                                           m->services});
+    auto confirm_body = [=] {
+        return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
+                           format_cop_columbia(total()),
+                           warehouse() ? fmt::format("({})", "bodega configurada") : "");
     };
 
     DialogOptions options{
@@ -538,92 +706,27 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         "Despachar y cobrar", [m] { m->on_cancel(); }};
     return modal(std::move(options), [=] {
         return Node::fragment({
-            div(cls("flex items-start justify-between gap-3 px-5 pt-5 pb-3 border-b border-slate-100"),
-                div(cls("flex flex-col min-w-0"),
-                    h2(cls("text-lg font-semibold text-slate-900"), "Despachar y cobrar"),
-                    span(cls("text-sm text-slate-600 break-words"),
-                         [order] { return order.get().order_number; }),
-                    show(
-                        [order] {
-                            auto s = order.get().seller_name;
-                            return s && !core::text::is_blank(*s);
-                        },
-                        [order] {
-                            return span(cls("text-xs text-slate-500 break-words"), "Vendedor: ",
-                                        span([order] { return order.get().seller_name.value_or(""); }));
-                        })),
-                button(attr("type", "button"), attr("aria-label", "Cerrar"),
-                       cls("text-2xl leading-none text-slate-500 hover:text-slate-800 px-2"),
-                       on("click", [m] { m->on_cancel(); }), "×")),
-            div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4"), dynamic([=] {
-                    switch (step.get()) {
-                        case FulfillStep::Payment:
-                            return payment_step();
-                        case FulfillStep::ShippingQuestion:
-                            return question_step();
-                        case FulfillStep::ShippingForm:
-                            return form_step();
-                    }
-                    return Node::fragment({});
-                })),
+            ModalHeading(order, [m] { m->on_cancel(); }),
+            div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4"), dynamic(current_step)),
             // The footer belongs to the payment step: pressed from the shipping question or
             // form, it would start over and drop the typed address.
             show([step] { return step.get() == FulfillStep::Payment; },
                  [=] {
-                     return div(
-                         cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
-                         show([block_reason] { return block_reason().has_value(); },
-                              [block_reason] {
-                                  return div(
-                                      cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm "
-                                          "text-amber-800"),
-                                      [block_reason] { return block_reason().value_or(""); });
-                              }),
-                         div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-                             button(attr("type", "button"),
-                                    cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                                        "disabled:opacity-50"),
-                                    attr("disabled", [processing] { return processing.get(); }),
-                                    on("click",
-                                       [m, processing] {
-                                           if (!processing.get_untracked()) m->on_cancel();
-                                       }),
-                                    "Cancelar"),
-                             button(attr("type", "button"),
-                                    cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                                        "hover:bg-indigo-700 "
-                                        "disabled:opacity-50"),
-                                    attr("disabled",
-                                         [=] {
-                                             return processing.get() || block_reason().has_value() ||
-                                                    !warehouse().has_value();
-                                         }),
-                                    on("click", start_fulfil), [=] {
-                                        return processing.get()
-                                                   ? std::string("Procesando…")
-                                                   : "Despachar y cobrar " + format_cop_columbia(total());
-                                    })));
+                     return Footer({.block_reason = block_reason,
+                                    .processing = processing,
+                                    .ready =
+                                        [block_reason, warehouse] {
+                                            return !block_reason().has_value() && warehouse().has_value();
+                                        },
+                                    .total = total,
+                                    .on_cancel = [m] { m->on_cancel(); },
+                                    .on_fulfil = start_fulfil});
                  }),
-            confirm_action_modal::ConfirmActionModal(
-                {[confirming] { return confirming.get(); },
-                 [] { return std::string("Confirmar despacho y cobro"); },
-                 [=] {
-                     return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
-                                        format_cop_columbia(total()),
-                                        warehouse() ? fmt::format("({})", "bodega configurada") : "");
-                 },
-                 [] { return std::string("Despachar y cobrar"); }, [] { return std::string(); },
-                 [processing] { return processing.get(); },
-                 [=] {
-                     confirming.set(false);
-                     auto choice = pending.get_untracked();
-                     pending.set(std::nullopt);
-                     if (choice) fulfil(std::move(choice->address));
-                 },
-                 [confirming, pending] {
-                     confirming.set(false);
-                     pending.set(std::nullopt);
-                 }}),
+            FulfilConfirmation({.confirming = confirming,
+                                .pending = pending,
+                                .body = confirm_body,
+                                .busy = processing,
+                                .fulfil = fulfil}),
         });
     });
 }

@@ -5,20 +5,18 @@
 // still opens the receipt and calls `on_done`, so the page reloads its lists.
 #pragma once
 
-#include "infrastructure/api/orders_api.hpp"
+#include "application/sales_orders.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
-#include "ui/components/pos/order_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
 
 enum class FulfillStep { Payment, ShippingQuestion, ShippingForm };
 
 struct OrderFulfillmentModalProps {
-    infrastructure::api::orders_api::PosOrderDetail order;
+    application::sales_orders::PosOrderDetail order;
     toolkit::Fn<void()> on_done;
     toolkit::Fn<void()> on_cancel;
-    order_services::OrderServices services;
 };
 
 toolkit::dom::Node OrderFulfillmentModal(OrderFulfillmentModalProps props);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "application/sales_orders.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "domain/auth.hpp"
@@ -14,15 +15,14 @@
 #include "domain/customer.hpp"
 #include "domain/payment.hpp"
 #include "domain/product.hpp"
-#include "infrastructure/api/orders_api.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_rules {
 
+using application::sales_orders::PosOrderDetail;
+using application::sales_orders::PosOrderDetailLine;
 using core::Decimal;
 using domain::customer::ShippingAddressDraft;
 using domain::payment::PaymentDraft;
-using infrastructure::api::orders_api::PosOrderDetail;
-using infrastructure::api::orders_api::PosOrderDetailLine;
 
 // fulfill_confirm_block_reason: why the payments cannot be confirmed yet; none when they can.
 std::optional<std::string> fulfill_confirm_block_reason(const Decimal& total,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "application/services.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
@@ -138,6 +139,7 @@ Node GeoSearchCombobox(GeoSearchComboboxProps props) {
 
 Node ShippingAddressForm(ShippingAddressFormProps props) {
     auto m = std::make_shared<ShippingAddressFormProps>(std::move(props));
+    auto orders = application::services::use_service<application::sales_orders::SalesOrders>();
     auto alive = std::make_shared<bool>(true);
     toolkit::reactive::on_cleanup([alive] { *alive = false; });
     auto draft = m->shipping_address;
@@ -147,14 +149,15 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
     auto city_text = create_signal(start.city);
     auto city_code = create_signal(std::string());
 
-    auto resolve = [m, alive, draft, dept_code](std::string department) {
-        toolkit::async::spawn_local([m, alive, draft, dept_code, department]() -> toolkit::async::Task<void> {
-            auto resolving = m->services.resolve_state_code(department);
-            auto code = co_await std::move(resolving);
-            if (!*alive || !code) co_return;
-            edit(draft, [&](ShippingAddressDraft& d) { d.department_code = *code; });
-            dept_code.set(*code);
-        });
+    auto resolve = [orders, alive, draft, dept_code](std::string department) {
+        toolkit::async::spawn_local(
+            [orders, alive, draft, dept_code, department]() -> toolkit::async::Task<void> {
+                auto resolving = orders->resolve_state_code(department);
+                auto code = co_await std::move(resolving);
+                if (!*alive || !code) co_return;
+                edit(draft, [&](ShippingAddressDraft& d) { d.department_code = *code; });
+                dept_code.set(*code);
+            });
     };
 
     toolkit::reactive::create_effect([=] {
@@ -169,11 +172,11 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
             toolkit::reactive::untrack([&] { resolve(d.department); });
     });
 
-    auto dept_query = [m, alive, draft](std::string text) {
+    auto dept_query = [m, orders, alive, draft](std::string text) {
         edit(draft, [&](ShippingAddressDraft& d) { d.department = text; });
         m->dept_loading.set(true);
-        toolkit::async::spawn_local([m, alive, text]() -> toolkit::async::Task<void> {
-            auto searching = m->services.search_states(text);
+        toolkit::async::spawn_local([m, orders, alive, text]() -> toolkit::async::Task<void> {
+            auto searching = orders->search_states(text);
             auto found = co_await std::move(searching);
             if (!*alive) co_return;
             std::vector<GeoPickOption> options;
@@ -192,7 +195,7 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
         city_text.set(std::string());
         m->city_options.set({});
     };
-    auto city_query = [m, alive, draft](std::string text) {
+    auto city_query = [m, orders, alive, draft](std::string text) {
         edit(draft, [&](ShippingAddressDraft& d) { d.city = text; });
         std::string state = draft.get_untracked().department_code;
         if (core::text::is_blank(state)) {
@@ -200,8 +203,8 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
             return;
         }
         m->city_loading.set(true);
-        toolkit::async::spawn_local([m, alive, state, text]() -> toolkit::async::Task<void> {
-            auto searching = m->services.search_cities(state, text);
+        toolkit::async::spawn_local([m, orders, alive, state, text]() -> toolkit::async::Task<void> {
+            auto searching = orders->search_cities(state, text);
             auto found = co_await std::move(searching);
             if (!*alive) co_return;
             std::vector<GeoPickOption> options;

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "application/sales_orders.hpp"
 #include "domain/customer.hpp"
-#include "infrastructure/api/orders_api.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/components/pos/order_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::shipping_address_form {
 
@@ -45,7 +44,7 @@ struct GeoSearchComboboxProps {
 toolkit::dom::Node GeoSearchCombobox(GeoSearchComboboxProps props);
 
 struct ShippingAddressFormProps {
-    Signal<infrastructure::api::orders_api::PosOrderDetail> order;
+    Signal<application::sales_orders::PosOrderDetail> order;
     Signal<ShippingAddressDraft> shipping_address;
     Signal<std::vector<GeoPickOption>> dept_options;
     Signal<std::vector<GeoPickOption>> city_options;
@@ -54,7 +53,6 @@ struct ShippingAddressFormProps {
     Signal<bool> dept_loading;
     Signal<bool> city_loading;
     toolkit::Fn<void()> on_confirm;
-    order_services::OrderServices services;
 };
 
 toolkit::dom::Node ShippingAddressForm(ShippingAddressFormProps props);

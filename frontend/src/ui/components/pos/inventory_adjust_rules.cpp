@@ -1,9 +1,9 @@
-// inventory_adjust_services: the session's warehouses and the adjustment date.
-#include "ui/components/pos/inventory_adjust_services.hpp"
+// inventory_adjust_rules: the session's warehouses and the adjustment date.
+#include "ui/components/pos/inventory_adjust_rules.hpp"
 
 #include "core/time.hpp"
 
-namespace quillmark_ui::ui::components::pos::inventory_adjust_services {
+namespace quillmark_ui::ui::components::pos::inventory_adjust_rules {
 
 using domain::auth::PosWarehouseConfig;
 
@@ -29,4 +29,4 @@ std::optional<std::string> adjustment_date_text(std::string_view date_text) {
     return at->to_rfc3339_offset();
 }
 
-}  // namespace quillmark_ui::ui::components::pos::inventory_adjust_services
+}  // namespace quillmark_ui::ui::components::pos::inventory_adjust_rules
