@@ -5,6 +5,7 @@
 #include "application/layaways.hpp"
 #include "application/pending_payments.hpp"
 #include "application/shift_invoices.hpp"
+#include "application/shift_opening.hpp"
 #include "application/shift_records.hpp"
 #include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
@@ -15,6 +16,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(layaways::live_layaways(env));
     provide_service(pending_payments::live_pending_payments(env));
     provide_service(shift_invoices::live_shift_invoices(env));
+    provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));
     provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
