@@ -3,16 +3,26 @@
 
 #include "application/app_env.hpp"
 #include "application/inventory_adjustments.hpp"
+#include "application/layaways.hpp"
+#include "application/pending_payments.hpp"
 #include "application/sales_orders.hpp"
+#include "application/shift_invoices.hpp"
+#include "application/shift_opening.hpp"
 #include "application/shift_records.hpp"
+#include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
 
 namespace quillmark_ui::application::services {
 
 void provide_services(const app_env::AppEnv& env) {
     provide_service(inventory_adjustments::live_inventory_adjustments(env));
+    provide_service(layaways::live_layaways(env));
+    provide_service(pending_payments::live_pending_payments(env));
     provide_service(sales_orders::live_sales_orders(env));
+    provide_service(shift_invoices::live_shift_invoices(env));
+    provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));
+    provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_shift_opening.hpp"
+#include "application/services.hpp"
 #include "shell_fixture.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/timers.hpp"
@@ -30,6 +32,11 @@ using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::shift::ShiftState;
 using quillmark_ui::state::app_state::PosContext;
+using OfflineSale = fakes::FakeShiftOpening::QueuedSale;
+using SaleCounts = fakes::FakeShiftOpening::SaleCounts;
+using ShiftLocal = fakes::FakeShiftOpening::Shift;
+template <class T>
+using Result = quillmark_ui::core::Result<T>;
 
 namespace {
 
@@ -60,65 +67,7 @@ OfflineSale failed_sale(const char* id, const char* total, std::optional<std::st
     return s;
 }
 
-// Every service answers at once with what the test set.
-struct Fake {
-    std::vector<Result<SaleCounts>> counts;  // in order; the last one repeats
-    std::size_t count_calls = 0;
-    Result<std::optional<PosCashierIdentity>> session = std::optional<PosCashierIdentity>(cashier());
-    Result<ShiftMountOutcome> outcome = ShiftMountOutcome(NoShiftToResume{});
-    Result<ShiftCashBalance> balance = ShiftCashBalance{};
-    Result<void> open_result{};
-    Result<std::vector<OfflineSale>> failed = std::vector<OfflineSale>{};
-    Result<void> discard_result{};
-    std::vector<Decimal> opened;
-    std::vector<Uuid> tabs_loaded, retried, discarded;
-    std::vector<std::uint32_t> list_limits;
-    std::optional<PosContext> ctx;
-    std::optional<PosCashierIdentity> signed_in;  // what resolving the session puts in the context
-};
-
-template <class T>
-Task<T> answer(T value) {
-    co_return value;
-}
-Task<void> nothing() {
-    co_return;
-}
-
-ShiftOpenServices services(std::shared_ptr<Fake> f) {
-    return ShiftOpenServices{
-        [f] {
-            auto i = std::min(f->count_calls++, f->counts.size() - 1);
-            return answer(f->counts.at(i));
-        },
-        [f](std::uint32_t limit) {
-            f->list_limits.push_back(limit);
-            return answer(f->failed);
-        },
-        [f] {
-            if (f->session && *f->session) f->ctx->session.sign_in(**f->session);
-            return answer(f->session);
-        },
-        [f] { return answer(f->outcome); },
-        [f](ShiftLocal) { return answer(f->balance); },
-        [f](Uuid id) {
-            f->tabs_loaded.push_back(id);
-            return nothing();
-        },
-        [f](Decimal cash) {
-            f->opened.push_back(cash);
-            return answer(f->open_result);
-        },
-        [f](Uuid id) {
-            f->retried.push_back(id);
-            return answer(Result<void>{});
-        },
-        [f](Uuid id) {
-            f->discarded.push_back(id);
-            return answer(f->discard_result);
-        },
-    };
-}
+using Fake = fakes::FakeShiftOpening;
 
 class ShiftOpenPageTest : public ShellFixture {
 protected:
@@ -127,7 +76,9 @@ protected:
         mount([this, held] {
             fake->ctx = quillmark_ui::state::app_state::provide_pos_context();
             if (held) fake->ctx->session.sign_in(*held);
-            return ShiftOpenPageWith(services(fake));
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::shift_opening::ShiftOpening>(fake);
+            return ShiftOpenPage();
         });
     }
     std::string last_path() const {
@@ -142,7 +93,11 @@ protected:
     }
     void submit() { click(button("Abrir caja y continuar")); }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<Fake> fake = [] {
+        auto f = std::make_shared<Fake>();
+        f->session = std::optional<PosCashierIdentity>(cashier());
+        return f;
+    }();
 };
 
 }  // namespace
@@ -246,14 +201,11 @@ TEST_F(ShiftOpenPageTest, CheckingUntilTheSessionAnswers) {
     fake->counts = {SaleCounts{}};
     mount([this] {
         fake->ctx = quillmark_ui::state::app_state::provide_pos_context();
-        auto s = services(fake);
-        s.resolve_session = [] {
-            return [](std::chrono::milliseconds wait) -> Task<Result<std::optional<PosCashierIdentity>>> {
-                co_await toolkit::async::sleep(wait);
-                co_return std::optional<PosCashierIdentity>();
-            }(std::chrono::milliseconds(500));
-        };
-        return ShiftOpenPageWith(s);
+        fake->session = std::optional<PosCashierIdentity>();
+        fake->session_after = std::chrono::milliseconds(500);
+        quillmark_ui::application::services::provide_service<
+            quillmark_ui::application::shift_opening::ShiftOpening>(fake);
+        return ShiftOpenPage();
     });
     EXPECT_TRUE(shows("Verificando turno activo…"));
     EXPECT_TRUE(shows("Cajero—"));

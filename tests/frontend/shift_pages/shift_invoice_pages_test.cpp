@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "../fakes/fake_shift_invoices.hpp"
+#include "application/services.hpp"
 #include "shift_pages_fixture.hpp"
 #include "ui/pages/shift_invoices_page.hpp"
 #include "ui/pages/shift_sales_page.hpp"
@@ -64,48 +66,18 @@ TEST(ShiftSalesTotals, VoidsAddTheirTotalsButAreNotCountedAndMethodsMatchExactly
     for (const auto& c : labels) EXPECT_EQ(method_label(c.text), c.label) << c.text;
 }
 
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift = std::optional<ShiftLocal>(ShiftLocal{});
-    Result<std::vector<ShiftInvoiceSummary>> invoices = std::vector<ShiftInvoiceSummary>{};
-    Result<std::vector<OfflineSale>> queue = std::vector<OfflineSale>{};
-    Result<DailySummary> summary = DailySummary{};
-    std::vector<Uuid> reprinted, retried;
-    int summaries = 0, refreshes = 0, fetches = 0;
-};
-
-Task<void> nothing() {
-    co_return;
-}
-
-ShiftInvoiceServices services(std::shared_ptr<Fake> f) {
-    return ShiftInvoiceServices{
-        [f] { return answer(f->shift); },
-        [f](Uuid) {
-            ++f->fetches;
-            return answer(f->invoices);
-        },
-        [f](Uuid, ShiftInvoiceSummary i) {
-            f->reprinted.push_back(i.sales_invoice_id);
-            return answer(Result<void>{});
-        },
-        [f](Uuid) { return answer(f->queue); },
-        [f] {
-            ++f->refreshes;
-            return nothing();
-        },
-        [f](Uuid id) {
-            f->retried.push_back(id);
-            return answer(Result<void>{});
-        },
-        [f] {
-            ++f->summaries;
-            return answer(f->summary);
-        },
-    };
-}
+using Fake = fakes::FakeShiftInvoices;
 
 class ShiftInvoicePagesTest : public ShiftPagesFixture {
 protected:
+    // mount_with_fake: `page` over the fake.
+    void mount_with_fake(toolkit::dom::Node (*page)()) {
+        mount_page([this, page] {
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::shift_invoices::ShiftInvoices>(fake);
+            return page();
+        });
+    }
     std::shared_ptr<Fake> fake = std::make_shared<Fake>();
 };
 
@@ -125,7 +97,7 @@ TEST_F(ShiftInvoicePagesTest, SalesPageRowsTotalsAndQueue) {
     synced.local_id = uuid("bbbbbbbb-0000-4000-8000-000000000002");
     synced.status = OfflineSaleStatus::Synced;
     fake->queue = std::vector<OfflineSale>{pending, synced};
-    mount_page([this] { return ShiftSalesPageWith(services(fake)); });
+    mount_with_fake(ShiftSalesPage);
 
     EXPECT_TRUE(shows("FV-1Ana <b>$10.000CajaEfectivo14:05")) << text();
     EXPECT_TRUE(shows("FV-1Ana → FV-1-$10.000AnulaciónEfectivo14:05")) << text();
@@ -168,7 +140,7 @@ TEST_F(ShiftInvoicePagesTest, SalesPageDaySummaryLoadsOnce) {
     s.total = dec("45000");
     d.by_seller = {s};
     fake->summary = d;
-    mount_page([this] { return ShiftSalesPageWith(services(fake)); });
+    mount_with_fake(ShiftSalesPage);
     EXPECT_TRUE(shows("Aún no se han cobrado facturas en este turno."));
     click(button("Resumen del día"));
     EXPECT_TRUE(shows("Gran total del día$45.000")) << text();
@@ -197,9 +169,7 @@ TEST_F(ShiftInvoicePagesTest, PagesWithoutAShiftOrServerSayWhy) {
             fake = std::make_shared<Fake>();
             fake->shift = c.shift;
             fake->invoices = c.invoices;
-            mount_page([this, sales] {
-                return sales ? ShiftSalesPageWith(services(fake)) : ShiftInvoicesPageWith(services(fake));
-            });
+            mount_with_fake(sales ? ShiftSalesPage : ShiftInvoicesPage);
             EXPECT_TRUE(shows(c.message)) << text();
             root.dispose();
         }
@@ -211,7 +181,7 @@ TEST_F(ShiftInvoicePagesTest, InvoicesPageFiltersAsTypedAndReprintsEachRow) {
     order.source = "order";
     fake->invoices = std::vector<ShiftInvoiceSummary>{
         inv("11111111-1111-4111-8111-111111111111", "fac-0001", "", "10000", "Cash"), order};
-    mount_page([this] { return ShiftInvoicesPageWith(services(fake)); });
+    mount_with_fake(ShiftInvoicesPage);
     EXPECT_TRUE(shows("fac-0001Consumidor Final$10.000CajaCashImprimir")) << text();
     EXPECT_TRUE(shows("FV-2Ángela Ruiz$8.000OrdenNequiImprimir")) << text();
 

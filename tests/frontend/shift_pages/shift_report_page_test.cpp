@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_shift_report.hpp"
+#include "application/services.hpp"
 #include "shift_pages_fixture.hpp"
 #include "ui/layouts/shift_guard.hpp"
 #include "ui/pages/shift_report_sections.hpp"
@@ -137,48 +139,7 @@ TEST(ShiftReportTotals, TheServerWinsOnlyOnceItHasSales) {
               (ClassTotals{dec("14"), dec("8"), dec("9"), dec("1")}));
 }
 
-// Every service answers at once with what the test set.
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift = std::optional<ShiftLocal>();
-    Result<std::vector<OfflineSale>> sales = std::vector<OfflineSale>{};
-    std::vector<SaleCounts> counts{SaleCounts{}};  // in order; the last one repeats
-    std::size_t count_calls = 0;
-    Result<ShiftReportRemote> report = tl::unexpected(PosError::message("sin servidor"));
-    Result<std::vector<PosExpense>> expenses = std::vector<PosExpense>{};
-    Result<std::vector<PosReceipt>> receipts = std::vector<PosReceipt>{};
-    Result<ShiftCashBalance> balance = tl::unexpected(PosError::message("sin saldo"));
-    Result<PosShiftCloseVoucher> close = tl::unexpected(PosError::message("no"));
-    struct Close {
-        Uuid id;
-        Decimal counted;
-        std::optional<std::string> notes;
-    };
-    std::vector<Close> closes;
-    int flushes = 0;
-};
-
-ShiftReportServices services(std::shared_ptr<Fake> f) {
-    return ShiftReportServices{
-        [f] { return answer(f->shift); },
-        [f](Uuid) { return answer(f->sales); },
-        [f] {
-            auto i = std::min(f->count_calls++, f->counts.size() - 1);
-            return answer(Result<SaleCounts>(f->counts.at(i)));
-        },
-        [f](Uuid) { return answer(f->report); },
-        [f](Uuid) { return answer(f->expenses); },
-        [f](Uuid) { return answer(f->receipts); },
-        [f](ShiftLocal) { return answer(f->balance); },
-        [f](Uuid id, Decimal counted, std::optional<std::string> notes) {
-            f->closes.push_back({id, counted, notes});
-            return answer(f->close);
-        },
-        [f] {
-            ++f->flushes;
-            return answer(Result<void>{});
-        },
-    };
-}
+using Fake = fakes::FakeShiftReport;
 
 ShiftLocal open_shift(const char* initial = "50000") {
     ShiftLocal s;
@@ -204,7 +165,7 @@ PosShiftCloseVoucher voucher() {
 class ShiftReportPageTest : public ShiftPagesFixture {
 protected:
     void open_page() {
-        mount_page([this] { return ShiftReportPageBody(services(fake)); });
+        mount_page([this] { return page_with_fake(); });
     }
     // open_guarded: the page under the shift guard, with an open shift resolved.
     void open_guarded() {
@@ -212,10 +173,13 @@ protected:
             c.session.mark_shift_open();
             c.session.mark_shift_resolved();
         };
-        mount_page([this] {
-            return quillmark_ui::ui::layouts::ShiftGuard(
-                [this] { return ShiftReportPageBody(services(fake)); });
-        });
+        mount_page(
+            [this] { return quillmark_ui::ui::layouts::ShiftGuard([this] { return page_with_fake(); }); });
+    }
+    toolkit::dom::Node page_with_fake() {
+        quillmark_ui::application::services::provide_service<
+            quillmark_ui::application::shift_report::ShiftReport>(fake);
+        return ShiftReportPageBody();
     }
     toolkit::dom::NodeId counted_field() const {
         auto inputs = doc->find_all(doc->body(), "input");
@@ -252,7 +216,7 @@ TEST_F(ShiftReportPageTest, LocalFiguresWhenTheServerHasNoSalesYet) {
     e.amount = dec("5000");
     e.description = "Bolsas <b>grandes</b>";
     e.reference = "R-9";
-    fake->expenses = std::vector<PosExpense>{e};
+    fake->expense_list = std::vector<PosExpense>{e};
     open_page();
 
     auto t = report_text();
@@ -310,7 +274,7 @@ TEST_F(ShiftReportPageTest, TheServersReportConfirmsTotalsAndListsReturnsAndRece
     rc.customer_name = "Luis";
     rc.applied_invoices = {{uuid("11111111-1111-4111-8111-111111111111"), "FV-900", dec("6000"), {}, {}},
                            {uuid("22222222-2222-4222-8222-222222222222"), "FV-901", dec("4000"), {}, {}}};
-    fake->receipts = std::vector<PosReceipt>{rc};
+    fake->receipt_list = std::vector<PosReceipt>{rc};
     open_page();
 
     auto t = report_text();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_layaways.hpp"
+#include "application/services.hpp"
 #include "core/error.hpp"
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
@@ -22,8 +24,8 @@ using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::shift::ShiftState;
-using Customer = LayawaysServices::Customer;
-using Layaway = LayawaysServices::Layaway;
+using Customer = fakes::FakeLayaways::Customer;
+using Layaway = fakes::FakeLayaways::Layaway;
 
 namespace {
 
@@ -47,49 +49,7 @@ Layaway layaway(int n, const char* total, const char* paid, const char* remainin
     return l;
 }
 
-struct Deposit {
-    Uuid layaway;
-    Decimal amount;
-    Uuid method;
-};
-
-struct Fake {
-    Result<std::optional<std::vector<Customer>>> found =
-        std::optional<std::vector<Customer>>(std::vector<Customer>{});
-    std::vector<Result<std::vector<Layaway>>> lists;  // in order; the last one repeats
-    std::size_t list_calls = 0;
-    std::optional<Uuid> slow_customer;  // whose list answers 2.5 s late
-    Result<Layaway> completed = Layaway{};
-    Result<Layaway> deposited = Layaway{};
-    std::vector<std::string> searched;
-    std::vector<Uuid> completes;
-    std::vector<Deposit> deposits;
-};
-
-quillmark_ui::infrastructure::Task<Result<std::vector<Layaway>>> list_of(std::shared_ptr<Fake> f,
-                                                                         Uuid customer_id) {
-    auto i = std::min(f->list_calls++, f->lists.size() - 1);
-    if (f->slow_customer == customer_id) co_await toolkit::async::sleep(std::chrono::milliseconds(2500));
-    co_return f->lists.at(i);
-}
-
-LayawaysServices services(std::shared_ptr<Fake> f) {
-    return LayawaysServices{
-        [f](std::string text) {
-            f->searched.push_back(text);
-            return answer(f->found);
-        },
-        [f](Uuid customer_id) { return list_of(f, customer_id); },
-        [f](Uuid layaway_id, Decimal amount, Uuid method_id) {
-            f->deposits.push_back({layaway_id, amount, method_id});
-            return answer(f->deposited);
-        },
-        [f](Uuid layaway_id) {
-            f->completes.push_back(layaway_id);
-            return answer(f->completed);
-        },
-    };
-}
+using Fake = fakes::FakeLayaways;
 
 class LayawaysPageTest : public OfficePageFixture {
 protected:
@@ -106,7 +66,9 @@ protected:
             ctx.session.sign_in(cashier);
             if (state == ShiftState::Open) ctx.session.mark_shift_open();
             page_ctx = ctx;
-            return LayawaysPageBody(services(fake));
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::layaways::Layaways>(fake);
+            return LayawaysPageBody();
         });
     }
     toolkit::dom::NodeId field() const { return input_with("Buscar por nombre o documento…"); }

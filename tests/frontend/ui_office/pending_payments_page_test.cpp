@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_pending_payments.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "office_page_fixture.hpp"
 #include "state/app_state.hpp"
@@ -27,11 +29,10 @@ using quillmark_ui::core::money::format_cop_columbia;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::auth::PosPaymentMethodConfig;
 using quillmark_ui::domain::shift::ShiftState;
-using quillmark_ui::infrastructure::api::pending_payments_api::PendingInvoiceRow;
+using PendingInvoiceRow = quillmark_ui::application::pending_payments::PendingRow;
 using quillmark_ui::state::app_state::PosContext;
-using Fetch = PendingPaymentsServices::Fetch;
-using Paid = PendingPaymentsServices::Paid;
-using ShiftLocal = PendingPaymentsServices::ShiftLocal;
+using Fetch = fakes::FakePendingPayments::Pending;
+using ShiftLocal = fakes::FakePendingPayments::Shift;
 
 namespace {
 
@@ -53,40 +54,7 @@ PosPaymentMethodConfig method(int n, std::optional<std::string> name, bool enabl
     return m;
 }
 
-struct Payment {
-    Uuid invoice;
-    std::optional<Uuid> register_id;
-    Uuid method;
-    std::string name;
-    Decimal amount;
-};
-
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift =
-        std::optional<ShiftLocal>(ShiftLocal{id(9), {}, {}, {}, id(8), id(7), {}});
-    std::vector<Result<Fetch>> fetches;  // in order; the last one repeats
-    std::size_t fetch_calls = 0;
-    std::chrono::milliseconds answer_after{0};  // how long a fetch takes after the first
-    Result<Paid> paid = Paid{};
-    std::vector<Payment> payments;
-};
-
-quillmark_ui::infrastructure::Task<Result<Fetch>> fetch(std::shared_ptr<Fake> f) {
-    auto i = std::min(f->fetch_calls++, f->fetches.size() - 1);
-    if (i > 0 && f->answer_after.count() > 0) co_await toolkit::async::sleep(f->answer_after);
-    co_return f->fetches.at(i);
-}
-
-PendingPaymentsServices services(std::shared_ptr<Fake> f) {
-    return PendingPaymentsServices{
-        [f] { return answer(f->shift); },
-        [f](Uuid) { return fetch(f); },
-        [f](Uuid invoice, std::optional<Uuid> register_id, Uuid method_id, std::string name, Decimal amount) {
-            f->payments.push_back({invoice, register_id, method_id, name, amount});
-            return answer(f->paid);
-        },
-    };
-}
+using Fake = fakes::FakePendingPayments;
 
 class PendingPaymentsPageTest : public OfficePageFixture {
 protected:
@@ -99,7 +67,9 @@ protected:
             ctx->session.sign_in(cashier);
             if (state == ShiftState::Open) ctx->session.mark_shift_open();
             if (sync_error) ctx->session.report_shift_sync_error(*sync_error);
-            return PendingPaymentsPageBody(services(fake));
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::pending_payments::PendingPayments>(fake);
+            return PendingPaymentsPageBody();
         });
     }
     toolkit::dom::NodeId amount_field() const { return inputs_with("inputmode", "decimal").at(0); }

@@ -8,7 +8,6 @@
 #include "core/datetime.hpp"
 #include "domain/customer.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/layaways_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -18,6 +17,7 @@ bool is_consumidor_final(const domain::customer::CustomerSummary& customer);
 std::string format_layaway_date(const core::DateTime& at);
 
 toolkit::dom::Node LayawaysPage();
-toolkit::dom::Node LayawaysPageBody(LayawaysServices services);
+// LayawaysPageBody: the page over the provided application::layaways::Layaways.
+toolkit::dom::Node LayawaysPageBody();
 
 }  // namespace quillmark_ui::ui::pages

@@ -13,7 +13,6 @@
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/pending_payments_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -30,6 +29,8 @@ std::string payment_method_name(const std::vector<domain::auth::PosPaymentMethod
                                 const core::Uuid& method_id);
 
 toolkit::dom::Node PendingPaymentsPage();
-toolkit::dom::Node PendingPaymentsPageBody(PendingPaymentsServices services);
+// PendingPaymentsPageBody: the page over the provided
+// application::pending_payments::PendingPayments.
+toolkit::dom::Node PendingPaymentsPageBody();
 
 }  // namespace quillmark_ui::ui::pages

@@ -10,48 +10,34 @@
 namespace quillmark_ui::ui::pages::shift_invoice_parts {
 
 using namespace toolkit::dom;
-using infrastructure::Task;
-using toolkit::reactive::Signal;
+using toolkit::async::Task;
 
-Task<void> load_shift_invoices(ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-                               Signal<std::vector<ShiftInvoiceSummary>> invoices, Signal<bool> loading,
-                               Signal<std::optional<std::string>> error) {
-    auto reading = services.get_active_shift();
+Task<InvoicesRead> read_shift_invoices(std::shared_ptr<ShiftInvoices> service) {
+    auto reading = service->active_shift();
     auto active = co_await std::move(reading);
-    if (!*alive) co_return;
-    if (!active || !*active) {
-        error.set(std::string("No hay turno activo."));
-    } else {
-        auto fetching = services.fetch_invoices((*active)->id);
-        auto list = co_await std::move(fetching);
-        if (!*alive) co_return;
-        if (list)
-            invoices.set(std::move(*list));
-        else
-            error.set("No se pudieron cargar las facturas: " + list.error().display());
-    }
-    loading.set(false);
+    if (!active || !*active) co_return tl::unexpected(std::string("No hay turno activo."));
+    auto fetching = service->shift_invoices((*active)->id);
+    auto list = co_await std::move(fetching);
+    if (!list) co_return tl::unexpected("No se pudieron cargar las facturas: " + list.error().display());
+    co_return std::move(*list);
 }
 
-toolkit::Fn<void(ShiftInvoiceSummary)> reprinter(ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-                                                 Signal<std::optional<core::Uuid>> printing) {
-    return [=](ShiftInvoiceSummary inv) {
-        printing.set(inv.sales_invoice_id);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto printing_call = reprint_under_open_shift(services, inv);
-            co_await std::move(printing_call);
-            if (!*alive) co_return;
-            if (printing.get_untracked() == std::optional(inv.sales_invoice_id)) printing.set(std::nullopt);
-        });
-    };
+Task<core::Result<void>> reprint_under_open_shift(std::shared_ptr<ShiftInvoices> service,
+                                                  ShiftInvoiceSummary invoice) {
+    auto reading = service->active_shift();
+    auto active = co_await std::move(reading);
+    core::Uuid shift_id = active && *active ? (*active)->id : core::Uuid();
+    auto printing = service->reprint(shift_id, std::move(invoice));
+    (void)co_await std::move(printing);
+    co_return core::Result<void>{};
 }
 
-Node error_banner(Signal<std::optional<std::string>> error) {
-    return show([error] { return error.get().has_value(); },
+Node error_banner(toolkit::Fn<std::optional<std::string>()> error) {
+    return show([error] { return error().has_value(); },
                 [error] {
                     return div(
                         cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700"),
-                        [error] { return error.get().value_or(""); });
+                        [error] { return error().value_or(""); });
                 });
 }
 
@@ -67,7 +53,7 @@ Node InvoiceTable(InvoiceTableProps props) {
         table(cls(t->table_class),
               thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"), tr(std::move(head))),
               tbody(dynamic([t] {
-                  if (t->loading.get())
+                  if (t->loading())
                       return tr(td(attr("colspan", t->colspan), cls("px-3 py-6 text-center text-slate-500"),
                                    "Cargando facturas…"));
                   if (t->invoices().empty())

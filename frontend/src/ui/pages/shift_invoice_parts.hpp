@@ -1,5 +1,5 @@
 // shift_invoice_parts: what the shift's sales and invoices pages share: the invoice table's
-// frame, the load of the open shift's invoices, the reprint with its busy row and the
+// frame, the read of the open shift's invoices, the reprint under the open shift and the
 // error banner.
 #pragma once
 
@@ -8,38 +8,38 @@
 #include <string>
 #include <vector>
 
+#include <tl/expected.hpp>
+
+#include "application/shift_invoices.hpp"
 #include "core/uuid.hpp"
 #include "domain/invoice.hpp"
-#include "infrastructure/task.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
-#include "toolkit/reactive/signal.hpp"
-#include "ui/pages/shift_invoice_services.hpp"
 
 namespace quillmark_ui::ui::pages::shift_invoice_parts {
 
+using application::shift_invoices::ShiftInvoices;
 using domain::invoice::ShiftInvoiceSummary;
+// InvoicesRead: the open shift's invoices, or the text that says why they are missing.
+using InvoicesRead = tl::expected<std::vector<ShiftInvoiceSummary>, std::string>;
 
 inline constexpr const char* outline_button =
     "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
     "hover:bg-slate-50 "
     "disabled:opacity-50";
 
-// load_shift_invoices: the open shift's invoices into `invoices`, else the error text
-// ("No hay turno activo." without one); `loading` drops when done. Nothing is set once
-// `alive` is false.
-infrastructure::Task<void> load_shift_invoices(
-    ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-    toolkit::reactive::Signal<std::vector<ShiftInvoiceSummary>> invoices,
-    toolkit::reactive::Signal<bool> loading, toolkit::reactive::Signal<std::optional<std::string>> error);
+// read_shift_invoices: the open shift's invoices, else "No hay turno activo." without one
+// or the reason they could not be read.
+toolkit::async::Task<InvoicesRead> read_shift_invoices(std::shared_ptr<ShiftInvoices> service);
 
-// reprinter: reprints an invoice under the open shift, its id in `printing` meanwhile.
-toolkit::Fn<void(ShiftInvoiceSummary)> reprinter(
-    ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-    toolkit::reactive::Signal<std::optional<core::Uuid>> printing);
+// reprint_under_open_shift: the invoice reprinted under the open shift's id (the nil id when
+// there is none or it cannot be read); what the reprint answers is not shown by the pages.
+toolkit::async::Task<core::Result<void>> reprint_under_open_shift(std::shared_ptr<ShiftInvoices> service,
+                                                                  ShiftInvoiceSummary invoice);
 
 // error_banner: the text in a red box while set.
-toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
+toolkit::dom::Node error_banner(toolkit::Fn<std::optional<std::string>()> error);
 
 // heading: a left-aligned column title.
 toolkit::dom::Node heading(const char* text);
@@ -52,7 +52,7 @@ struct InvoiceTableProps {
     toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invoices;
     toolkit::Fn<std::string(const ShiftInvoiceSummary&)> key_of;
     toolkit::Fn<toolkit::dom::Node(const ShiftInvoiceSummary&)> row;
-    toolkit::reactive::Signal<bool> loading;
+    toolkit::Fn<bool()> loading;
 };
 
 // InvoiceTable: the table in its card, "Cargando facturas…" while loading, else the empty

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
-#include "infrastructure/api/geo_api.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -22,11 +24,11 @@ namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using namespace shift_invoice_parts;
+using application::shift_invoices::lowercase;
 using core::money::format_cop_columbia;
 using domain::invoice::ShiftInvoiceSummary;
-using infrastructure::api::geo_api::lowercase;
+using toolkit::async::resource;
 using toolkit::reactive::create_signal;
-using toolkit::reactive::Signal;
 
 namespace {
 
@@ -35,9 +37,12 @@ std::string customer_or_default(const std::string& name) {
     return trimmed.empty() ? std::string("Consumidor Final") : std::string(trimmed);
 }
 
-Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> printing,
-                     toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
-    auto busy = [printing, id = inv.sales_invoice_id] { return printing.get() == std::optional(id); };
+// InvoicePrintRow: one invoice; its reprint is its own, so two rows may print at once.
+Node InvoicePrintRow(std::shared_ptr<ShiftInvoices> service, ShiftInvoiceSummary inv) {
+    auto reprint = toolkit::async::action([service](ShiftInvoiceSummary invoice) {
+        return reprint_under_open_shift(service, std::move(invoice));
+    });
+    auto busy = [reprint] { return reprint.pending(); };
     return tr(cls("border-t border-slate-100"),
               td(cls("px-3 py-2 font-medium text-slate-900"), inv.invoice_number),
               td(cls("px-3 py-2 text-slate-700 break-words"), customer_or_default(inv.customer_name)),
@@ -46,25 +51,23 @@ Node InvoicePrintRow(ShiftInvoiceSummary inv, Signal<std::optional<core::Uuid>> 
               td(cls("px-3 py-2 text-slate-600 break-words"), inv.payment_method),
               td(cls("px-3 py-2 text-right"),
                  button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
-                        on("click", [reprint, inv] { reprint(inv); }),
+                        on("click", [reprint, inv] { reprint.run(inv); }),
                         [busy] { return busy() ? std::string("…") : std::string("Imprimir"); })));
 }
 
-Node ShiftInvoicesTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> filtered,
-                        Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
-                        toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
+Node ShiftInvoicesTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> filtered, toolkit::Fn<bool()> loading,
+                        std::shared_ptr<ShiftInvoices> service) {
     return InvoiceTable(
-        {"w-full min-w-[40rem] text-sm",
-         {heading("Factura"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),
-          heading("Origen"), heading("Método"), th(cls("px-3 py-2"))},
-         "6",
-         "No hay facturas en este turno.",
-         std::move(filtered),
-         [](const ShiftInvoiceSummary& inv) { return inv.sales_invoice_id.to_string(); },
-         [printing, reprint](const ShiftInvoiceSummary& inv) {
-             return InvoicePrintRow(inv, printing, reprint);
-         },
-         loading});
+        {.table_class = "w-full min-w-[40rem] text-sm",
+         .head_cells = {heading("Factura"), heading("Cliente"),
+                        th(cls("px-3 py-2 text-right font-semibold"), "Total"), heading("Origen"),
+                        heading("Método"), th(cls("px-3 py-2"))},
+         .colspan = "6",
+         .empty_text = "No hay facturas en este turno.",
+         .invoices = std::move(filtered),
+         .key_of = [](const ShiftInvoiceSummary& inv) { return inv.sales_invoice_id.to_string(); },
+         .row = [service](const ShiftInvoiceSummary& inv) { return InvoicePrintRow(service, inv); },
+         .loading = std::move(loading)});
 }
 
 }  // namespace
@@ -81,26 +84,15 @@ std::vector<ShiftInvoiceSummary> filter_invoices(const std::vector<ShiftInvoiceS
     return out;
 }
 
-Node ShiftInvoicesPageWith(ShiftInvoiceServices services) {
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto invoices = create_signal<std::vector<ShiftInvoiceSummary>>({});
-    auto loading = create_signal(true);
-    auto error = create_signal<std::optional<std::string>>(std::nullopt);
+Node ShiftInvoicesPage() {
+    auto service = application::services::use_service<ShiftInvoices>();
+    // The invoices as last read: a reload keeps them on screen until its answer.
+    auto invoices = resource([] { return 0; }, [service](int) { return read_shift_invoices(service); });
     auto search = create_signal(std::string());
-    auto printing = create_signal<std::optional<core::Uuid>>(std::nullopt);
-    auto filtered = toolkit::reactive::create_memo(
-        [invoices, search] { return filter_invoices(invoices.get(), search.get()); });
-
-    auto load = [=] {
-        loading.set(true);
-        error.set(std::nullopt);
-        toolkit::async::spawn_local(
-            [=] { return load_shift_invoices(services, alive, invoices, loading, error); });
-    };
-    load();
-
-    auto reprint = reprinter(services, alive, printing);
+    auto filtered = toolkit::reactive::create_memo([invoices, search] {
+        return filter_invoices(invoices.value().value_or(std::vector<ShiftInvoiceSummary>{}), search.get());
+    });
+    auto load = [invoices] { invoices.refetch(); };
 
     return div(
         cls("mx-auto flex w-full max-w-5xl flex-col gap-4 p-4 md:p-6"),
@@ -117,12 +109,9 @@ Node ShiftInvoicesPageWith(ShiftInvoiceServices services) {
               cls("w-full rounded-xl border border-slate-300 bg-white px-3 py-2 text-base text-slate-900 "
                   "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
               bind_value(search)),
-        error_banner(error),
-        ShiftInvoicesTable([filtered] { return filtered.get(); }, printing, loading, reprint));
-}
-
-Node ShiftInvoicesPage() {
-    return ShiftInvoicesPageWith(page_shift_invoice_services());
+        error_banner([invoices] { return invoices.loading() ? std::nullopt : invoices.error(); }),
+        ShiftInvoicesTable([filtered] { return filtered.get(); }, [invoices] { return invoices.loading(); },
+                           service));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -9,7 +9,6 @@
 
 #include "domain/invoice.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/shift_invoice_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -18,7 +17,7 @@ namespace quillmark_ui::ui::pages {
 std::vector<domain::invoice::ShiftInvoiceSummary> filter_invoices(
     const std::vector<domain::invoice::ShiftInvoiceSummary>& invoices, std::string_view search);
 
-toolkit::dom::Node ShiftInvoicesPageWith(ShiftInvoiceServices services);
+// ShiftInvoicesPage: the page over the provided application::shift_invoices::ShiftInvoices.
 toolkit::dom::Node ShiftInvoicesPage();
 
 }  // namespace quillmark_ui::ui::pages

@@ -7,44 +7,46 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
+#include "application/shift_opening.hpp"
 #include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
+#include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/kit/form.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using application::shift_cash_balance::ShiftCashBalance;
+using application::shift_opening::offline_sale_customer_label;
+using application::shift_opening::offline_sale_total;
+using application::shift_opening::SaleCounts;
+using application::shift_opening::ShiftOpening;
+using core::Result;
 using core::money::format_cop_columbia;
 using domain::shift::ShiftState;
-using infrastructure::storage::sale_store::offline_sale_customer_label;
-using infrastructure::storage::sale_store::offline_sale_total;
+using OfflineSale = application::shift_opening::QueuedSale;
+using ShiftLocal = application::shift_opening::Shift;
 using state::app_state::PosContext;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
-
-// The page's work outlives nothing: late answers find `alive` false and are dropped, while
-// the services they called (an opening, a discard) still run to their end.
-using Alive = std::shared_ptr<bool>;
-
-Alive make_alive() {
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    return alive;
-}
 
 std::string home_path(const PosContext& ctx) {
     auto session = ctx.session.cashier().get_untracked();
@@ -85,7 +87,7 @@ Node amount_row(const char* label, toolkit::Fn<std::string()> value, const char*
                span(cls(classes), std::move(value)));
 }
 
-Node CashierCard(PosContext ctx, Signal<std::optional<SaleCounts>> counts) {
+Node CashierCard(PosContext ctx, toolkit::Fn<std::optional<SaleCounts>()> counts) {
     return div(
         cls(open_card_class),
         div(cls("flex flex-col gap-0.5"),
@@ -100,12 +102,12 @@ Node CashierCard(PosContext ctx, Signal<std::optional<SaleCounts>> counts) {
                      auto s = ctx.session.cashier().get();
                      return s ? s->internal_email : std::string();
                  })),
-        show([counts] { return !counts.get().has_value(); },
+        show([counts] { return !counts().has_value(); },
              [] { return p(cls("text-sm text-slate-500"), "Cargando resumen local…"); },
              [counts] {
                  auto n = [counts](auto pick) {
                      return [counts, pick] {
-                         auto c = counts.get();
+                         auto c = counts();
                          return c ? std::to_string(pick(*c)) : std::string();
                      };
                  };
@@ -173,164 +175,91 @@ Node ShiftResumeCard(PosContext ctx, Signal<std::optional<ShiftLocal>> active_sh
                on("click", [ctx] { toolkit::router::navigate(home_path(ctx)); }), "Continuar turno"));
 }
 
-Node ShiftOpenNewCard(Signal<bool> loading, Signal<std::optional<std::string>> err,
+Node ShiftOpenNewCard(toolkit::Fn<bool()> loading, toolkit::Fn<std::optional<std::string>()> err,
                       Signal<std::string> initial_cash_str, toolkit::Fn<void()> submit) {
-    return form(
-        cls(open_card_class),
-        on("submit",
-           [submit](Event& e) {
-               e.prevent_default();
-               submit();
-           }),
-        h2(cls("text-xl font-bold text-slate-900"), "Abrir turno en caja"),
-        label(cls("flex flex-col gap-1"),
-              span(cls("text-sm font-medium text-slate-700"), "Base inicial de caja (efectivo)"),
-              input(attr("type", "text"), attr("inputmode", "decimal"), attr("placeholder", "0"),
-                    cls("w-full rounded-xl border border-slate-300 px-4 py-3 text-lg text-slate-900 "
-                        "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
-                    bind_value(initial_cash_str))),
-        p(cls("text-xs text-slate-500"),
-          "Efectivo con el que arranca el turno. Puede ser 0 si no hay base inicial."),
-        show([err] { return err.get().has_value(); },
-             [err] {
-                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                            [err] { return err.get().value_or(""); });
-             }),
-        button(attr("type", "button"), cls(primary_button),
-               attr("disabled", [loading] { return loading.get(); }), on("click", [submit] { submit(); }),
-               "Abrir caja y continuar"));
+    return form(cls(open_card_class),
+                on("submit",
+                   [submit](Event& e) {
+                       e.prevent_default();
+                       submit();
+                   }),
+                h2(cls("text-xl font-bold text-slate-900"), "Abrir turno en caja"),
+                label(cls("flex flex-col gap-1"),
+                      span(cls("text-sm font-medium text-slate-700"), "Base inicial de caja (efectivo)"),
+                      input(attr("type", "text"), attr("inputmode", "decimal"), attr("placeholder", "0"),
+                            cls("w-full rounded-xl border border-slate-300 px-4 py-3 text-lg text-slate-900 "
+                                "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
+                            bind_value(initial_cash_str))),
+                p(cls("text-xs text-slate-500"),
+                  "Efectivo con el que arranca el turno. Puede ser 0 si no hay base inicial."),
+                show([err] { return err().has_value(); },
+                     [err] {
+                         return div(
+                             cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
+                             [err] { return err().value_or(""); });
+                     }),
+                button(attr("type", "button"), cls(primary_button), attr("disabled", loading),
+                       on("click", [submit] { submit(); }), "Abrir caja y continuar"));
 }
 
-Node ShiftPendingReviewCard(ShiftOpenServices services, PosContext ctx) {
-    auto alive = make_alive();
-    auto counts = create_signal<std::optional<SaleCounts>>(std::nullopt);
-    auto failed = create_signal<std::vector<OfflineSale>>({});
-    auto loading = create_signal(true);
-    auto busy = create_signal(false);
-    auto discarding = create_signal(false);
-    auto error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto chosen = create_signal<std::optional<OfflineSale>>(std::nullopt);
+// ReviewRead: the queue's counts and its failed sales, each as far as it could be read,
+// and the last failure's text.
+struct ReviewRead {
+    std::optional<SaleCounts> counts;
+    std::vector<OfflineSale> failed;
+    std::optional<std::string> error;
+};
 
-    auto reload = std::make_shared<toolkit::Fn<void()>>();
-    *reload = [=] {
-        loading.set(true);
-        error.set(std::nullopt);
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto counting = services.count_status();
-            auto c = co_await std::move(counting);
-            if (!*alive) co_return;
-            if (c)
-                counts.set(*c);
-            else
-                error.set(c.error().display());
-            auto listing = services.list_failed(100);
-            auto list = co_await std::move(listing);
-            if (!*alive) co_return;
-            if (list)
-                failed.set(std::move(*list));
-            else
-                error.set(list.error().display());
-            loading.set(false);
-        });
-    };
-    (*reload)();
+Task<Result<ReviewRead>> read_review(std::shared_ptr<ShiftOpening> service) {
+    ReviewRead r;
+    auto counting = service->sale_counts();
+    auto c = co_await std::move(counting);
+    if (c)
+        r.counts = *c;
+    else
+        r.error = c.error().display();
+    auto listing = service->failed_sales(100);
+    auto list = co_await std::move(listing);
+    if (list)
+        r.failed = std::move(*list);
+    else
+        r.error = list.error().display();
+    co_return r;
+}
 
-    auto retry = [=](core::Uuid id) {
-        if (busy.get_untracked()) return;
-        busy.set(true);
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto retrying = services.retry_one(id);
-            auto r = co_await std::move(retrying);
-            if (!*alive) co_return;
-            if (!r) error.set(r.error().display());
-            busy.set(false);
-            (*reload)();
-        });
-    };
-    auto confirm_discard = [=] {
-        auto sale = chosen.get_untracked();
-        if (!sale || discarding.get_untracked()) return;
-        discarding.set(true);
-        toolkit::async::spawn_local([=, id = sale->local_id]() -> toolkit::async::Task<void> {
-            auto discarding_call = services.discard_failed(id);
-            auto r = co_await std::move(discarding_call);
-            if (!*alive) co_return;
-            if (r) {
-                chosen.set(std::nullopt);
-                discarding.set(false);
-                (*reload)();
-            } else {
-                error.set(r.error().display());
-                discarding.set(false);
-            }
-        });
-    };
+struct FailedSaleProps {
+    toolkit::Fn<bool()> retrying;
+    toolkit::Fn<bool()> discarding;
+    toolkit::Fn<void(core::Uuid)> retry;
+    toolkit::Fn<void(OfflineSale)> choose;
+};
 
-    auto tiles = [counts](auto pick) {
-        return [counts, pick] {
-            auto c = counts.get();
-            return c ? std::to_string(pick(*c)) : std::string();
-        };
-    };
+Node FailedSaleItem(const OfflineSale& s, FailedSaleProps p) {
+    return li(cls("rounded-xl border border-slate-200 p-3 flex flex-col gap-2"),
+              span(cls("font-medium text-slate-900 break-words"), offline_sale_customer_label(s)),
+              span(cls("text-sm text-slate-600"),
+                   format_cop_columbia(offline_sale_total(s)) + " · " + format_sale_time(s.created_at)),
+              blank(s.last_error) ? Node::fragment({})
+                                  : span(cls("text-xs text-red-700 break-words"), *s.last_error),
+              div(cls("flex gap-2"),
+                  button(attr("type", "button"),
+                         cls("flex-1 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                             "disabled:opacity-50"),
+                         attr("disabled", p.retrying),
+                         on("click", [retry = p.retry, id = s.local_id] { retry(id); }), "Reintentar"),
+                  button(attr("type", "button"),
+                         cls("flex-1 py-2 rounded-lg border border-red-200 text-red-700 "
+                             "disabled:opacity-50"),
+                         attr("disabled", [p] { return p.retrying() || p.discarding(); }),
+                         on("click", [choose = p.choose, s] { choose(s); }), "Eliminar")));
+}
 
-    return div(
-        cls(open_card_class),
-        span(cls("text-xs font-semibold uppercase tracking-wide text-amber-700"), "Ventas pendientes"),
-        h2(cls("text-xl font-bold text-slate-900"), "Revisa lo que quedó por sincronizar"),
-        p(cls("text-sm text-slate-600"),
-          "Hay ventas locales de turnos anteriores. Las pendientes se suben solas; las fallidas puedes "
-          "reintentarlas "
-          "o descartarlas."),
-        show([counts] { return counts.get().has_value(); },
-             [tiles] {
-                 return div(cls("grid grid-cols-3 gap-3"),
-                            tile("En cola", tiles([](const SaleCounts& c) { return c.pending + c.syncing; })),
-                            tile("Con error", tiles([](const SaleCounts& c) { return c.failed; })),
-                            tile("OK sync", tiles([](const SaleCounts& c) { return c.synced; })));
-             }),
-        show([error] { return error.get().has_value(); },
-             [error] {
-                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                            [error] { return error.get().value_or(""); });
-             }),
-        dynamic([=] {
-            if (loading.get()) return p(cls("text-sm text-slate-500"), "Cargando pendientes…");
-            if (failed.get().empty())
-                return p(cls("text-sm text-slate-600"),
-                         "No hay ventas fallidas. Las que estén en cola se sincronizan en segundo plano.");
-            return ul(
-                cls("flex flex-col gap-2 max-h-[40vh] overflow-y-auto"),
-                for_each(
-                    [failed] { return failed.get(); }, [](const OfflineSale& s) { return s.local_id; },
-                    [=](const OfflineSale& s) {
-                        return li(
-                            cls("rounded-xl border border-slate-200 p-3 flex flex-col gap-2"),
-                            span(cls("font-medium text-slate-900 break-words"),
-                                 offline_sale_customer_label(s)),
-                            span(cls("text-sm text-slate-600"), format_cop_columbia(offline_sale_total(s)) +
-                                                                    " · " + format_sale_time(s.created_at)),
-                            blank(s.last_error)
-                                ? Node::fragment({})
-                                : span(cls("text-xs text-red-700 break-words"), *s.last_error),
-                            div(cls("flex gap-2"),
-                                button(attr("type", "button"),
-                                       cls("flex-1 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                                           "disabled:opacity-50"),
-                                       attr("disabled", [busy] { return busy.get(); }),
-                                       on("click", [retry, id = s.local_id] { retry(id); }), "Reintentar"),
-                                button(attr("type", "button"),
-                                       cls("flex-1 py-2 rounded-lg border border-red-200 text-red-700 "
-                                           "disabled:opacity-50"),
-                                       attr("disabled",
-                                            [busy, discarding] { return busy.get() || discarding.get(); }),
-                                       on("click", [chosen, s] { chosen.set(s); }), "Eliminar")));
-                    }));
-        }),
-        button(attr("type", "button"), cls(primary_button),
-               on("click", [ctx] { toolkit::router::navigate(home_path(ctx)); }), "Ir al POS"),
-        components::pos::confirm_action_modal::ConfirmActionModal({
-            [chosen] { return chosen.get().has_value(); },
-            [] { return std::string("Descartar venta fallida"); },
+Node DiscardConfirm(Signal<std::optional<OfflineSale>> chosen, toolkit::Fn<bool()> discarding,
+                    toolkit::Fn<void()> confirm) {
+    return components::pos::confirm_action_modal::ConfirmActionModal({
+        .is_open = [chosen] { return chosen.get().has_value(); },
+        .title = "Descartar venta fallida",
+        .body =
             [chosen] {
                 auto s = chosen.get();
                 if (!s) return std::string();
@@ -341,14 +270,130 @@ Node ShiftPendingReviewCard(ShiftOpenServices services, PosContext ctx) {
                     format_cop_columbia(offline_sale_total(*s)), offline_sale_customer_label(*s),
                     blank(s->last_error) ? std::string("Sin detalle de error") : *s->last_error);
             },
-            [] { return std::string("Descartar"); },
-            [] { return std::string(); },
-            [discarding] { return discarding.get(); },
-            confirm_discard,
+        .confirm_label = "Descartar",
+        .cancel_label = "",
+        .busy = discarding,
+        .on_confirm = std::move(confirm),
+        .on_cancel =
             [chosen, discarding] {
-                if (!discarding.get_untracked()) chosen.set(std::nullopt);
+                if (!discarding()) chosen.set(std::nullopt);
             },
-        }));
+    });
+}
+
+Node ShiftPendingReviewCard(std::shared_ptr<ShiftOpening> service, PosContext ctx) {
+    auto review = toolkit::async::resource([] { return 0; }, [service](int) { return read_review(service); });
+    auto discard_error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto chosen = create_signal<std::optional<OfflineSale>>(std::nullopt);
+    // A reload clears what went wrong before it.
+    auto reload = [review, discard_error] {
+        discard_error.set(std::nullopt);
+        review.refetch();
+    };
+    // A failed retry shows in the sale's own error once the list is read again.
+    auto retrying = toolkit::async::action([service](core::Uuid id) { return service->retry(id); },
+                                           [reload](const Result<void>&) { reload(); });
+    auto discarding = toolkit::async::action([service](core::Uuid id) { return service->discard_failed(id); },
+                                             [chosen, reload, discard_error](const Result<void>& r) {
+                                                 if (r) {
+                                                     chosen.set(std::nullopt);
+                                                     reload();
+                                                 } else {
+                                                     discard_error.set(r.error().display());
+                                                 }
+                                             });
+    auto counts = [review] {
+        return review.with_value([](const auto& r) { return r ? r->counts : std::nullopt; });
+    };
+    auto error = [review, discard_error]() -> std::optional<std::string> {
+        if (auto e = discard_error.get()) return e;
+        if (review.loading()) return std::nullopt;
+        return review.with_value([](const auto& r) { return r ? r->error : std::nullopt; });
+    };
+    auto tiles = [counts](auto pick) {
+        return [counts, pick] {
+            auto c = counts();
+            return c ? std::to_string(pick(*c)) : std::string();
+        };
+    };
+    FailedSaleProps item{.retrying = [retrying] { return retrying.pending(); },
+                         .discarding = [discarding] { return discarding.pending(); },
+                         .retry = [retrying](core::Uuid id) { retrying.run(id); },
+                         .choose = [chosen](OfflineSale s) { chosen.set(std::move(s)); }};
+
+    return div(
+        cls(open_card_class),
+        span(cls("text-xs font-semibold uppercase tracking-wide text-amber-700"), "Ventas pendientes"),
+        h2(cls("text-xl font-bold text-slate-900"), "Revisa lo que quedó por sincronizar"),
+        p(cls("text-sm text-slate-600"),
+          "Hay ventas locales de turnos anteriores. Las pendientes se suben solas; las fallidas puedes "
+          "reintentarlas "
+          "o descartarlas."),
+        show([counts] { return counts().has_value(); },
+             [tiles] {
+                 return div(cls("grid grid-cols-3 gap-3"),
+                            tile("En cola", tiles([](const SaleCounts& c) { return c.pending + c.syncing; })),
+                            tile("Con error", tiles([](const SaleCounts& c) { return c.failed; })),
+                            tile("OK sync", tiles([](const SaleCounts& c) { return c.synced; })));
+             }),
+        show([error] { return error().has_value(); },
+             [error] {
+                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
+                            [error] { return error().value_or(""); });
+             }),
+        dynamic([review, item] {
+            if (review.loading()) return p(cls("text-sm text-slate-500"), "Cargando pendientes…");
+            auto failed = [review] {
+                return review.with_value(
+                    [](const auto& r) { return r ? r->failed : std::vector<OfflineSale>{}; });
+            };
+            if (failed().empty())
+                return p(cls("text-sm text-slate-600"),
+                         "No hay ventas fallidas. Las que estén en cola se sincronizan en segundo plano.");
+            return ul(cls("flex flex-col gap-2 max-h-[40vh] overflow-y-auto"),
+                      for_each(
+                          failed, [](const OfflineSale& s) { return s.local_id; },
+                          [item](const OfflineSale& s) { return FailedSaleItem(s, item); }));
+        }),
+        button(attr("type", "button"), cls(primary_button),
+               on("click", [ctx] { toolkit::router::navigate(home_path(ctx)); }), "Ir al POS"),
+        DiscardConfirm(
+            chosen, [discarding] { return discarding.pending(); },
+            [chosen, discarding] {
+                auto sale = chosen.get_untracked();
+                if (!sale || discarding.pending()) return;
+                discarding.run(sale->local_id);
+            }));
+}
+
+// Checked: what the mount found: no session, no shift to resume, or the one to resume.
+struct Checked {
+    bool signed_out = false;
+    std::optional<ShiftLocal> resume;
+};
+
+// check_session_and_shift: the session confirmed (none, or none known here: signed out),
+// then the terminal's shift to resume.
+Task<Result<Checked>> check_session_and_shift(std::shared_ptr<ShiftOpening> service, PosContext ctx) {
+    auto resolving = service->resolve_session();
+    auto session = co_await std::move(resolving);
+    if ((session && !*session) || (!session && !ctx.session.cashier().get_untracked()))
+        co_return Checked{.signed_out = true, .resume = std::nullopt};
+    auto evaluating = service->evaluate_shift();
+    auto outcome = co_await std::move(evaluating);
+    const auto* resume = outcome ? std::get_if<application::shift_service::ResumeShift>(&*outcome) : nullptr;
+    if (!resume) co_return Checked{};
+    co_return Checked{.resume = resume->shift};
+}
+
+// resume_shift: the resumed shift's cash balance (none when unreadable), once its tabs are loaded.
+Task<Result<std::optional<ShiftCashBalance>>> resume_shift(std::shared_ptr<ShiftOpening> service,
+                                                           ShiftLocal shift) {
+    auto balancing = service->cash_balance(shift);
+    auto balance = co_await std::move(balancing);
+    auto tabs = service->load_tabs(shift.id);
+    (void)co_await std::move(tabs);
+    co_return balance ? std::optional<ShiftCashBalance>(*balance) : std::nullopt;
 }
 
 }  // namespace
@@ -358,106 +403,87 @@ std::string format_shift_opened_at(const core::DateTime& at) {
     return fmt::format("{}/{}/{} {}:{}", two(d.day), two(d.month), d.year, two(at.hour()), two(at.minute()));
 }
 
-Node ShiftOpenPageWith(ShiftOpenServices services) {
+Node ShiftOpenPage() {
     auto ctx = state::app_state::expect_pos_context();
-    auto alive = make_alive();
-    auto loading = create_signal(false);
-    auto err = create_signal<std::optional<std::string>>(std::nullopt);
-    auto counts = create_signal<std::optional<SaleCounts>>(std::nullopt);
-    auto initial_cash_str = create_signal(std::string("0"));
+    auto service = application::services::use_service<ShiftOpening>();
+    auto counts =
+        toolkit::async::resource([] { return 0; }, [service](int) { return service->sale_counts(); });
     auto page_mode = create_signal(ShiftPageMode::Checking);
     auto active_shift = create_signal<std::optional<ShiftLocal>>(std::nullopt);
     auto cash_balance = create_signal<std::optional<ShiftCashBalance>>(std::nullopt);
+    kit::Form form;
+    auto initial_cash_str = form.field("0");
 
-    toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-        auto counting = services.count_status();
-        auto c = co_await std::move(counting);
-        if (!*alive) co_return;
-        if (c) counts.set(*c);
-
-        auto resolving = services.resolve_session();
-        auto session = co_await std::move(resolving);
-        if (!*alive) co_return;
-        if ((session && !*session) || (!session && !ctx.session.cashier().get_untracked())) {
-            toolkit::router::navigate("/");
-            co_return;
-        }
-
-        auto evaluating = services.evaluate_shift();
-        auto outcome = co_await std::move(evaluating);
-        if (!*alive) co_return;
-        const auto* resume =
-            outcome ? std::get_if<application::shift_service::ResumeShift>(&*outcome) : nullptr;
-        if (!resume) {
-            page_mode.set(ShiftPageMode::OpenNew);
-            co_return;
-        }
-        ShiftLocal shift = resume->shift;
-        active_shift.set(shift);
-        ctx.session.mark_shift_open();
-        auto balancing = services.cash_balance(shift);
-        auto balance = co_await std::move(balancing);
-        if (!*alive) co_return;
-        if (balance) cash_balance.set(*balance);
-        auto tabs = services.load_tabs(shift.id);
-        co_await std::move(tabs);
-        if (!*alive) co_return;
-        page_mode.set(ShiftPageMode::Resume);
+    auto resuming = toolkit::async::action(
+        [service](ShiftLocal shift) { return resume_shift(service, std::move(shift)); },
+        [cash_balance, page_mode](const Result<std::optional<ShiftCashBalance>>& b) {
+            if (b && *b) cash_balance.set(**b);
+            page_mode.set(ShiftPageMode::Resume);
+        });
+    auto checked = toolkit::async::resource(
+        [] { return 0; }, [service, ctx](int) { return check_session_and_shift(service, ctx); });
+    toolkit::reactive::create_effect([checked, ctx, active_shift, page_mode, resuming] {
+        auto c = checked.value();
+        if (!c) return;
+        toolkit::reactive::untrack([&] {
+            if (c->signed_out) {
+                toolkit::router::navigate("/");
+            } else if (!c->resume) {
+                page_mode.set(ShiftPageMode::OpenNew);
+            } else {
+                active_shift.set(c->resume);
+                ctx.session.mark_shift_open();
+                resuming.run(*c->resume);
+            }
+        });
     });
 
+    // After an opening: the review when sales wait in the queue, else the cashier's home.
+    auto recount = toolkit::async::action([service] { return service->sale_counts(); },
+                                          [ctx, counts, page_mode](const Result<SaleCounts>& c) {
+                                              std::string home = home_path(ctx);
+                                              if (c) counts.set_value(*c);
+                                              if (c && c->pending + c->syncing + c->failed > 0)
+                                                  page_mode.set(ShiftPageMode::PendingReview);
+                                              else
+                                                  toolkit::router::navigate(home);
+                                          });
+    auto opening =
+        toolkit::async::action([service](core::Decimal amount) { return service->open_shift(amount); },
+                               [ctx, form, recount](const Result<void>& opened) {
+                                   if (!opened) {
+                                       form.fail(opened.error().display());
+                                       return;
+                                   }
+                                   ctx.session.mark_shift_open();
+                                   recount.run();
+                               });
+    auto loading = [opening, recount] { return opening.pending() || recount.pending(); };
     auto submit = [=] {
-        if (loading.get_untracked()) return;
-        auto cash = core::money::parse_initial_cash(initial_cash_str.get_untracked());
-        if (!cash) {
-            err.set(cash.error());
-            return;
-        }
-        loading.set(true);
-        err.set(std::nullopt);
-        toolkit::async::spawn_local([=, amount = *cash]() -> toolkit::async::Task<void> {
-            auto opening = services.open_shift(amount);
-            auto opened = co_await std::move(opening);
-            if (!*alive) co_return;
-            if (!opened) {
-                err.set(opened.error().display());
-                loading.set(false);
-                co_return;
-            }
-            ctx.session.mark_shift_open();
-            std::string home = home_path(ctx);
-            auto counting = services.count_status();
-            auto c = co_await std::move(counting);
-            if (!*alive) co_return;
-            if (c) counts.set(*c);
-            if (c && c->pending + c->syncing + c->failed > 0)
-                page_mode.set(ShiftPageMode::PendingReview);
-            else
-                toolkit::router::navigate(home);
-            loading.set(false);
-        });
+        if (loading()) return;
+        auto cash = form.accept(core::money::parse_initial_cash(initial_cash_str.get_untracked()));
+        if (!cash) return;
+        opening.run(*cash);
     };
 
-    return div(
-        cls("safe-pt min-h-full bg-slate-50 flex justify-center px-4 py-6 md:py-10"),
-        div(cls("w-full max-w-lg flex flex-col gap-4"), CashierCard(ctx, counts), dynamic([=] {
-                switch (page_mode.get()) {
-                    case ShiftPageMode::Checking:
-                        return div(cls(open_card_class),
-                                   p(cls("text-sm text-slate-600"), "Verificando turno activo…"));
-                    case ShiftPageMode::Resume:
-                        return ShiftResumeCard(ctx, active_shift, cash_balance);
-                    case ShiftPageMode::OpenNew:
-                        return ShiftOpenNewCard(loading, err, initial_cash_str, submit);
-                    case ShiftPageMode::PendingReview:
-                        return ShiftPendingReviewCard(services, ctx);
-                }
-                return Node::fragment({});
-            })),
-        components::LoadingOverlay([loading] { return loading.get(); }, std::string("Abriendo turno…")));
-}
-
-Node ShiftOpenPage() {
-    return ShiftOpenPageWith(page_shift_open_services());
+    return div(cls("safe-pt min-h-full bg-slate-50 flex justify-center px-4 py-6 md:py-10"),
+               div(cls("w-full max-w-lg flex flex-col gap-4"),
+                   CashierCard(ctx, [counts] { return counts.value(); }), dynamic([=] {
+                       switch (page_mode.get()) {
+                           case ShiftPageMode::Checking:
+                               return div(cls(open_card_class),
+                                          p(cls("text-sm text-slate-600"), "Verificando turno activo…"));
+                           case ShiftPageMode::Resume:
+                               return ShiftResumeCard(ctx, active_shift, cash_balance);
+                           case ShiftPageMode::OpenNew:
+                               return ShiftOpenNewCard(
+                                   loading, [form] { return form.error(); }, initial_cash_str, submit);
+                           case ShiftPageMode::PendingReview:
+                               return ShiftPendingReviewCard(service, ctx);
+                       }
+                       return Node::fragment({});
+                   })),
+               components::LoadingOverlay(loading, std::string("Abriendo turno…")));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -8,7 +8,6 @@
 
 #include "core/datetime.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/shift_open_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -17,7 +16,7 @@ enum class ShiftPageMode { Checking, Resume, OpenNew, PendingReview };
 // format_shift_opened_at: "%d/%m/%Y %H:%M" of the instant in UTC, with no zone conversion.
 std::string format_shift_opened_at(const core::DateTime& at);
 
+// ShiftOpenPage: the page over the provided application::shift_opening::ShiftOpening.
 toolkit::dom::Node ShiftOpenPage();
-toolkit::dom::Node ShiftOpenPageWith(ShiftOpenServices services);
 
 }  // namespace quillmark_ui::ui::pages

@@ -3,24 +3,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "application/app_env.hpp"
+#include "application/services.hpp"
+#include "application/shift_report.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/context.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/page.hpp"
+#include "ui/kit/form.hpp"
 #include "ui/layouts/shift_guard.hpp"
 #include "ui/pages/shift_page_text.hpp"
 #include "ui/pages/shift_report_sections.hpp"
@@ -30,21 +35,15 @@ namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using application::shift_cash_balance::ShiftCashBalance;
+using application::shift_report::SaleCounts;
+using application::shift_report::ShiftReport;
+using core::Result;
 using core::money::format_cop_columbia;
-using domain::shift::ShiftState;
-using infrastructure::storage::sale_store::SaleCounts;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
 
 namespace {
-
-// Late answers find `alive` false once the page has gone and are dropped; the services they
-// called (a close above all) still run to their end.
-std::shared_ptr<bool> make_report_alive() {
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    return alive;
-}
 
 enum class PrintTarget { Report, Voucher };
 
@@ -58,9 +57,111 @@ const char* const report_primary_button =
 const char* const report_field_class =
     "w-full rounded-xl border border-slate-300 px-3 py-2 text-base text-slate-900 focus:outline-none "
     "focus:ring-2 focus:ring-indigo-500";
+const char* const report_error_class =
+    "rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700";
 
-Node box(const char* classes, toolkit::Fn<std::string()> text) {
-    return div(cls(classes), std::move(text));
+// ShiftReads: what the page read of the open shift, in one answer.
+struct ShiftReads {
+    std::optional<ShiftLocal> shift;  // none: no open shift (or it could not be read)
+    LocalReport local;
+    std::optional<ShiftReportRemote> remote;
+    std::vector<PosExpense> expenses;
+    std::vector<PosReceipt> receipts;
+    std::vector<ShiftReturnSummary> returns;
+    SaleCounts counts;
+    std::optional<ShiftCashBalance> balance;
+    std::optional<std::string> load_error;  // the failed reads, joined
+};
+
+// read_shift: the open shift and then, one after the other, its local sales, the queue's
+// counts, the server's report, the expenses, the receipts and the cash balance. A failed
+// read leaves its part empty; the sales and the report say why.
+Task<Result<ShiftReads>> read_shift(std::shared_ptr<ShiftReport> service) {
+    ShiftReads r;
+    auto reading = service->active_shift();
+    auto active = co_await std::move(reading);
+    if (!active || !*active) co_return r;
+    const ShiftLocal s = **active;
+    r.shift = s;
+
+    auto listing = service->shift_sales(s.id);
+    auto sales = co_await std::move(listing);
+    if (sales)
+        r.local = LocalReport::from_sales(*sales);
+    else
+        r.load_error = "No se pudieron leer las ventas locales: " + sales.error().display();
+
+    auto counting = service->sale_counts();
+    auto counts = co_await std::move(counting);
+    if (counts) r.counts = *counts;
+
+    auto fetching = service->server_report(s.id);
+    auto report = co_await std::move(fetching);
+    if (report) {
+        r.returns = report->returns;
+        r.remote = std::move(*report);
+    } else {
+        std::string text = "Reporte remoto no disponible: " + report.error().display();
+        r.load_error = r.load_error ? *r.load_error + " · " + text : text;
+    }
+
+    auto listing_expenses = service->expenses(s.id);
+    auto expenses = co_await std::move(listing_expenses);
+    if (expenses) r.expenses = std::move(*expenses);
+
+    auto listing_receipts = service->receipts(s.id);
+    auto receipts = co_await std::move(listing_receipts);
+    if (receipts) r.receipts = std::move(*receipts);
+
+    auto balancing = service->cash_balance(s);
+    auto balance = co_await std::move(balancing);
+    if (balance) r.balance = *balance;
+    co_return r;
+}
+
+// flush_and_recount: one upload attempt (its outcome shows in the counts), then the counts.
+Task<Result<SaleCounts>> flush_and_recount(std::shared_ptr<ShiftReport> service) {
+    auto flushing = service->flush_one();
+    (void)co_await std::move(flushing);
+    auto counting = service->sale_counts();
+    co_return co_await std::move(counting);
+}
+
+// CloseRequest: the checked close form.
+struct CloseRequest {
+    core::Decimal counted;
+    std::optional<std::string> notes;  // none when blank
+};
+
+tl::expected<CloseRequest, std::string> check_close(const std::string& counted_text,
+                                                    const std::string& notes) {
+    auto counted = core::money::parse_initial_cash(counted_text);
+    if (!counted) return tl::unexpected(counted.error());
+    CloseRequest request{*counted, std::nullopt};
+    if (!core::text::is_blank(notes)) request.notes = notes;
+    return request;
+}
+
+// figures_of: the report area's figures for what was read, the shop and the cashier now.
+ReportFigures figures_of(ShiftReads r, const state::session_state::SessionState& session,
+                         core::DateTime now) {
+    ReportFigures f;
+    f.shift = *r.shift;
+    auto tenant = session.tenant_info().get();
+    f.company_name =
+        tenant && !core::text::is_blank(tenant->company_name) ? tenant->company_name : std::string("EMPRESA");
+    auto cashier = session.cashier().get();
+    f.cashier_name = cashier ? cashier->display_name : std::string("—");
+    f.local = std::move(r.local);
+    f.remote = std::move(r.remote);
+    f.expenses = std::move(r.expenses);
+    f.receipts = std::move(r.receipts);
+    f.returns = std::move(r.returns);
+    f.expenses_total = expenses_total_of(f.remote, f.expenses);
+    f.receipts_total = receipts_total_of(f.receipts);
+    f.returns_total = returns_total_of(f.remote, f.returns);
+    f.generated_at = now;
+    return f;
 }
 
 Node amount_line(const char* label, std::string value, bool strong = false) {
@@ -69,138 +170,175 @@ Node amount_line(const char* label, std::string value, bool strong = false) {
                span(label), span(cls("tabular-nums"), std::move(value)));
 }
 
+Node MessageBox(const char* classes, toolkit::Fn<std::optional<std::string>()> message) {
+    return show(
+        [message] { return message().has_value(); },
+        [classes, message] { return div(cls(classes), [message] { return message().value_or(""); }); });
+}
+
+struct ToolbarProps {
+    toolkit::Fn<void(PrintTarget)> print;
+    toolkit::Fn<void()> close;
+    toolkit::Fn<bool()> can_close;
+    toolkit::Fn<bool()> closing;
+};
+
+Node ReportToolbar(ToolbarProps p) {
+    return div(
+        cls("print:hidden flex flex-wrap items-center gap-2"),
+        button(attr("type", "button"), cls(report_button_class),
+               on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
+        h1(cls("mr-auto text-xl font-bold text-slate-900"), "Cierre del día"),
+        button(attr("type", "button"), cls(report_button_class),
+               on("click", [print = p.print] { print(PrintTarget::Report); }), "Imprimir"),
+        button(attr("type", "button"), cls(report_primary_button),
+               prop("disabled", [can_close = p.can_close] { return !can_close(); }), on("click", p.close),
+               [closing = p.closing] { return closing() ? "Cerrando…" : "Cerrar turno"; }));
+}
+
+// UploadGate: why the shift cannot be closed yet (sales waiting to upload), or a warning for
+// sales that failed to upload.
+Node UploadGate(toolkit::Fn<SaleCounts()> counts, toolkit::Fn<void()> retry) {
+    return dynamic([counts, retry] {
+        auto c = counts();
+        if (c.pending + c.syncing > 0)
+            return div(
+                cls("print:hidden flex flex-wrap items-center gap-3 rounded-xl border border-amber-200 "
+                    "bg-amber-50 px-4 py-3 text-sm text-amber-800"),
+                span(cls("min-w-0 flex-1"),
+                     fmt::format("No puedes cerrar el turno. Hay {} ventas pendientes de sincronizar. "
+                                 "Verifica tu conexión.",
+                                 c.pending + c.syncing)),
+                button(attr("type", "button"), cls(report_button_class), on("click", retry),
+                       "Reintentar sincronización"));
+        if (c.failed > 0)
+            return div(
+                cls("print:hidden rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm "
+                    "text-amber-800"),
+                fmt::format("Hay {} ventas con error de sincronización. El cierre podría tener descuadre.",
+                            c.failed));
+        return Node::fragment({});
+    });
+}
+
+Node CloseForm(Signal<std::string> counted, Signal<std::string> notes) {
+    return div(cls(std::string("print:hidden flex flex-col gap-3 ") + report_card_class),
+               label(cls("flex flex-col gap-1"),
+                     span(cls("text-sm font-medium text-slate-700"), "Efectivo real contado en caja"),
+                     input(attr("type", "text"), attr("inputmode", "decimal"),
+                           attr("placeholder", "Ej: 150000"), cls(report_field_class), bind_value(counted))),
+               label(cls("flex flex-col gap-1"),
+                     span(cls("text-sm font-medium text-slate-700"), "Notas del cierre (opcional)"),
+                     textarea(attr("rows", "2"), attr("placeholder", "Observaciones…"),
+                              cls(report_field_class), bind_value(notes))));
+}
+
+// CashEstimate: the drawer's cash as the open shift's balance tells it.
+Node CashEstimate(const ShiftCashBalance& b) {
+    auto net = b.net_in_drawer();
+    return div(
+        cls("print:hidden flex flex-col gap-1 rounded-xl border border-indigo-100 bg-indigo-50 px-4 py-3"),
+        span(cls("text-sm font-semibold text-indigo-900"), "Efectivo estimado en caja (turno abierto)"),
+        amount_line("Base inicial", format_cop_columbia(b.initial_cash)),
+        amount_line("+ Ventas en efectivo", format_cop_columbia(b.cash_sales)),
+        amount_line("+ Cobros", money_or_zero(b.receipts)), amount_line("- Gastos", money_minus(b.expenses)),
+        amount_line("Total estimado", net ? format_cop_columbia(*net) : std::string("—"), true));
+}
+
+Node VoucherArea(Signal<std::optional<PosShiftCloseVoucher>> voucher, Signal<PrintTarget> print_target,
+                 toolkit::Fn<void(PrintTarget)> print) {
+    return div(
+        attr("id", shift_close_voucher_print_area_id),
+        cls(std::string("flex flex-col gap-3 ") + report_card_class),
+        class_if("print:hidden", [print_target] { return print_target.get() != PrintTarget::Voucher; }),
+        dynamic([voucher] {
+            auto v = voucher.get();
+            return v ? CloseVoucherDetails(*v) : Node::fragment({});
+        }),
+        div(cls("print:hidden flex flex-wrap gap-2"),
+            button(attr("type", "button"), cls(report_primary_button),
+                   on("click", [print] { print(PrintTarget::Voucher); }), "Imprimir voucher"),
+            button(attr("type", "button"), cls(report_button_class),
+                   on("click", [] { toolkit::router::navigate("/shift"); }), "Volver al inicio")));
+}
+
+struct ReportAreaProps {
+    toolkit::Fn<bool()> loading;
+    toolkit::Fn<bool()> has_shift;
+    toolkit::Fn<ReportFigures()> figures;
+    Signal<PrintTarget> print_target;
+};
+
+Node ReportArea(ReportAreaProps p) {
+    return div(attr("id", shift_report_print_area_id), cls(report_card_class),
+               class_if("print:hidden", [t = p.print_target] { return t.get() != PrintTarget::Report; }),
+               dynamic([p] {
+                   if (p.loading())
+                       return toolkit::dom::p(cls("text-sm text-slate-500"), "Cargando reporte del turno…");
+                   if (!p.has_shift())
+                       return toolkit::dom::p(cls("text-sm text-slate-600"),
+                                              "No hay un turno abierto para reportar.");
+                   return ReportSections(p.figures());
+               }));
+}
+
 }  // namespace
 
-Node ShiftReportPageBody(ShiftReportServices services) {
+Node ShiftReportPageBody() {
     auto ctx = state::app_state::expect_pos_context();
     auto clock = application::app_env::expect_app_env().clock;
     auto hold = toolkit::reactive::use_context<layouts::ShiftGuardHold>();
-    auto alive = make_report_alive();
-    auto shift = create_signal<std::optional<ShiftLocal>>(std::nullopt);
-    auto local = create_signal(LocalReport{});
-    auto remote = create_signal<std::optional<ShiftReportRemote>>(std::nullopt);
-    auto expenses = create_signal<std::vector<PosExpense>>({});
-    auto receipts = create_signal<std::vector<PosReceipt>>({});
-    auto returns = create_signal<std::vector<ShiftReturnSummary>>({});
-    auto loading = create_signal(true);
-    auto load_error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto closing = create_signal(false);
-    auto close_error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto counts = create_signal(SaleCounts{});
-    auto counted_text = create_signal(std::string());
-    auto notes = create_signal(std::string());
+    auto service = application::services::use_service<ShiftReport>();
+    auto reads = toolkit::async::resource([] { return 0; }, [service](int) { return read_shift(service); });
     auto voucher = create_signal<std::optional<PosShiftCloseVoucher>>(std::nullopt);
-    auto balance = create_signal<std::optional<ShiftCashBalance>>(std::nullopt);
     auto print_target = create_signal(PrintTarget::Report);
+    kit::Form form;
+    auto counted_text = form.field();
+    auto notes = form.field();
 
-    toolkit::async::spawn_local([=]() -> Task<void> {
-        load_error.set(std::nullopt);
-        auto reading = services.get_active_shift();
-        auto active = co_await std::move(reading);
-        if (!*alive) co_return;
-        if (!active || !*active) {
-            loading.set(false);
-            co_return;
-        }
-        const ShiftLocal s = **active;
-        shift.set(s);
-
-        auto listing = services.list_sales(s.id);
-        auto sales = co_await std::move(listing);
-        if (!*alive) co_return;
-        if (sales)
-            local.set(LocalReport::from_sales(*sales));
-        else
-            load_error.set("No se pudieron leer las ventas locales: " + sales.error().display());
-
-        auto counting = services.count_status();
-        auto c = co_await std::move(counting);
-        if (!*alive) co_return;
-        if (c) counts.set(*c);
-
-        auto fetching = services.fetch_report(s.id);
-        auto report = co_await std::move(fetching);
-        if (!*alive) co_return;
-        if (report) {
-            returns.set(report->returns);
-            remote.set(std::move(*report));
-        } else {
-            auto earlier = load_error.get_untracked();
-            std::string text = "Reporte remoto no disponible: " + report.error().display();
-            load_error.set(earlier ? *earlier + " · " + text : text);
-        }
-
-        auto listing_expenses = services.list_expenses(s.id);
-        auto e = co_await std::move(listing_expenses);
-        if (!*alive) co_return;
-        if (e) expenses.set(std::move(*e));
-
-        auto listing_receipts = services.list_receipts(s.id);
-        auto r = co_await std::move(listing_receipts);
-        if (!*alive) co_return;
-        if (r) receipts.set(std::move(*r));
-
-        auto balancing = services.cash_balance(s);
-        auto b = co_await std::move(balancing);
-        if (!*alive) co_return;
-        if (b) balance.set(*b);
-        loading.set(false);
-    });
-
-    auto queued = [counts] {
-        auto c = counts.get();
-        return c.pending + c.syncing;
+    auto shift = [reads] {
+        return reads.with_value([](const auto& r) { return r ? r->shift : std::nullopt; });
+    };
+    auto counts = [reads] {
+        return reads.with_value([](const auto& r) { return r ? r->counts : SaleCounts{}; });
     };
 
-    auto close = [=] {
-        if (closing.get_untracked()) return;
-        closing.set(true);
-        close_error.set(std::nullopt);
-        auto counted = core::money::parse_initial_cash(counted_text.get_untracked());
-        std::string typed_notes = notes.get_untracked();
-        std::optional<std::string> note;
-        if (!core::text::is_blank(typed_notes)) note = typed_notes;
-        auto s = shift.get_untracked();
-        if (!s) {
-            closing.set(false);
-            return;
-        }
-        if (!counted) {
-            close_error.set(counted.error());
-            closing.set(false);
-            return;
-        }
-        // The close takes the shift away under the guard; the voucher must stay on screen.
-        if (hold) hold->held.set(true);
-        toolkit::async::spawn_local([=, id = s->id, amount = *counted]() -> Task<void> {
-            auto closing_call = services.close_shift(id, amount, note);
-            auto closed = co_await std::move(closing_call);
-            if (!*alive) co_return;
+    auto closing = toolkit::async::action(
+        [service](core::Uuid id, core::Decimal counted, std::optional<std::string> note) {
+            return service->close_shift(id, counted, std::move(note));
+        },
+        [ctx, hold, voucher, form](const Result<PosShiftCloseVoucher>& closed) {
             if (closed) {
                 ctx.session.mark_shift_closed();
-                voucher.set(std::move(*closed));
+                voucher.set(*closed);
             } else {
-                close_error.set("Error al cerrar: " + closed.error().display());
+                form.fail("Error al cerrar: " + closed.error().display());
                 if (hold) hold->held.set(false);
             }
-            closing.set(false);
         });
+    auto close = [=] {
+        if (closing.pending()) return;
+        form.clear_error();
+        auto s = shift();
+        if (!s) return;
+        auto request = form.accept(check_close(counted_text.get_untracked(), notes.get_untracked()));
+        if (!request) return;
+        // The close takes the shift away under the guard; the voucher must stay on screen.
+        if (hold) hold->held.set(true);
+        closing.run(s->id, request->counted, request->notes);
     };
-
-    auto retry_uploads = [=] {
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto flushing = services.flush_one();
-            (void)co_await std::move(flushing);
-            if (!*alive) co_return;
-            auto counting = services.count_status();
-            auto c = co_await std::move(counting);
-            if (!*alive) co_return;
-            if (c) counts.set(*c);
-        });
-    };
+    auto recount = toolkit::async::action([service] { return flush_and_recount(service); },
+                                          [reads](const Result<SaleCounts>& c) {
+                                              if (!c) return;
+                                              auto now = reads.value();
+                                              if (!now) return;
+                                              now->counts = *c;
+                                              reads.set_value(std::move(*now));
+                                          });
 
     // The print rules show every print area: the one not asked for leaves the printout. The
-    // dialog opens after this handler's updates reached the document.
+    // dialog opens after this handler's updates reached the document, so it is left to run
+    // on its own after the handler.
     auto print = [print_target](PrintTarget target) {
         print_target.set(target);
         toolkit::async::spawn_local([]() -> Task<void> {
@@ -209,141 +347,50 @@ Node ShiftReportPageBody(ShiftReportServices services) {
         });
     };
 
-    auto figures = [=] {
-        ReportFigures f;
-        f.shift = *shift.get();
-        auto tenant = ctx.session.tenant_info().get();
-        f.company_name = tenant && !core::text::is_blank(tenant->company_name) ? tenant->company_name
-                                                                               : std::string("EMPRESA");
-        auto session = ctx.session.cashier().get();
-        f.cashier_name = session ? session->display_name : std::string("—");
-        f.local = local.get();
-        f.remote = remote.get();
-        f.expenses = expenses.get();
-        f.receipts = receipts.get();
-        f.returns = returns.get();
-        f.expenses_total = expenses_total_of(f.remote, f.expenses);
-        f.receipts_total = receipts_total_of(f.receipts);
-        f.returns_total = returns_total_of(f.remote, f.returns);
-        f.generated_at = clock();
-        return f;
+    auto figures = [reads, ctx, clock] {
+        return figures_of(reads.value().value_or(ShiftReads{}), ctx.session, clock());
+    };
+    auto balance = [reads] {
+        return reads.with_value([](const auto& r) { return r ? r->balance : std::nullopt; });
     };
 
     return div(
         cls("mx-auto flex w-full max-w-3xl flex-col gap-4 p-4 md:p-6"),
-        div(cls("print:hidden flex flex-wrap items-center gap-2"),
-            button(attr("type", "button"), cls(report_button_class),
-                   on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
-            h1(cls("mr-auto text-xl font-bold text-slate-900"), "Cierre del día"),
-            button(attr("type", "button"), cls(report_button_class),
-                   on("click", [print] { print(PrintTarget::Report); }), "Imprimir"),
-            button(attr("type", "button"), cls(report_primary_button),
-                   prop("disabled",
-                        [=] {
-                            return closing.get() || !shift.get().has_value() || voucher.get().has_value() ||
-                                   queued() > 0;
-                        }),
-                   on("click", close), [closing] { return closing.get() ? "Cerrando…" : "Cerrar turno"; })),
-        dynamic([=] {
-            auto c = counts.get();
-            if (c.pending + c.syncing > 0)
-                return div(
-                    cls("print:hidden flex flex-wrap items-center gap-3 rounded-xl border border-amber-200 "
-                        "bg-amber-50 px-4 py-3 text-sm text-amber-800"),
-                    span(cls("min-w-0 flex-1"),
-                         fmt::format("No puedes cerrar el turno. Hay {} ventas pendientes de sincronizar. "
-                                     "Verifica tu conexión.",
-                                     c.pending + c.syncing)),
-                    button(attr("type", "button"), cls(report_button_class), on("click", retry_uploads),
-                           "Reintentar sincronización"));
-            if (c.failed > 0)
-                return div(
-                    cls("print:hidden rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm "
-                        "text-amber-800"),
-                    fmt::format(
-                        "Hay {} ventas con error de sincronización. El cierre podría tener descuadre.",
-                        c.failed));
-            return Node::fragment({});
+        ReportToolbar({.print = print,
+                       .close = close,
+                       .can_close =
+                           [=] {
+                               auto c = counts();
+                               return !closing.pending() && shift().has_value() &&
+                                      !voucher.get().has_value() && c.pending + c.syncing == 0;
+                           },
+                       .closing = [closing] { return closing.pending(); }}),
+        UploadGate(counts, [recount] { recount.run(); }),
+        show([=] { return shift().has_value() && !voucher.get().has_value(); },
+             [counted_text, notes] { return CloseForm(counted_text, notes); }),
+        MessageBox("print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700",
+                   [form] { return form.error(); }),
+        dynamic([balance] {
+            auto b = balance();
+            return b ? CashEstimate(*b) : Node::fragment({});
         }),
-        show([=] { return shift.get().has_value() && !voucher.get().has_value(); },
-             [=] {
-                 return div(
-                     cls(std::string("print:hidden flex flex-col gap-3 ") + report_card_class),
-                     label(cls("flex flex-col gap-1"),
-                           span(cls("text-sm font-medium text-slate-700"), "Efectivo real contado en caja"),
-                           input(attr("type", "text"), attr("inputmode", "decimal"),
-                                 attr("placeholder", "Ej: 150000"), cls(report_field_class),
-                                 bind_value(counted_text))),
-                     label(cls("flex flex-col gap-1"),
-                           span(cls("text-sm font-medium text-slate-700"), "Notas del cierre (opcional)"),
-                           textarea(attr("rows", "2"), attr("placeholder", "Observaciones…"),
-                                    cls(report_field_class), bind_value(notes))));
-             }),
-        show([close_error] { return close_error.get().has_value(); },
-             [close_error] {
-                 return box(
-                     "print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700",
-                     [close_error] { return close_error.get().value_or(""); });
-             }),
-        show([balance] { return balance.get().has_value(); },
-             [balance] {
-                 return dynamic([balance] {
-                     auto b = balance.get();
-                     if (!b) return Node::fragment({});
-                     auto net = b->net_in_drawer();
-                     return div(cls("print:hidden flex flex-col gap-1 rounded-xl border border-indigo-100 "
-                                    "bg-indigo-50 px-4 py-3"),
-                                span(cls("text-sm font-semibold text-indigo-900"),
-                                     "Efectivo estimado en caja (turno abierto)"),
-                                amount_line("Base inicial", format_cop_columbia(b->initial_cash)),
-                                amount_line("+ Ventas en efectivo", format_cop_columbia(b->cash_sales)),
-                                amount_line("+ Cobros", money_or_zero(b->receipts)),
-                                amount_line("- Gastos", money_minus(b->expenses)),
-                                amount_line("Total estimado",
-                                            net ? format_cop_columbia(*net) : std::string("—"), true));
-                 });
-             }),
-        show([load_error] { return load_error.get().has_value(); },
-             [load_error] {
-                 return box("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700",
-                            [load_error] { return load_error.get().value_or(""); });
-             }),
+        MessageBox(report_error_class,
+                   [reads] {
+                       return reads.with_value(
+                           [](const auto& r) { return r ? r->load_error : std::nullopt; });
+                   }),
         show([voucher] { return voucher.get().has_value(); },
-             [=] {
-                 return div(
-                     attr("id", shift_close_voucher_print_area_id),
-                     cls(std::string("flex flex-col gap-3 ") + report_card_class),
-                     class_if("print:hidden",
-                              [print_target] { return print_target.get() != PrintTarget::Voucher; }),
-                     dynamic([voucher] {
-                         auto v = voucher.get();
-                         return v ? CloseVoucherDetails(*v) : Node::fragment({});
-                     }),
-                     div(cls("print:hidden flex flex-wrap gap-2"),
-                         button(attr("type", "button"), cls(report_primary_button),
-                                on("click", [print] { print(PrintTarget::Voucher); }), "Imprimir voucher"),
-                         button(attr("type", "button"), cls(report_button_class),
-                                on("click", [] { toolkit::router::navigate("/shift"); }),
-                                "Volver al inicio")));
-             }),
-        div(attr("id", shift_report_print_area_id), cls(report_card_class),
-            class_if("print:hidden", [print_target] { return print_target.get() != PrintTarget::Report; }),
-            dynamic([=] {
-                if (loading.get()) return p(cls("text-sm text-slate-500"), "Cargando reporte del turno…");
-                if (!shift.get())
-                    return p(cls("text-sm text-slate-600"), "No hay un turno abierto para reportar.");
-                return ReportSections(figures());
-            })));
-}
-
-Node ShiftReportPageWith(ShiftReportServices services) {
-    if (!platform::is_compact_layout()) return ShiftReportPageBody(std::move(services));
-    return div(cls("pos-compact-page h-full min-h-0"), div(cls("pos-compact-scroll h-full overflow-y-auto"),
-                                                           ShiftReportPageBody(std::move(services))));
+             [=] { return VoucherArea(voucher, print_target, print); }),
+        ReportArea({.loading = [reads] { return reads.loading(); },
+                    .has_shift = [shift] { return shift().has_value(); },
+                    .figures = figures,
+                    .print_target = print_target}));
 }
 
 Node ShiftReportPage() {
-    return ShiftReportPageWith(page_shift_report_services());
+    if (!platform::is_compact_layout()) return ShiftReportPageBody();
+    return div(cls("pos-compact-page h-full min-h-0"),
+               div(cls("pos-compact-scroll h-full overflow-y-auto"), ShiftReportPageBody()));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -7,15 +7,14 @@
 #pragma once
 
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/shift_report_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 inline constexpr const char* shift_report_print_area_id = "pos-shift-report-print-area";
 inline constexpr const char* shift_close_voucher_print_area_id = "pos-shift-close-voucher-print";
 
-toolkit::dom::Node ShiftReportPageBody(ShiftReportServices services);
-toolkit::dom::Node ShiftReportPageWith(ShiftReportServices services);
+// ShiftReportPageBody: the page over the provided application::shift_report::ShiftReport.
+toolkit::dom::Node ShiftReportPageBody();
 toolkit::dom::Node ShiftReportPage();
 
 }  // namespace quillmark_ui::ui::pages

@@ -12,7 +12,6 @@
 #include "domain/invoice.hpp"
 #include "domain/receipt.hpp"
 #include "domain/voucher.hpp"
-#include "infrastructure/storage/shift_store.hpp"
 #include "toolkit/dom/node.hpp"
 #include "ui/pages/shift_report_totals.hpp"
 
@@ -22,7 +21,7 @@ using domain::expense::PosExpense;
 using domain::invoice::ShiftReturnSummary;
 using domain::receipt::PosReceipt;
 using domain::voucher::PosShiftCloseVoucher;
-using infrastructure::storage::shift_store::ShiftLocal;
+using ShiftLocal = application::shift_report::Shift;
 using toolkit::dom::Node;
 
 // ReportFigures: what the report area is built from.

@@ -9,17 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "application/shift_report.hpp"
 #include "core/decimal.hpp"
 #include "domain/invoice.hpp"
-#include "infrastructure/api/shift_report_api.hpp"
-#include "infrastructure/storage/sale_store.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using core::Decimal;
 using domain::invoice::PaymentBreakdownItem;
-using infrastructure::api::shift_report_api::ShiftReportRemote;
-using infrastructure::storage::sale_store::OfflineSale;
+using OfflineSale = application::shift_report::Sale;
+using ShiftReportRemote = application::shift_report::ServerReport;
 
 enum class PaymentClass { Cash, Card, Transfer, Other };
 

@@ -7,8 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -24,17 +27,18 @@ namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using namespace shift_invoice_parts;
+using application::shift_invoices::offline_sale_customer_label;
+using application::shift_invoices::offline_sale_total;
 using components::pos::status_chip::status_label;
 using core::money::format_cop_columbia;
 using domain::invoice::DailySummary;
 using domain::invoice::ShiftInvoiceSummary;
-using infrastructure::storage::sale_store::offline_sale_customer_label;
-using infrastructure::storage::sale_store::offline_sale_total;
-using infrastructure::storage::sale_store::OfflineSale;
-using infrastructure::storage::sale_store::OfflineSaleStatus;
+using OfflineSale = application::shift_invoices::QueuedSale;
+using OfflineSaleStatus = application::shift_invoices::QueuedStatus;
+using core::Result;
+using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
-using toolkit::reactive::Signal;
 
 namespace {
 
@@ -45,10 +49,38 @@ bool blank_text(const std::optional<std::string>& s) {
     return !s || core::text::is_blank(*s);
 }
 
-Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retrying,
-                   toolkit::Fn<void(core::Uuid)> retry) {
+// read_queue: the open shift's sales not yet uploaded (none when the shift or the queue
+// cannot be read), then a refresh of the upload indicator.
+Task<std::vector<OfflineSale>> read_queue(std::shared_ptr<ShiftInvoices> service) {
+    auto reading = service->active_shift();
+    auto active = co_await std::move(reading);
+    if (!active || !*active) co_return std::vector<OfflineSale>{};
+    auto listing = service->queued_sales((*active)->id);
+    auto list = co_await std::move(listing);
+    if (!list) co_return std::vector<OfflineSale>{};
+    auto refreshing = service->refresh_status();
+    (void)co_await std::move(refreshing);
+    co_return std::move(*list);
+}
+
+Task<Result<std::vector<OfflineSale>>> retry_and_read_queue(std::shared_ptr<ShiftInvoices> service,
+                                                            core::Uuid local_id) {
+    auto retrying = service->retry(local_id);
+    (void)co_await std::move(retrying);
+    auto reading = read_queue(service);
+    co_return co_await std::move(reading);
+}
+
+// QueuedSaleRow: one queued sale; its retry answers the queue read again (`requeued`).
+Node QueuedSaleRow(const OfflineSale& s, std::shared_ptr<ShiftInvoices> service,
+                   toolkit::Fn<void(std::vector<OfflineSale>)> requeued) {
     const bool retriable = s.status == OfflineSaleStatus::Pending || s.status == OfflineSaleStatus::Failed;
-    auto busy = [retrying, id = s.local_id] { return retrying.get() == std::optional(id); };
+    auto retry =
+        toolkit::async::action([service](core::Uuid id) { return retry_and_read_queue(service, id); },
+                               [requeued](const Result<std::vector<OfflineSale>>& queue) {
+                                   if (queue) requeued(*queue);
+                               });
+    auto busy = [retry] { return retry.pending(); };
     return li(cls("flex flex-wrap items-start gap-3 rounded-xl border border-amber-200 bg-white p-3"),
               div(cls("flex min-w-0 flex-1 flex-col gap-1"),
                   div(cls("flex flex-wrap items-center gap-2"),
@@ -61,13 +93,13 @@ Node QueuedSaleRow(const OfflineSale& s, Signal<std::optional<core::Uuid>> retry
                   blank_text(s.last_error) ? Node::fragment({})
                                            : span(cls("text-xs text-red-700 break-words"), *s.last_error)),
               retriable ? button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
-                                 on("click", [retry, id = s.local_id] { retry(id); }),
+                                 on("click", [retry, id = s.local_id] { retry.run(id); }),
                                  [busy] { return busy() ? std::string("…") : std::string("Reintentar"); })
                         : Node::fragment({}));
 }
 
-Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>> printing,
-                toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
+// InvoiceRow: one invoice; its reprint is its own, so two rows may print at once.
+Node InvoiceRow(const ShiftInvoiceSummary& inv, std::shared_ptr<ShiftInvoices> service) {
     const bool annul = is_void_entry(inv);
     const bool cancelled = is_cancelled(inv);
     auto name = std::string(core::text::trim(inv.customer_name));
@@ -77,7 +109,10 @@ Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>
     std::string total_class = "px-3 py-2 text-right tabular-nums";
     total_class += annul ? " text-red-600" : " text-slate-900";
     if (cancelled) total_class += " line-through";
-    auto busy = [printing, id = inv.sales_invoice_id] { return printing.get() == std::optional(id); };
+    auto reprint = toolkit::async::action([service](ShiftInvoiceSummary invoice) {
+        return reprint_under_open_shift(service, std::move(invoice));
+    });
+    auto busy = [reprint] { return reprint.pending(); };
     return tr(
         cls("border-t border-slate-100"),
         td(cls("px-3 py-2 font-medium text-slate-900"), inv.invoice_number,
@@ -96,49 +131,56 @@ Node InvoiceRow(const ShiftInvoiceSummary& inv, Signal<std::optional<core::Uuid>
            annul ? Node::fragment({})
                  : button(attr("type", "button"), attr("aria-label", "Imprimir"), attr("title", "Imprimir"),
                           cls(outline_button), prop("disabled", busy),
-                          on("click", [reprint, inv] { reprint(inv); }), "🖨")));
+                          on("click", [reprint, inv] { reprint.run(inv); }), "🖨")));
 }
 
 Node ShiftSalesInvoiceTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invoices,
-                            Signal<std::optional<core::Uuid>> printing, Signal<bool> loading,
-                            toolkit::Fn<void(ShiftInvoiceSummary)> reprint) {
+                            toolkit::Fn<bool()> loading, std::shared_ptr<ShiftInvoices> service) {
     return InvoiceTable(
-        {"w-full min-w-[44rem] text-sm",
-         {heading("N°"), heading("Cliente"), th(cls("px-3 py-2 text-right font-semibold"), "Total"),
-          heading("Origen"), heading("Método"), heading("Hora"),
-          th(cls("px-3 py-2"), span(cls("sr-only"), "Acciones"))},
-         "7",
-         "Aún no se han cobrado facturas en este turno.",
-         std::move(invoices),
-         [](const ShiftInvoiceSummary& inv) {
-             return fmt::format("{}:{}:{}", inv.entry_type, inv.invoice_number,
-                                inv.created_at.to_rfc3339_z());
-         },
-         [printing, reprint](const ShiftInvoiceSummary& inv) { return InvoiceRow(inv, printing, reprint); },
-         loading});
+        {.table_class = "w-full min-w-[44rem] text-sm",
+         .head_cells = {heading("N°"), heading("Cliente"),
+                        th(cls("px-3 py-2 text-right font-semibold"), "Total"), heading("Origen"),
+                        heading("Método"), heading("Hora"),
+                        th(cls("px-3 py-2"), span(cls("sr-only"), "Acciones"))},
+         .colspan = "7",
+         .empty_text = "Aún no se han cobrado facturas en este turno.",
+         .invoices = std::move(invoices),
+         .key_of =
+             [](const ShiftInvoiceSummary& inv) {
+                 return fmt::format("{}:{}:{}", inv.entry_type, inv.invoice_number,
+                                    inv.created_at.to_rfc3339_z());
+             },
+         .row = [service](const ShiftInvoiceSummary& inv) { return InvoiceRow(inv, service); },
+         .loading = std::move(loading)});
 }
 
-// reload_queue: the open shift's sales not yet uploaded (none when the shift or the queue
-// cannot be read), then a refresh of the upload indicator.
-Task<void> reload_queue(ShiftInvoiceServices services, std::shared_ptr<bool> alive,
-                        Signal<std::vector<OfflineSale>> queued) {
-    auto reading = services.get_active_shift();
-    auto active = co_await std::move(reading);
-    if (!*alive) co_return;
-    if (!active || !*active) {
-        queued.set({});
-        co_return;
-    }
-    auto listing = services.list_queue((*active)->id);
-    auto list = co_await std::move(listing);
-    if (!*alive) co_return;
-    if (!list) {
-        queued.set({});
-        co_return;
-    }
-    queued.set(std::move(*list));
-    auto refreshing = services.refresh_status();
-    co_await std::move(refreshing);
+// SalesReads: the shift's invoices (or why they are missing), then its queued sales.
+struct SalesReads {
+    InvoicesRead invoices = std::vector<ShiftInvoiceSummary>{};
+    std::vector<OfflineSale> queued;
+};
+
+Task<Result<SalesReads>> read_sales(std::shared_ptr<ShiftInvoices> service) {
+    auto reading = read_shift_invoices(service);
+    SalesReads r;
+    r.invoices = co_await std::move(reading);
+    auto queue = read_queue(service);
+    r.queued = co_await std::move(queue);
+    co_return r;
+}
+
+Node QueuedSales(toolkit::Fn<std::vector<OfflineSale>()> queued, std::shared_ptr<ShiftInvoices> service,
+                 toolkit::Fn<void(std::vector<OfflineSale>)> requeued) {
+    return div(
+        cls("flex flex-col gap-2 rounded-2xl border border-amber-200 bg-amber-50 p-4"),
+        h2(cls("text-sm font-semibold text-amber-900"), "Pendientes de sincronizar"),
+        p(cls("text-sm text-amber-800"),
+          "Estas ventas están en el dispositivo y aún no en el servidor. Usa el indicador de "
+          "sync del header para ver errores o descartar fallidas."),
+        ul(cls("flex flex-col gap-2"),
+           for_each(
+               std::move(queued), [](const OfflineSale& s) { return s.local_id; },
+               [service, requeued](const OfflineSale& s) { return QueuedSaleRow(s, service, requeued); })));
 }
 
 }  // namespace
@@ -190,59 +232,44 @@ Node DailyPanel(DailySummary data) {
                   Node::fragment(std::move(sellers))));
 }
 
-Node ShiftSalesPageWith(ShiftInvoiceServices services) {
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto invoices = create_signal<std::vector<ShiftInvoiceSummary>>({});
-    auto queued = create_signal<std::vector<OfflineSale>>({});
-    auto loading = create_signal(true);
-    auto error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto summary = create_signal<std::optional<DailySummary>>(std::nullopt);
-    auto summary_shown = create_signal(false);
-    auto summary_loading = create_signal(false);
-    auto printing = create_signal<std::optional<core::Uuid>>(std::nullopt);
-    auto retrying = create_signal<std::optional<core::Uuid>>(std::nullopt);
-    auto totals = toolkit::reactive::create_memo([invoices] { return compute_totals(invoices.get()); });
-
-    toolkit::async::spawn_local([=]() -> Task<void> {
-        loading.set(true);
-        error.set(std::nullopt);
-        auto loading_invoices = load_shift_invoices(services, alive, invoices, loading, error);
-        co_await std::move(loading_invoices);
-        if (!*alive) co_return;
-        auto queue = reload_queue(services, alive, queued);
-        co_await std::move(queue);
-    });
-
-    auto retry = [=](core::Uuid id) {
-        retrying.set(id);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto retrying_call = services.retry_one(id);
-            (void)co_await std::move(retrying_call);
-            if (!*alive) co_return;
-            if (retrying.get_untracked() == std::optional(id)) retrying.set(std::nullopt);
-            auto queue = reload_queue(services, alive, queued);
-            co_await std::move(queue);
+Node ShiftSalesPage() {
+    auto service = application::services::use_service<ShiftInvoices>();
+    auto reads = resource([] { return 0; }, [service](int) { return read_sales(service); });
+    auto invoices = [reads] {
+        return reads.with_value([](const std::optional<SalesReads>& r) {
+            return r && r->invoices ? *r->invoices : std::vector<ShiftInvoiceSummary>{};
         });
     };
-
-    auto reprint = reprinter(services, alive, printing);
+    auto queued = [reads] {
+        return reads.with_value(
+            [](const std::optional<SalesReads>& r) { return r ? r->queued : std::vector<OfflineSale>{}; });
+    };
+    auto requeued = [reads](std::vector<OfflineSale> queue) {
+        auto now = reads.value();
+        if (!now) return;
+        now->queued = std::move(queue);
+        reads.set_value(std::move(*now));
+    };
+    auto error = [reads]() -> std::optional<std::string> {
+        return reads.with_value([](const std::optional<SalesReads>& r) -> std::optional<std::string> {
+            if (!r || r->invoices) return std::nullopt;
+            return r->invoices.error();
+        });
+    };
+    auto summary = create_signal<std::optional<DailySummary>>(std::nullopt);
+    auto summary_shown = create_signal(false);
+    auto asking =
+        toolkit::async::action([service] { return service->daily_summary(); },
+                               [summary](const Result<DailySummary>& got) {
+                                   summary.set(got ? std::optional<DailySummary>(*got) : std::nullopt);
+                               });
+    auto totals = toolkit::reactive::create_memo([invoices] { return compute_totals(invoices()); });
 
     auto toggle_summary = [=] {
         bool shown = !summary_shown.get_untracked();
         summary_shown.set(shown);
-        if (!shown || summary.get_untracked() || summary_loading.get_untracked()) return;
-        summary_loading.set(true);
-        toolkit::async::spawn_local([=]() -> Task<void> {
-            auto fetching = services.fetch_daily_summary();
-            auto got = co_await std::move(fetching);
-            if (!*alive) co_return;
-            if (got)
-                summary.set(std::move(*got));
-            else
-                summary.set(std::nullopt);
-            summary_loading.set(false);
-        });
+        if (!shown || summary.get_untracked() || asking.pending()) return;
+        asking.run();
     };
 
     auto money_of = [totals](core::Decimal Totals::*field) {
@@ -264,20 +291,7 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
                                                       : std::string("Resumen del día");
                        }))),
         error_banner(error),
-        show([queued] { return !queued.get().empty(); },
-             [=] {
-                 return div(
-                     cls("flex flex-col gap-2 rounded-2xl border border-amber-200 bg-amber-50 p-4"),
-                     h2(cls("text-sm font-semibold text-amber-900"), "Pendientes de sincronizar"),
-                     p(cls("text-sm text-amber-800"),
-                       "Estas ventas están en el dispositivo y aún no en el servidor. Usa el indicador de "
-                       "sync del header para ver errores o descartar fallidas."),
-                     ul(cls("flex flex-col gap-2"), for_each([queued] { return queued.get(); },
-                                                             [](const OfflineSale& s) { return s.local_id; },
-                                                             [retrying, retry](const OfflineSale& s) {
-                                                                 return QueuedSaleRow(s, retrying, retry);
-                                                             })));
-             }),
+        show([queued] { return !queued().empty(); }, [=] { return QueuedSales(queued, service, requeued); }),
         show([summary_shown] { return summary_shown.get(); },
              [=] {
                  return div(cls(sales_card_class),
@@ -285,19 +299,16 @@ Node ShiftSalesPageWith(ShiftInvoiceServices services) {
                                 auto s = summary.get();
                                 if (s) return DailyPanel(*s);
                                 return p(cls("text-sm text-slate-500"),
-                                         summary_loading.get() ? "Cargando…" : "Sin datos.");
+                                         asking.pending() ? "Cargando…" : "Sin datos.");
                             }));
              }),
-        ShiftSalesInvoiceTable([invoices] { return invoices.get(); }, printing, loading, reprint),
+        ShiftSalesInvoiceTable(
+            invoices, [reads] { return reads.loading(); }, service),
         div(cls("grid grid-cols-2 gap-2 md:grid-cols-5"),
             Stat("Facturas", [totals] { return std::to_string(totals.get().count); }),
             Stat("Efectivo", money_of(&Totals::cash)), Stat("Tarjeta", money_of(&Totals::card)),
             Stat("Transferencia", money_of(&Totals::transfer)),
             Stat("Gran total", money_of(&Totals::grand))));
-}
-
-Node ShiftSalesPage() {
-    return ShiftSalesPageWith(page_shift_invoice_services());
 }
 
 }  // namespace quillmark_ui::ui::pages

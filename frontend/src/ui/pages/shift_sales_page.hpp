@@ -9,7 +9,6 @@
 #include "domain/invoice.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
-#include "ui/pages/shift_invoice_services.hpp"
 #include "ui/pages/shift_sales_totals.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -18,7 +17,7 @@ namespace quillmark_ui::ui::pages {
 toolkit::dom::Node Stat(std::string label, toolkit::Fn<std::string()> value);
 toolkit::dom::Node DailyPanel(domain::invoice::DailySummary data);
 
-toolkit::dom::Node ShiftSalesPageWith(ShiftInvoiceServices services);
+// ShiftSalesPage: the page over the provided application::shift_invoices::ShiftInvoices.
 toolkit::dom::Node ShiftSalesPage();
 
 }  // namespace quillmark_ui::ui::pages

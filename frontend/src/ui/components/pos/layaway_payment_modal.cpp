@@ -8,13 +8,13 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/form.hpp"
 
 namespace quillmark_ui::ui::components::pos::layaway_payment_modal {
 
 using namespace toolkit::dom;
 using core::money::format_cop_columbia;
 using core::money::parse_initial_cash;
-using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -111,12 +111,83 @@ tl::expected<LayawayPaymentConfirm, std::string> check_layaway_payment(std::stri
     return LayawayPaymentConfirm{*amount, *method};
 }
 
+namespace {
+
+using Props = std::shared_ptr<LayawayPaymentModalProps>;
+
+Node PaymentSummary(const Props& m) {
+    std::vector<Node> summary;
+    summary.push_back(span(cls("text-sm text-slate-600"), m->total_label));
+    summary.push_back(
+        span(cls("text-3xl font-bold text-slate-900"), [m] { return format_cop_columbia(m->max_amount()); }));
+    if (m->hint) summary.push_back(p(cls("text-xs text-slate-500"), *m->hint));
+    return div(cls("rounded-xl bg-slate-50 border border-slate-200 p-4 flex flex-col gap-1"),
+               std::move(summary));
+}
+
+Node AmountField(const Props& m, Signal<std::string> amount_text, toolkit::Fn<bool()> busy) {
+    return label(
+        cls("flex flex-col gap-1"), span(cls("text-sm font-medium text-slate-700"), "Monto del abono"),
+        input(attr("type", "text"), attr("inputmode", "decimal"), attr("autocomplete", "off"),
+              cls(field_class), attr("disabled", busy), bind_value(amount_text),
+              on("input",
+                 [m, amount_text](Event& e) {
+                     // Above the maximum, the field is brought back to it.
+                     auto typed = parse_initial_cash(e.target_value());
+                     const Decimal max = toolkit::reactive::untrack(m->max_amount);
+                     if (typed && max.is_positive() && *typed > max) amount_text.set(amount_field_text(max));
+                 })),
+        p(attr("class",
+               [m, amount_text] {
+                   return std::string(hint_class(amount_hint(amount_text.get(), m->max_amount()).tone));
+               }),
+          [m, amount_text] { return amount_hint(amount_text.get(), m->max_amount()).text; }));
+}
+
+Node MethodField(state::app_state::PosContext ctx, Signal<std::string> method_text,
+                 toolkit::Fn<bool()> busy) {
+    return label(
+        cls("flex flex-col gap-1"), span(cls("text-sm font-medium text-slate-700"), "Forma de pago"),
+        select(cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 "
+                   "disabled:bg-slate-100"),
+               attr("disabled", busy), bind_select(method_text, [ctx] {
+                   std::vector<SelectOption> options{{"", "Seleccione…"}};
+                   for (const auto& method : enabled_payment_methods(ctx))
+                       options.push_back({method.pos_payment_method_id.to_string(), payment_label(method)});
+                   return options;
+               })));
+}
+
+struct ActionsProps {
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<bool()> can_confirm;
+    toolkit::Fn<void()> cancel;
+    toolkit::Fn<void()> confirm;
+};
+
+Node ModalActions(ActionsProps a) {
+    return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+               button(attr("type", "button"),
+                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
+                          "disabled:opacity-50"),
+                      attr("disabled", a.busy), on("click", a.cancel), "Cancelar"),
+               button(attr("type", "button"),
+                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
+                      attr("disabled", [can_confirm = a.can_confirm] { return !can_confirm(); }),
+                      on("click", a.confirm), [busy = a.busy] {
+                          return async_button::button_label(busy(), "Confirmar", "Procesando…");
+                      }));
+}
+
+}  // namespace
+
 Node LayawayPaymentModal(LayawayPaymentModalProps props) {
     auto m = std::make_shared<LayawayPaymentModalProps>(std::move(props));
     auto ctx = state::app_state::expect_pos_context();
-    // Created once with the dialog; reset at every opening.
-    Signal<std::string> amount_text = create_signal(std::string());
-    Signal<std::string> method_text = create_signal(std::string());
+    // Created once with the dialog; loaded afresh at every opening.
+    ui::kit::Form form;
+    auto amount_text = form.field();
+    auto method_text = form.field();
 
     auto chosen = [method_text]() -> std::optional<Uuid> { return Uuid::parse(method_text.get()); };
     auto can_confirm = [m, ctx, amount_text, chosen] {
@@ -138,36 +209,32 @@ Node LayawayPaymentModal(LayawayPaymentModalProps props) {
         if (!checked) return m->error.set(std::move(checked).error());
         m->on_confirm(*checked);
     };
-    auto open_fresh = [m, ctx, amount_text, method_text] {
-        m->error.set(std::nullopt);
-        auto method = initial_method(enabled_payment_methods(ctx));
-        method_text.set(method ? method->to_string() : std::string());
-        const Decimal max = m->max_amount();
-        std::optional<Decimal> suggested = m->suggested_amount ? m->suggested_amount() : std::nullopt;
-        if (suggested && suggested->is_positive())
-            amount_text.set(amount_field_text(*suggested));
-        else if (max.is_positive())
-            amount_text.set(amount_field_text(max));
-        else
-            amount_text.set(std::string());
-    };
+    // The first enabled default method, and the suggested amount, else the whole maximum.
+    on_open([m] { return m->open.get(); },
+            [m, ctx, form, amount_text, method_text] {
+                m->error.set(std::nullopt);
+                auto method = initial_method(enabled_payment_methods(ctx));
+                form.load(method_text, method ? method->to_string() : std::string());
+                const Decimal max = m->max_amount();
+                std::optional<Decimal> suggested = m->suggested_amount ? m->suggested_amount() : std::nullopt;
+                if (suggested && suggested->is_positive())
+                    form.load(amount_text, amount_field_text(*suggested));
+                else if (max.is_positive())
+                    form.load(amount_text, amount_field_text(max));
+                else
+                    form.load(amount_text, std::string());
+            });
 
     auto busy = [m] { return m->busy(); };
     return show(
         [m] { return m->open.get(); },
         [=] {
-            toolkit::reactive::untrack(open_fresh);
             DialogOptions options{layers::dialog,
                                   "bg-black/40 flex items-end justify-center md:items-center print:hidden",
                                   "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 "
                                   "flex flex-col gap-4 outline-none max-h-[95vh] overflow-y-auto",
                                   m->title, cancel};
             return modal(std::move(options), [=] {
-                std::vector<Node> summary;
-                summary.push_back(span(cls("text-sm text-slate-600"), m->total_label));
-                summary.push_back(span(cls("text-3xl font-bold text-slate-900"),
-                                       [m] { return format_cop_columbia(m->max_amount()); }));
-                if (m->hint) summary.push_back(p(cls("text-xs text-slate-500"), *m->hint));
                 return Node::fragment({
                     div(cls("flex items-start justify-between gap-3"),
                         h2(cls("text-lg font-semibold text-slate-900"), m->title),
@@ -175,59 +242,17 @@ Node LayawayPaymentModal(LayawayPaymentModalProps props) {
                                cls("shrink-0 w-8 h-8 rounded-full text-slate-500 hover:bg-slate-100 text-xl "
                                    "leading-none disabled:opacity-50"),
                                attr("disabled", busy), on("click", cancel), "×")),
-                    div(cls("rounded-xl bg-slate-50 border border-slate-200 p-4 flex flex-col gap-1"),
-                        std::move(summary)),
-                    label(
-                        cls("flex flex-col gap-1"),
-                        span(cls("text-sm font-medium text-slate-700"), "Monto del abono"),
-                        input(attr("type", "text"), attr("inputmode", "decimal"), attr("autocomplete", "off"),
-                              cls(field_class), attr("disabled", busy), bind_value(amount_text),
-                              on("input",
-                                 [m, amount_text](Event& e) {
-                                     // Above the maximum, the field is brought back to it.
-                                     auto typed = parse_initial_cash(e.target_value());
-                                     const Decimal max = toolkit::reactive::untrack(m->max_amount);
-                                     if (typed && max.is_positive() && *typed > max)
-                                         amount_text.set(amount_field_text(max));
-                                 })),
-                        p(attr("class",
-                               [m, amount_text] {
-                                   return std::string(
-                                       hint_class(amount_hint(amount_text.get(), m->max_amount()).tone));
-                               }),
-                          [m, amount_text] { return amount_hint(amount_text.get(), m->max_amount()).text; })),
-                    label(cls("flex flex-col gap-1"),
-                          span(cls("text-sm font-medium text-slate-700"), "Forma de pago"),
-                          select(cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 "
-                                     "disabled:bg-slate-100"),
-                                 attr("disabled", busy),
-                                 bind_select(method_text,
-                                             [ctx] {
-                                                 std::vector<SelectOption> options{{"", "Seleccione…"}};
-                                                 for (const auto& method : enabled_payment_methods(ctx))
-                                                     options.push_back(
-                                                         {method.pos_payment_method_id.to_string(),
-                                                          payment_label(method)});
-                                                 return options;
-                                             }))),
+                    PaymentSummary(m),
+                    AmountField(m, amount_text, busy),
+                    MethodField(ctx, method_text, busy),
                     show([m] { return m->error.get().has_value(); },
                          [m] {
                              return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
                                             "text-red-700"),
                                         [m] { return m->error.get().value_or(""); });
                          }),
-                    div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                                   "disabled:opacity-50"),
-                               attr("disabled", busy), on("click", cancel), "Cancelar"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
-                               attr("disabled", [can_confirm] { return !can_confirm(); }),
-                               on("click", confirm),
-                               [busy] {
-                                   return async_button::button_label(busy(), "Confirmar", "Procesando…");
-                               })),
+                    ModalActions(
+                        {.busy = busy, .can_confirm = can_confirm, .cancel = cancel, .confirm = confirm}),
                 });
             });
         });
