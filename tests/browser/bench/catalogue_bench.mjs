@@ -100,10 +100,27 @@ function webkitMemory(rootPid) {
 
 // --- Chromium -----------------------------------------------------------------------------
 
+async function collectGarbage(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.detach();
+  return {};
+}
+
 async function chromiumTab() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM_BIN, headless: true, viewport: VIEW, locale: 'es-CO', args: CHROMIUM_FLAGS,
+  });
+  // The module's linear memory, caught where it is made, to split the renderer's memory.
+  await context.addInitScript(() => {
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = async function (...args) {
+      const made = await instantiate.apply(this, args);
+      const instance = made.instance ?? made;
+      window.__benchWasmMemory = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Memory);
+      return made;
+    };
   });
   const page = context.pages()[0] ?? (await context.newPage());
   return {
@@ -112,7 +129,16 @@ async function chromiumTab() {
     call: (name, arg) => page.evaluate(([n, a]) => window.__bench[n](a), [name, arg]),
     run: (body) => page.evaluate(`(() => { ${body} })()`),
     until: (body, timeout = 60000) => page.waitForFunction(`(() => { ${body} })()`, null, { timeout, polling: 'raf' }),
-    memory: () => chromiumMemory(profile),
+    // After a full collection, so that garbage the page will drop anyway is not counted.
+    memory: async () => ({
+      ...(await collectGarbage(page)),
+      ...chromiumMemory(profile),
+      ...(await page.evaluate(() => ({
+        wasm: window.__benchWasmMemory?.buffer.byteLength,
+        js: performance.memory?.usedJSHeapSize,
+        jsTotal: performance.memory?.totalJSHeapSize,
+      }))),
+    }),
     async close() {
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
@@ -413,6 +439,9 @@ const FIGURES = [
   [`scroll: share of the grid passed in ${SCROLL_SECONDS} s, %`, (r) => (r.scroll?.max
     ? [100 * r.scroll.reached / r.scroll.max, fixed(100 * r.scroll.reached / r.scroll.max)] : [null, '–'])],
   ['renderer memory (Pss), MB', (r) => (r.memory?.kb ? [r.memory.kb / 1024, fixed(r.memory.kb / 1024)] : [null, '–'])],
+  ['  of which the module\'s memory, MB', (r) => (r.memory?.wasm ? [r.memory.wasm / 2 ** 20, fixed(r.memory.wasm / 2 ** 20)] : [null, '–'])],
+  ['  of which the script heap, MB', (r) => (r.memory?.jsTotal ? [r.memory.jsTotal / 2 ** 20, fixed(r.memory.jsTotal / 2 ** 20)] : [null, '–'])],
+  ['  of which the script heap in use, MB', (r) => (r.memory?.js ? [r.memory.js / 2 ** 20, fixed(r.memory.js / 2 ** 20)] : [null, '–'])],
   ['DOM elements, every product showing', (r) => (r.dom?.elements ? [r.dom.elements, String(r.dom.elements)] : [null, '–'])],
   ['first entry (shift opened) -> usable grid, ms', (r) => single(r.first?.usable)],
   ['first entry -> catalogue refresh done, ms', (r) => single(r.first?.refreshed)],
