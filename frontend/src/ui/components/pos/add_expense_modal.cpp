@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
@@ -138,7 +139,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto ctx = state::app_state::expect_pos_context();
     auto busy = m->busy;
     auto error_msg = m->error_msg;
-    auto svc = m->services;
+    auto svc = application::services::use_service<application::cash_movements::CashOutflows>();
 
     auto party = create_signal<std::optional<PosSupplier>>(std::nullopt);
     auto mode = create_signal(OutflowMode::Expense);
@@ -235,7 +236,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                     });
                 });
                 toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-                    auto loading = svc.load_accounts();
+                    auto loading = svc->expense_accounts();
                     auto loaded = co_await std::move(loading);
                     if (!*alive) co_return;
                     if (loaded) {
@@ -257,7 +258,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                 return;
             }
             toolkit::async::spawn_local([=, id = who->id]() -> toolkit::async::Task<void> {
-                auto fetching = svc.fetch_balance(id);
+                auto fetching = svc->credit_balance(id);
                 auto balance = co_await std::move(fetching);
                 if (!*alive) co_return;
                 // A late answer for a party no longer chosen must not lend it its credit.
@@ -276,7 +277,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto finish_expense = [=](PosExpense saved) -> toolkit::async::Task<void> {
         auto file = attachment.get_untracked();
         if (file) {
-            auto uploading = svc.upload_attachment(saved.expense_voucher_id, *file);
+            auto uploading = svc->upload_attachment(saved.expense_voucher_id, *file);
             auto uploaded = co_await std::move(uploading);
             if (!*alive) co_return;
             if (!uploaded) {
@@ -348,7 +349,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                 Result<PosExpense> saved;
                 if (target) {
                     auto correcting_it =
-                        svc.correct(target->expense_voucher_id, input, old_voided.get_untracked());
+                        svc->correct_expense(target->expense_voucher_id, input, old_voided.get_untracked());
                     auto outcome = co_await std::move(correcting_it);
                     if (!*alive) co_return;
                     if (outcome.old_voided && !old_voided.get_untracked()) {
@@ -357,7 +358,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                     }
                     saved = std::move(outcome.created);
                 } else {
-                    auto creating = svc.create(input);
+                    auto creating = svc->create_expense(input);
                     saved = co_await std::move(creating);
                     if (!*alive) co_return;
                 }
@@ -399,21 +400,21 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             };
             // The shift is read before the void: a correction that cannot be booked leaves
             // the old refund standing.
-            auto reading = svc.active_shift();
+            auto reading = svc->open_shift();
             auto shift = co_await std::move(reading);
             if (!*alive) co_return;
             if (!shift) co_return stop(core::error::pos_user_error_message(shift.error()));
             if (!*shift) co_return stop("No hay turno abierto.");
-            request.pos_shift_id = (*shift)->id;
+            request.pos_shift_id = **shift;
             if (corrected && !old_voided.get_untracked()) {
-                auto voiding = svc.void_refund(corrected->customer_credit_refund_id);
+                auto voiding = svc->void_refund(corrected->customer_credit_refund_id);
                 auto voided = co_await std::move(voiding);
                 if (!*alive) co_return;
                 if (!voided) co_return stop(core::error::pos_user_error_message(voided.error()));
                 old_voided.set(true);
                 records_changed();
             }
-            auto creating = svc.create_refund(request);
+            auto creating = svc->create_refund(request);
             auto created = co_await std::move(creating);
             if (!*alive) co_return;
             if (!created) co_return stop(core::error::pos_user_error_message(created.error()));
@@ -525,8 +526,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
                            attr("capture", "environment"), cls("text-sm text-slate-700"),
                            on("change",
                               [=] {
-                                  auto file =
-                                      svc.chosen_file ? svc.chosen_file(file_input.id()) : std::nullopt;
+                                  auto file = svc->chosen_file(file_input.id());
                                   attachment_name.set(file ? file->name : std::string());
                                   attachment.set(std::move(file));
                               })),

@@ -14,14 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "application/expense_service.hpp"
+#include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/credit_refund.hpp"
 #include "domain/expense.hpp"
-#include "infrastructure/api/expense_api.hpp"
-#include "infrastructure/storage/shift_store.hpp"
-#include "toolkit/dom/backend.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -29,8 +26,8 @@
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
-using application::correction::Correction;
-using application::expense_service::ExpenseInput;
+using application::cash_movements::AttachmentFile;
+using application::cash_movements::ExpenseInput;
 using core::Result;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
@@ -41,28 +38,8 @@ using domain::credit_refund::CreateCustomerCreditRefundRequest;
 using domain::credit_refund::CustomerCreditRefund;
 using domain::expense::PosExpense;
 using domain::expense::PurchaseExpenseAccount;
-using infrastructure::Task;
-using infrastructure::api::expense_api::AttachmentFile;
-using infrastructure::storage::shift_store::ShiftLocal;
 
 enum class OutflowMode { Expense, Refund };
-
-// ExpenseDialogServices: what the dialog asks of the rest of the program (fakes in tests).
-struct ExpenseDialogServices {
-    toolkit::Fn<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
-    toolkit::Fn<Task<Result<PosExpense>>(ExpenseInput)> create;
-    toolkit::Fn<Task<Correction<PosExpense>>(Uuid corrected_id, ExpenseInput, bool old_voided)> correct;
-    toolkit::Fn<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
-    toolkit::Fn<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
-    toolkit::Fn<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
-    toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
-    toolkit::Fn<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
-    // chosen_file: the first file chosen in the file input `input`; none when none.
-    toolkit::Fn<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
-};
-
-// page_expense_dialog_services: the services over the application's environment.
-ExpenseDialogServices page_expense_dialog_services();
 
 // payment_methods_cash11: the enabled methods with a ledger account that is cash or bank
 // (flagged, or a code starting with "11").
@@ -89,12 +66,12 @@ struct AddExpenseModalProps {
     toolkit::Fn<void()> on_cancel;
     toolkit::Fn<void(PosExpense)> on_expense_success;
     toolkit::Fn<void(CustomerCreditRefund)> on_refund_success;
-    ExpenseDialogServices services;
     // on_records_changed: the shop's records changed while the dialog stays open (the old
     // record voided, or an expense saved whose attachment failed): the owner's list is stale.
     toolkit::Fn<void()> on_records_changed = {};
 };
 
+// AddExpenseModal: saves through the provided `application::cash_movements::CashOutflows`.
 toolkit::dom::Node AddExpenseModal(AddExpenseModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::add_expense_modal

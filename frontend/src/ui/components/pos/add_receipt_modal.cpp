@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
 #include "common/json/json.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
@@ -106,7 +107,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     auto ctx = state::app_state::expect_pos_context();
     auto busy = m->busy;
     auto error_msg = m->error_msg;
-    auto svc = m->services;
+    auto svc = application::services::use_service<application::cash_movements::CashReceipts>();
 
     auto amount_text = create_signal(std::string());
     auto description = create_signal(std::string());
@@ -146,7 +147,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         invoices_loading.set(true);
         selected_invoice_id.set(std::nullopt);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto reading = svc.pending_invoices(customer_id);
+            auto reading = svc->pending_invoices(customer_id);
             auto rows = co_await std::move(reading);
             if (!*alive || !chosen_now(customer_id)) co_return;
             invoice_rows.set(rows ? std::move(*rows) : std::vector<PendingInvoiceSummary>{});
@@ -223,7 +224,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         invoice_lookup_busy.set(true);
         error_msg.set(std::nullopt);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto finding = svc.find_invoice(number);
+            auto finding = svc->find_invoice(number);
             auto found = co_await std::move(finding);
             if (!*alive) co_return;
             if (!found) {
@@ -240,7 +241,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                 customer_list_open.set(false);
                 invoices_loading.set(true);
                 selected_invoice_id.set(std::nullopt);
-                auto reading = svc.pending_invoices(c.id);
+                auto reading = svc->pending_invoices(c.id);
                 auto rows = co_await std::move(reading);
                 if (!*alive) co_return;
                 if (!chosen_now(c.id)) {
@@ -281,7 +282,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         }
         customer_search_busy.set(true);
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto searching = svc.search_customers(debounce, text);
+            auto searching = svc->search_customers(debounce, text);
             auto found = co_await std::move(searching);
             if (!*alive) co_return;
             if (!found) {
@@ -353,8 +354,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
             Result<PosReceipt> saved;
             if (target) {
-                auto correcting_it =
-                    svc.correct(target->customer_receipt_voucher_id, input, old_voided.get_untracked());
+                auto correcting_it = svc->correct_receipt(target->customer_receipt_voucher_id, input,
+                                                          old_voided.get_untracked());
                 auto outcome = co_await std::move(correcting_it);
                 if (!*alive) co_return;
                 if (outcome.old_voided && !old_voided.get_untracked()) {
@@ -363,7 +364,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
                 }
                 saved = std::move(outcome.created);
             } else {
-                auto creating = svc.create(input);
+                auto creating = svc->create_receipt(input);
                 saved = co_await std::move(creating);
                 if (!*alive) co_return;
             }

@@ -15,8 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/debounced_search.hpp"
-#include "application/receipt_service.hpp"
+#include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
 #include "domain/customer.hpp"
 #include "domain/invoice.hpp"
@@ -27,9 +26,8 @@
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
-using application::correction::Correction;
+using application::cash_movements::ReceiptInput;
 using application::debounced_search::DebouncedSearch;
-using application::receipt_service::ReceiptInput;
 using core::Result;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
@@ -38,22 +36,6 @@ using domain::customer::CustomerSummary;
 using domain::invoice::ShiftInvoiceSummary;
 using domain::receipt::PendingInvoiceSummary;
 using domain::receipt::PosReceipt;
-using infrastructure::Task;
-
-// ReceiptDialogServices: what the dialog asks of the rest of the program (fakes in tests).
-struct ReceiptDialogServices {
-    toolkit::Fn<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
-    toolkit::Fn<Task<Result<PosReceipt>>(ReceiptInput)> create;
-    toolkit::Fn<Task<Correction<PosReceipt>>(Uuid corrected_id, ReceiptInput, bool old_voided)> correct;
-    // search_customers: none when a newer search started meanwhile.
-    toolkit::Fn<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
-                                                                          std::string query)>
-        search_customers;
-    toolkit::Fn<Task<Result<ShiftInvoiceSummary>>(std::string number)> find_invoice;
-};
-
-// page_receipt_dialog_services: the services over the application's environment.
-ReceiptDialogServices page_receipt_dialog_services();
 
 // enabled_payment_methods: the enabled methods with a cash or bank ledger account.
 std::vector<PosPaymentMethodConfig> enabled_payment_methods(const std::optional<PosCashierIdentity>& cashier);
@@ -72,12 +54,12 @@ struct AddReceiptModalProps {
     toolkit::Fn<std::optional<PosReceipt>()> correct_target;  // may be empty
     toolkit::Fn<void(PosReceipt)> on_success;
     toolkit::Fn<void()> on_cancel;
-    ReceiptDialogServices services;
     // on_records_changed: the old receipt was voided while the dialog stays open (its new
     // one failed): the owner's list is stale.
     toolkit::Fn<void()> on_records_changed = {};
 };
 
+// AddReceiptModal: saves through the provided `application::cash_movements::CashReceipts`.
 toolkit::dom::Node AddReceiptModal(AddReceiptModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::add_receipt_modal
