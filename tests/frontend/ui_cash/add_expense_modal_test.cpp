@@ -61,13 +61,9 @@ public:
         mount(
             [this, refund_target, expense_target] {
                 open = create_signal(false);
-                busy = create_signal(false);
-                error = create_signal<std::optional<std::string>>(std::nullopt);
                 auto o = open;
                 return AddExpenseModal({
                     .is_open = [o] { return o.get(); },
-                    .busy = busy,
-                    .error_msg = error,
                     .correct_target = [expense_target] { return expense_target; },
                     .correct_refund_target = [refund_target] { return refund_target; },
                     .on_cancel = [o] { o.set(false); },
@@ -97,7 +93,15 @@ public:
         type(field("Ej: 15000"), "15.000");
         type(field("Ej: Papelería, reembolso…"), "Resmas");
     }
-    std::string error_text() const { return error.get_untracked().value_or(""); }
+    // error_text: what the dialog's error box says; empty when it shows none.
+    std::string error_text() const {
+        for (auto n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "class").value_or("").find("bg-red-50") != std::string::npos)
+                return doc->text_content(n);
+        return {};
+    }
+    // busy: the dialog's buttons wait for a save.
+    bool busy() const { return disabled(button("Cancelar")); }
 
     // fresh: a new script for the dialog, with the register's one expense account.
     void fresh() {
@@ -112,8 +116,6 @@ public:
 
     std::shared_ptr<fakes::FakeCashOutflows>& fake = outflows;
     Signal<bool> open{false};
-    Signal<bool> busy{false};
-    Signal<std::optional<std::string>> error{std::nullopt};
     std::vector<PosExpense> expense_successes;
     std::vector<CustomerCreditRefund> refund_successes;
     int records_changed = 0;
@@ -171,7 +173,7 @@ TEST_F(AddExpenseModalTest, SavingStopsAtTheFirstFailedCheckInOrder) {
         submit();
         EXPECT_EQ(error_text(), c.expected);
         EXPECT_TRUE(fake->created.empty());
-        EXPECT_FALSE(busy.get_untracked());
+        EXPECT_FALSE(busy());
         root.dispose();
     }
 }
@@ -197,7 +199,7 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
     EXPECT_EQ(error_text(), "Gasto guardado, pero el adjunto falló: " +
                                 PosError::http(413, "No se pudo subir el adjunto.").display());
     EXPECT_TRUE(expense_successes.empty());
-    EXPECT_FALSE(busy.get_untracked());
+    EXPECT_FALSE(busy());
     EXPECT_EQ(records_changed, 1);  // the owner's list lacks the saved expense
     // The saved fields are read-only and the button says what the next save does.
     EXPECT_NE(button("Reintentar adjunto"), 0u);
@@ -219,7 +221,7 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
     ASSERT_EQ(fake->uploaded_for.size(), 2u);
     EXPECT_EQ(fake->uploaded_for[1], saved_expense().expense_voucher_id);
     ASSERT_EQ(expense_successes.size(), 1u);
-    EXPECT_FALSE(error.get_untracked().has_value());
+    EXPECT_EQ(error_text(), "");
     EXPECT_EQ(records_changed, 1);
 }
 
@@ -376,7 +378,7 @@ TEST_F(AddExpenseModalTest, ARefundCorrectionWithoutAnOpenShiftVoidsNothing) {
         EXPECT_EQ(error_text(), c.expected);
         EXPECT_TRUE(fake->voided_refunds.empty());
         EXPECT_TRUE(fake->refund_requests.empty());
-        EXPECT_FALSE(busy.get_untracked());
+        EXPECT_FALSE(busy());
         root.dispose();
     }
 }

@@ -15,6 +15,7 @@
 namespace quillmark_ui::ui::pages::cash_page_parts {
 
 using namespace toolkit::dom;
+namespace cash_dialog_parts = components::pos::cash_dialog_parts;
 using toolkit::reactive::create_signal;
 
 namespace {
@@ -32,16 +33,6 @@ Node icon(const char* path_d) {
 Node icon_button(const char* name, const char* path_d, toolkit::Fn<void()> fn) {
     return button(attr("type", "button"), attr("title", name), attr("aria-label", name),
                   cls(icon_button_class), on("click", std::move(fn)), icon(path_d));
-}
-
-Node error_line(toolkit::Fn<std::optional<std::string>()> error) {
-    return show([error] { return error().has_value(); },
-                [error] {
-                    return div(
-                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
-                            "break-words"),
-                        [error] { return error().value_or(""); });
-                });
 }
 
 // VoidConfirm: the "Anular" confirmation; a failed void's error is told under the body.
@@ -106,9 +97,10 @@ Node CashMovementPage(CashMovementPageProps p) {
     p.dialogs.push_back(VoidConfirm(std::move(p.void_confirm)));
     return div(cls("relative w-full max-w-6xl mx-auto px-4 py-5 flex flex-col gap-4"),
                kit::PageHeading({.title = p.title, .subtitle = p.subtitle, .actions = std::move(p.actions)}),
-               components::LoadingOverlay(loading, std::string(p.loading_text)), error_line(p.page_error),
-               error_line([action_error] { return action_error.get(); }), std::move(p.sections),
-               std::move(p.dialogs));
+               components::LoadingOverlay(loading, std::string(p.loading_text)),
+               cash_dialog_parts::error_banner(p.page_error),
+               cash_dialog_parts::error_banner([action_error] { return action_error.get(); }),
+               std::move(p.sections), std::move(p.dialogs));
 }
 
 Node compact_aware_page(toolkit::Fn<Node()> body) {

@@ -52,14 +52,11 @@ toolkit::dom::Node new_record_button(const char* label, toolkit::Fn<std::optiona
 template <class Target>
 struct RecordDialog {
     toolkit::reactive::Signal<bool> open;
-    toolkit::reactive::Signal<bool> busy;
-    toolkit::reactive::Signal<std::optional<std::string>> error;
     toolkit::reactive::Signal<bool> stale;
     toolkit::reactive::Signal<std::optional<Target>> target;
 
-    // show: opens it on `corrected`, with no error left from before.
+    // show: opens it on `corrected`.
     void show(std::optional<Target> corrected) const {
-        error.set(std::nullopt);
         target.set(std::move(corrected));
         open.set(true);
     }
@@ -76,9 +73,7 @@ struct RecordDialog {
 template <class Target>
 RecordDialog<Target> record_dialog() {
     using toolkit::reactive::create_signal;
-    return {create_signal(false), create_signal(false),
-            create_signal<std::optional<std::string>>(std::nullopt), create_signal(false),
-            create_signal<std::optional<Target>>(std::nullopt)};
+    return {create_signal(false), create_signal(false), create_signal<std::optional<Target>>(std::nullopt)};
 }
 
 // VoidRequest: the record chosen for voiding, while its confirmation is open.

@@ -157,8 +157,8 @@ Node RefundRow(const CustomerCreditRefund& r, const RowHandlers<CustomerCreditRe
                     is_voided);
 }
 
-// VoucherSearch: the card that finds any expense voucher by its number.
-Node VoucherSearch(Signal<std::string> number, toolkit::Fn<bool()> busy, toolkit::Fn<void()> search) {
+// SearchCard: the card of the voucher search.
+Node SearchCard(Signal<std::string> number, toolkit::Fn<bool()> busy, toolkit::Fn<void()> search) {
     return div(cls(card_class),
                label(cls("flex flex-col gap-2"),
                      span(cls("text-sm font-medium text-slate-700"), "Buscar comprobante (código de barras)"),
@@ -177,6 +177,36 @@ Node VoucherSearch(Signal<std::string> number, toolkit::Fn<bool()> busy, toolkit
                                       .disabled = busy}))),
                p(cls("text-xs text-slate-500"),
                  "Escanea el código del comprobante de gasto (cualquier caja) para reimprimirlo."));
+}
+
+using Voucher = Signal<std::optional<CashOutflowVoucher>>;
+
+// VoucherSearch: finds any register's expense voucher by its number and shows it; what it
+// could not find is told in the page's action error.
+Node VoucherSearch(std::shared_ptr<CashOutflows> svc, Signal<std::optional<std::string>> action_error,
+                   Voucher voucher) {
+    auto number = create_signal(std::string());
+    auto find =
+        action([svc](std::string n) { return svc->find_expense(std::move(n)); },
+               [=](const Result<PosExpense>& found) {
+                   if (found) {
+                       number.set(std::string());
+                       voucher.set(CashOutflowVoucher(expense_voucher(*found)));
+                   } else if (found.error().kind() == PosError::Kind::Http && found.error().status() == 404) {
+                       action_error.set(std::string("No se encontró un gasto con ese número."));
+                   } else {
+                       action_error.set(pos_user_error_message(found.error()));
+                   }
+               });
+    auto search = [=] {
+        std::string n(core::text::trim(number.get_untracked()));
+        if (n.empty()) return action_error.set(std::string("Ingresa o escanea el número del comprobante."));
+        if (find.pending()) return;
+        action_error.set(std::nullopt);
+        find.run(std::move(n));
+    };
+    return SearchCard(
+        number, [find] { return find.pending(); }, search);
 }
 
 using Listing = toolkit::Fn<std::optional<Outflows>()>;
@@ -232,8 +262,6 @@ Node OutflowTotal(Listing listing) {
 
 // Corrected: the record the expense dialog corrects.
 using Corrected = std::variant<PosExpense, CustomerCreditRefund>;
-using Voucher = Signal<std::optional<CashOutflowVoucher>>;
-
 template <class Record>
 std::optional<Record> corrected_as(const std::optional<Corrected>& c) {
     if (c && std::holds_alternative<Record>(*c)) return std::get<Record>(*c);
@@ -244,8 +272,6 @@ std::optional<Record> corrected_as(const std::optional<Corrected>& c) {
 std::vector<Node> outflow_dialogs(RecordDialog<Corrected> d, Voucher voucher, toolkit::Fn<void()> reload) {
     return {components::pos::add_expense_modal::AddExpenseModal({
                 .is_open = [d] { return d.open.get(); },
-                .busy = d.busy,
-                .error_msg = d.error,
                 .correct_target = [d] { return corrected_as<PosExpense>(d.target.get()); },
                 .correct_refund_target = [d] { return corrected_as<CustomerCreditRefund>(d.target.get()); },
                 .on_cancel = [d, reload] { d.close(false, reload); },
@@ -308,27 +334,6 @@ Node ExpensesPageBody() {
     auto d = record_dialog<Corrected>();
     auto voucher = create_signal<std::optional<CashOutflowVoucher>>(std::nullopt);
 
-    auto number = create_signal(std::string());
-    auto find =
-        action([svc](std::string n) { return svc->find_expense(std::move(n)); },
-               [=](const Result<PosExpense>& found) {
-                   if (found) {
-                       number.set(std::string());
-                       voucher.set(CashOutflowVoucher(expense_voucher(*found)));
-                   } else if (found.error().kind() == PosError::Kind::Http && found.error().status() == 404) {
-                       action_error.set(std::string("No se encontró un gasto con ese número."));
-                   } else {
-                       action_error.set(pos_user_error_message(found.error()));
-                   }
-               });
-    auto search = [=] {
-        std::string n(core::text::trim(number.get_untracked()));
-        if (n.empty()) return action_error.set(std::string("Ingresa o escanea el número del comprobante."));
-        if (find.pending()) return;
-        action_error.set(std::nullopt);
-        find.run(std::move(n));
-    };
-
     auto voiding = void_request<VoidTarget>();
     auto void_it = action([svc](VoidTarget t) { return void_outflow(svc, std::move(t)); },
                           [=](const Result<void>& done) {
@@ -369,10 +374,8 @@ Node ExpensesPageBody() {
         .loading = loading,
         .page_error = page_error,
         .action_error = action_error,
-        .sections = {VoucherSearch(
-                         number, [find] { return find.pending(); }, search),
-                     ExpenseTable(listing, loading, expense_rows), RefundTable(listing, refund_rows),
-                     OutflowTotal(listing)},
+        .sections = {VoucherSearch(svc, action_error, voucher), ExpenseTable(listing, loading, expense_rows),
+                     RefundTable(listing, refund_rows), OutflowTotal(listing)},
         .dialogs = outflow_dialogs(d, voucher, reload),
         .void_confirm = {
             .open = [voiding] { return voiding.open.get(); },

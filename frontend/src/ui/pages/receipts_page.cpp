@@ -232,8 +232,6 @@ Node ReceiptsPageBody() {
         .sections = {ReceiptTable(receipts, loading, rows)},
         .dialogs = {components::pos::add_receipt_modal::AddReceiptModal({
             .is_open = [d] { return d.open.get(); },
-            .busy = d.busy,
-            .error_msg = d.error,
             .correct_target = [d] { return d.target.get(); },
             .on_success =
                 [d, on_print, reload](PosReceipt saved) {

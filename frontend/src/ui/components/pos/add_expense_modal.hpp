@@ -1,7 +1,8 @@
 // add_expense_modal: the dialog in which a cashier records cash leaving the drawer: an
 // operating expense paid to a business party, or a refund of a customer's credit balance.
 // It also corrects an expense or a refund (the old one is voided, a new one takes its place).
-// The owner holds its open, busy and error state and closes it on its callbacks.
+// The owner holds its open state and closes it on its callbacks; the dialog's fields, error
+// and busy state are its own, reset each time it opens.
 // Invariants: an expense whose attachment failed is never created twice (saving again
 // only retries the attachment, its saved fields read-only); a correction voids the old
 // record at most once (a retry after a failed create only creates), and a refund correction
@@ -12,7 +13,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include <tl/expected.hpp>
 
 #include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
@@ -57,10 +61,24 @@ std::string expense_account_label(const PurchaseExpenseAccount& account);
 // warehouse_label: "{code} — {name}", the one present, else the id.
 std::string warehouse_label(const PosWarehouseConfig& warehouse);
 
+// OutflowDraft: what the dialog holds when it is saved.
+struct OutflowDraft {
+    std::string amount, description, reference, date;
+    std::vector<PosPaymentMethodConfig> methods;  // the cash and bank ones
+    std::optional<Uuid> method_id, warehouse_id, account_id;
+    bool has_accounts = false;
+    std::optional<domain::expense::PosSupplier> party;
+    OutflowMode mode = OutflowMode::Expense;
+    std::optional<CustomerCreditBalance> credit;           // the party's usable credit
+    std::optional<CustomerCreditRefund> corrected_refund;  // the refund being corrected
+};
+using CheckedOutflow = std::variant<ExpenseInput, CreateCustomerCreditRefundRequest>;
+// check_outflow: the expense or refund to save, or the first failed check's text, in the
+// dialog's fixed order (amount, payment source, warehouse, party, date, then the kind's own).
+tl::expected<CheckedOutflow, std::string> check_outflow(const OutflowDraft& draft);
+
 struct AddExpenseModalProps {
     toolkit::Fn<bool()> is_open;
-    toolkit::reactive::Signal<bool> busy;
-    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
     toolkit::Fn<std::optional<PosExpense>()> correct_target;                   // may be empty
     toolkit::Fn<std::optional<CustomerCreditRefund>()> correct_refund_target;  // may be empty
     toolkit::Fn<void()> on_cancel;

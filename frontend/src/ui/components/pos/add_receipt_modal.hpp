@@ -2,7 +2,8 @@
 // a sale: a payment on one of their pending invoices, or (no invoice chosen) an advance that
 // becomes their credit. The customer is found by name or document, or by an invoice's
 // number, which also picks that invoice and its pending amount. It also corrects a receipt.
-// The owner holds its open, busy and error state and closes it on its callbacks.
+// The owner holds its open state and closes it on its callbacks; the dialog's error and busy
+// state are its own. What was typed stays between openings, until a save empties it.
 // Invariants: a list of pending invoices is shown only for the customer it was asked for;
 // a correction voids the old receipt at most once (a retry after a failed create only
 // creates).
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <tl/expected.hpp>
 
 #include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
@@ -47,10 +50,21 @@ std::vector<PosPaymentMethodConfig> filter_payment_sources(std::span<const PosPa
 // invoice_lookup_error: the text for a failed lookup of an invoice by its number.
 std::string invoice_lookup_error(const core::PosError& error);
 
+// ReceiptDraft: what the dialog holds when it is saved.
+struct ReceiptDraft {
+    std::string amount, description, reference, date, method_label;
+    std::vector<PosPaymentMethodConfig> methods;  // the enabled cash and bank ones
+    std::optional<Uuid> customer_id, source_account_id, warehouse_id, invoice_id;
+};
+// check_receipt: the receipt to save, or the first failed check's text, in the dialog's fixed
+// order (amount, customer, account, payment method, warehouse, date).
+tl::expected<ReceiptInput, std::string> check_receipt(const ReceiptDraft& draft);
+// description_or_default: the typed description, else "Abono a factura" for an invoice
+// payment and "Anticipo cliente" for an advance.
+std::string description_or_default(const std::string& description, const std::optional<Uuid>& invoice_id);
+
 struct AddReceiptModalProps {
     toolkit::Fn<bool()> is_open;
-    toolkit::reactive::Signal<bool> busy;
-    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
     toolkit::Fn<std::optional<PosReceipt>()> correct_target;  // may be empty
     toolkit::Fn<void(PosReceipt)> on_success;
     toolkit::Fn<void()> on_cancel;
