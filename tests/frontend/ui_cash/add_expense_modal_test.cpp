@@ -1,6 +1,6 @@
 // The add-expense dialog: the fixed order of its checks, the expense with an attachment
 // (and its retry that never creates a second expense), the credit box, and refunds with
-// their limit, their amount and the order of a correction's steps.
+// their limit, their amount and the order of a correction's steps, and the checks alone.
 #include "ui/components/pos/add_expense_modal.hpp"
 
 #include <gtest/gtest.h>
@@ -381,6 +381,39 @@ TEST_F(AddExpenseModalTest, ARefundCorrectionWithoutAnOpenShiftVoidsNothing) {
         EXPECT_FALSE(busy());
         root.dispose();
     }
+}
+
+}  // namespace add_expense_modal_test
+
+namespace add_expense_modal_test {
+
+// The checks alone: an expense needs its account, a refund a customer with credit to cover it.
+TEST(CheckOutflow, AnExpenseNeedsItsAccountAndARefundItsCredit) {
+    OutflowDraft draft;
+    draft.amount = "15.000";
+    draft.date = "2025-03-06";
+    draft.methods = cashier().allowed_payment_methods;
+    draft.method_id = cash_method;
+    draft.warehouse_id = store_one;
+    draft.party = party(supplier_id, "Papelería El Punto", 1);
+    draft.has_accounts = true;
+    EXPECT_EQ(check_outflow(draft).error(), "Seleccione una cuenta de gasto.");
+    draft.account_id = account_id;
+    auto expense = check_outflow(draft);
+    ASSERT_TRUE(expense);
+    EXPECT_EQ(std::get<ExpenseInput>(*expense).amount, dec("15000"));
+    EXPECT_EQ(std::get<ExpenseInput>(*expense).payment_source_account_id, cash_account);
+
+    draft.mode = OutflowMode::Refund;
+    EXPECT_EQ(check_outflow(draft).error(), "El reembolso solo aplica a clientes.");
+    draft.party = party(customer_id, "Ana Gómez", 0);
+    EXPECT_EQ(check_outflow(draft).error(), "No hay saldo a favor para reembolsar.");
+    draft.credit = balance("10000");
+    EXPECT_EQ(check_outflow(draft).error(), "El monto supera el saldo a favor ($10.000)");
+    draft.corrected_refund = refund_of("5000");
+    auto refund = check_outflow(draft);
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(std::get<CreateCustomerCreditRefundRequest>(*refund).customer_id, customer_id);
 }
 
 }  // namespace add_expense_modal_test

@@ -1,12 +1,13 @@
 // The cash receipts page and the add-receipt dialog: the applied-invoices column, the
 // total of the active receipts, an advance and an invoice payment, the lookup by invoice
-// number, and the voucher printed after a save.
+// number, the voucher printed after a save, and the checks of a receipt.
 #include "ui/pages/receipts_page.hpp"
 
 #include <gtest/gtest.h>
 
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
+#include "ui/components/pos/add_receipt_modal.hpp"
 
 namespace receipts_test {
 
@@ -215,6 +216,36 @@ TEST_F(ReceiptsTest, AFailedCorrectionRetriesOnlyTheNewReceiptAndClosingReloads)
     submit();  // a new opening corrects afresh
     EXPECT_EQ(fake->corrected_after_void, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(fake->lists, 3);  // saved: reloaded once
+}
+
+}  // namespace receipts_test
+
+namespace receipts_test {
+
+using quillmark_ui::ui::components::pos::add_receipt_modal::check_receipt;
+using quillmark_ui::ui::components::pos::add_receipt_modal::ReceiptDraft;
+
+// The checks alone: a customer and an account of the list; a blank description names the kind.
+TEST(CheckReceipt, NeedsACustomerAndAListedAccountAndNamesABlankDescription) {
+    ReceiptDraft draft;
+    draft.amount = "25.000";
+    draft.date = "2025-03-06";
+    draft.method_label = "Efectivo";
+    draft.methods = cashier().allowed_payment_methods;
+    draft.warehouse_id = store_one;
+    EXPECT_EQ(check_receipt(draft).error(), "Seleccione el cliente.");
+    draft.customer_id = customer_id;
+    draft.source_account_id = invoice_id;
+    EXPECT_EQ(check_receipt(draft).error(), "Seleccione la cuenta / origen del cobro de la lista.");
+    draft.source_account_id = cash_account;
+    auto advance = check_receipt(draft);
+    ASSERT_TRUE(advance);
+    EXPECT_EQ(advance->description, "Anticipo cliente");
+    EXPECT_EQ(advance->amount, dec("25000"));
+    draft.invoice_id = invoice_id;
+    EXPECT_EQ(check_receipt(draft)->description, "Abono a factura");
+    draft.description = "Abono FV-900";
+    EXPECT_EQ(check_receipt(draft)->description, "Abono FV-900");
 }
 
 }  // namespace receipts_test

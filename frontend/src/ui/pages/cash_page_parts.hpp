@@ -23,8 +23,6 @@ inline constexpr std::int32_t voided = 2;
 // no_shift: the page error without an open shift; it also disables the new-record button.
 inline constexpr const char* no_shift = "No hay turno activo.";
 
-inline constexpr const char* card_class =
-    "bg-white rounded-2xl shadow-sm border border-slate-200 p-4 flex flex-col gap-2";
 inline constexpr const char* total_card_class =
     "bg-white rounded-2xl shadow-sm border border-slate-200 px-4 py-3 flex items-center justify-between "
     "gap-3";

@@ -159,24 +159,25 @@ Node RefundRow(const CustomerCreditRefund& r, const RowHandlers<CustomerCreditRe
 
 // SearchCard: the card of the voucher search.
 Node SearchCard(Signal<std::string> number, toolkit::Fn<bool()> busy, toolkit::Fn<void()> search) {
-    return div(cls(card_class),
-               label(cls("flex flex-col gap-2"),
-                     span(cls("text-sm font-medium text-slate-700"), "Buscar comprobante (código de barras)"),
-                     div(cls("flex gap-2"),
-                         input(attr("type", "text"), attr("autocomplete", "off"),
-                               attr("placeholder", "Número de gasto o escaneo…"), cls(input_class),
-                               bind_value(number),
-                               on_key(keys::enter,
-                                      [search](Event& e) {
-                                          e.prevent_default();
-                                          search();
-                                      })),
-                         kit::Button({.label = [busy] { return std::string(busy() ? "…" : "Buscar"); },
-                                      .on_click = search,
-                                      .tone = kit::Tone::Secondary,
-                                      .disabled = busy}))),
-               p(cls("text-xs text-slate-500"),
-                 "Escanea el código del comprobante de gasto (cualquier caja) para reimprimirlo."));
+    return kit::Panel(
+        {.children = {
+             label(cls("flex flex-col gap-2"),
+                   span(cls("text-sm font-medium text-slate-700"), "Buscar comprobante (código de barras)"),
+                   div(cls("flex gap-2"),
+                       input(attr("type", "text"), attr("autocomplete", "off"),
+                             attr("placeholder", "Número de gasto o escaneo…"), cls(input_class),
+                             bind_value(number),
+                             on_key(keys::enter,
+                                    [search](Event& e) {
+                                        e.prevent_default();
+                                        search();
+                                    })),
+                       kit::Button({.label = [busy] { return std::string(busy() ? "…" : "Buscar"); },
+                                    .on_click = search,
+                                    .tone = kit::Tone::Secondary,
+                                    .disabled = busy}))),
+             p(cls("text-xs text-slate-500"),
+               "Escanea el código del comprobante de gasto (cualquier caja) para reimprimirlo.")}});
 }
 
 using Voucher = Signal<std::optional<CashOutflowVoucher>>;
@@ -288,7 +289,8 @@ std::vector<Node> outflow_dialogs(RecordDialog<Corrected> d, Voucher voucher, to
                 .on_records_changed = [stale = d.stale] { stale.set(true); },
             }),
             components::pos::cash_outflow_voucher::CashOutflowVoucherModal(
-                {[voucher] { return voucher.get(); }, [voucher] { voucher.set(std::nullopt); }})};
+                {.voucher = [voucher] { return voucher.get(); },
+                 .on_close = [voucher] { voucher.set(std::nullopt); }})};
 }
 
 std::string void_body(bool refund) {
@@ -352,13 +354,13 @@ Node ExpensesPageBody() {
     };
 
     RowHandlers<PosExpense> expense_rows{
-        [ask_void](core::Uuid id) { ask_void(VoidExpense{id}); },
-        [d](PosExpense e) { d.show(Corrected(std::move(e))); },
-        [voucher](PosExpense e) { voucher.set(CashOutflowVoucher(expense_voucher(e))); }};
+        .on_void = [ask_void](core::Uuid id) { ask_void(VoidExpense{id}); },
+        .on_correct = [d](PosExpense e) { d.show(Corrected(std::move(e))); },
+        .on_print = [voucher](PosExpense e) { voucher.set(CashOutflowVoucher(expense_voucher(e))); }};
     RowHandlers<CustomerCreditRefund> refund_rows{
-        [ask_void](core::Uuid id) { ask_void(VoidRefund{id}); },
-        [d](CustomerCreditRefund r) { d.show(Corrected(std::move(r))); },
-        [voucher](CustomerCreditRefund r) { voucher.set(CashOutflowVoucher(RefundVoucher{r})); }};
+        .on_void = [ask_void](core::Uuid id) { ask_void(VoidRefund{id}); },
+        .on_correct = [d](CustomerCreditRefund r) { d.show(Corrected(std::move(r))); },
+        .on_print = [voucher](CustomerCreditRefund r) { voucher.set(CashOutflowVoucher(RefundVoucher{r})); }};
 
     return CashMovementPage({
         .title = "Gastos del turno",

@@ -214,11 +214,13 @@ Node ReceiptsPageBody() {
                               action_error.set(std::nullopt);
                               reload();
                           });
-    RowHandlers rows{[=](core::Uuid id) {
-                         action_error.set(std::nullopt);
-                         voiding.ask(id);
-                     },
-                     on_print, [d](PosReceipt r) { d.show(std::move(r)); }};
+    RowHandlers rows{.on_void =
+                         [=](core::Uuid id) {
+                             action_error.set(std::nullopt);
+                             voiding.ask(id);
+                         },
+                     .on_print = on_print,
+                     .on_correct = [d](PosReceipt r) { d.show(std::move(r)); }};
 
     return CashMovementPage({
         .title = "Cobros del turno",

@@ -297,13 +297,15 @@ struct ExpenseJob {
     bool old_voided = false;
     std::optional<AttachmentFile> file;
 };
+// What a save did, failures included: the answer is always a success, since a failed
+// correction may have voided its old record all the same.
 struct ExpenseSaved {
     bool old_voided = false;  // the corrected expense is voided
     Result<PosExpense> expense;
     Result<void> attachment;  // a success when there was none to send
 };
 
-Task<ExpenseSaved> save_expense(std::shared_ptr<CashOutflows> svc, ExpenseJob job) {
+Task<Result<ExpenseSaved>> save_expense(std::shared_ptr<CashOutflows> svc, ExpenseJob job) {
     ExpenseSaved out;
     if (job.saved) {
         out.expense = *job.saved;
@@ -334,7 +336,7 @@ struct RefundSaved {
     tl::expected<CustomerCreditRefund, std::string> refund;
 };
 
-Task<RefundSaved> save_refund(std::shared_ptr<CashOutflows> svc, RefundJob job) {
+Task<Result<RefundSaved>> save_refund(std::shared_ptr<CashOutflows> svc, RefundJob job) {
     RefundSaved out;
     // The shift is read before the void: a correction that cannot be booked leaves the old
     // refund standing.
@@ -424,15 +426,18 @@ Node AccountField(const Outflow& s) {
         if (!s.accounts_loaded.get()) return p(cls("text-sm text-slate-500"), "Cargando cuentas…");
         if (s.accounts.get().empty())
             return p(cls("text-sm text-slate-500"), "Sin cuentas habilitadas para esta caja.");
-        return SearchableList(
-            {"Buscar cuenta por código o nombre…", s.account_query, s.account_list_open, {}, {}, [s] {
-                 return choice_entries(
-                     filter_expense_accounts(s.accounts.get(), s.account_query.get()), expense_account_label,
-                     [id = s.account_id](const PurchaseExpenseAccount& a) {
-                         id.set(a.purchase_expense_account_id);
-                     },
-                     s.account_query, s.account_list_open);
-             }});
+        return SearchableList({.placeholder = "Buscar cuenta por código o nombre…",
+                               .query = s.account_query,
+                               .list_open = s.account_list_open,
+                               .entries = [s] {
+                                   return choice_entries(
+                                       filter_expense_accounts(s.accounts.get(), s.account_query.get()),
+                                       expense_account_label,
+                                       [id = s.account_id](const PurchaseExpenseAccount& a) {
+                                           id.set(a.purchase_expense_account_id);
+                                       },
+                                       s.account_query, s.account_list_open);
+                               }});
     });
 }
 
@@ -440,20 +445,20 @@ Node MethodField(const Outflow& s, toolkit::Fn<std::vector<PosPaymentMethodConfi
     return dynamic([s, cash11] {
         if (cash11().empty())
             return p(cls("text-sm text-amber-700"), "Configure formas de pago POS con cuenta contable 11*.");
-        return SearchableList({"Buscar forma de pago…",
-                               s.method_query,
-                               s.method_list_open,
-                               [id = s.method_id](const std::string&) { id.set(std::nullopt); },
-                               {},
-                               [s, cash11] {
-                                   return choice_entries(
-                                       filter_payment_methods(cash11(), s.method_query.get()),
-                                       payment_method_label,
-                                       [id = s.method_id](const PosPaymentMethodConfig& pm) {
-                                           id.set(pm.pos_payment_method_id);
-                                       },
-                                       s.method_query, s.method_list_open);
-                               }});
+        return SearchableList({.placeholder = "Buscar forma de pago…",
+                               .query = s.method_query,
+                               .list_open = s.method_list_open,
+                               .on_typed = [id = s.method_id](const std::string&) { id.set(std::nullopt); },
+                               .entries =
+                                   [s, cash11] {
+                                       return choice_entries(
+                                           filter_payment_methods(cash11(), s.method_query.get()),
+                                           payment_method_label,
+                                           [id = s.method_id](const PosPaymentMethodConfig& pm) {
+                                               id.set(pm.pos_payment_method_id);
+                                           },
+                                           s.method_query, s.method_list_open);
+                                   }});
     });
 }
 
@@ -583,7 +588,8 @@ Saving outflow_saving(const Outflow& s, std::shared_ptr<AddExpenseModalProps> m,
     };
     auto expense_saving =
         action([svc](ExpenseJob job) { return save_expense(svc, std::move(job)); },
-               [s, m, records_changed](const ExpenseSaved& r) {
+               [s, m, records_changed](const Result<ExpenseSaved>& saved) {
+                   const ExpenseSaved& r = *saved;
                    if (r.old_voided && !s.old_voided.get_untracked()) {
                        s.old_voided.set(true);
                        records_changed();
@@ -599,7 +605,8 @@ Saving outflow_saving(const Outflow& s, std::shared_ptr<AddExpenseModalProps> m,
                    m->on_expense_success(*r.expense);
                });
     auto refund_saving = action([svc](RefundJob job) { return save_refund(svc, std::move(job)); },
-                                [s, m, records_changed](const RefundSaved& r) {
+                                [s, m, records_changed](const Result<RefundSaved>& saved) {
+                                    const RefundSaved& r = *saved;
                                     if (r.old_voided) {
                                         s.old_voided.set(true);
                                         records_changed();
@@ -631,12 +638,13 @@ Saving outflow_saving(const Outflow& s, std::shared_ptr<AddExpenseModalProps> m,
             return;
         }
         const bool void_first = corrected_refund && !s.old_voided.get_untracked();
-        refund_saving.run(RefundJob{
-            std::get<CreateCustomerCreditRefundRequest>(*checked),
-            void_first ? std::optional(corrected_refund->customer_credit_refund_id) : std::nullopt});
+        refund_saving.run(
+            RefundJob{.request = std::get<CreateCustomerCreditRefundRequest>(*checked),
+                      .void_first = void_first ? std::optional(corrected_refund->customer_credit_refund_id)
+                                               : std::nullopt});
     };
 
-    return Saving{save, busy};
+    return Saving{.save = save, .busy = busy};
 }
 
 }  // namespace

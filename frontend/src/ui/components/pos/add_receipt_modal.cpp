@@ -239,7 +239,9 @@ struct ReceiptJob {
     bool old_voided = false;
 };
 
-Task<Correction<PosReceipt>> save_receipt(std::shared_ptr<CashReceipts> svc, ReceiptJob job) {
+// save_receipt: always a success: the correction's own outcome (the old receipt voided, the
+// new one created or not) is the answer.
+Task<Result<Correction<PosReceipt>>> save_receipt(std::shared_ptr<CashReceipts> svc, ReceiptJob job) {
     if (job.corrected_id) {
         auto correcting = svc->correct_receipt(*job.corrected_id, job.input, job.old_voided);
         auto corrected = co_await std::move(correcting);
@@ -376,8 +378,12 @@ Node CustomerField(const Receipt& s, CustomerChoice c) {
                        cls("w-8 h-8 shrink-0 rounded-full text-slate-500 hover:bg-white"),
                        on("click", c.remove), "×"));
         return SearchableList(
-            {"Buscar cliente por nombre o documento…", s.customer_query, s.customer_list_open, c.type,
-             c.searching, [c] {
+            {.placeholder = "Buscar cliente por nombre o documento…",
+             .query = s.customer_query,
+             .list_open = s.customer_list_open,
+             .on_typed = c.type,
+             .searching = c.searching,
+             .entries = [c] {
                  std::vector<Node> rows;
                  for (const auto& one : c.found())
                      rows.push_back(list_entry(
@@ -446,17 +452,19 @@ Node SourceField(const Receipt& s, toolkit::Fn<std::vector<PosPaymentMethodConfi
         if (sources().empty())
             return p(cls("text-sm text-amber-700"), "Configure formas de pago POS con cuenta contable 11*.");
         return SearchableList(
-            {"Buscar Transferencia, Efectivo, cuenta…",
-             s.source_query,
-             s.source_list_open,
-             [id = s.source_account_id](const std::string&) { id.set(std::nullopt); },
-             {},
-             [s, sources] {
-                 return choice_entries(
-                     filter_payment_sources(sources(), s.source_query.get()), payment_source_label,
-                     [id = s.source_account_id](const PosPaymentMethodConfig& pm) { id.set(pm.account_id); },
-                     s.source_query, s.source_list_open);
-             }});
+            {.placeholder = "Buscar Transferencia, Efectivo, cuenta…",
+             .query = s.source_query,
+             .list_open = s.source_list_open,
+             .on_typed = [id = s.source_account_id](const std::string&) { id.set(std::nullopt); },
+             .entries =
+                 [s, sources] {
+                     return choice_entries(
+                         filter_payment_sources(sources(), s.source_query.get()), payment_source_label,
+                         [id = s.source_account_id](const PosPaymentMethodConfig& pm) {
+                             id.set(pm.account_id);
+                         },
+                         s.source_query, s.source_list_open);
+                 }});
     });
 }
 
@@ -559,7 +567,7 @@ Lookup invoice_lookup(const Receipt& s, std::shared_ptr<CashReceipts> svc) {
         find.run(std::move(number));
     };
 
-    return Lookup{run, lookup_busy};
+    return Lookup{.run = run, .busy = lookup_busy};
 }
 
 // customer_choice: the customer field's search, choice and removal; a choice asks for the
@@ -608,7 +616,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
 
     auto lookup = invoice_lookup(s, svc);
     auto saving = action([svc](ReceiptJob job) { return save_receipt(svc, std::move(job)); },
-                         [s, m](const Correction<PosReceipt>& r) {
+                         [s, m](const Result<Correction<PosReceipt>>& saved) {
+                             const Correction<PosReceipt>& r = *saved;
                              if (r.old_voided && !s.old_voided.get_untracked()) {
                                  s.old_voided.set(true);
                                  if (m->on_records_changed) m->on_records_changed();
@@ -625,8 +634,10 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         if (!input) return;
         s.description.set(input->description);
         auto target = correcting();
-        saving.run(ReceiptJob{target ? std::optional(target->customer_receipt_voucher_id) : std::nullopt,
-                              *input, s.old_voided.get_untracked()});
+        saving.run(ReceiptJob{
+            .corrected_id = target ? std::optional(target->customer_receipt_voucher_id) : std::nullopt,
+            .input = *input,
+            .old_voided = s.old_voided.get_untracked()});
     };
 
     auto choice = customer_choice(s, lists);
