@@ -291,9 +291,9 @@ void reset_outflow(const Outflow& s, const std::optional<PosCashierIdentity>& ca
 
 // ExpenseJob: an expense to create, correct, or (saved already) only attach to.
 struct ExpenseJob {
-    std::optional<PosExpense> saved;
-    std::optional<Uuid> corrected_id;
-    ExpenseInput input;
+    std::optional<PosExpense> saved = {};
+    std::optional<Uuid> corrected_id = {};
+    ExpenseInput input = {};
     bool old_voided = false;
     std::optional<AttachmentFile> file;
 };
@@ -429,6 +429,8 @@ Node AccountField(const Outflow& s) {
         return SearchableList({.placeholder = "Buscar cuenta por código o nombre…",
                                .query = s.account_query,
                                .list_open = s.account_list_open,
+                               .on_typed = {},
+                               .searching = {},
                                .entries = [s] {
                                    return choice_entries(
                                        filter_expense_accounts(s.accounts.get(), s.account_query.get()),
@@ -449,6 +451,7 @@ Node MethodField(const Outflow& s, toolkit::Fn<std::vector<PosPaymentMethodConfi
                                .query = s.method_query,
                                .list_open = s.method_list_open,
                                .on_typed = [id = s.method_id](const std::string&) { id.set(std::nullopt); },
+                               .searching = {},
                                .entries =
                                    [s, cash11] {
                                        return choice_entries(

@@ -456,6 +456,7 @@ Node SourceField(const Receipt& s, toolkit::Fn<std::vector<PosPaymentMethodConfi
              .query = s.source_query,
              .list_open = s.source_list_open,
              .on_typed = [id = s.source_account_id](const std::string&) { id.set(std::nullopt); },
+             .searching = {},
              .entries =
                  [s, sources] {
                      return choice_entries(
@@ -556,7 +557,7 @@ Lookup invoice_lookup(const Receipt& s, std::shared_ptr<CashReceipts> svc) {
             s.customer_query.set(std::string());
             s.customer_list_open.set(false);
             ask_invoices(s, *found->customer_id);
-            s.looked_up.set(LookupHit{s.invoices_ask.get_untracked().n, *found});
+            s.looked_up.set(LookupHit{.ask = s.invoices_ask.get_untracked().n, .invoice = *found});
         });
     auto lookup_busy = [find, hit = s.looked_up] { return find.pending() || hit.get().has_value(); };
     auto run = [=] {
