@@ -2,6 +2,7 @@
 #include "application/services.hpp"
 
 #include "application/app_env.hpp"
+#include "application/cash_movements.hpp"
 #include "application/inventory_adjustments.hpp"
 #include "application/layaways.hpp"
 #include "application/pending_payments.hpp"
@@ -15,6 +16,8 @@
 namespace quillmark_ui::application::services {
 
 void provide_services(const app_env::AppEnv& env) {
+    provide_service(cash_movements::live_cash_outflows(env));
+    provide_service(cash_movements::live_cash_receipts(env));
     provide_service(inventory_adjustments::live_inventory_adjustments(env));
     provide_service(layaways::live_layaways(env));
     provide_service(pending_payments::live_pending_payments(env));

@@ -1,6 +1,6 @@
 // The add-expense dialog: the fixed order of its checks, the expense with an attachment
 // (and its retry that never creates a second expense), the credit box, and refunds with
-// their limit, their amount and the order of a correction's steps.
+// their limit, their amount and the order of a correction's steps, and the checks alone.
 #include "ui/components/pos/add_expense_modal.hpp"
 
 #include <gtest/gtest.h>
@@ -46,66 +46,11 @@ CustomerCreditBalance balance(const char* total) {
     return b;
 }
 
-struct Fake {
-    Result<std::vector<PurchaseExpenseAccount>> accounts =
-        std::vector<PurchaseExpenseAccount>{{account_id, "519530", "Útiles y papelería", true}};
-    std::vector<Result<void>> uploads;  // in order
-    Result<CustomerCreditBalance> credit = balance("0");
-    Result<std::optional<ShiftLocal>> shift =
-        std::optional<ShiftLocal>(ShiftLocal{shift_id, {}, {}, {}, {}, {}, {}});
-    std::vector<ExpenseInput> created;
-    std::vector<Uuid> corrected, uploaded_for, voided_refunds;
-    std::vector<bool> corrected_after_void;                    // what each correction was told
-    std::vector<Result<PosExpense>> corrections;               // in order; success when missing
-    std::vector<Result<CustomerCreditRefund>> refund_answers;  // in order; success when missing
-    std::vector<CreateCustomerCreditRefundRequest> refunds;
-    std::optional<AttachmentFile> picked;
-};
-
 PosExpense saved_expense() {
     PosExpense e;
     e.expense_voucher_id = uuid("ee000000-0000-4000-8000-000000000001");
     e.amount = dec("15000");
     return e;
-}
-
-ExpenseDialogServices services(std::shared_ptr<Fake> f) {
-    ExpenseDialogServices s;
-    s.load_accounts = [f] { return answer(f->accounts); };
-    s.create = [f](ExpenseInput in) {
-        f->created.push_back(in);
-        return answer(Result<PosExpense>(saved_expense()));
-    };
-    s.correct = [f](Uuid id, ExpenseInput in, bool old_voided) {
-        f->corrected.push_back(id);
-        f->corrected_after_void.push_back(old_voided);
-        f->created.push_back(in);
-        const std::size_t n = f->corrected.size() - 1;
-        auto created = n < f->corrections.size() ? f->corrections[n] : Result<PosExpense>(saved_expense());
-        return answer(Correction<PosExpense>{true, created});
-    };
-    s.upload_attachment = [f](Uuid id, AttachmentFile) {
-        f->uploaded_for.push_back(id);
-        auto r = f->uploads.at(f->uploaded_for.size() - 1);
-        return answer(r);
-    };
-    s.create_refund = [f](CreateCustomerCreditRefundRequest r) {
-        f->refunds.push_back(r);
-        CustomerCreditRefund out;
-        out.customer_id = r.customer_id;
-        out.amount_paid = r.amount;
-        const std::size_t n = f->refunds.size() - 1;
-        return answer(n < f->refund_answers.size() ? f->refund_answers[n]
-                                                   : Result<CustomerCreditRefund>(out));
-    };
-    s.void_refund = [f](Uuid id) {
-        f->voided_refunds.push_back(id);
-        return answer(Result<CustomerCreditRefund>(CustomerCreditRefund{}));
-    };
-    s.fetch_balance = [f](Uuid) { return answer(f->credit); };
-    s.active_shift = [f] { return answer(f->shift); };
-    s.chosen_file = [f](toolkit::dom::NodeId) { return f->picked; };
-    return s;
 }
 
 class AddExpenseModalTest : public CashFixture {
@@ -116,20 +61,15 @@ public:
         mount(
             [this, refund_target, expense_target] {
                 open = create_signal(false);
-                busy = create_signal(false);
-                error = create_signal<std::optional<std::string>>(std::nullopt);
                 auto o = open;
                 return AddExpenseModal({
-                    [o] { return o.get(); },
-                    busy,
-                    error,
-                    [expense_target] { return expense_target; },
-                    [refund_target] { return refund_target; },
-                    [o] { o.set(false); },
-                    [this](PosExpense e) { expense_successes.push_back(e); },
-                    [this](CustomerCreditRefund r) { refund_successes.push_back(r); },
-                    services(fake),
-                    [this] { ++records_changed; },
+                    .is_open = [o] { return o.get(); },
+                    .correct_target = [expense_target] { return expense_target; },
+                    .correct_refund_target = [refund_target] { return refund_target; },
+                    .on_cancel = [o] { o.set(false); },
+                    .on_expense_success = [this](PosExpense e) { expense_successes.push_back(e); },
+                    .on_refund_success = [this](CustomerCreditRefund r) { refund_successes.push_back(r); },
+                    .on_records_changed = [this] { ++records_changed; },
                 });
             },
             who);
@@ -153,12 +93,29 @@ public:
         type(field("Ej: 15000"), "15.000");
         type(field("Ej: Papelería, reembolso…"), "Resmas");
     }
-    std::string error_text() const { return error.get_untracked().value_or(""); }
+    // error_text: what the dialog's error box says; empty when it shows none.
+    std::string error_text() const {
+        for (auto n : doc->find_all(doc->body(), "div"))
+            if (doc->attribute(n, "class").value_or("").find("bg-red-50") != std::string::npos)
+                return doc->text_content(n);
+        return {};
+    }
+    // busy: the dialog's buttons wait for a save.
+    bool busy() const { return disabled(button("Cancelar")); }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    // fresh: a new script for the dialog, with the register's one expense account.
+    void fresh() {
+        outflows = std::make_shared<fakes::FakeCashOutflows>();
+        outflows->shift = std::optional<Uuid>(shift_id);
+        outflows->accounts =
+            std::vector<PurchaseExpenseAccount>{{account_id, "519530", "Útiles y papelería", true}};
+        outflows->credit = balance("0");
+        outflows->saved_expense = saved_expense();
+    }
+    AddExpenseModalTest() { fresh(); }
+
+    std::shared_ptr<fakes::FakeCashOutflows>& fake = outflows;
     Signal<bool> open{false};
-    Signal<bool> busy{false};
-    Signal<std::optional<std::string>> error{std::nullopt};
     std::vector<PosExpense> expense_successes;
     std::vector<CustomerCreditRefund> refund_successes;
     int records_changed = 0;
@@ -210,13 +167,13 @@ TEST_F(AddExpenseModalTest, SavingStopsAtTheFirstFailedCheckInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake = std::make_shared<Fake>();
+        fresh();
         open_dialog(c.who);
         c.arrange(*this);
         submit();
         EXPECT_EQ(error_text(), c.expected);
         EXPECT_TRUE(fake->created.empty());
-        EXPECT_FALSE(busy.get_untracked());
+        EXPECT_FALSE(busy());
         root.dispose();
     }
 }
@@ -242,7 +199,7 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
     EXPECT_EQ(error_text(), "Gasto guardado, pero el adjunto falló: " +
                                 PosError::http(413, "No se pudo subir el adjunto.").display());
     EXPECT_TRUE(expense_successes.empty());
-    EXPECT_FALSE(busy.get_untracked());
+    EXPECT_FALSE(busy());
     EXPECT_EQ(records_changed, 1);  // the owner's list lacks the saved expense
     // The saved fields are read-only and the button says what the next save does.
     EXPECT_NE(button("Reintentar adjunto"), 0u);
@@ -264,7 +221,7 @@ TEST_F(AddExpenseModalTest, AnExpenseWhoseAttachmentFailedIsNeverCreatedTwice) {
     ASSERT_EQ(fake->uploaded_for.size(), 2u);
     EXPECT_EQ(fake->uploaded_for[1], saved_expense().expense_voucher_id);
     ASSERT_EQ(expense_successes.size(), 1u);
-    EXPECT_FALSE(error.get_untracked().has_value());
+    EXPECT_EQ(error_text(), "");
     EXPECT_EQ(records_changed, 1);
 }
 
@@ -293,7 +250,7 @@ TEST_F(AddExpenseModalTest, ARetriedCorrectionNeverVoidsTheOldRecordTwice) {
     EXPECT_EQ(records_changed, 1);
     root.dispose();
 
-    fake = std::make_shared<Fake>();
+    fresh();
     fake->credit = balance("200");
     fake->refund_answers = {tl::unexpected(PosError::http(503, "Servicio no disponible."))};
     records_changed = 0;
@@ -304,7 +261,7 @@ TEST_F(AddExpenseModalTest, ARetriedCorrectionNeverVoidsTheOldRecordTwice) {
     EXPECT_TRUE(refund_successes.empty());
     submit();
     EXPECT_EQ(fake->voided_refunds.size(), 1u);
-    EXPECT_EQ(fake->refunds.size(), 2u);
+    EXPECT_EQ(fake->refund_requests.size(), 2u);
     EXPECT_EQ(refund_successes.size(), 1u);
 }
 
@@ -338,7 +295,7 @@ TEST_F(AddExpenseModalTest, CreditBoxFillsTheRoundedBalanceAndOnlyCustomersReach
     };
     for (const auto& c : {Case{"10.5", "10"}, Case{"11.5", "12"}}) {
         SCOPED_TRACE(c.total);
-        fake = std::make_shared<Fake>();
+        fresh();
         fake->credit = balance(c.total);
         open_dialog();
         choose_party(party(customer_id, "Ana Gómez", 0));
@@ -353,7 +310,7 @@ TEST_F(AddExpenseModalTest, CreditBoxFillsTheRoundedBalanceAndOnlyCustomersReach
         EXPECT_EQ(std::get<std::string>(*doc->property(amount, "value")), c.filled);
         root.dispose();
     }
-    fake = std::make_shared<Fake>();
+    fresh();
     fake->credit = balance("5000");
     open_dialog();
     choose_party(party(supplier_id, "Papelería El Punto", 1));
@@ -370,7 +327,7 @@ TEST_F(AddExpenseModalTest, ARefundOfZeroIsRefusedLocally) {
     type(field("Ej: 15000"), "");
     submit();
     EXPECT_EQ(error_text(), "El monto debe ser mayor a cero.");
-    EXPECT_TRUE(fake->refunds.empty());
+    EXPECT_TRUE(fake->refund_requests.empty());
 
     type(field("Ej: 15000"), "20.001");
     submit();
@@ -378,11 +335,11 @@ TEST_F(AddExpenseModalTest, ARefundOfZeroIsRefusedLocally) {
 
     type(field("Ej: 15000"), "8.000");
     submit();
-    ASSERT_EQ(fake->refunds.size(), 1u);
-    EXPECT_EQ(fake->refunds[0].amount, dec("8000"));
-    EXPECT_EQ(fake->refunds[0].pos_shift_id, shift_id);
-    EXPECT_EQ(fake->refunds[0].payment_source_account_id, cash_account);
-    EXPECT_EQ(fake->refunds[0].description, std::optional<std::string>("Reembolso saldo a favor"));
+    ASSERT_EQ(fake->refund_requests.size(), 1u);
+    EXPECT_EQ(fake->refund_requests[0].amount, dec("8000"));
+    EXPECT_EQ(fake->refund_requests[0].pos_shift_id, shift_id);
+    EXPECT_EQ(fake->refund_requests[0].payment_source_account_id, cash_account);
+    EXPECT_EQ(fake->refund_requests[0].description, std::optional<std::string>("Reembolso saldo a favor"));
     EXPECT_EQ(refund_successes.size(), 1u);
 }
 
@@ -397,33 +354,66 @@ TEST_F(AddExpenseModalTest, ACorrectedRefundMayReachTheOldAmountPlusTheCredit) {
     type(field("Ej: 15000"), "700");
     submit();
     EXPECT_EQ(fake->voided_refunds.size(), 1u);
-    ASSERT_EQ(fake->refunds.size(), 1u);
-    EXPECT_EQ(fake->refunds[0].amount, dec("700"));
+    ASSERT_EQ(fake->refund_requests.size(), 1u);
+    EXPECT_EQ(fake->refund_requests[0].amount, dec("700"));
 }
 
 TEST_F(AddExpenseModalTest, ARefundCorrectionWithoutAnOpenShiftVoidsNothing) {
     struct Case {
         const char* name;
-        Result<std::optional<ShiftLocal>> shift;
+        Result<std::optional<Uuid>> shift;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"no shift", std::optional<ShiftLocal>(), "No hay turno abierto."},
+        {"no shift", std::optional<Uuid>(), "No hay turno abierto."},
         {"store fails", tl::unexpected(PosError::local_db("bloqueada")),
          quillmark_ui::core::error::pos_user_error_message(PosError::local_db("bloqueada"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake = std::make_shared<Fake>();
+        fresh();
         fake->shift = c.shift;
         open_dialog(cashier(), refund_of("500"));
         submit();
         EXPECT_EQ(error_text(), c.expected);
         EXPECT_TRUE(fake->voided_refunds.empty());
-        EXPECT_TRUE(fake->refunds.empty());
-        EXPECT_FALSE(busy.get_untracked());
+        EXPECT_TRUE(fake->refund_requests.empty());
+        EXPECT_FALSE(busy());
         root.dispose();
     }
+}
+
+}  // namespace add_expense_modal_test
+
+namespace add_expense_modal_test {
+
+// The checks alone: an expense needs its account, a refund a customer with credit to cover it.
+TEST(CheckOutflow, AnExpenseNeedsItsAccountAndARefundItsCredit) {
+    OutflowDraft draft;
+    draft.amount = "15.000";
+    draft.date = "2025-03-06";
+    draft.methods = cashier().allowed_payment_methods;
+    draft.method_id = cash_method;
+    draft.warehouse_id = store_one;
+    draft.party = party(supplier_id, "Papelería El Punto", 1);
+    draft.has_accounts = true;
+    EXPECT_EQ(check_outflow(draft).error(), "Seleccione una cuenta de gasto.");
+    draft.account_id = account_id;
+    auto expense = check_outflow(draft);
+    ASSERT_TRUE(expense);
+    EXPECT_EQ(std::get<ExpenseInput>(*expense).amount, dec("15000"));
+    EXPECT_EQ(std::get<ExpenseInput>(*expense).payment_source_account_id, cash_account);
+
+    draft.mode = OutflowMode::Refund;
+    EXPECT_EQ(check_outflow(draft).error(), "El reembolso solo aplica a clientes.");
+    draft.party = party(customer_id, "Ana Gómez", 0);
+    EXPECT_EQ(check_outflow(draft).error(), "No hay saldo a favor para reembolsar.");
+    draft.credit = balance("10000");
+    EXPECT_EQ(check_outflow(draft).error(), "El monto supera el saldo a favor ($10.000)");
+    draft.corrected_refund = refund_of("5000");
+    auto refund = check_outflow(draft);
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(std::get<CreateCustomerCreditRefundRequest>(*refund).customer_id, customer_id);
 }
 
 }  // namespace add_expense_modal_test

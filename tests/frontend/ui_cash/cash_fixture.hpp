@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/view_fixture.hpp"
+#include "../fakes/fake_cash_movements.hpp"
 #include "../fakes/fake_suppliers.hpp"
 #include "application/services.hpp"
 #include "core/datetime.hpp"
@@ -83,6 +84,10 @@ public:
                 ctx = quillmark_ui::state::app_state::provide_pos_context();
                 quillmark_ui::application::services::provide_service<
                     quillmark_ui::application::suppliers::Suppliers>(suppliers);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::cash_movements::CashOutflows>(outflows);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::cash_movements::CashReceipts>(receipts);
                 if (signed_in) ctx->session.sign_in(*signed_in);
             },
             std::move(view));
@@ -125,6 +130,18 @@ public:
     std::optional<quillmark_ui::state::app_state::PosContext> ctx;
     // The parties the supplier selector finds and creates, provided under every view.
     std::shared_ptr<fakes::FakeSuppliers> suppliers = std::make_shared<fakes::FakeSuppliers>();
+    // The cash movements the pages and dialogs read and write; the shift is open.
+    std::shared_ptr<fakes::FakeCashOutflows> outflows =
+        open_shift(std::make_shared<fakes::FakeCashOutflows>());
+    std::shared_ptr<fakes::FakeCashReceipts> receipts =
+        open_shift(std::make_shared<fakes::FakeCashReceipts>());
+
+private:
+    template <class Fake>
+    static std::shared_ptr<Fake> open_shift(std::shared_ptr<Fake> fake) {
+        fake->shift = std::optional<Uuid>(shift_id);
+        return fake;
+    }
 };
 
 }  // namespace cash_test

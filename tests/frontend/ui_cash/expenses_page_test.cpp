@@ -15,7 +15,6 @@ using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::domain::credit_refund::CustomerCreditRefund;
 using quillmark_ui::domain::expense::PosExpense;
-using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
 
 namespace {
 
@@ -45,57 +44,18 @@ CustomerCreditRefund refund(const char* id, const char* amount, int status = 0) 
     return r;
 }
 
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift =
-        std::optional<ShiftLocal>(ShiftLocal{shift_id, {}, {}, {}, {}, {}, {}});
-    Result<std::vector<PosExpense>> expenses = std::vector<PosExpense>{};
-    Result<std::vector<CustomerCreditRefund>> refunds = std::vector<CustomerCreditRefund>{};
-    Result<PosExpense> found = tl::unexpected(PosError::http(404, "No existe"));
-    std::vector<Result<PosExpense>> voids;
-    int expense_lists = 0;
-    std::vector<std::string> searched;
-    std::vector<quillmark_ui::core::Uuid> voided;
-};
-
-ExpensesServices services(std::shared_ptr<Fake> f) {
-    ExpensesServices s;
-    s.active_shift = [f] { return answer(f->shift); };
-    s.list_expenses = [f](quillmark_ui::core::Uuid) {
-        ++f->expense_lists;
-        return answer(f->expenses);
-    };
-    s.list_refunds = [f](quillmark_ui::core::Uuid) { return answer(f->refunds); };
-    s.void_expense = [f](quillmark_ui::core::Uuid id) {
-        f->voided.push_back(id);
-        return answer(f->voids.at(f->voided.size() - 1));
-    };
-    s.void_refund = [f](quillmark_ui::core::Uuid id) {
-        f->voided.push_back(id);
-        return answer(Result<CustomerCreditRefund>(CustomerCreditRefund{}));
-    };
-    s.find_by_voucher_number = [f](std::string n) {
-        f->searched.push_back(n);
-        return answer(f->found);
-    };
-    s.dialog.load_accounts = [] {
-        return answer(Result<std::vector<quillmark_ui::domain::expense::PurchaseExpenseAccount>>(
-            std::vector<quillmark_ui::domain::expense::PurchaseExpenseAccount>{}));
-    };
-    return s;
-}
-
 class ExpensesPageTest : public CashFixture {
 public:
     void open_page(std::optional<PosCashierIdentity> who = cashier()) {
-        mount([this] { return ExpensesPageBody(services(fake)); }, who);
+        mount([] { return ExpensesPageBody(); }, who);
     }
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeCashOutflows>& fake = outflows;
 };
 
 }  // namespace
 
 TEST_F(ExpensesPageTest, NoOpenShiftEmptiesTheListsAndDisablesANewCashOut) {
-    fake->shift = std::optional<ShiftLocal>();
+    fake->shift = std::optional<Uuid>();
     open_page();
     EXPECT_TRUE(shows("No hay turno activo."));
     EXPECT_TRUE(shows("No hay gastos en este turno."));
@@ -104,9 +64,10 @@ TEST_F(ExpensesPageTest, NoOpenShiftEmptiesTheListsAndDisablesANewCashOut) {
 }
 
 TEST_F(ExpensesPageTest, ListsBothKindsAndTotalsOnlyTheActiveOnes) {
-    fake->expenses = std::vector<PosExpense>{expense("ee000000-0000-4000-8000-000000000001", "15000"),
-                                             expense("ee000000-0000-4000-8000-000000000002", "9000", 2)};
-    fake->refunds =
+    fake->listed_expenses =
+        std::vector<PosExpense>{expense("ee000000-0000-4000-8000-000000000001", "15000"),
+                                expense("ee000000-0000-4000-8000-000000000002", "9000", 2)};
+    fake->listed_refunds =
         std::vector<CustomerCreditRefund>{refund("4e000000-0000-4000-8000-000000000001", "5000"),
                                           refund("4e000000-0000-4000-8000-000000000002", "700", 2)};
     open_page();
@@ -128,8 +89,9 @@ TEST_F(ExpensesPageTest, ListsBothKindsAndTotalsOnlyTheActiveOnes) {
 }
 
 TEST_F(ExpensesPageTest, AFailedExpenseListKeepsTheRefundsAndShowsTheError) {
-    fake->expenses = tl::unexpected(PosError::network("sin red"));
-    fake->refunds = std::vector<CustomerCreditRefund>{refund("4e000000-0000-4000-8000-000000000001", "5000")};
+    fake->listed_expenses = tl::unexpected(PosError::network("sin red"));
+    fake->listed_refunds =
+        std::vector<CustomerCreditRefund>{refund("4e000000-0000-4000-8000-000000000001", "5000")};
     open_page();
     EXPECT_TRUE(shows(quillmark_ui::core::error::pos_user_error_message(PosError::network("sin red"))));
     EXPECT_TRUE(shows("Reembolsos de saldo a favor"));
@@ -181,9 +143,9 @@ TEST_F(ExpensesPageTest, VoucherSearchRefusesBlanksExplainsAMissAndOpensAHit) {
 }
 
 TEST_F(ExpensesPageTest, AFailedVoidKeepsTheConfirmationAndASuccessReloads) {
-    fake->expenses = std::vector<PosExpense>{expense("ee000000-0000-4000-8000-000000000001", "15000")};
-    fake->voids = {tl::unexpected(PosError::http(409, "El comprobante ya está anulado.")),
-                   expense("ee000000-0000-4000-8000-000000000001", "15000", 2)};
+    fake->listed_expenses = std::vector<PosExpense>{expense("ee000000-0000-4000-8000-000000000001", "15000")};
+    fake->expense_voids = {tl::unexpected(PosError::http(409, "El comprobante ya está anulado.")),
+                           expense("ee000000-0000-4000-8000-000000000001", "15000", 2)};
     open_page();
     click(titled("Anular"));
     EXPECT_TRUE(
@@ -194,7 +156,7 @@ TEST_F(ExpensesPageTest, AFailedVoidKeepsTheConfirmationAndASuccessReloads) {
     EXPECT_EQ(fake->expense_lists, 1);
 
     click(button("Anular"));
-    EXPECT_EQ(fake->voided.size(), 2u);
+    EXPECT_EQ(fake->voided_expenses.size(), 2u);
     EXPECT_EQ(button("Anular"), 0u);
     EXPECT_EQ(fake->expense_lists, 2);
 }

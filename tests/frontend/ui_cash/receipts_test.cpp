@@ -1,13 +1,13 @@
 // The cash receipts page and the add-receipt dialog: the applied-invoices column, the
 // total of the active receipts, an advance and an invoice payment, the lookup by invoice
-// number, and the voucher printed after a save.
+// number, the voucher printed after a save, and the checks of a receipt.
 #include "ui/pages/receipts_page.hpp"
 
 #include <gtest/gtest.h>
 
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
-#include "toolkit/async/timers.hpp"
+#include "ui/components/pos/add_receipt_modal.hpp"
 
 namespace receipts_test {
 
@@ -21,7 +21,6 @@ using quillmark_ui::domain::invoice::ShiftInvoiceSummary;
 using quillmark_ui::domain::receipt::CashReceiptInvoiceApplication;
 using quillmark_ui::domain::receipt::PendingInvoiceSummary;
 using quillmark_ui::domain::receipt::PosReceipt;
-using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
 
 namespace {
 
@@ -57,68 +56,16 @@ CustomerSummary customer(const Uuid& id, const char* name) {
     return c;
 }
 
-struct Fake {
-    Result<std::vector<PosReceipt>> receipts = std::vector<PosReceipt>{};
-    Result<ShiftInvoiceSummary> invoice = tl::unexpected(PosError::http(404, ""));
-    std::vector<ReceiptInput> created;
-    std::vector<std::pair<Uuid, Uuid>> printed;  // receipt, shift
-    int lists = 0;
-    std::vector<CustomerSummary> found = {customer(customer_id, "Ana Gómez")};
-    std::optional<Uuid> slow_customer;  // whose pending invoices answer 2.5 s late
-    std::vector<bool> corrected_after_void;
-    std::vector<Result<PosReceipt>> corrections;  // in order; success when missing
-};
-
-// pending_for: Ana's invoice, nothing for anyone else; the slow customer's answer comes late.
-quillmark_ui::infrastructure::Task<Result<std::vector<PendingInvoiceSummary>>> pending_for(
-    std::shared_ptr<Fake> f, Uuid customer) {
-    if (f->slow_customer == customer) co_await toolkit::async::sleep(std::chrono::milliseconds(2500));
-    co_return customer == customer_id ? std::vector<PendingInvoiceSummary>{pending()}
-                                      : std::vector<PendingInvoiceSummary>{};
-}
-
-ReceiptsServices services(std::shared_ptr<Fake> f) {
-    ReceiptsServices s;
-    s.active_shift = [] {
-        return answer(Result<std::optional<ShiftLocal>>(ShiftLocal{shift_id, {}, {}, {}, {}, {}, {}}));
-    };
-    s.list_receipts = [f](Uuid) {
-        ++f->lists;
-        return answer(f->receipts);
-    };
-    s.void_receipt = [](Uuid) { return answer(Result<PosReceipt>(PosReceipt{})); };
-    s.print_voucher = [f](PosReceipt r, Uuid shift) {
-        f->printed.emplace_back(r.customer_receipt_voucher_id, shift);
-    };
-    s.dialog.pending_invoices = [f](Uuid customer) { return pending_for(f, customer); };
-    s.dialog.create = [f](ReceiptInput in) {
-        f->created.push_back(in);
-        return answer(Result<PosReceipt>(receipt("7e000000-0000-4000-8000-000000000009", "40000")));
-    };
-    s.dialog.correct = [f](Uuid, ReceiptInput in, bool old_voided) {
-        f->created.push_back(in);
-        f->corrected_after_void.push_back(old_voided);
-        const std::size_t n = f->corrected_after_void.size() - 1;
-        auto created = n < f->corrections.size()
-                           ? f->corrections[n]
-                           : Result<PosReceipt>(receipt("7e000000-0000-4000-8000-000000000009", "40000"));
-        return answer(quillmark_ui::application::correction::Correction<PosReceipt>{true, created});
-    };
-    s.dialog.search_customers =
-        [f](std::shared_ptr<quillmark_ui::application::debounced_search::DebouncedSearch>, std::string) {
-            return answer(Result<std::optional<std::vector<CustomerSummary>>>(f->found));
-        };
-    s.dialog.find_invoice = [f](std::string) { return answer(f->invoice); };
-    return s;
-}
-
 class ReceiptsTest : public CashFixture {
 public:
     void open_page() {
-        mount([this] { return ReceiptsPageBody(services(fake)); });
+        fake->saved = receipt("7e000000-0000-4000-8000-000000000009", "40000");
+        fake->pending[customer_id] = {pending()};
+        if (fake->customers.empty()) fake->customers = {customer(customer_id, "Ana Gómez")};
+        mount([] { return ReceiptsPageBody(); });
     }
     void open_dialog() { click(button("+ Nuevo cobro")); }
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeCashReceipts>& fake = receipts;
 };
 
 }  // namespace
@@ -139,8 +86,8 @@ TEST(AppliedInvoicesText, NamesEachApplicationOrTheAdvance) {
 }
 
 TEST_F(ReceiptsTest, TotalLeavesOutVoidedReceipts) {
-    fake->receipts = std::vector<PosReceipt>{receipt("7e000000-0000-4000-8000-000000000001", "30000"),
-                                             receipt("7e000000-0000-4000-8000-000000000002", "12000", 2)};
+    fake->listed = std::vector<PosReceipt>{receipt("7e000000-0000-4000-8000-000000000001", "30000"),
+                                           receipt("7e000000-0000-4000-8000-000000000002", "12000", 2)};
     open_page();
     EXPECT_TRUE(shows("Total cobros (activos)$30.000"));
     EXPECT_TRUE(shows("Anulado"));
@@ -224,8 +171,9 @@ TEST_F(ReceiptsTest, InvoiceLookupExplainsFailuresAndFillsTheInvoice) {
 // chosen, removed and replaced meanwhile, that customer's invoice is never offered (nor
 // paid) under the new one.
 TEST_F(ReceiptsTest, ALatePendingInvoiceListIsNotShownUnderAnotherCustomer) {
-    fake->found = {customer(customer_id, "Ana Gómez"), customer(bruno_id, "Bruno Díaz")};
-    fake->slow_customer = customer_id;
+    fake->customers = {customer(customer_id, "Ana Gómez"), customer(bruno_id, "Bruno Díaz")};
+    fake->late = customer_id;
+    fake->delay = std::chrono::milliseconds(2500);
     open_page();
     open_dialog();
     type(field("Buscar cliente por nombre o documento…"), "an");
@@ -251,7 +199,7 @@ TEST_F(ReceiptsTest, ALatePendingInvoiceListIsNotShownUnderAnotherCustomer) {
 TEST_F(ReceiptsTest, AFailedCorrectionRetriesOnlyTheNewReceiptAndClosingReloads) {
     auto old = receipt("7e000000-0000-4000-8000-000000000001", "30000");
     old.customer_id = customer_id;
-    fake->receipts = std::vector<PosReceipt>{old};
+    fake->listed = std::vector<PosReceipt>{old};
     fake->corrections = {tl::unexpected(PosError::http(503, "Servicio no disponible.")),
                          tl::unexpected(PosError::http(503, "Servicio no disponible."))};
     open_page();
@@ -268,6 +216,36 @@ TEST_F(ReceiptsTest, AFailedCorrectionRetriesOnlyTheNewReceiptAndClosingReloads)
     submit();  // a new opening corrects afresh
     EXPECT_EQ(fake->corrected_after_void, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(fake->lists, 3);  // saved: reloaded once
+}
+
+}  // namespace receipts_test
+
+namespace receipts_test {
+
+using quillmark_ui::ui::components::pos::add_receipt_modal::check_receipt;
+using quillmark_ui::ui::components::pos::add_receipt_modal::ReceiptDraft;
+
+// The checks alone: a customer and an account of the list; a blank description names the kind.
+TEST(CheckReceipt, NeedsACustomerAndAListedAccountAndNamesABlankDescription) {
+    ReceiptDraft draft;
+    draft.amount = "25.000";
+    draft.date = "2025-03-06";
+    draft.method_label = "Efectivo";
+    draft.methods = cashier().allowed_payment_methods;
+    draft.warehouse_id = store_one;
+    EXPECT_EQ(check_receipt(draft).error(), "Seleccione el cliente.");
+    draft.customer_id = customer_id;
+    draft.source_account_id = invoice_id;
+    EXPECT_EQ(check_receipt(draft).error(), "Seleccione la cuenta / origen del cobro de la lista.");
+    draft.source_account_id = cash_account;
+    auto advance = check_receipt(draft);
+    ASSERT_TRUE(advance);
+    EXPECT_EQ(advance->description, "Anticipo cliente");
+    EXPECT_EQ(advance->amount, dec("25000"));
+    draft.invoice_id = invoice_id;
+    EXPECT_EQ(check_receipt(draft)->description, "Abono a factura");
+    draft.description = "Abono FV-900";
+    EXPECT_EQ(check_receipt(draft)->description, "Abono FV-900");
 }
 
 }  // namespace receipts_test

@@ -6,6 +6,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
+#include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
@@ -14,6 +15,8 @@
 namespace quillmark_ui::ui::pages::cash_page_parts {
 
 using namespace toolkit::dom;
+namespace cash_dialog_parts = components::pos::cash_dialog_parts;
+using toolkit::reactive::create_signal;
 
 namespace {
 
@@ -30,6 +33,25 @@ Node icon(const char* path_d) {
 Node icon_button(const char* name, const char* path_d, toolkit::Fn<void()> fn) {
     return button(attr("type", "button"), attr("title", name), attr("aria-label", name),
                   cls(icon_button_class), on("click", std::move(fn)), icon(path_d));
+}
+
+// VoidConfirm: the "Anular" confirmation; a failed void's error is told under the body.
+Node VoidConfirm(VoidConfirmProps p) {
+    auto v = std::make_shared<VoidConfirmProps>(std::move(p));
+    return components::pos::confirm_action_modal::ConfirmActionModal({
+        .is_open = v->open,
+        .title = v->title,
+        .body =
+            [v] {
+                std::string body = v->body.get();
+                if (auto e = v->action_error()) body += "\n\n" + *e;
+                return body;
+            },
+        .confirm_label = "Anular",
+        .busy = v->busy,
+        .on_confirm = v->on_confirm,
+        .on_cancel = v->on_cancel,
+    });
 }
 
 }  // namespace
@@ -56,65 +78,29 @@ Node row_actions(bool voided, toolkit::Fn<void()> on_print, toolkit::Fn<void()> 
                      }));
 }
 
-Node page_heading(const char* title, const char* subtitle, std::vector<Node> actions) {
-    return div(cls("flex flex-wrap items-start justify-between gap-3"),
-               div(cls("flex flex-col gap-1"), h1(cls("text-2xl font-bold text-slate-900"), title),
-                   p(cls("text-sm text-slate-600"), subtitle)),
-               div(cls("flex flex-wrap gap-2"), std::move(actions)));
-}
-
 Node back_to_pos_button() {
-    return button(attr("type", "button"), cls(secondary_button_class),
-                  on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS");
+    return kit::Button({.label = "Volver al POS",
+                        .on_click = [] { toolkit::router::navigate("/pos"); },
+                        .tone = kit::Tone::Secondary});
 }
 
-Node new_record_button(const char* label, toolkit::reactive::Signal<std::optional<std::string>> page_error,
+Node new_record_button(const char* label, toolkit::Fn<std::optional<std::string>()> page_error,
                        toolkit::Fn<void()> on_click) {
-    return button(
-        attr("type", "button"), cls(primary_button_class),
-        attr("disabled", [page_error] { return page_error.get() == std::optional<std::string>(no_shift); }),
-        on("click", std::move(on_click)), label);
+    return kit::Button({.label = label, .on_click = std::move(on_click), .disabled = [page_error] {
+                            return page_error() == std::optional<std::string>(no_shift);
+                        }});
 }
 
-Node page_status(toolkit::reactive::Signal<bool> loading, const char* loading_text,
-                 toolkit::reactive::Signal<std::optional<std::string>> page_error,
-                 toolkit::reactive::Signal<std::optional<std::string>> action_error) {
-    return Node::fragment(
-        {components::LoadingOverlay([loading] { return loading.get(); }, std::string(loading_text)),
-         error_banner(page_error), error_banner(action_error)});
-}
-
-Node record_table(std::vector<Node> head_cells, std::vector<Node> bodies) {
-    return div(cls(table_card_class),
-               table(cls("w-full text-sm"), thead(tr(cls(head_row_class), std::move(head_cells))),
-                     std::move(bodies)));
-}
-
-Node empty_row(toolkit::Fn<bool()> when, const char* colspan, const char* text) {
-    return show(std::move(when), [colspan, text] {
-        return tr(td(attr("colspan", colspan), cls("px-3 py-6 text-center text-slate-500"), text));
-    });
-}
-
-Node VoidConfirm(VoidConfirmProps props) {
-    auto v = std::make_shared<VoidConfirmProps>(std::move(props));
-    return components::pos::confirm_action_modal::ConfirmActionModal({
-        [v] { return v->open.get(); },
-        v->title,
-        [v] {
-            std::string body = v->body();
-            if (auto e = v->action_error.get()) body += "\n\n" + *e;
-            return body;
-        },
-        [] { return std::string("Anular"); },
-        [] { return std::string(); },
-        [v] { return v->busy.get(); },
-        v->on_confirm,
-        [v] {
-            v->open.set(false);
-            v->on_cancel();
-        },
-    });
+Node CashMovementPage(CashMovementPageProps p) {
+    auto action_error = p.action_error;
+    auto loading = std::move(p.loading);
+    p.dialogs.push_back(VoidConfirm(std::move(p.void_confirm)));
+    return div(cls("relative w-full max-w-6xl mx-auto px-4 py-5 flex flex-col gap-4"),
+               kit::PageHeading({.title = p.title, .subtitle = p.subtitle, .actions = std::move(p.actions)}),
+               components::LoadingOverlay(loading, std::string(p.loading_text)),
+               cash_dialog_parts::error_banner(p.page_error),
+               cash_dialog_parts::error_banner([action_error] { return action_error.get(); }),
+               std::move(p.sections), std::move(p.dialogs));
 }
 
 Node compact_aware_page(toolkit::Fn<Node()> body) {

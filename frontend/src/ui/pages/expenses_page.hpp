@@ -10,16 +10,17 @@
 #include "core/datetime.hpp"
 #include "core/uuid.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/expenses_services.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 // VoidTarget: the record chosen for voiding.
 struct VoidExpense {
     core::Uuid id;
+    bool operator==(const VoidExpense&) const = default;
 };
 struct VoidRefund {
     core::Uuid id;
+    bool operator==(const VoidRefund&) const = default;
 };
 using VoidTarget = std::variant<VoidExpense, VoidRefund>;
 
@@ -27,6 +28,7 @@ using VoidTarget = std::variant<VoidExpense, VoidRefund>;
 std::string format_expense_date(const core::DateTime& at);
 
 toolkit::dom::Node ExpensesPage();
-toolkit::dom::Node ExpensesPageBody(ExpensesServices services);
+// ExpensesPageBody: the page over the provided `application::cash_movements::CashOutflows`.
+toolkit::dom::Node ExpensesPageBody();
 
 }  // namespace quillmark_ui::ui::pages

@@ -1,32 +1,85 @@
 #include "ui/pages/receipts_page.hpp"
 
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "application/cash_movements.hpp"
+#include "application/services.hpp"
+#include "common/result/result.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
-#include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/components/pos/add_receipt_modal.hpp"
 #include "ui/components/pos/cash_outflow_voucher.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/cash_page_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using namespace cash_page_parts;
+using application::cash_movements::CashReceipts;
 using core::Decimal;
+using core::Result;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
 using domain::receipt::PosReceipt;
+using kit::Cell;
+using kit::CellKind;
+using toolkit::async::action;
+using toolkit::async::resource;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 
 namespace {
+
+// Receipts: what the page lists of the open shift.
+struct Receipts {
+    bool shift_open = false;
+    std::vector<PosReceipt> receipts;
+    std::optional<std::string> list_error;  // the list failed; the last one listed stays
+};
+
+// read_receipts: the open shift, then its receipts.
+Task<Result<Receipts>> read_receipts(std::shared_ptr<CashReceipts> svc,
+                                     std::shared_ptr<std::vector<PosReceipt>> listed_before) {
+    QM_CO_AWAIT_TRY(shift, svc->open_shift());
+    Receipts out;
+    if (!shift) {
+        listed_before->clear();
+        co_return out;
+    }
+    out.shift_open = true;
+    auto listing = svc->receipts(*shift);
+    auto listed = co_await std::move(listing);
+    if (listed)
+        *listed_before = std::move(*listed);
+    else
+        out.list_error = pos_user_error_message(listed.error());
+    out.receipts = *listed_before;
+    co_return out;
+}
+
+// PrintJob: a receipt to print and the shift open when it was asked for.
+struct PrintJob {
+    PosReceipt receipt;
+    std::optional<core::Uuid> shift;
+};
+
+Task<Result<PrintJob>> shift_for_print(std::shared_ptr<CashReceipts> svc, PosReceipt receipt) {
+    QM_CO_AWAIT_TRY(shift, svc->open_shift());
+    co_return PrintJob{std::move(receipt), shift};
+}
 
 bool is_advance_type(std::string_view type) {
     static constexpr std::string_view advance = "anticipo";
@@ -45,20 +98,67 @@ std::string method_text(const PosReceipt& r) {
     return "—";
 }
 
-Node ReceiptRow(const PosReceipt& r, toolkit::Fn<void(core::Uuid)> on_void,
-                toolkit::Fn<void(PosReceipt)> on_print, toolkit::Fn<void(PosReceipt)> on_correct) {
+Decimal active_total(const std::vector<PosReceipt>& receipts) {
+    Decimal sum;
+    for (const auto& r : receipts)
+        if (r.status != voided)
+            if (auto s = sum + r.amount) sum = *s;
+    return sum;
+}
+
+struct RowHandlers {
+    toolkit::Fn<void(core::Uuid)> on_void;
+    toolkit::Fn<void(PosReceipt)> on_print;
+    toolkit::Fn<void(PosReceipt)> on_correct;
+};
+
+Node ReceiptRow(const PosReceipt& r, const RowHandlers& h) {
     const bool is_voided = r.status == voided;
-    return tr(cls(is_voided ? voided_row_class : row_class),
-              td(cls(cell_class), format_receipt_date(r.voucher_date)),
-              td(cls(amount_cell_class), format_cop_columbia(r.amount)),
-              td(cls(cell_class), with_detail(r.customer_name, r.customer_identification)),
-              td(cls(cell_class), or_dash(r.description)), td(cls(cell_class), or_dash(r.reference)),
-              td(cls(cell_class), method_text(r)), td(cls(cell_class), applied_invoices_text(r)),
-              td(cls(wide_cell_class), or_dash(r.journal_entry_number)),
-              td(cls(actions_cell_class),
-                 row_actions(
-                     is_voided, [on_print, r] { on_print(r); }, [on_correct, r] { on_correct(r); },
-                     [on_void, id = r.customer_receipt_voucher_id] { on_void(id); })));
+    return kit::Row(
+        {Cell(format_receipt_date(r.voucher_date)),
+         Cell(CellKind::Amount, {text(format_cop_columbia(r.amount))}),
+         Cell(CellKind::Text, {with_detail(r.customer_name, r.customer_identification)}),
+         Cell(or_dash(r.description)), Cell(or_dash(r.reference)), Cell(method_text(r)),
+         Cell(applied_invoices_text(r)), Cell(CellKind::Wide, {text(or_dash(r.journal_entry_number))}),
+         Cell(CellKind::Actions,
+              {row_actions(
+                  is_voided, [on = h.on_print, r] { on(r); }, [on = h.on_correct, r] { on(r); },
+                  [on = h.on_void, id = r.customer_receipt_voucher_id] { on(id); })})},
+        is_voided);
+}
+
+const char* const head_row_class = "bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500";
+const char* const head_class = "px-3 py-2 font-medium";
+
+// ReceiptTable: the receipts over a body of their own total (the kit's table has one body).
+Node ReceiptTable(toolkit::Fn<std::vector<PosReceipt>()> receipts, toolkit::Fn<bool()> loading,
+                  RowHandlers h) {
+    auto head = [](const char* title, const char* classes = head_class) { return th(cls(classes), title); };
+    return div(
+        cls("bg-white rounded-2xl shadow-sm border border-slate-200 overflow-x-auto"),
+        table(
+            cls("w-full text-sm"),
+            thead(tr(cls(head_row_class), head("Fecha"), head("Monto"), head("Cliente"), head("Descripción"),
+                     head("Referencia"), head("Forma de pago"), head("Facturas aplicadas"),
+                     head("Asiento", "px-3 py-2 font-medium hidden md:table-cell"),
+                     head("Acciones", "px-3 py-2 font-medium sticky right-0 bg-slate-50"))),
+            tbody(show([=] { return receipts().empty() && !loading(); },
+                       [] {
+                           return tr(td(attr("colspan", "9"), cls("px-3 py-6 text-center text-slate-500"),
+                                        "No hay cobros en este turno."));
+                       }),
+                  for_each(
+                      receipts,
+                      [](const PosReceipt& r) {
+                          return r.customer_receipt_voucher_id.to_string() + std::to_string(r.status);
+                      },
+                      [h](const PosReceipt& r) { return ReceiptRow(r, h); })),
+            tbody(tr(cls("border-t border-slate-200 bg-slate-50"),
+                     td(attr("colspan", "1"), cls("px-3 py-3 font-medium text-slate-700 whitespace-nowrap"),
+                        "Total cobros (activos)"),
+                     td(cls("px-3 py-3 font-bold text-slate-900 whitespace-nowrap"),
+                        [receipts] { return format_cop_columbia(active_total(receipts())); }),
+                     td(attr("colspan", "7"))))));
 }
 
 }  // namespace
@@ -81,164 +181,85 @@ std::string applied_invoices_text(const PosReceipt& r) {
     return "—";
 }
 
-Node ReceiptsPageBody(ReceiptsServices services) {
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-
-    auto receipts = create_signal<std::vector<PosReceipt>>({});
-    auto loading = create_signal(true);
-    auto page_error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto dialog_open = create_signal(false);
-    auto dialog_busy = create_signal(false);
-    auto dialog_error = create_signal<std::optional<std::string>>(std::nullopt);
-    auto correct_target = create_signal<std::optional<PosReceipt>>(std::nullopt);
-    auto confirm_open = create_signal(false);
-    auto void_target = create_signal<std::optional<core::Uuid>>(std::nullopt);
-    auto void_busy = create_signal(false);
+Node ReceiptsPageBody() {
+    auto svc = application::services::use_service<CashReceipts>();
+    auto listed_before = std::make_shared<std::vector<PosReceipt>>();
+    auto sheet =
+        resource([] { return 0; }, [svc, listed_before](int) { return read_receipts(svc, listed_before); });
+    auto loading = [sheet] { return sheet.loading(); };
+    auto receipts = [sheet] { return sheet.value().value_or(Receipts{}).receipts; };
+    auto page_error = [sheet]() -> std::optional<std::string> {
+        if (sheet.loading()) return std::nullopt;
+        if (auto e = sheet.error()) return pos_user_error_message(*e);
+        auto r = sheet.value();
+        if (r && !r->shift_open) return std::string(no_shift);
+        return r ? r->list_error : std::nullopt;
+    };
+    auto reload = [sheet] { sheet.refetch(); };
     auto action_error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto d = record_dialog<PosReceipt>();
 
-    auto total = [receipts] {
-        Decimal sum;
-        for (const auto& r : receipts.get())
-            if (r.status != voided)
-                if (auto s = sum + r.amount) sum = *s;
-        return sum;
-    };
+    // The voucher is printed for the shift open when it is asked for.
+    auto print = action([svc](PosReceipt r) { return shift_for_print(svc, std::move(r)); },
+                        [svc](const Result<PrintJob>& job) {
+                            if (job && job->shift) svc->print_voucher(job->receipt, *job->shift);
+                        });
+    auto on_print = [print](PosReceipt r) { print.run(std::move(r)); };
 
-    auto reload = [=] {
-        loading.set(true);
-        page_error.set(std::nullopt);
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto reading = services.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*alive) co_return;
-            if (!shift) {
-                page_error.set(pos_user_error_message(shift.error()));
-            } else if (!*shift) {
-                receipts.set({});
-                page_error.set(std::string(no_shift));
-            } else {
-                auto listing = services.list_receipts((*shift)->id);
-                auto listed = co_await std::move(listing);
-                if (!*alive) co_return;
-                if (listed)
-                    receipts.set(std::move(*listed));
-                else
-                    page_error.set(pos_user_error_message(listed.error()));
-            }
-            loading.set(false);
-        });
-    };
-    reload();
+    auto voiding = void_request<core::Uuid>();
+    auto void_it = action([svc](core::Uuid id) { return svc->void_receipt(id); },
+                          [=](const Result<PosReceipt>& done) {
+                              if (!done) return action_error.set(pos_user_error_message(done.error()));
+                              voiding.close();
+                              action_error.set(std::nullopt);
+                              reload();
+                          });
+    RowHandlers rows{.on_void =
+                         [=](core::Uuid id) {
+                             action_error.set(std::nullopt);
+                             voiding.ask(id);
+                         },
+                     .on_print = on_print,
+                     .on_correct = [d](PosReceipt r) { d.show(std::move(r)); }};
 
-    auto print = [=](PosReceipt receipt) {
-        toolkit::async::spawn_local([=]() -> toolkit::async::Task<void> {
-            auto reading = services.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*alive || !shift || !*shift) co_return;
-            services.print_voucher(receipt, (*shift)->id);
-        });
-    };
-    // Set when a correction voided the old receipt but its new one failed: closing the
-    // dialog then reloads the list.
-    auto stale = create_signal(false);
-    auto close_dialog = [=](bool saved) {
-        dialog_open.set(false);
-        correct_target.set(std::nullopt);
-        if (saved || stale.get_untracked()) {
-            stale.set(false);
-            reload();
-        }
-    };
-    auto ask_void = [=](core::Uuid id) {
-        action_error.set(std::nullopt);
-        void_target.set(id);
-        confirm_open.set(true);
-    };
-    auto confirm_void = [=] {
-        auto target = void_target.get_untracked();
-        if (!target || void_busy.get_untracked()) return;
-        void_busy.set(true);
-        toolkit::async::spawn_local([=, id = *target]() -> toolkit::async::Task<void> {
-            auto voiding = services.void_receipt(id);
-            auto voided_receipt = co_await std::move(voiding);
-            if (!*alive) co_return;
-            if (voided_receipt) {
-                confirm_open.set(false);
-                void_target.set(std::nullopt);
-                action_error.set(std::nullopt);
-                reload();
-            } else {
-                action_error.set(pos_user_error_message(voided_receipt.error()));
-            }
-            void_busy.set(false);
-        });
-    };
-    auto on_correct = [=](PosReceipt r) {
-        dialog_error.set(std::nullopt);
-        correct_target.set(std::move(r));
-        dialog_open.set(true);
-    };
-
-    return div(
-        cls(page_class),
-        page_heading("Cobros del turno", "Abono a facturas (CxC) o anticipo sin factura (1330).",
-                     {back_to_pos_button(), new_record_button("+ Nuevo cobro", page_error,
-                                                              [=] {
-                                                                  dialog_error.set(std::nullopt);
-                                                                  correct_target.set(std::nullopt);
-                                                                  dialog_open.set(true);
-                                                              })}),
-        page_status(loading, "Cargando cobros…", page_error, action_error),
-        record_table(
-            {th(cls(head_class), "Fecha"), th(cls(head_class), "Monto"), th(cls(head_class), "Cliente"),
-             th(cls(head_class), "Descripción"), th(cls(head_class), "Referencia"),
-             th(cls(head_class), "Forma de pago"), th(cls(head_class), "Facturas aplicadas"),
-             th(cls(wide_head_class), "Asiento"), th(cls(actions_head_class), "Acciones")},
-            {tbody(empty_row([=] { return receipts.get().empty() && !loading.get(); }, "9",
-                             "No hay cobros en este turno."),
-                   for_each([receipts] { return receipts.get(); },
-                            [](const PosReceipt& r) {
-                                return r.customer_receipt_voucher_id.to_string() + std::to_string(r.status);
-                            },
-                            [=](const PosReceipt& r) { return ReceiptRow(r, ask_void, print, on_correct); })),
-             tbody(tr(cls("border-t border-slate-200 bg-slate-50"),
-                      td(attr("colspan", "1"), cls("px-3 py-3 font-medium text-slate-700 whitespace-nowrap"),
-                         "Total cobros (activos)"),
-                      td(cls("px-3 py-3 font-bold text-slate-900 whitespace-nowrap"),
-                         [total] { return format_cop_columbia(total()); }),
-                      td(attr("colspan", "7"))))}),
-        components::pos::add_receipt_modal::AddReceiptModal({
-            [dialog_open] { return dialog_open.get(); },
-            dialog_busy,
-            dialog_error,
-            [correct_target] { return correct_target.get(); },
-            [=](PosReceipt saved) {
-                print(saved);
-                close_dialog(true);
-            },
-            [close_dialog] { close_dialog(false); },
-            services.dialog,
-            [stale] { stale.set(true); },
-        }),
-        VoidConfirm({
-            confirm_open,
-            [] { return std::string("Anular cobro"); },
-            [] {
-                return std::string(
-                    "Se generará un asiento de reversa y se deshará el abono/anticipo. Esta acción no borra "
-                    "el "
-                    "historial. ¿Continuar?");
-            },
-            action_error,
-            void_busy,
-            confirm_void,
-            [void_target] { void_target.set(std::nullopt); },
-        }));
+    return CashMovementPage({
+        .title = "Cobros del turno",
+        .subtitle = "Abono a facturas (CxC) o anticipo sin factura (1330).",
+        .actions = {back_to_pos_button(),
+                    new_record_button("+ Nuevo cobro", page_error, [d] { d.show(std::nullopt); })},
+        .loading_text = "Cargando cobros…",
+        .loading = loading,
+        .page_error = page_error,
+        .action_error = action_error,
+        .sections = {ReceiptTable(receipts, loading, rows)},
+        .dialogs = {components::pos::add_receipt_modal::AddReceiptModal({
+            .is_open = [d] { return d.open.get(); },
+            .correct_target = [d] { return d.target.get(); },
+            .on_success =
+                [d, on_print, reload](PosReceipt saved) {
+                    on_print(std::move(saved));
+                    d.close(true, reload);
+                },
+            .on_cancel = [d, reload] { d.close(false, reload); },
+            .on_records_changed = [stale = d.stale] { stale.set(true); },
+        })},
+        .void_confirm = {.open = [voiding] { return voiding.open.get(); },
+                         .title = "Anular cobro",
+                         .body =
+                             "Se generará un asiento de reversa y se deshará el abono/anticipo. Esta acción "
+                             "no borra el historial. ¿Continuar?",
+                         .action_error = [action_error] { return action_error.get(); },
+                         .busy = [void_it] { return void_it.pending(); },
+                         .on_confirm =
+                             [voiding, void_it] {
+                                 if (auto id = voiding.target.get_untracked()) void_it.run(*id);
+                             },
+                         .on_cancel = [voiding] { voiding.close(); }},
+    });
 }
 
 Node ReceiptsPage() {
-    return compact_aware_page([] { return ReceiptsPageBody(page_receipts_services()); });
+    return compact_aware_page([] { return ReceiptsPageBody(); });
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -1,7 +1,8 @@
 // add_expense_modal: the dialog in which a cashier records cash leaving the drawer: an
 // operating expense paid to a business party, or a refund of a customer's credit balance.
 // It also corrects an expense or a refund (the old one is voided, a new one takes its place).
-// The owner holds its open, busy and error state and closes it on its callbacks.
+// The owner holds its open state and closes it on its callbacks; the dialog's fields, error
+// and busy state are its own, reset each time it opens.
 // Invariants: an expense whose attachment failed is never created twice (saving again
 // only retries the attachment, its saved fields read-only); a correction voids the old
 // record at most once (a retry after a failed create only creates), and a refund correction
@@ -12,16 +13,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "application/expense_service.hpp"
+#include <tl/expected.hpp>
+
+#include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/credit_refund.hpp"
 #include "domain/expense.hpp"
-#include "infrastructure/api/expense_api.hpp"
-#include "infrastructure/storage/shift_store.hpp"
-#include "toolkit/dom/backend.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -29,8 +30,8 @@
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
-using application::correction::Correction;
-using application::expense_service::ExpenseInput;
+using application::cash_movements::AttachmentFile;
+using application::cash_movements::ExpenseInput;
 using core::Result;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
@@ -41,28 +42,8 @@ using domain::credit_refund::CreateCustomerCreditRefundRequest;
 using domain::credit_refund::CustomerCreditRefund;
 using domain::expense::PosExpense;
 using domain::expense::PurchaseExpenseAccount;
-using infrastructure::Task;
-using infrastructure::api::expense_api::AttachmentFile;
-using infrastructure::storage::shift_store::ShiftLocal;
 
 enum class OutflowMode { Expense, Refund };
-
-// ExpenseDialogServices: what the dialog asks of the rest of the program (fakes in tests).
-struct ExpenseDialogServices {
-    toolkit::Fn<Task<Result<std::vector<PurchaseExpenseAccount>>>()> load_accounts;
-    toolkit::Fn<Task<Result<PosExpense>>(ExpenseInput)> create;
-    toolkit::Fn<Task<Correction<PosExpense>>(Uuid corrected_id, ExpenseInput, bool old_voided)> correct;
-    toolkit::Fn<Task<Result<void>>(Uuid expense_id, AttachmentFile)> upload_attachment;
-    toolkit::Fn<Task<Result<CustomerCreditRefund>>(CreateCustomerCreditRefundRequest)> create_refund;
-    toolkit::Fn<Task<Result<CustomerCreditRefund>>(Uuid refund_id)> void_refund;
-    toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
-    toolkit::Fn<Task<Result<std::optional<ShiftLocal>>>()> active_shift;
-    // chosen_file: the first file chosen in the file input `input`; none when none.
-    toolkit::Fn<std::optional<AttachmentFile>(toolkit::dom::NodeId input)> chosen_file;
-};
-
-// page_expense_dialog_services: the services over the application's environment.
-ExpenseDialogServices page_expense_dialog_services();
 
 // payment_methods_cash11: the enabled methods with a ledger account that is cash or bank
 // (flagged, or a code starting with "11").
@@ -80,21 +61,35 @@ std::string expense_account_label(const PurchaseExpenseAccount& account);
 // warehouse_label: "{code} — {name}", the one present, else the id.
 std::string warehouse_label(const PosWarehouseConfig& warehouse);
 
+// OutflowDraft: what the dialog holds when it is saved.
+struct OutflowDraft {
+    std::string amount, description, reference, date;
+    std::vector<PosPaymentMethodConfig> methods;  // the cash and bank ones
+    std::optional<Uuid> method_id, warehouse_id, account_id;
+    bool has_accounts = false;
+    std::optional<domain::expense::PosSupplier> party;
+    OutflowMode mode = OutflowMode::Expense;
+    std::optional<CustomerCreditBalance> credit;           // the party's usable credit
+    std::optional<CustomerCreditRefund> corrected_refund;  // the refund being corrected
+};
+using CheckedOutflow = std::variant<ExpenseInput, CreateCustomerCreditRefundRequest>;
+// check_outflow: the expense or refund to save, or the first failed check's text, in the
+// dialog's fixed order (amount, payment source, warehouse, party, date, then the kind's own).
+tl::expected<CheckedOutflow, std::string> check_outflow(const OutflowDraft& draft);
+
 struct AddExpenseModalProps {
     toolkit::Fn<bool()> is_open;
-    toolkit::reactive::Signal<bool> busy;
-    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
     toolkit::Fn<std::optional<PosExpense>()> correct_target;                   // may be empty
     toolkit::Fn<std::optional<CustomerCreditRefund>()> correct_refund_target;  // may be empty
     toolkit::Fn<void()> on_cancel;
     toolkit::Fn<void(PosExpense)> on_expense_success;
     toolkit::Fn<void(CustomerCreditRefund)> on_refund_success;
-    ExpenseDialogServices services;
     // on_records_changed: the shop's records changed while the dialog stays open (the old
     // record voided, or an expense saved whose attachment failed): the owner's list is stale.
     toolkit::Fn<void()> on_records_changed = {};
 };
 
+// AddExpenseModal: saves through the provided `application::cash_movements::CashOutflows`.
 toolkit::dom::Node AddExpenseModal(AddExpenseModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::add_expense_modal

@@ -2,7 +2,8 @@
 // a sale: a payment on one of their pending invoices, or (no invoice chosen) an advance that
 // becomes their credit. The customer is found by name or document, or by an invoice's
 // number, which also picks that invoice and its pending amount. It also corrects a receipt.
-// The owner holds its open, busy and error state and closes it on its callbacks.
+// The owner holds its open state and closes it on its callbacks; the dialog's error and busy
+// state are its own. What was typed stays between openings, until a save empties it.
 // Invariants: a list of pending invoices is shown only for the customer it was asked for;
 // a correction voids the old receipt at most once (a retry after a failed create only
 // creates).
@@ -15,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "application/debounced_search.hpp"
-#include "application/receipt_service.hpp"
+#include <tl/expected.hpp>
+
+#include "application/cash_movements.hpp"
 #include "domain/auth.hpp"
 #include "domain/customer.hpp"
 #include "domain/invoice.hpp"
@@ -27,9 +29,8 @@
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
-using application::correction::Correction;
+using application::cash_movements::ReceiptInput;
 using application::debounced_search::DebouncedSearch;
-using application::receipt_service::ReceiptInput;
 using core::Result;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
@@ -38,22 +39,6 @@ using domain::customer::CustomerSummary;
 using domain::invoice::ShiftInvoiceSummary;
 using domain::receipt::PendingInvoiceSummary;
 using domain::receipt::PosReceipt;
-using infrastructure::Task;
-
-// ReceiptDialogServices: what the dialog asks of the rest of the program (fakes in tests).
-struct ReceiptDialogServices {
-    toolkit::Fn<Task<Result<std::vector<PendingInvoiceSummary>>>(Uuid customer_id)> pending_invoices;
-    toolkit::Fn<Task<Result<PosReceipt>>(ReceiptInput)> create;
-    toolkit::Fn<Task<Correction<PosReceipt>>(Uuid corrected_id, ReceiptInput, bool old_voided)> correct;
-    // search_customers: none when a newer search started meanwhile.
-    toolkit::Fn<Task<Result<std::optional<std::vector<CustomerSummary>>>>(std::shared_ptr<DebouncedSearch>,
-                                                                          std::string query)>
-        search_customers;
-    toolkit::Fn<Task<Result<ShiftInvoiceSummary>>(std::string number)> find_invoice;
-};
-
-// page_receipt_dialog_services: the services over the application's environment.
-ReceiptDialogServices page_receipt_dialog_services();
 
 // enabled_payment_methods: the enabled methods with a cash or bank ledger account.
 std::vector<PosPaymentMethodConfig> enabled_payment_methods(const std::optional<PosCashierIdentity>& cashier);
@@ -65,19 +50,30 @@ std::vector<PosPaymentMethodConfig> filter_payment_sources(std::span<const PosPa
 // invoice_lookup_error: the text for a failed lookup of an invoice by its number.
 std::string invoice_lookup_error(const core::PosError& error);
 
+// ReceiptDraft: what the dialog holds when it is saved.
+struct ReceiptDraft {
+    std::string amount, description, reference, date, method_label;
+    std::vector<PosPaymentMethodConfig> methods;  // the enabled cash and bank ones
+    std::optional<Uuid> customer_id, source_account_id, warehouse_id, invoice_id;
+};
+// check_receipt: the receipt to save, or the first failed check's text, in the dialog's fixed
+// order (amount, customer, account, payment method, warehouse, date).
+tl::expected<ReceiptInput, std::string> check_receipt(const ReceiptDraft& draft);
+// description_or_default: the typed description, else "Abono a factura" for an invoice
+// payment and "Anticipo cliente" for an advance.
+std::string description_or_default(const std::string& description, const std::optional<Uuid>& invoice_id);
+
 struct AddReceiptModalProps {
     toolkit::Fn<bool()> is_open;
-    toolkit::reactive::Signal<bool> busy;
-    toolkit::reactive::Signal<std::optional<std::string>> error_msg;
     toolkit::Fn<std::optional<PosReceipt>()> correct_target;  // may be empty
     toolkit::Fn<void(PosReceipt)> on_success;
     toolkit::Fn<void()> on_cancel;
-    ReceiptDialogServices services;
     // on_records_changed: the old receipt was voided while the dialog stays open (its new
     // one failed): the owner's list is stale.
     toolkit::Fn<void()> on_records_changed = {};
 };
 
+// AddReceiptModal: saves through the provided `application::cash_movements::CashReceipts`.
 toolkit::dom::Node AddReceiptModal(AddReceiptModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::add_receipt_modal

@@ -31,21 +31,6 @@ DialogOptions dialog_options() {
 
 }  // namespace
 
-Node dialog_form(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> save,
-                 toolkit::Fn<std::vector<Node>()> content) {
-    return show(is_open, [save, content] {
-        return modal(dialog_options(), [save, content] {
-            return form(cls("flex flex-col gap-3"),
-                        on("submit",
-                           [save](Event& e) {
-                               e.prevent_default();
-                               save();
-                           }),
-                        content());
-        });
-    });
-}
-
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -69,13 +54,13 @@ Node text_field(const char* caption_text, bool required, toolkit::reactive::Sign
                        bind_value(value)));
 }
 
-Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error) {
-    return show([error] { return error.get().has_value(); },
+Node error_banner(toolkit::Fn<std::optional<std::string>()> error) {
+    return show([error] { return error().has_value(); },
                 [error] {
                     return div(
                         cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
                             "break-words"),
-                        [error] { return error.get().value_or(""); });
+                        [error] { return error().value_or(""); });
                 });
 }
 
@@ -104,18 +89,41 @@ Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id
     });
 }
 
-Node dialog_footer(toolkit::reactive::Signal<bool> busy, toolkit::Fn<void()> on_cancel,
-                   toolkit::Fn<std::string()> submit_label) {
+namespace {
+
+Node dialog_footer(toolkit::Fn<bool()> busy, toolkit::Fn<void()> on_cancel, kit::Text submit_label) {
     return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
                button(attr("type", "button"),
                       cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
                           "disabled:opacity-50"),
-                      attr("disabled", [busy] { return busy.get(); }), on("click", std::move(on_cancel)),
-                      "Cancelar"),
+                      attr("disabled", busy), on("click", std::move(on_cancel)), "Cancelar"),
                button(attr("type", "submit"),
                       cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
                           "disabled:opacity-50"),
-                      attr("disabled", [busy] { return busy.get(); }), std::move(submit_label)));
+                      attr("disabled", busy), submit_label.node()));
+}
+
+}  // namespace
+
+Node CashMovementDialog(CashMovementDialogProps props) {
+    auto d = std::make_shared<CashMovementDialogProps>(std::move(props));
+    return show(d->is_open, [d] {
+        return modal(dialog_options(), [d] {
+            std::vector<Node> content;
+            content.push_back(h2(cls("text-lg font-semibold text-slate-900"), d->title.node()));
+            content.push_back(p(cls("text-sm text-slate-600"), d->subtitle.node()));
+            content.push_back(error_banner(d->error));
+            for (auto& field : d->fields()) content.push_back(std::move(field));
+            content.push_back(dialog_footer(d->busy, d->on_cancel, d->submit_label));
+            return form(cls("flex flex-col gap-3"),
+                        on("submit",
+                           [d](Event& e) {
+                               e.prevent_default();
+                               d->save();
+                           }),
+                        std::move(content));
+        });
+    });
 }
 
 }  // namespace quillmark_ui::ui::components::pos::cash_dialog_parts

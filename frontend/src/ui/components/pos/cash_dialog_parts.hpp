@@ -1,6 +1,6 @@
-// cash_dialog_parts: what the expense and receipt dialogs draw alike: the field captions,
-// the warehouse choice, the error box, the dialog frame with its opening and the footer
-// buttons.
+// cash_dialog_parts: the cash-movement dialog the expense and receipt dialogs both are (its
+// frame, title and line, error box, fields and footer), and the parts their fields share:
+// the captions, the text fields and the warehouse choice.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,7 @@
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
 
@@ -23,8 +24,8 @@ std::string ascii_lower(std::string_view text);
 // caption: a field's name, with a red " *" when it is required.
 toolkit::dom::Node caption(const char* text, bool required);
 
-// error_banner: the dialog's error in a red box while set.
-toolkit::dom::Node error_banner(toolkit::reactive::Signal<std::optional<std::string>> error);
+// error_banner: the error in a red box while set.
+toolkit::dom::Node error_banner(toolkit::Fn<std::optional<std::string>()> error);
 
 // text_field: a captioned text input bound to `value`, with its placeholder when given and
 // the decimal keyboard for amounts.
@@ -40,15 +41,20 @@ toolkit::dom::Node warehouse_field(toolkit::reactive::Signal<std::optional<core:
 // on_open: the toolkit's (dom/dialog.hpp).
 using toolkit::dom::on_open;
 
-// dialog_form: while `is_open`, a form of `content` in the dialogs' frame (a bottom sheet
-// on narrow screens, a centred box on wide ones, hidden when printing); submitting it runs
-// `save`.
-toolkit::dom::Node dialog_form(toolkit::Fn<bool()> is_open, toolkit::Fn<void()> save,
-                               toolkit::Fn<std::vector<toolkit::dom::Node>()> content);
-
-// dialog_footer: "Cancelar" and the submit button showing `submit_label`; both disabled
-// while busy.
-toolkit::dom::Node dialog_footer(toolkit::reactive::Signal<bool> busy, toolkit::Fn<void()> on_cancel,
-                                 toolkit::Fn<std::string()> submit_label);
+struct CashMovementDialogProps {
+    toolkit::Fn<bool()> is_open;
+    kit::Text title;
+    kit::Text subtitle;
+    toolkit::Fn<std::optional<std::string>()> error;
+    toolkit::Fn<std::vector<toolkit::dom::Node>()> fields;  // under the error, built when it opens
+    toolkit::Fn<bool()> busy;                               // both footer buttons disabled while true
+    toolkit::Fn<void()> on_cancel;
+    kit::Text submit_label;
+    toolkit::Fn<void()> save;  // the form was submitted
+};
+// CashMovementDialog: while open, a form in the dialogs' frame (a bottom sheet on narrow
+// screens, a centred box on wide ones, hidden when printing): the title and its line, the
+// error, the fields, then "Cancelar" and the submit button.
+toolkit::dom::Node CashMovementDialog(CashMovementDialogProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::cash_dialog_parts
