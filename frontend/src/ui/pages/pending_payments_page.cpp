@@ -73,20 +73,11 @@ namespace {
 const char* const pending_notice_box =
     "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
 
-}  // namespace
-
-// Named, not file-local: a task over a file-local type makes the WebAssembly back end
-// ask for a tail call it cannot emit.
-namespace pending_payments_page_reads {
 // Listed: one answer of the list: the owing invoices and the notice to show over them.
 struct Listed {
     std::vector<PendingInvoiceRow> rows;
     Text notice;
 };
-}  // namespace pending_payments_page_reads
-using pending_payments_page_reads::Listed;
-
-namespace {
 
 // list_pending: nothing while no shift is open; else the open shift's owing invoices, with
 // the server's warning or, without one, the shift's own sync notice as it is now.

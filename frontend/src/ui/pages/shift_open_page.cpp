@@ -202,11 +202,6 @@ Node ShiftOpenNewCard(toolkit::Fn<bool()> loading, toolkit::Fn<std::optional<std
                        on("click", [submit] { submit(); }), "Abrir caja y continuar"));
 }
 
-}  // namespace
-
-// Named, not file-local: a task over a file-local type makes the WebAssembly back end
-// ask for a tail call it cannot emit.
-namespace shift_open_page_reads {
 // ReviewRead: the queue's counts and its failed sales, each as far as it could be read,
 // and the last failure's text.
 struct ReviewRead {
@@ -214,10 +209,6 @@ struct ReviewRead {
     std::vector<OfflineSale> failed;
     std::optional<std::string> error;
 };
-}  // namespace shift_open_page_reads
-using shift_open_page_reads::ReviewRead;
-
-namespace {
 
 Task<Result<ReviewRead>> read_review(std::shared_ptr<ShiftOpening> service) {
     ReviewRead r;
@@ -375,20 +366,11 @@ Node ShiftPendingReviewCard(std::shared_ptr<ShiftOpening> service, PosContext ct
             }));
 }
 
-}  // namespace
-
-// Named, not file-local: a task over a file-local type makes the WebAssembly back end
-// ask for a tail call it cannot emit.
-namespace shift_open_page_reads {
 // Checked: what the mount found: no session, no shift to resume, or the one to resume.
 struct Checked {
     bool signed_out = false;
     std::optional<ShiftLocal> resume;
 };
-}  // namespace shift_open_page_reads
-using shift_open_page_reads::Checked;
-
-namespace {
 
 // check_session_and_shift: the session confirmed (none, or none known here: signed out),
 // then the terminal's shift to resume.

@@ -60,11 +60,6 @@ const char* const report_field_class =
 const char* const report_error_class =
     "rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700";
 
-}  // namespace
-
-// Named, not file-local: a task over a file-local type makes the WebAssembly back end
-// ask for a tail call it cannot emit.
-namespace shift_report_page_reads {
 // ShiftReads: what the page read of the open shift, in one answer.
 struct ShiftReads {
     std::optional<ShiftLocal> shift;  // none: no open shift (or it could not be read)
@@ -77,10 +72,6 @@ struct ShiftReads {
     std::optional<ShiftCashBalance> balance;
     std::optional<std::string> load_error;  // the failed reads, joined
 };
-}  // namespace shift_report_page_reads
-using shift_report_page_reads::ShiftReads;
-
-namespace {
 
 // read_shift: the open shift and then, one after the other, its local sales, the queue's
 // counts, the server's report, the expenses, the receipts and the cash balance. A failed

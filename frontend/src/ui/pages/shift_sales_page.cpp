@@ -154,20 +154,11 @@ Node ShiftSalesInvoiceTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invo
          .loading = std::move(loading)});
 }
 
-}  // namespace
-
-// Named, not file-local: a task over a file-local type makes the WebAssembly back end
-// ask for a tail call it cannot emit.
-namespace shift_sales_page_reads {
 // SalesReads: the shift's invoices (or why they are missing), then its queued sales.
 struct SalesReads {
     InvoicesRead invoices = std::vector<ShiftInvoiceSummary>{};
     std::vector<OfflineSale> queued;
 };
-}  // namespace shift_sales_page_reads
-using shift_sales_page_reads::SalesReads;
-
-namespace {
 
 Task<Result<SalesReads>> read_sales(std::shared_ptr<ShiftInvoices> service) {
     auto reading = read_shift_invoices(service);
