@@ -7,6 +7,11 @@ namespace toolkit::async::detail {
     h.resume();
 }
 
+void FinalAwaiter::await_suspend(coro::coroutine_handle<>) noexcept {
+    promise->leave();
+    if (promise->continuation && !promise->starting) resume_out_of_line(promise->continuation);
+}
+
 Driver drive_erased(toolkit::Fn<Task<void>()> fn) {
     auto task = fn();
     co_await std::move(task);

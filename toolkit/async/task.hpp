@@ -109,21 +109,22 @@ struct CarryingPromise : OwnerCarrier {
     }
 };
 
+struct PromiseBase;
+
+// FinalAwaiter: one compiled end for every task. Out of line and not a template on purpose:
+// the optimiser turns a last call sharing the frame's own signature (what a template over a
+// file-local type becomes) into a mandatory tail call this WebAssembly target cannot emit.
 struct FinalAwaiter {
+    PromiseBase* promise;
     bool await_ready() noexcept { return false; }
-    template <class P>
-    void await_suspend(coro::coroutine_handle<P> h) noexcept {
-        auto& promise = h.promise();
-        promise.leave();
-        if (promise.continuation && !promise.starting) resume_out_of_line(promise.continuation);
-    }
+    void await_suspend(coro::coroutine_handle<> h) noexcept;
     void await_resume() noexcept {}
 };
 
 struct PromiseBase : CarryingPromise {
     coro::coroutine_handle<> continuation;
     bool starting = false;
-    FinalAwaiter final_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {this}; }
     // Errors are values here; an exception escaping a task is a programming error.
     void unhandled_exception() noexcept { std::terminate(); }
 };
