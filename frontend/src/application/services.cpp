@@ -5,6 +5,7 @@
 #include "application/inventory_adjustments.hpp"
 #include "application/layaways.hpp"
 #include "application/pending_payments.hpp"
+#include "application/returns.hpp"
 #include "application/sales_orders.hpp"
 #include "application/shift_invoices.hpp"
 #include "application/shift_opening.hpp"
@@ -18,6 +19,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(inventory_adjustments::live_inventory_adjustments(env));
     provide_service(layaways::live_layaways(env));
     provide_service(pending_payments::live_pending_payments(env));
+    provide_service(returns::live_returns(env));
     provide_service(sales_orders::live_sales_orders(env));
     provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));
