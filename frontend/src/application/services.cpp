@@ -12,6 +12,7 @@
 #include "application/shift_records.hpp"
 #include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
+#include "application/sync_queue.hpp"
 
 namespace quillmark_ui::application::services {
 
@@ -26,6 +27,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(shift_records::live_shift_records(env));
     provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
+    provide_service(sync_queue::live_sync_queue(env));
 }
 
 }  // namespace quillmark_ui::application::services
