@@ -4,6 +4,7 @@
 #include "application/app_env.hpp"
 #include "application/inventory_adjustments.hpp"
 #include "application/layaways.hpp"
+#include "application/login.hpp"
 #include "application/pending_payments.hpp"
 #include "application/returns.hpp"
 #include "application/sales_orders.hpp"
@@ -19,6 +20,7 @@ namespace quillmark_ui::application::services {
 void provide_services(const app_env::AppEnv& env) {
     provide_service(inventory_adjustments::live_inventory_adjustments(env));
     provide_service(layaways::live_layaways(env));
+    provide_service(login::live_login(env));
     provide_service(pending_payments::live_pending_payments(env));
     provide_service(returns::live_returns(env));
     provide_service(sales_orders::live_sales_orders(env));
