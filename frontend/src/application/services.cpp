@@ -5,13 +5,16 @@
 #include "application/cash_movements.hpp"
 #include "application/inventory_adjustments.hpp"
 #include "application/layaways.hpp"
+#include "application/login.hpp"
 #include "application/pending_payments.hpp"
+#include "application/returns.hpp"
 #include "application/sales_orders.hpp"
 #include "application/shift_invoices.hpp"
 #include "application/shift_opening.hpp"
 #include "application/shift_records.hpp"
 #include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
+#include "application/sync_queue.hpp"
 
 namespace quillmark_ui::application::services {
 
@@ -20,13 +23,16 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(cash_movements::live_cash_receipts(env));
     provide_service(inventory_adjustments::live_inventory_adjustments(env));
     provide_service(layaways::live_layaways(env));
+    provide_service(login::live_login(env));
     provide_service(pending_payments::live_pending_payments(env));
+    provide_service(returns::live_returns(env));
     provide_service(sales_orders::live_sales_orders(env));
     provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));
     provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
+    provide_service(sync_queue::live_sync_queue(env));
 }
 
 }  // namespace quillmark_ui::application::services

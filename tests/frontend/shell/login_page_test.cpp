@@ -1,4 +1,4 @@
-// The sign-in page with fake services: the token field's input rule, pairing and its
+// The sign-in page over the shared fake: the token field's input rule, pairing and its
 // failures, unpairing, the sign-in and what a good one leaves behind, and the texts of a
 // failed sign-in.
 #include <memory>
@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_login.hpp"
+#include "application/services.hpp"
 #include "shell_fixture.hpp"
 #include "state/app_state.hpp"
 #include "ui/components/pairing_token_field.hpp"
@@ -17,84 +19,16 @@ namespace login_page_test {
 namespace {
 
 using namespace quillmark_ui::ui::pages;
+using quillmark_ui::application::login::PosRegisterInfo;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::tenant_info::TenantPosInfo;
-using quillmark_ui::infrastructure::Task;
-using quillmark_ui::infrastructure::api::register_api::PosRegisterInfo;
 using quillmark_ui::state::app_state::PosContext;
 
 const Uuid register_id = *Uuid::parse("5f0e6d2c-8a41-4b3e-a2f7-9c1d0e4b6a11");
 const Uuid tenant_id = *Uuid::parse("0b9a3f1e-5c1d-4e7a-9d62-1f0c2b3a4d50");
-
-template <class T>
-Task<T> ready(T value) {
-    co_return value;
-}
-Task<void> done() {
-    co_return;
-}
-
-// FakeServices: answers set by the test; records what the page asked in order.
-struct FakeServices {
-    std::optional<PairedRegister> stored;
-    Result<PosRegisterInfo> resolved = tl::unexpected(PosError::network("sin red"));
-    std::optional<std::string> save_failure;
-    Result<PosCashierIdentity> identity = tl::unexpected(PosError::unauthorized());
-    Result<TenantPosInfo> tenant = tl::unexpected(PosError::network("sin red"));
-    bool confirm_answer = false;
-    std::vector<std::string> log;
-    std::vector<std::string> tokens;
-    std::vector<LoginSubmit> submits;
-
-    LoginServices services() {
-        return LoginServices{
-            [this] { return stored; },
-            [this](const PosRegisterInfo& info) -> tl::expected<PairedRegister, std::string> {
-                log.push_back("save_pairing");
-                if (save_failure) return tl::unexpected(*save_failure);
-                stored =
-                    PairedRegister{info.register_id, info.register_name, info.branch_name, info.company_code};
-                return *stored;
-            },
-            [this] {
-                log.push_back("clear_pairing");
-                stored.reset();
-            },
-            [] { return std::string("device-1"); },
-            [this](std::string token, std::string device) {
-                log.push_back("resolve " + token + " " + device);
-                tokens.push_back(token);
-                return ready(resolved);
-            },
-            [this](LoginSubmit submit, std::string device) {
-                log.push_back("login " + device);
-                submits.push_back(submit);
-                return ready(identity);
-            },
-            [this](const PosCashierIdentity&) { log.push_back("persist_session"); },
-            [this] { log.push_back("mark_session_active"); },
-            [this](Uuid tenant) {
-                log.push_back("invalidate " + tenant.to_string());
-                return done();
-            },
-            [this] {
-                log.push_back("fetch_tenant_info");
-                return ready(tenant);
-            },
-            [this] {
-                log.push_back("probe");
-                return done();
-            },
-            [this](std::string_view message) {
-                log.push_back("confirm " + std::string(message));
-                return confirm_answer;
-            },
-        };
-    }
-};
 
 PosRegisterInfo caja1() {
     PosRegisterInfo info;
@@ -119,7 +53,9 @@ protected:
     void mount_page() {
         mount([this] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            return LoginPageWith(fake.services());
+            quillmark_ui::application::services::provide_service<quillmark_ui::application::login::Login>(
+                fake_login);
+            return LoginPage();
         });
     }
     toolkit::dom::NodeId token_input() const {
@@ -148,7 +84,8 @@ protected:
         settle();
     }
 
-    FakeServices fake;
+    std::shared_ptr<fakes::FakeLogin> fake_login = std::make_shared<fakes::FakeLogin>();
+    fakes::FakeLogin& fake = *fake_login;
     std::optional<PosContext> ctx;
 };
 
@@ -204,7 +141,7 @@ TEST_F(LoginPageTest, PairingOutcomes) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        fake = FakeServices{};
+        fake = fakes::FakeLogin{};
         fake.resolved = c.answer;
         fake.save_failure = c.save_failure;
         mount_page();

@@ -12,25 +12,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../fakes/fake_returns.hpp"
+#include "application/returns.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "office_page_fixture.hpp"
-#include "toolkit/async/timers.hpp"
 #include "ui/pages/returns_rules.hpp"
 
 namespace returns_page_test {
 
 using namespace quillmark_ui::ui::pages;
 using namespace office_page_test;
+using fakes::FakeReturns;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::core::money::format_cop_columbia;
 using quillmark_ui::domain::credit_balance::CustomerCreditBalance;
 using quillmark_ui::domain::invoice::InvoiceLineReturnInfo;
-using Invoice = ReturnsServices::Invoice;
-using Line = ReturnsServices::Line;
-using ShiftLocal = ReturnsServices::ShiftLocal;
-using ShiftReturn = ReturnsServices::ShiftReturn;
-using Task = quillmark_ui::infrastructure::Task<void>;
+using Invoice = FakeReturns::Invoice;
+using Line = FakeReturns::Line;
+using ShiftReturn = FakeReturns::ShiftReturn;
 
 namespace {
 
@@ -61,69 +62,23 @@ Line line(int n, const char* quantity, const char* returnable, const char* line_
     return l;
 }
 
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift =
-        std::optional<ShiftLocal>(ShiftLocal{id(9), {}, {}, {}, id(8), id(7), {}});
-    Result<std::vector<Invoice>> invoices = std::vector<Invoice>{};
-    Result<std::vector<ShiftReturn>> returns = std::vector<ShiftReturn>{};
-    std::unordered_map<Uuid, Result<std::vector<Line>>> lines;
-    std::unordered_map<Uuid, int> lines_delay_ms;
-    Result<Invoice> found = tl::unexpected(PosError::http(404, ""));
-    Result<ReturnsServices::Answer> submitted = ReturnsServices::Answer{id(40), "DV-7", dec("10000"), "NC-3"};
-    Result<CustomerCreditBalance> balance = CustomerCreditBalance{};
-    std::vector<std::string> searched;
-    std::vector<ReturnsServices::Request> requests;
-    std::vector<Uuid> balance_asked, lines_asked;
-    int invoices_calls = 0, returns_calls = 0;
-    std::vector<std::pair<std::string, Uuid>> vouchers;  // return number, shift id
-    std::vector<std::pair<std::string, Uuid>> reprints;
-};
-
-quillmark_ui::infrastructure::Task<Result<std::vector<Line>>> delayed_lines(std::shared_ptr<Fake> f,
-                                                                            Uuid invoice_id) {
-    if (int ms = f->lines_delay_ms[invoice_id]; ms > 0)
-        co_await toolkit::async::sleep(std::chrono::milliseconds(ms));
-    auto found = f->lines.find(invoice_id);
-    co_return found == f->lines.end() ? Result<std::vector<Line>>(std::vector<Line>{}) : found->second;
-}
-
-ReturnsServices services(std::shared_ptr<Fake> f) {
-    return ReturnsServices{
-        [f] { return answer(f->shift); },
-        [f](Uuid) {
-            ++f->invoices_calls;
-            return answer(f->invoices);
-        },
-        [f](Uuid) {
-            ++f->returns_calls;
-            return answer(f->returns);
-        },
-        [f](Uuid invoice_id) {
-            f->lines_asked.push_back(invoice_id);
-            return delayed_lines(f, invoice_id);
-        },
-        [f](std::string number) {
-            f->searched.push_back(number);
-            return answer(f->found);
-        },
-        [f](ReturnsServices::Request r) {
-            f->requests.push_back(r);
-            return answer(f->submitted);
-        },
-        [f](Uuid customer) {
-            f->balance_asked.push_back(customer);
-            return answer(f->balance);
-        },
-        [f](const Invoice&, const ReturnsServices::Sent&, const ReturnsServices::Answer& a,
-            const Uuid& shift) { f->vouchers.emplace_back(a.return_number, shift); },
-        [f](const ShiftReturn& r, const Uuid& shift) { f->reprints.emplace_back(r.return_number, shift); },
-    };
+// fake: the shared fake with this page's usual answers: shift 9 open, no invoice found.
+std::shared_ptr<FakeReturns> make_fake() {
+    auto f = std::make_shared<FakeReturns>();
+    f->shift = std::optional<Uuid>(id(9));
+    f->found = tl::unexpected(PosError::http(404, ""));
+    f->submitted = FakeReturns::Registered{id(40), "DV-7", dec("10000"), "NC-3"};
+    return f;
 }
 
 class ReturnsPageTest : public OfficePageFixture {
 protected:
     void open_page() {
-        mount([this] { return ReturnsPageWith(services(fake)); });
+        mount([this] {
+            quillmark_ui::application::services::provide_service<quillmark_ui::application::returns::Returns>(
+                fake);
+            return ReturnsPage();
+        });
     }
     // pick: the shift's invoice button showing `number`.
     void pick(const std::string& number) {
@@ -143,7 +98,7 @@ protected:
         click(button("Sí, devolver"));
     }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<FakeReturns> fake = make_fake();
 };
 
 }  // namespace
@@ -344,8 +299,8 @@ TEST_F(ReturnsPageTest, AReturnSendsTheTypedLinesAndReportsTheCreditMemo) {
 TEST_F(ReturnsPageTest, WithoutCreditMemoNeitherTheMemoNorTheBalanceIsShown) {
     fake->invoices = std::vector<Invoice>{invoice(1, "FV-1", "Ana")};
     fake->lines[id(1)] = std::vector<Line>{line(1, "3", "3", "10000", "0")};
-    fake->submitted = ReturnsServices::Answer{id(40), "DV-8", dec("3333.33"), std::nullopt};
-    fake->shift = std::optional<ShiftLocal>();  // voucher with the nil shift id
+    fake->submitted = FakeReturns::Registered{id(40), "DV-8", dec("3333.33"), std::nullopt};
+    fake->shift = std::optional<Uuid>();  // voucher with the nil shift id
     fake->invoices = std::vector<Invoice>{};
     fake->found = invoice(1, "FV-1", "Ana");
     open_page();
@@ -403,7 +358,7 @@ TEST_F(ReturnsPageTest, SearchingByNumber) {
         {"FV-1", invoice(1, "FV-1", "Ana"), ""},
     };
     for (const auto& c : cases) {
-        fake = std::make_shared<Fake>();
+        fake = make_fake();
         fake->found = c.found;
         fake->lines[id(1)] = std::vector<Line>{line(1, "1", "1", "1000", "0")};
         open_page();
@@ -436,24 +391,24 @@ TEST_F(ReturnsPageTest, ALateAnswerForAnEarlierInvoiceIsDropped) {
 
 TEST_F(ReturnsPageTest, LoadingFailuresAreShownWhereTheyBelong) {
     struct Case {
-        Result<std::optional<ShiftLocal>> shift;
+        Result<std::optional<Uuid>> shift;
         Result<std::vector<Invoice>> invoices;
         Result<std::vector<ShiftReturn>> returns;
         std::vector<std::string> shown;
     } cases[] = {
-        {std::optional<ShiftLocal>(),
+        {std::optional<Uuid>(),
          std::vector<Invoice>{},
          std::vector<ShiftReturn>{},
          {"No hay turno activo. Abre turno para registrar devoluciones.",
           "No hay devoluciones en este turno."}},
-        {std::optional<ShiftLocal>(ShiftLocal{id(9), {}, {}, {}, id(8), id(7), {}}),
+        {std::optional<Uuid>(id(9)),
          tl::unexpected(PosError::network("sin red")),
          tl::unexpected(PosError::network("caído")),
          {"No se pudieron cargar las facturas del turno: " + PosError::network("sin red").display(),
           "No se pudieron cargar las devoluciones: " + PosError::network("caído").display()}},
     };
     for (const auto& c : cases) {
-        fake = std::make_shared<Fake>();
+        fake = make_fake();
         fake->shift = c.shift;
         fake->invoices = c.invoices;
         fake->returns = c.returns;

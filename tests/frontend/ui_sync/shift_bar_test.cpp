@@ -260,13 +260,12 @@ TEST_F(ShiftBarTest, TheHeaderRefreshIsOfferedOnlyWithACallbackAndRestsWhileSync
     auto syncing = toolkit::reactive::create_signal(false);
     auto loading = toolkit::reactive::create_signal(false);
     int refreshes = 0;
-    SyncQueueServices none{};
     auto header = [&](bool with_refresh) {
         return [&, with_refresh] {
             pos_header::PosHeaderProps props{
                 [loading] { return loading.get(); }, [syncing] { return syncing.get(); }, {}};
             if (with_refresh) props.on_refresh = [&refreshes] { ++refreshes; };
-            return pos_header::PosHeaderWith(std::move(props), toolkit::dom::span("cuentas"), none);
+            return pos_header::PosHeaderWith(std::move(props), toolkit::dom::span("cuentas"));
         };
     };
     auto refresh_button = [this] {

@@ -1,5 +1,5 @@
 // The upload pill, the queue dialog (its list, retry, retry-all and discard) and the
-// session-expired cover, over fake services.
+// session-expired cover, over the shared fake.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_sync_queue.hpp"
 #include "../shell/shell_fixture.hpp"
+#include "application/services.hpp"
+#include "application/sync_queue.hpp"
 #include "core/datetime.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/timers.hpp"
@@ -21,18 +24,17 @@ namespace sync_queue_test {
 
 using namespace quillmark_ui::ui::components::pos;
 using namespace std::chrono_literals;
+using fakes::FakeSyncQueue;
+using quillmark_ui::application::sync_queue::OfflineSale;
+using quillmark_ui::application::sync_queue::OfflineSaleStatus;
 using quillmark_ui::core::DateTime;
 using quillmark_ui::core::Decimal;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::core::Uuid;
-using quillmark_ui::infrastructure::storage::sale_store::OfflineSale;
-using quillmark_ui::infrastructure::storage::sale_store::OfflineSaleStatus;
-using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
 using quillmark_ui::state::app_state::PosContext;
 using quillmark_ui::state::session_state::AuthStatus;
 using quillmark_ui::state::session_state::SyncStatus;
-using toolkit::async::Task;
 using toolkit::dom::NodeId;
 
 namespace {
@@ -56,66 +58,22 @@ OfflineSale sale(const char* id, OfflineSaleStatus status, std::optional<std::st
     return s;
 }
 
-ShiftLocal open_shift() {
-    ShiftLocal s;
-    s.id = shift_id;
-    s.opened_at = *DateTime::from_civil(2026, 3, 6, 8, 0, 0);
-    return s;
+// make_fake: the shared fake with the shift open.
+std::shared_ptr<FakeSyncQueue> make_fake() {
+    auto f = std::make_shared<FakeSyncQueue>();
+    f->shift = std::optional<Uuid>(shift_id);
+    return f;
 }
-
-template <class T>
-Task<T> later(T value, std::chrono::milliseconds delay) {
-    if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-    co_return value;
-}
-
-// Each service answers what the test set, after `delay`.
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift = std::optional<ShiftLocal>(open_shift());
-    std::vector<Result<std::vector<OfflineSale>>> lists{std::vector<OfflineSale>{}};  // the last repeats
-    Result<void> retry_one_answer{}, retry_all_answer{}, discard_answer{};
-    std::chrono::milliseconds delay{0};
-    int list_calls = 0, refreshes = 0;
-    std::vector<Uuid> retried, retried_shifts, discarded;
-
-    SyncQueueServices services(std::shared_ptr<Fake> self) {
-        return SyncQueueServices{
-            [self] { return later(self->shift, 0ms); },
-            [self](Uuid) {
-                auto i = std::min<std::size_t>(static_cast<std::size_t>(self->list_calls++),
-                                               self->lists.size() - 1);
-                return later(self->lists[i], 0ms);
-            },
-            [self]() -> Task<void> {
-                ++self->refreshes;
-                co_return;
-            },
-            [self](Uuid id) {
-                self->retried.push_back(id);
-                return later(self->retry_one_answer, self->delay);
-            },
-            [self](Uuid id) {
-                self->retried_shifts.push_back(id);
-                return later(self->retry_all_answer, self->delay);
-            },
-            [self](Uuid id) {
-                self->discarded.push_back(id);
-                return later(self->discard_answer, self->delay);
-            },
-        };
-    }
-};
 
 class SyncQueueTest : public ShellFixture {
 protected:
     void mount_indicator() {
         mount([this] {
             ctx = quillmark_ui::state::app_state::provide_pos_context();
-            return SyncIndicatorWithServices();
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::sync_queue::SyncQueue>(fake);
+            return sync_indicator::SyncIndicator();
         });
-    }
-    toolkit::dom::Node SyncIndicatorWithServices() {
-        return sync_indicator::SyncIndicatorWith(fake->services(fake));
     }
     void open_queue() {
         mount_indicator();
@@ -136,7 +94,7 @@ protected:
     }
     bool queue_open() const { return shows("Cola de sincronización"); }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<FakeSyncQueue> fake = make_fake();
     std::optional<PosContext> ctx;
 };
 
@@ -172,7 +130,7 @@ TEST_F(SyncQueueTest, ThePillShowsFailedBeforePendingAndOpensTheQueue) {
 }
 
 TEST_F(SyncQueueTest, WithoutAnOpenShiftTheQueueIsEmptyAndSaysSo) {
-    fake->shift = std::optional<ShiftLocal>();
+    fake->shift = std::optional<Uuid>();
     open_queue();
     EXPECT_TRUE(shows("No hay turno activo."));
     EXPECT_TRUE(shows("No hay ventas pendientes de sincronizar."));
@@ -270,7 +228,7 @@ TEST_F(SyncQueueTest, RetryAllRunsForTheOpenShiftAndHoldsTheDialogOpenMeanwhile)
     click(button("×"));
     EXPECT_FALSE(queue_open());
 
-    fake->shift = std::optional<ShiftLocal>();
+    fake->shift = std::optional<Uuid>();
     click(doc->find_all(doc->body(), "button").at(0));
     click(button("Reintentar todas"));
     loop->advance(100ms);

@@ -21,8 +21,9 @@ constexpr const char* field_class =
     "disabled:bg-slate-100";
 }  // namespace
 
-Node LoginForm(toolkit::Fn<bool()> disabled, toolkit::Fn<std::optional<pages::PairedRegister>()> pairing,
-               toolkit::Fn<void()> on_unpair, toolkit::Fn<void(pages::LoginSubmit)> on_submit) {
+Node LoginForm(toolkit::Fn<bool()> disabled,
+               toolkit::Fn<std::optional<application::login::PairedRegister>()> pairing,
+               toolkit::Fn<void()> on_unpair, toolkit::Fn<void(application::login::LoginSubmit)> on_submit) {
     Signal<std::string> username;
     Signal<std::string> password;
     return form(
@@ -32,9 +33,9 @@ Node LoginForm(toolkit::Fn<bool()> disabled, toolkit::Fn<std::optional<pages::Pa
                e.prevent_default();
                if (disabled()) return;
                auto paired = pairing();
-               on_submit(pages::LoginSubmit{paired ? paired->company_code : std::string(),
-                                            username.get_untracked(), password.get_untracked(),
-                                            paired ? std::optional(paired->register_id) : std::nullopt});
+               on_submit(application::login::LoginSubmit{
+                   paired ? paired->company_code : std::string(), username.get_untracked(),
+                   password.get_untracked(), paired ? std::optional(paired->register_id) : std::nullopt});
            }),
         show([pairing] { return pairing().has_value(); },
              [pairing, disabled, on_unpair] {

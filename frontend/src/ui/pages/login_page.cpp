@@ -2,10 +2,15 @@
 
 #include <utility>
 
+#include "application/services.hpp"
 #include "core/text.hpp"
+#include "state/app_state.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/reactive/owner.hpp"
+#include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/app_version_label.hpp"
 #include "ui/components/brand_mark.hpp"
@@ -17,6 +22,8 @@ namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
 using core::PosError;
+using toolkit::async::Task;
+using toolkit::reactive::Signal;
 
 namespace {
 constexpr const char* unpair_question =
@@ -41,110 +48,128 @@ Node top_bar() {
 }
 }  // namespace
 
-Task<void> run_pairing(LoginPageState page, LoginServices services) {
-    std::string token(core::text::trim(page.token.get_untracked()));
-    if (token.size() < components::pairing_token_min_length) {
-        page.error.set("El token debe tener al menos 6 caracteres.");
-        co_return;
-    }
-    page.loading.set(true);
-    page.error.set(std::nullopt);
-    std::string device = services.device_id();
-    auto resolving = services.resolve_token(token, device);
+namespace {
+
+using application::login::Login;
+using state::app_state::PosContext;
+using Paired = tl::expected<PairedRegister, std::string>;
+using SignedIn = tl::expected<bool, std::string>;
+
+// pair: the register of `token`, paired and stored; the failure's text.
+Task<Paired> pair(std::shared_ptr<Login> service, std::string token) {
+    std::string device = service->device_id();
+    auto resolving = service->resolve_token(std::move(token), device);
     auto resolved = co_await std::move(resolving);
     if (resolved) {
-        auto saved = services.save_pairing(*resolved);
-        if (!saved) {
-            page.error.set("No se pudo guardar el emparejamiento: " + saved.error());
-        } else {
-            page.pairing.set(std::move(*saved));
-            page.token.set("");
-        }
-    } else if (resolved.error().kind() == PosError::Kind::Http && resolved.error().status() == 404) {
-        page.error.set("El token no corresponde a ninguna caja activa.");
-    } else {
-        page.error.set("No se pudo resolver el token: " + resolved.error().display());
+        auto saved = service->save_pairing(*resolved);
+        if (!saved) co_return tl::unexpected("No se pudo guardar el emparejamiento: " + saved.error());
+        co_return std::move(*saved);
     }
-    page.loading.set(false);
+    if (resolved.error().kind() == PosError::Kind::Http && resolved.error().status() == 404)
+        co_return tl::unexpected(std::string("El token no corresponde a ninguna caja activa."));
+    co_return tl::unexpected("No se pudo resolver el token: " + resolved.error().display());
 }
 
-Task<void> run_sign_in(LoginPageState page, LoginServices services, state::app_state::PosContext ctx,
-                       LoginSubmit submit) {
-    page.loading.set(true);
-    page.error.set(std::nullopt);
-    std::string device = services.device_id();
-    auto signing_in = services.login(std::move(submit), device);
+// sign_in: the sign-in of `submit`, then the session's set-up; the failure's text.
+Task<SignedIn> sign_in(std::shared_ptr<Login> service, PosContext ctx, LoginSubmit submit) {
+    std::string device = service->device_id();
+    auto signing_in = service->login(std::move(submit), device);
     auto identity = co_await std::move(signing_in);
-    if (!identity) {
-        page.error.set(login_error_user_message(identity.error()));
-        page.loading.set(false);
-        co_return;
-    }
-    services.persist_session(*identity);
+    if (!identity) co_return tl::unexpected(login_error_user_message(identity.error()));
+    service->persist_session(*identity);
     ctx.session.sign_in(*identity);
-    services.mark_session_active();
-    auto invalidating = services.invalidate_catalog(identity->tenant_id);
+    service->mark_session_active();
+    auto invalidating = service->invalidate_catalog(identity->tenant_id);
     co_await std::move(invalidating);
-    auto fetching = services.fetch_tenant_info();
+    auto fetching = service->fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
     if (tenant) ctx.session.show_tenant(std::move(*tenant));
-    auto probing = services.connectivity_probe();
+    auto probing = service->connectivity_probe();
     co_await std::move(probing);
-    toolkit::router::navigate("/shift");
+    co_return true;
 }
 
-void unpair(LoginPageState page, const LoginServices& services) {
-    if (!services.confirm(unpair_question)) return;
-    services.clear_pairing();
-    page.pairing.set(std::nullopt);
-    page.error.set(std::nullopt);
+Node sign_in_card(Signal<std::optional<std::string>> error, toolkit::Fn<bool()> paired, Node body) {
+    return div(cls("rounded-2xl border border-slate-200 bg-white p-6 shadow-sm sm:p-8 space-y-6"),
+               div(cls("space-y-1"), h2(cls("text-2xl font-bold text-slate-900"), "Iniciar turno"),
+                   p(cls("text-sm text-slate-500"),
+                     [paired] {
+                         return paired() ? "Usuario cajero y PIN o contraseña."
+                                         : "Empareja la terminal con su caja para empezar.";
+                     })),
+               show([error] { return error.get().has_value(); },
+                    [error] {
+                        return div(cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm "
+                                       "text-red-700 break-words"),
+                                   attr("role", "alert"), [error] { return error.get().value_or(""); });
+                    }),
+               std::move(body));
 }
 
-Node LoginPageWith(LoginServices services) {
+}  // namespace
+
+Node LoginPage() {
     auto ctx = state::app_state::expect_pos_context();
-    LoginPageState page;
-    page.pairing.set(services.load_pairing());
-    auto loading = [page] { return page.loading.get(); };
-    auto paired = [page] { return page.pairing.get().has_value(); };
+    auto service = application::services::use_service<Login>();
+    Signal<std::optional<std::string>> error{std::nullopt};
+    Signal<std::optional<PairedRegister>> pairing{service->load_pairing()};
+    Signal<std::string> token{std::string()};
+    auto pairs =
+        toolkit::async::action([service](std::string typed) { return pair(service, std::move(typed)); },
+                               [error, pairing, token](const Paired& r) {
+                                   if (!r) return error.set(r.error());
+                                   pairing.set(*r);
+                                   token.set("");
+                               });
+    // After a good sign-in the controls stay disabled until "/shift" replaces the page.
+    Signal<bool> signed_in{false};
+    auto signs_in = toolkit::async::action(
+        [service, ctx](LoginSubmit submit) { return sign_in(service, ctx, std::move(submit)); },
+        [error, signed_in](const SignedIn& r) {
+            if (!r) return error.set(r.error());
+            signed_in.set(true);
+            toolkit::router::navigate("/shift");
+        });
+    auto loading = [pairs, signs_in, signed_in] {
+        return pairs.pending() || signs_in.pending() || signed_in.get();
+    };
+    auto paired = [pairing] { return pairing.get().has_value(); };
 
-    auto pairing_field = [page, services, loading] {
-        return components::PairingTokenField(page.token, loading, [page, services] {
-            if (page.loading.get_untracked()) return;
-            toolkit::async::spawn_local([page, services] { return run_pairing(page, services); });
+    auto pairing_field = [token, error, pairs, loading] {
+        return components::PairingTokenField(token, loading, [token, error, pairs, loading] {
+            if (toolkit::reactive::untrack(loading)) return;
+            std::string typed(core::text::trim(token.get_untracked()));
+            if (typed.size() < components::pairing_token_min_length) {
+                error.set("El token debe tener al menos 6 caracteres.");
+                return;
+            }
+            error.set(std::nullopt);
+            pairs.run(std::move(typed));
         });
     };
-    auto sign_in_form = [page, services, ctx, loading] {
+    auto sign_in_form = [service, error, pairing, signs_in, loading] {
         return components::LoginForm(
-            loading, [page] { return page.pairing.get(); }, [page, services] { unpair(page, services); },
-            [page, services, ctx](LoginSubmit submit) {
-                if (page.loading.get_untracked()) return;
-                toolkit::async::spawn_local(
-                    [page, services, ctx, submit] { return run_sign_in(page, services, ctx, submit); });
+            loading, [pairing] { return pairing.get(); },
+            [service, error, pairing] {
+                if (!service->confirm(unpair_question)) return;
+                service->clear_pairing();
+                pairing.set(std::nullopt);
+                error.set(std::nullopt);
+            },
+            [error, signs_in, loading](LoginSubmit submit) {
+                if (toolkit::reactive::untrack(loading)) return;
+                error.set(std::nullopt);
+                signs_in.run(std::move(submit));
             });
     };
 
-    return div(
-        cls("min-h-full w-full flex flex-col lg:grid lg:grid-cols-2 bg-slate-50"), brand_panel(),
-        div(cls("flex flex-1 flex-col"), top_bar(),
-            div(cls("flex flex-1 items-center justify-center px-4 py-8 sm:px-8"),
-                div(cls("w-full max-w-md space-y-6"),
-                    div(cls("rounded-2xl border border-slate-200 bg-white p-6 shadow-sm sm:p-8 space-y-6"),
-                        div(cls("space-y-1"), h2(cls("text-2xl font-bold text-slate-900"), "Iniciar turno"),
-                            p(cls("text-sm text-slate-500"),
-                              [paired] {
-                                  return paired() ? "Usuario cajero y PIN o contraseña."
-                                                  : "Empareja la terminal con su caja para empezar.";
-                              })),
-                        show([page] { return page.error.get().has_value(); },
-                             [page] {
-                                 return div(
-                                     cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm "
-                                         "text-red-700 break-words"),
-                                     attr("role", "alert"), [page] { return page.error.get().value_or(""); });
-                             }),
-                        show(paired, sign_in_form, pairing_field)),
-                    div(cls("text-center"),
-                        components::AppVersionLabel("text-xs text-slate-400 font-mono"))))));
+    return div(cls("min-h-full w-full flex flex-col lg:grid lg:grid-cols-2 bg-slate-50"), brand_panel(),
+               div(cls("flex flex-1 flex-col"), top_bar(),
+                   div(cls("flex flex-1 items-center justify-center px-4 py-8 sm:px-8"),
+                       div(cls("w-full max-w-md space-y-6"),
+                           sign_in_card(error, paired, show(paired, sign_in_form, pairing_field)),
+                           div(cls("text-center"),
+                               components::AppVersionLabel("text-xs text-slate-400 font-mono"))))));
 }
 
 }  // namespace quillmark_ui::ui::pages

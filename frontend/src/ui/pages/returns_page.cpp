@@ -8,14 +8,18 @@
 
 #include <fmt/format.h>
 
+#include "application/returns.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
+#include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
@@ -25,14 +29,17 @@
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
+using application::returns::Invoice;
+using application::returns::Line;
+using application::returns::Registered;
+using application::returns::Returns;
+using application::returns::ShiftReturn;
 using core::money::format_cop_columbia;
+using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_memo;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
-using Invoice = ReturnsServices::Invoice;
-using Line = ReturnsServices::Line;
-using ShiftReturn = ReturnsServices::ShiftReturn;
 using Text = std::optional<std::string>;
 
 namespace {
@@ -51,173 +58,200 @@ enum class Tone { Refusal, Failure, Success };
 
 enum class LinesView { NoInvoice, Loading, Failed, NoLines, AllReturned, Lines };
 
+// Pick: one load of an invoice's lines; `n` tells apart two loads of the same invoice (a
+// pick again, the reload after a return), so each starts from nothing typed.
+struct Pick {
+    std::uint64_t n = 0;
+    std::optional<core::Uuid> invoice;
+    bool operator==(const Pick&) const = default;
+};
+
+// Shown: what the lines panel draws, and for which load: a new load draws its cards anew.
+struct Shown {
+    LinesView view = LinesView::NoInvoice;
+    std::uint64_t n = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+template <class T>
+using Listing = tl::expected<T, std::string>;
+
+// The reads keep the page's own texts for their failures.
+Task<Listing<std::vector<Invoice>>> shift_invoices(std::shared_ptr<Returns> service) {
+    auto reading = service->active_shift();
+    auto shift = co_await std::move(reading);
+    if (!shift) co_return tl::unexpected(shift.error().display());
+    if (!*shift)
+        co_return tl::unexpected(std::string("No hay turno activo. Abre turno para registrar devoluciones."));
+    auto fetching = service->shift_invoices(**shift);
+    auto list = co_await std::move(fetching);
+    if (!list)
+        co_return tl::unexpected(
+            fmt::format("No se pudieron cargar las facturas del turno: {}", list.error().display()));
+    co_return std::move(*list);
+}
+
+Task<Listing<std::vector<ShiftReturn>>> shift_returns(std::shared_ptr<Returns> service) {
+    auto reading = service->active_shift();
+    auto shift = co_await std::move(reading);
+    if (!shift) co_return tl::unexpected(shift.error().display());
+    if (!*shift) co_return std::vector<ShiftReturn>{};
+    auto fetching = service->shift_returns(**shift);
+    auto list = co_await std::move(fetching);
+    if (!list)
+        co_return tl::unexpected(
+            fmt::format("No se pudieron cargar las devoluciones: {}", list.error().display()));
+    co_return std::move(*list);
+}
+
+Task<Listing<std::vector<Line>>> invoice_lines(std::shared_ptr<Returns> service, Pick pick) {
+    if (!pick.invoice) co_return std::vector<Line>{};
+    auto fetching = service->invoice_lines(*pick.invoice);
+    auto lines = co_await std::move(fetching);
+    if (!lines)
+        co_return tl::unexpected(
+            fmt::format("No se pudieron cargar las líneas de la factura: {}", lines.error().display()));
+    co_return std::move(*lines);
+}
+
+// shift_id: the active shift's id for a voucher; nil without one or when it cannot be read.
+Task<core::Uuid> shift_id(std::shared_ptr<Returns> service) {
+    auto reading = service->active_shift();
+    auto shift = co_await std::move(reading);
+    co_return shift&&* shift ? **shift : core::Uuid{};
+}
+
+// Searched: the invoice found for a number, and the pick it was asked from.
+struct Searched {
+    core::Result<Invoice> found;
+    std::uint64_t asked_at = 0;
+};
+
+Task<Searched> find_invoice(std::shared_ptr<Returns> service, std::string number, std::uint64_t asked_at) {
+    auto looking = service->invoice_by_number(std::move(number));
+    auto found = co_await std::move(looking);
+    co_return Searched{std::move(found), asked_at};
+}
+
+// Outcome: a return sent, with the customer's credit when a memo was published and the
+// shift the voucher belongs to.
+struct Outcome {
+    core::Result<Registered> answer;
+    application::returns::Request request;
+    Invoice invoice;
+    std::optional<Decimal> balance;
+    core::Uuid shift;
+};
+
+Task<Outcome> send_return(std::shared_ptr<Returns> service, application::returns::Request request,
+                          Invoice invoice) {
+    auto sending = service->submit_return(request);
+    auto answer = co_await std::move(sending);
+    Outcome out{std::move(answer), std::move(request), std::move(invoice), std::nullopt, {}};
+    if (!out.answer) co_return out;
+    if (out.answer->credit_memo_number) {
+        auto reading = service->credit_balance(out.request.customer_id);
+        auto credit = co_await std::move(reading);
+        if (credit) out.balance = credit->total_available;
+    }
+    auto finding = shift_id(service);
+    out.shift = co_await std::move(finding);
+    co_return out;
+}
+
+// Reprinted: a listed return and the shift its voucher belongs to.
+struct Reprinted {
+    ShiftReturn summary;
+    core::Uuid shift;
+};
+
+Task<Reprinted> reprint_voucher(std::shared_ptr<Returns> service, ShiftReturn summary) {
+    auto finding = shift_id(service);
+    auto shift = co_await std::move(finding);
+    co_return Reprinted{std::move(summary), shift};
+}
+
+using InvoicesRead = toolkit::async::Resource<int, Listing<std::vector<Invoice>>>;
+using ReturnsRead = toolkit::async::Resource<int, Listing<std::vector<ShiftReturn>>>;
+using LinesRead = toolkit::async::Resource<Pick, Listing<std::vector<Line>>>;
+using Search = toolkit::async::Action<Searched, std::string, std::uint64_t>;
+using Submit = toolkit::async::Action<Outcome, application::returns::Request, Invoice>;
+
 // The page's cells; copies share them.
 struct ReturnsState {
-    Signal<std::vector<Invoice>> invoices{{}};
-    Signal<bool> invoices_loading{false};
-    Signal<Text> invoices_error{std::nullopt};
     Signal<std::string> search_text{std::string()};
-    Signal<bool> searching{false};
     Signal<Text> search_message{std::nullopt};
     Signal<std::string> filter_text{std::string()};
     Signal<std::optional<Invoice>> selected{std::nullopt};
-    Signal<std::vector<Line>> lines{{}};
-    Signal<bool> lines_loading{false};
-    Signal<Text> lines_error{std::nullopt};
+    Signal<Pick> pick{Pick{}};
     Signal<ReturnQuantities> quantities{{}};
     Signal<Text> panel_message{std::nullopt};
     Signal<Tone> panel_tone{Tone::Refusal};
     Signal<bool> confirm_open{false};
-    Signal<bool> submitting{false};
-    Signal<std::vector<ShiftReturn>> returns{{}};
-    Signal<bool> returns_loading{false};
-    Signal<Text> returns_error{std::nullopt};
     Signal<std::optional<core::Uuid>> expanded{std::nullopt};
-    // Bumped by every change of the selection; an answer for an older one is dropped.
-    std::shared_ptr<std::uint64_t> selection = std::make_shared<std::uint64_t>(0);
-    std::shared_ptr<bool> alive;
+
+    void say(Tone tone, std::string text) const {
+        panel_tone.set(tone);
+        panel_message.set(std::move(text));
+    }
+    // load: the lines of `invoice` (none: no invoice) read anew, with nothing typed.
+    void load(std::optional<core::Uuid> invoice) const {
+        quantities.set({});
+        pick.set(Pick{pick.get_untracked().n + 1, invoice});
+    }
+    void select(const Invoice& invoice) const {
+        toolkit::reactive::batch([&] {
+            selected.set(invoice);
+            panel_message.set(std::nullopt);
+            load(invoice.sales_invoice_id);
+        });
+    }
+    void deselect() const {
+        toolkit::reactive::batch([&] {
+            selected.set(std::nullopt);
+            load(std::nullopt);
+        });
+    }
 };
+
+// ListShown: a list read, as the page shows it: its error only once the read is over.
+template <class R>
+Text read_error(const R& read) {
+    if (read.loading()) return std::nullopt;
+    return read.error();
+}
 
 Node red(toolkit::Fn<std::string()> text) {
     return div(cls(red_box), std::move(text));
 }
 
-Node optional_red(Signal<Text> message) {
-    return show([message] { return message.get().has_value(); },
-                [message] { return red([message] { return message.get().value_or(""); }); });
+Node optional_red(toolkit::Fn<Text()> message) {
+    return show([message] { return message().has_value(); },
+                [message] { return red([message] { return message().value_or(""); }); });
 }
 
-// The page's actions over its state and services.
-struct ReturnsActions {
+// The page's reads and writes over its state.
+struct ReturnsPageParts {
     ReturnsState s;
-    ReturnsServices services;
+    std::shared_ptr<Returns> service;
+    InvoicesRead invoices;
+    ReturnsRead returns;
+    LinesRead lines;
+    Search search;
+    Submit submit;
 
-    void say(Tone tone, std::string text) const {
-        s.panel_tone.set(tone);
-        s.panel_message.set(std::move(text));
-    }
+    std::vector<Line> shown_lines() const { return lines.value().value_or(std::vector<Line>{}); }
 
-    void load_invoices() const {
-        auto st = s;
-        auto sv = services;
-        st.invoices_loading.set(true);
-        st.invoices_error.set(std::nullopt);
-        toolkit::async::spawn_local([st, sv]() -> Task<void> {
-            auto reading = sv.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*st.alive) co_return;
-            if (!shift) {
-                st.invoices_error.set(shift.error().display());
-            } else if (!*shift) {
-                st.invoices.set({});
-                st.invoices_error.set(
-                    std::string("No hay turno activo. Abre turno para registrar devoluciones."));
-            } else {
-                auto fetching = sv.shift_invoices((*shift)->id);
-                auto list = co_await std::move(fetching);
-                if (!*st.alive) co_return;
-                if (list)
-                    st.invoices.set(std::move(*list));
-                else
-                    st.invoices_error.set(fmt::format("No se pudieron cargar las facturas del turno: {}",
-                                                      list.error().display()));
-            }
-            st.invoices_loading.set(false);
-        });
-    }
-
-    void load_returns() const {
-        auto st = s;
-        auto sv = services;
-        st.returns_loading.set(true);
-        st.returns_error.set(std::nullopt);
-        toolkit::async::spawn_local([st, sv]() -> Task<void> {
-            auto reading = sv.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*st.alive) co_return;
-            if (!shift) {
-                st.returns_error.set(shift.error().display());
-            } else if (!*shift) {
-                st.returns.set({});
-            } else {
-                auto fetching = sv.shift_returns((*shift)->id);
-                auto list = co_await std::move(fetching);
-                if (!*st.alive) co_return;
-                if (list)
-                    st.returns.set(std::move(*list));
-                else
-                    st.returns_error.set(
-                        fmt::format("No se pudieron cargar las devoluciones: {}", list.error().display()));
-            }
-            st.returns_loading.set(false);
-        });
-    }
-
-    // load_lines: the invoice's lines with nothing typed; dropped when the selection moved on.
-    void load_lines(core::Uuid invoice_id) const {
-        auto st = s;
-        auto sv = services;
-        const std::uint64_t mine = *st.selection;
-        st.lines_error.set(std::nullopt);
-        st.lines.set({});
-        st.quantities.set({});
-        st.lines_loading.set(true);
-        toolkit::async::spawn_local([st, sv, invoice_id, mine]() -> Task<void> {
-            auto fetching = sv.invoice_lines(invoice_id);
-            auto lines = co_await std::move(fetching);
-            if (!*st.alive || *st.selection != mine) co_return;
-            if (lines) {
-                st.quantities.set(zero_quantities(*lines));
-                st.lines.set(std::move(*lines));
-            } else {
-                st.lines_error.set(fmt::format("No se pudieron cargar las líneas de la factura: {}",
-                                               lines.error().display()));
-            }
-            st.lines_loading.set(false);
-        });
-    }
-
-    void select(const Invoice& invoice) const {
-        ++*s.selection;
-        s.selected.set(invoice);
-        s.panel_message.set(std::nullopt);
-        load_lines(invoice.sales_invoice_id);
-    }
-
-    void deselect() const {
-        ++*s.selection;
-        s.selected.set(std::nullopt);
-        s.lines.set({});
-        s.quantities.set({});
-        s.lines_loading.set(false);
-        s.lines_error.set(std::nullopt);
-    }
-
-    void search() const {
-        if (s.searching.get_untracked()) return;
+    void find() const {
+        if (search.pending()) return;
         std::string number(core::text::trim(s.search_text.get_untracked()));
         if (number.empty()) {
             s.search_message.set(std::string("Ingresa o escanea el número de factura."));
             return;
         }
-        s.searching.set(true);
         s.search_message.set(std::nullopt);
-        deselect();
-        auto self = *this;
-        const std::uint64_t mine = *s.selection;
-        toolkit::async::spawn_local([self, number, mine]() -> Task<void> {
-            auto looking = self.services.invoice_by_number(number);
-            auto found = co_await std::move(looking);
-            const auto& st = self.s;
-            if (!*st.alive) co_return;
-            if (!found)
-                st.search_message.set(search_failure_text(found.error()));
-            else if (!is_returnable_invoice(*found, true))
-                st.search_message.set(std::string("La factura está anulada y no se puede devolver."));
-            else if (*st.selection == mine)  // the cashier has not picked another one meanwhile
-                self.select(*found);
-            st.searching.set(false);
-        });
+        s.deselect();
+        search.run(std::move(number), s.pick.get_untracked().n);
     }
 
     // refusal: why the selected invoice cannot be returned as typed, or none.
@@ -227,7 +261,8 @@ struct ReturnsActions {
         if (!invoice->customer_id)
             return std::string(
                 "Esta factura no tiene cliente asociado; no se puede registrar la devolución desde el POS.");
-        auto total = total_to_return(s.lines.get_untracked(), s.quantities.get_untracked());
+        auto total = total_to_return(toolkit::reactive::untrack([&] { return shown_lines(); }),
+                                     s.quantities.get_untracked());
         if (!total) return total.error().message;
         if (!total->is_positive())
             return std::string("Indica al menos una cantidad mayor a cero para devolver.");
@@ -237,153 +272,142 @@ struct ReturnsActions {
     void ask_confirmation() const {
         if (!s.selected.get_untracked()) return;
         if (auto refused = refusal()) {
-            say(Tone::Refusal, std::move(*refused));
+            s.say(Tone::Refusal, std::move(*refused));
             return;
         }
         s.confirm_open.set(true);
     }
 
     void register_return() const {
-        if (s.submitting.get_untracked()) return;
+        if (submit.pending()) return;
         auto invoice = s.selected.get_untracked();
         if (!invoice) return;
         if (auto refused = refusal()) {
-            say(Tone::Refusal, std::move(*refused));
+            s.say(Tone::Refusal, std::move(*refused));
             s.confirm_open.set(false);
             return;
         }
-        auto built = lines_to_return(s.lines.get_untracked(), s.quantities.get_untracked());
+        auto built = lines_to_return(toolkit::reactive::untrack([&] { return shown_lines(); }),
+                                     s.quantities.get_untracked());
         if (!built || built->empty()) {
-            say(Tone::Refusal, built ? std::string("No hay líneas devolvibles (falta variante de producto).")
+            s.say(Tone::Refusal, built
+                                     ? std::string("No hay líneas devolvibles (falta variante de producto).")
                                      : built.error().message);
             s.confirm_open.set(false);
             return;
         }
-        s.submitting.set(true);
         s.panel_message.set(std::nullopt);
-        ReturnsServices::Request request{invoice->sales_invoice_id, *invoice->customer_id, std::nullopt,
-                                         *built};
-        auto self = *this;
-        toolkit::async::spawn_local([self, request, invoice = *invoice]() -> Task<void> {
-            const auto& st = self.s;
-            const auto& sv = self.services;
-            auto sending = sv.submit_return(request);
-            auto answer = co_await std::move(sending);
-            if (!*st.alive) co_return;
-            if (!answer) {
-                self.say(Tone::Failure, fmt::format("Error al registrar: {}", answer.error().display()));
-                st.confirm_open.set(false);
-                st.submitting.set(false);
-                co_return;
-            }
-            std::optional<Decimal> balance;
-            if (answer->credit_memo_number) {
-                auto reading = sv.credit_balance(request.customer_id);
-                auto credit = co_await std::move(reading);
-                if (!*st.alive) co_return;
-                if (credit) balance = credit->total_available;
-            }
-            self.say(Tone::Success, return_registered_text(*answer, request.lines, balance));
-            st.confirm_open.set(false);
-            if (auto current = st.selected.get_untracked();
-                current && current->sales_invoice_id == invoice.sales_invoice_id)
-                self.load_lines(invoice.sales_invoice_id);
-            self.load_returns();
-            auto reading = sv.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*st.alive) co_return;
-            core::Uuid shift_id = shift && *shift ? (*shift)->id : core::Uuid{};
-            sv.show_voucher(invoice, request.lines, *answer, shift_id);
-            st.submitting.set(false);
-        });
-    }
-
-    void reprint(const ShiftReturn& summary) const {
-        auto st = s;
-        auto sv = services;
-        toolkit::async::spawn_local([st, sv, summary]() -> Task<void> {
-            auto reading = sv.active_shift();
-            auto shift = co_await std::move(reading);
-            if (!*st.alive) co_return;
-            sv.reprint(summary, shift && *shift ? (*shift)->id : core::Uuid{});
-        });
+        submit.run({invoice->sales_invoice_id, *invoice->customer_id, std::nullopt, *built}, *invoice);
     }
 };
 
-Node SearchPanel(ReturnsActions act) {
-    auto s = act.s;
-    auto filtered =
-        create_memo([s] { return filter_returnable_invoices(s.invoices.get(), s.filter_text.get()); });
-    return section(
-        cls(panel_class), h2(cls("text-base font-semibold text-slate-900"), "1. Buscar factura"),
-        div(cls("flex gap-2"),
-            input(attr("type", "text"), attr("autocomplete", "off"),
-                  attr("placeholder", "Número o código de barras (cualquier caja)"),
-                  attr("aria-label", "Número o código de barras (cualquier caja)"), cls(returns_field_class),
-                  prop("value", [s] { return s.search_text.get(); }),
-                  on("input", [s](Event& e) { s.search_text.set(e.target_value()); }),
-                  on_key(keys::enter,
-                         [act](Event& e) {
-                             e.prevent_default();
-                             act.search();
-                         })),
-            button(attr("type", "button"), attr("title", "Buscar"),
-                   cls("shrink-0 px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
-                       "hover:bg-indigo-700 disabled:opacity-50"),
-                   prop("disabled", [s] { return s.searching.get(); }), on("click", [act] { act.search(); }),
-                   [s] { return s.searching.get() ? std::string("…") : std::string("Buscar"); })),
-        show([s] { return s.search_message.get().has_value(); },
-             [s] {
-                 return p(
-                     cls("text-sm text-amber-800 bg-amber-50 border border-amber-200 rounded-lg px-3 py-2 "
-                         "break-words"),
-                     [s] { return s.search_message.get().value_or(""); });
-             }),
-        div(cls("flex flex-col gap-2 pt-2 border-t border-slate-100"),
-            h3(cls("text-sm font-semibold text-slate-700"), "Facturas de este turno"),
-            input(attr("type", "text"), attr("autocomplete", "off"),
-                  attr("placeholder", "Filtrar por número o cliente…"),
-                  attr("aria-label", "Filtrar por número o cliente…"), cls(returns_field_class),
-                  prop("value", [s] { return s.filter_text.get(); }),
-                  on("input", [s](Event& e) { s.filter_text.set(e.target_value()); })),
-            dynamic([act, s, filtered] {
-                if (s.invoices_loading.get()) return p(cls("text-sm text-slate-500"), "Cargando facturas…");
-                if (filtered.get().empty())
-                    return p(cls("text-sm text-slate-500"), "No hay facturas del turno que coincidan.");
-                return div(
-                    cls("flex flex-col gap-2 max-h-80 overflow-y-auto"),
-                    for_each([filtered] { return filtered.get(); },
-                             [](const Invoice& i) { return i.sales_invoice_id; },
-                             [act, s](const Invoice& invoice) {
-                                 auto id = invoice.sales_invoice_id;
-                                 auto is_selected = [s, id] {
-                                     auto sel = s.selected.get();
-                                     return sel && sel->sales_invoice_id == id;
-                                 };
-                                 return button(
-                                     attr("type", "button"),
-                                     cls("w-full text-left rounded-xl border px-3 py-2 flex flex-col gap-0.5 "
-                                         "border-slate-200 hover:bg-slate-50"),
-                                     class_if("border-indigo-500", is_selected),
-                                     class_if("bg-indigo-50", is_selected),
-                                     attr("aria-pressed",
-                                          [is_selected] {
-                                              return is_selected() ? std::string("true")
-                                                                   : std::string("false");
-                                          }),
-                                     on("click", [act, invoice] { act.select(invoice); }),
-                                     span(cls("flex justify-between gap-2 text-sm"),
-                                          span(cls("font-semibold text-slate-900 break-all"),
-                                               invoice.invoice_number),
-                                          span(cls("font-medium text-slate-700 whitespace-nowrap"),
-                                               format_cop_columbia(invoice.total))),
-                                     span(cls("text-xs text-slate-500 break-words"), invoice.customer_name));
-                             }));
-            })));
+// searched: a found invoice is selected unless the cashier picked another one meanwhile.
+void searched(const ReturnsState& s, const Searched& r) {
+    if (!r.found)
+        s.search_message.set(search_failure_text(r.found.error()));
+    else if (!is_returnable_invoice(*r.found, true))
+        s.search_message.set(std::string("La factura está anulada y no se puede devolver."));
+    else if (s.pick.get_untracked().n == r.asked_at)
+        s.select(*r.found);
 }
 
-Node LineCard(ReturnsActions act, const Line& line) {
-    auto s = act.s;
+// registered: the outcome in the panel; after a return the lines (when still selected) and
+// the shift's returns are read again and the voucher opens.
+void registered(const ReturnsState& s, const ReturnsRead& returns, const std::shared_ptr<Returns>& service,
+                const Outcome& out) {
+    if (!out.answer) {
+        s.say(Tone::Failure, fmt::format("Error al registrar: {}", out.answer.error().display()));
+        s.confirm_open.set(false);
+        return;
+    }
+    s.say(Tone::Success, return_registered_text(*out.answer, out.request.lines, out.balance));
+    s.confirm_open.set(false);
+    if (auto current = s.selected.get_untracked();
+        current && current->sales_invoice_id == out.invoice.sales_invoice_id)
+        s.load(out.invoice.sales_invoice_id);
+    returns.refetch();
+    service->show_voucher(out.invoice, out.request.lines, *out.answer, out.shift);
+}
+
+Node SearchBox(ReturnsPageParts page) {
+    auto s = page.s;
+    auto searching = [search = page.search] { return search.pending(); };
+    return Node::fragment(
+        {div(cls("flex gap-2"),
+             input(attr("type", "text"), attr("autocomplete", "off"),
+                   attr("placeholder", "Número o código de barras (cualquier caja)"),
+                   attr("aria-label", "Número o código de barras (cualquier caja)"), cls(returns_field_class),
+                   prop("value", [s] { return s.search_text.get(); }),
+                   on("input", [s](Event& e) { s.search_text.set(e.target_value()); }),
+                   on_key(keys::enter,
+                          [page](Event& e) {
+                              e.prevent_default();
+                              page.find();
+                          })),
+             button(attr("type", "button"), attr("title", "Buscar"),
+                    cls("shrink-0 px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
+                        "hover:bg-indigo-700 disabled:opacity-50"),
+                    prop("disabled", searching), on("click", [page] { page.find(); }),
+                    [searching] { return searching() ? std::string("…") : std::string("Buscar"); })),
+         show([s] { return s.search_message.get().has_value(); },
+              [s] {
+                  return p(
+                      cls("text-sm text-amber-800 bg-amber-50 border border-amber-200 rounded-lg px-3 py-2 "
+                          "break-words"),
+                      [s] { return s.search_message.get().value_or(""); });
+              })});
+}
+
+Node InvoiceButton(const ReturnsState& s, const Invoice& invoice) {
+    auto id = invoice.sales_invoice_id;
+    auto is_selected = [s, id] {
+        auto sel = s.selected.get();
+        return sel && sel->sales_invoice_id == id;
+    };
+    return button(
+        attr("type", "button"),
+        cls("w-full text-left rounded-xl border px-3 py-2 flex flex-col gap-0.5 "
+            "border-slate-200 hover:bg-slate-50"),
+        class_if("border-indigo-500", is_selected), class_if("bg-indigo-50", is_selected),
+        attr("aria-pressed",
+             [is_selected] { return is_selected() ? std::string("true") : std::string("false"); }),
+        on("click", [s, invoice] { s.select(invoice); }),
+        span(cls("flex justify-between gap-2 text-sm"),
+             span(cls("font-semibold text-slate-900 break-all"), invoice.invoice_number),
+             span(cls("font-medium text-slate-700 whitespace-nowrap"), format_cop_columbia(invoice.total))),
+        span(cls("text-xs text-slate-500 break-words"), invoice.customer_name));
+}
+
+Node ShiftInvoices(const ReturnsState& s, const InvoicesRead& invoices) {
+    auto filtered = create_memo([s, invoices] {
+        return invoices.with_value([&](const std::optional<std::vector<Invoice>>& list) {
+            return list ? filter_returnable_invoices(*list, s.filter_text.get()) : std::vector<Invoice>{};
+        });
+    });
+    return div(cls("flex flex-col gap-2 pt-2 border-t border-slate-100"),
+               h3(cls("text-sm font-semibold text-slate-700"), "Facturas de este turno"),
+               input(attr("type", "text"), attr("autocomplete", "off"),
+                     attr("placeholder", "Filtrar por número o cliente…"),
+                     attr("aria-label", "Filtrar por número o cliente…"), cls(returns_field_class),
+                     prop("value", [s] { return s.filter_text.get(); }),
+                     on("input", [s](Event& e) { s.filter_text.set(e.target_value()); })),
+               dynamic([s, invoices, filtered] {
+                   if (invoices.loading()) return p(cls("text-sm text-slate-500"), "Cargando facturas…");
+                   if (filtered.get().empty())
+                       return p(cls("text-sm text-slate-500"), "No hay facturas del turno que coincidan.");
+                   return div(cls("flex flex-col gap-2 max-h-80 overflow-y-auto"),
+                              for_each([filtered] { return filtered.get(); },
+                                       [](const Invoice& i) { return i.sales_invoice_id; },
+                                       [s](const Invoice& invoice) { return InvoiceButton(s, invoice); }));
+               }));
+}
+
+Node SearchPanel(ReturnsPageParts page) {
+    return section(cls(panel_class), h2(cls("text-base font-semibold text-slate-900"), "1. Buscar factura"),
+                   SearchBox(page), ShiftInvoices(page.s, page.invoices));
+}
+
+Node LineCard(const ReturnsState& s, const Line& line) {
     const Decimal units = returnable_units(line);
     auto shown = create_signal(std::string("0"));
     std::vector<Node> returns;
@@ -432,84 +456,99 @@ Node LineCard(ReturnsActions act, const Line& line) {
             : Node::fragment({}));
 }
 
-Node LinesPanel(ReturnsActions act) {
-    auto s = act.s;
-    auto view = create_memo([s] {
-        if (!s.selected.get()) return LinesView::NoInvoice;
-        if (s.lines_loading.get()) return LinesView::Loading;
-        if (s.lines_error.get()) return LinesView::Failed;
-        auto lines = s.lines.get();
-        if (lines.empty()) return LinesView::NoLines;
-        if (all_lines_returned(lines)) return LinesView::AllReturned;
-        return LinesView::Lines;
-    });
-    auto total = create_memo([s] { return total_to_return(s.lines.get(), s.quantities.get()); });
-    auto muted = [](const char* text) { return p(cls("text-sm text-slate-500"), text); };
-    return section(
-        cls(panel_class), h2(cls("text-base font-semibold text-slate-900"), "2. Líneas a devolver"),
-        dynamic([act, s, view, total, muted] {
-            switch (view.get()) {
-                case LinesView::NoInvoice:
-                    return muted("Selecciona una factura del turno o búscala por número.");
-                case LinesView::Loading:
-                    return muted("Cargando líneas…");
-                case LinesView::Failed:
-                    return red([s] { return s.lines_error.get().value_or(""); });
-                case LinesView::NoLines:
-                    return muted("La factura no tiene líneas.");
-                case LinesView::AllReturned:
-                    return muted("Todas las prendas de esta factura ya fueron devueltas.");
-                case LinesView::Lines:
-                    break;
-            }
-            return div(
-                cls("flex flex-col gap-3"),
-                div(cls("flex flex-col gap-2 max-h-[28rem] overflow-y-auto"),
-                    for_each([s] { return s.lines.get(); }, [](const Line& l) { return l.sales_detail_id; },
-                             [act](const Line& line) { return LineCard(act, line); })),
-                div(cls("flex justify-between items-baseline gap-2 border-t border-slate-100 pt-2"),
-                    span(cls("text-sm text-slate-600"), "Total estimado a devolver"),
-                    span(cls("text-lg font-bold text-slate-900"),
-                         [total] {
-                             auto t = total.get();
-                             return t ? format_cop_columbia(*t) : std::string("—");
-                         })),
-                button(
-                    attr("type", "button"),
-                    cls("w-full py-2.5 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                        "disabled:opacity-50"),
-                    prop("disabled", [s] { return s.submitting.get(); }),
-                    on("click", [act] { act.ask_confirmation(); }), [s] {
-                        return s.submitting.get() ? std::string("Procesando…")
-                                                  : std::string("Confirmar devolución");
-                    }));
-        }),
-        // Kept outside the cases above: a return's outcome stays in view while the lines
-        // reload, and after the last units were given back.
-        show([s] { return s.panel_message.get().has_value(); },
-             [s] {
-                 auto tone = [s](Tone t) { return [s, t] { return s.panel_tone.get() == t; }; };
-                 return p(cls("text-sm rounded-lg border px-3 py-2 break-words"),
-                          class_if("bg-amber-50", tone(Tone::Refusal)),
-                          class_if("border-amber-200", tone(Tone::Refusal)),
-                          class_if("text-amber-800", tone(Tone::Refusal)),
-                          class_if("bg-red-50", tone(Tone::Failure)),
-                          class_if("border-red-200", tone(Tone::Failure)),
-                          class_if("text-red-700", tone(Tone::Failure)),
-                          class_if("bg-emerald-50", tone(Tone::Success)),
-                          class_if("border-emerald-200", tone(Tone::Success)),
-                          class_if("text-emerald-800", tone(Tone::Success)), attr("role", "status"),
-                          [s] { return s.panel_message.get().value_or(""); });
-             }));
+// LinesList: the cards of the lines read, their estimated total and the confirm button.
+Node LinesList(ReturnsPageParts page) {
+    auto s = page.s;
+    auto total = create_memo([page] { return total_to_return(page.shown_lines(), page.s.quantities.get()); });
+    auto submitting = [submit = page.submit] { return submit.pending(); };
+    return div(
+        cls("flex flex-col gap-3"),
+        div(cls("flex flex-col gap-2 max-h-[28rem] overflow-y-auto"),
+            for_each([page] { return page.shown_lines(); }, [](const Line& l) { return l.sales_detail_id; },
+                     [s](const Line& line) { return LineCard(s, line); })),
+        div(cls("flex justify-between items-baseline gap-2 border-t border-slate-100 pt-2"),
+            span(cls("text-sm text-slate-600"), "Total estimado a devolver"),
+            span(cls("text-lg font-bold text-slate-900"),
+                 [total] {
+                     auto t = total.get();
+                     return t ? format_cop_columbia(*t) : std::string("—");
+                 })),
+        button(attr("type", "button"),
+               cls("w-full py-2.5 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                   "disabled:opacity-50"),
+               prop("disabled", submitting), on("click", [page] { page.ask_confirmation(); }), [submitting] {
+                   return submitting() ? std::string("Procesando…") : std::string("Confirmar devolución");
+               }));
 }
 
-Node ReturnRows(ReturnsActions act, const ShiftReturn& r) {
-    auto s = act.s;
+// PanelMessage: a return's outcome or why it was refused, in the box of its tone.
+Node PanelMessage(const ReturnsState& s) {
+    return show([s] { return s.panel_message.get().has_value(); },
+                [s] {
+                    auto tone = [s](Tone t) { return [s, t] { return s.panel_tone.get() == t; }; };
+                    return p(cls("text-sm rounded-lg border px-3 py-2 break-words"),
+                             class_if("bg-amber-50", tone(Tone::Refusal)),
+                             class_if("border-amber-200", tone(Tone::Refusal)),
+                             class_if("text-amber-800", tone(Tone::Refusal)),
+                             class_if("bg-red-50", tone(Tone::Failure)),
+                             class_if("border-red-200", tone(Tone::Failure)),
+                             class_if("text-red-700", tone(Tone::Failure)),
+                             class_if("bg-emerald-50", tone(Tone::Success)),
+                             class_if("border-emerald-200", tone(Tone::Success)),
+                             class_if("text-emerald-800", tone(Tone::Success)), attr("role", "status"),
+                             [s] { return s.panel_message.get().value_or(""); });
+                });
+}
+
+Node LinesPanel(ReturnsPageParts page) {
+    auto s = page.s;
+    auto lines = page.lines;
+    auto shown = create_memo([s, lines] {
+        const std::uint64_t n = s.pick.get().n;
+        if (!s.selected.get()) return Shown{LinesView::NoInvoice, n};
+        if (lines.loading()) return Shown{LinesView::Loading, n};
+        if (lines.error()) return Shown{LinesView::Failed, n};
+        auto view = lines.with_value([](const std::optional<std::vector<Line>>& read) {
+            if (!read || read->empty()) return LinesView::NoLines;
+            return all_lines_returned(*read) ? LinesView::AllReturned : LinesView::Lines;
+        });
+        return Shown{view, n};
+    });
+    auto muted = [](const char* text) { return p(cls("text-sm text-slate-500"), text); };
+    return section(cls(panel_class),
+                   h2(cls("text-base font-semibold text-slate-900"), "2. Líneas a devolver"),
+                   dynamic([page, lines, shown, muted] {
+                       switch (shown.get().view) {
+                           case LinesView::NoInvoice:
+                               return muted("Selecciona una factura del turno o búscala por número.");
+                           case LinesView::Loading:
+                               return muted("Cargando líneas…");
+                           case LinesView::Failed:
+                               return red([lines] { return lines.error().value_or(""); });
+                           case LinesView::NoLines:
+                               return muted("La factura no tiene líneas.");
+                           case LinesView::AllReturned:
+                               return muted("Todas las prendas de esta factura ya fueron devueltas.");
+                           case LinesView::Lines:
+                               break;
+                       }
+                       return LinesList(page);
+                   }),
+                   // Kept outside the cases above: a return's outcome stays in view while the
+                   // lines reload, and after the last units were given back.
+                   PanelMessage(s));
+}
+
+Node ReturnRows(const ReturnsState& s, const std::shared_ptr<Returns>& service, const ShiftReturn& r) {
     auto id = r.return_id;
     auto is_open = [s, id] {
         auto e = s.expanded.get();
         return e && *e == id;
     };
+    // Each row reprints on its own: one voucher being found does not hold back another.
+    auto reprint = toolkit::async::action(
+        [service](ShiftReturn summary) { return reprint_voucher(service, std::move(summary)); },
+        [service](const Reprinted& done) { service->reprint(done.summary, done.shift); });
     const char* cell = "px-3 py-2 align-top";
     return Node::fragment(
         {tr(cls("border-t border-slate-100"), td(cls(cell), format_shift_opened_at(r.created_at)),
@@ -522,7 +561,7 @@ Node ReturnRows(ReturnsActions act, const ShiftReturn& r) {
                    button(attr("type", "button"), attr("title", "Imprimir"),
                           cls("px-2 py-1 rounded-lg border border-slate-300 text-xs text-slate-700 "
                               "hover:bg-slate-50"),
-                          on("click", [act, r] { act.reprint(r); }), "Imprimir"),
+                          on("click", [reprint, r] { reprint.run(r); }), "Imprimir"),
                    button(attr("type", "button"),
                           attr("aria-label",
                                [is_open] {
@@ -555,11 +594,12 @@ Node ReturnRows(ReturnsActions act, const ShiftReturn& r) {
          })});
 }
 
-Node ReturnsTable(ReturnsActions act) {
-    auto s = act.s;
-    auto total = create_memo([s] {
+Node ReturnsTable(const ReturnsState& s, const std::shared_ptr<Returns>& service,
+                  const ReturnsRead& returns) {
+    auto listed = [returns] { return returns.value().value_or(std::vector<ShiftReturn>{}); };
+    auto total = create_memo([listed] {
         core::DecimalResult sum = Decimal{};
-        for (const auto& r : s.returns.get())
+        for (const auto& r : listed())
             if (sum) sum = *sum + r.amount;
         return sum;
     });
@@ -568,19 +608,19 @@ Node ReturnsTable(ReturnsActions act) {
         cls(panel_class),
         div(cls("flex items-baseline gap-3"),
             h2(cls("text-base font-semibold text-slate-900"), "Devoluciones de este turno"),
-            show([s] { return s.returns_loading.get(); },
+            show([returns] { return returns.loading(); },
                  [] { return span(cls("text-sm text-slate-500"), "Cargando…"); })),
-        optional_red(s.returns_error),
+        optional_red([returns] { return read_error(returns); }),
         div(cls("overflow-x-auto"),
             table(cls("w-full text-sm text-slate-700"),
                   thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"),
                         tr(th(cls(head), "Fecha"), th(cls(head), "Devolución"), th(cls(head), "Factura"),
                            th(cls(head), "Cliente"), th(cls("px-3 py-2 text-right font-medium"), "Monto"),
                            th(cls("px-3 py-2 text-right font-medium"), "Acciones"))),
-                  tbody(for_each([s] { return s.returns.get(); },
-                                 [](const ShiftReturn& r) { return r.return_id; },
-                                 [act](const ShiftReturn& r) { return ReturnRows(act, r); }),
-                        show([s] { return s.returns.get().empty() && !s.returns_loading.get(); },
+                  tbody(for_each(
+                            listed, [](const ShiftReturn& r) { return r.return_id; },
+                            [s, service](const ShiftReturn& r) { return ReturnRows(s, service, r); }),
+                        show([returns, listed] { return listed().empty() && !returns.loading(); },
                              [] {
                                  return tr(td(attr("colspan", "6"),
                                               cls("px-3 py-4 text-center text-slate-500"),
@@ -596,54 +636,70 @@ Node ReturnsTable(ReturnsActions act) {
                            td())))));
 }
 
-}  // namespace
-
-Node ReturnsPageWith(ReturnsServices services) {
-    ReturnsState s;
-    s.alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive = s.alive] { *alive = false; });
-    ReturnsActions act{s, std::move(services)};
-    act.load_invoices();
-    act.load_returns();
-
-    namespace confirm = components::pos::confirm_action_modal;
+Node PageTop() {
     return div(
-        cls("min-h-full bg-slate-50 px-4 py-5 md:px-6"),
-        div(cls("max-w-6xl mx-auto flex flex-col gap-4"),
-            div(cls("flex flex-wrap items-start justify-between gap-3"),
-                div(cls("flex flex-col gap-1 min-w-0"),
-                    h1(cls("text-2xl font-bold text-slate-900"), "Devoluciones"),
-                    p(cls("text-sm text-slate-600"),
-                      "Facturas del turno, búsqueda por número/código de barras, y historial del turno.")),
-                button(attr("type", "button"),
-                       cls("px-4 py-2 rounded-lg border border-slate-300 bg-white text-sm font-medium "
-                           "text-slate-700 "
-                           "hover:bg-slate-50"),
-                       on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS")),
-            optional_red(s.invoices_error),
-            div(cls("grid gap-4 md:grid-cols-2"), SearchPanel(act), LinesPanel(act)), ReturnsTable(act)),
-        confirm::ConfirmActionModal({
-            [s] { return s.confirm_open.get(); },
-            [] { return std::string("Confirmar devolución"); },
-            [s] {
-                auto invoice = s.selected.get();
-                if (!invoice) return std::string();
-                auto lines = s.lines.get();
-                auto quantities = s.quantities.get();
-                return confirmation_text(*invoice, lines, quantities, total_to_return(lines, quantities));
-            },
-            [] { return std::string("Sí, devolver"); },
-            [] { return std::string(); },
-            [s] { return s.submitting.get(); },
-            [act] { act.register_return(); },
-            [s] {
-                if (!s.submitting.get_untracked()) s.confirm_open.set(false);
-            },
-        }));
+        cls("flex flex-wrap items-start justify-between gap-3"),
+        div(cls("flex flex-col gap-1 min-w-0"), h1(cls("text-2xl font-bold text-slate-900"), "Devoluciones"),
+            p(cls("text-sm text-slate-600"),
+              "Facturas del turno, búsqueda por número/código de barras, y historial del turno.")),
+        button(attr("type", "button"),
+               cls("px-4 py-2 rounded-lg border border-slate-300 bg-white text-sm font-medium "
+                   "text-slate-700 "
+                   "hover:bg-slate-50"),
+               on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS"));
 }
 
+Node ConfirmReturn(ReturnsPageParts page) {
+    namespace confirm = components::pos::confirm_action_modal;
+    auto s = page.s;
+    return confirm::ConfirmActionModal({
+        .is_open = [s] { return s.confirm_open.get(); },
+        .title = "Confirmar devolución",
+        .body =
+            [page] {
+                auto invoice = page.s.selected.get();
+                if (!invoice) return std::string();
+                auto lines = page.shown_lines();
+                auto quantities = page.s.quantities.get();
+                return confirmation_text(*invoice, lines, quantities, total_to_return(lines, quantities));
+            },
+        .confirm_label = "Sí, devolver",
+        .busy = [submit = page.submit] { return submit.pending(); },
+        .on_confirm = [page] { page.register_return(); },
+        .on_cancel =
+            [page] {
+                if (!page.submit.pending()) page.s.confirm_open.set(false);
+            },
+    });
+}
+
+}  // namespace
+
 Node ReturnsPage() {
-    return ReturnsPageWith(page_returns_services());
+    ReturnsState s;
+    auto service = application::services::use_service<Returns>();
+    auto invoices = resource([] { return 0; }, [service](int) { return shift_invoices(service); });
+    auto returns = resource([] { return 0; }, [service](int) { return shift_returns(service); });
+    auto lines =
+        resource([s] { return s.pick.get(); }, [service](Pick pick) { return invoice_lines(service, pick); });
+    auto search = toolkit::async::action(
+        [service](std::string number, std::uint64_t asked_at) {
+            return find_invoice(service, std::move(number), asked_at);
+        },
+        [s](const Searched& r) { searched(s, r); });
+    auto submit = toolkit::async::action(
+        [service](application::returns::Request request, Invoice invoice) {
+            return send_return(service, std::move(request), std::move(invoice));
+        },
+        [s, returns, service](const Outcome& out) { registered(s, returns, service, out); });
+    ReturnsPageParts page{s, service, invoices, returns, lines, search, submit};
+
+    return div(cls("min-h-full bg-slate-50 px-4 py-5 md:px-6"),
+               div(cls("max-w-6xl mx-auto flex flex-col gap-4"), PageTop(),
+                   optional_red([invoices] { return read_error(invoices); }),
+                   div(cls("grid gap-4 md:grid-cols-2"), SearchPanel(page), LinesPanel(page)),
+                   ReturnsTable(s, service, returns)),
+               ConfirmReturn(page));
 }
 
 }  // namespace quillmark_ui::ui::pages

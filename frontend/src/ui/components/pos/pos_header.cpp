@@ -31,10 +31,10 @@ Node busy_mark(toolkit::Fn<bool()> when, const char* label, const char* title) {
 }  // namespace
 
 Node PosHeader(PosHeaderProps props) {
-    return PosHeaderWith(std::move(props), tabs_bar::TabsBar(), sync_queue_services());
+    return PosHeaderWith(std::move(props), tabs_bar::TabsBar());
 }
 
-Node PosHeaderWith(PosHeaderProps props, Node tabs, SyncQueueServices services) {
+Node PosHeaderWith(PosHeaderProps props, Node tabs) {
     auto p = std::make_shared<PosHeaderProps>(std::move(props));
     auto busy = [p] { return p->session_syncing() || p->catalog_loading(); };
     Node refresh;
@@ -58,7 +58,7 @@ Node PosHeaderWith(PosHeaderProps props, Node tabs, SyncQueueServices services) 
                     cls("inline-flex shrink-0 items-center gap-1 rounded-lg px-2 py-1.5 text-sm font-medium "
                         "text-slate-700 hover:bg-slate-100"),
                     on_navigate("/shift/sales"), sections::section_icon(sales_icon, "w-4 h-4"), "Ventas"),
-                  sync_indicator::SyncIndicatorWith(std::move(services)));
+                  sync_indicator::SyncIndicator());
 }
 
 }  // namespace quillmark_ui::ui::components::pos::pos_header

@@ -4,7 +4,6 @@
 
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
-#include "ui/components/pos/sync_queue_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::pos_header {
 
@@ -18,6 +17,6 @@ struct PosHeaderProps {
 
 toolkit::dom::Node PosHeader(PosHeaderProps props);
 // PosHeaderWith: `tabs` is the open-carts bar placed at the start of the row.
-toolkit::dom::Node PosHeaderWith(PosHeaderProps props, toolkit::dom::Node tabs, SyncQueueServices services);
+toolkit::dom::Node PosHeaderWith(PosHeaderProps props, toolkit::dom::Node tabs);
 
 }  // namespace quillmark_ui::ui::components::pos::pos_header

@@ -26,10 +26,6 @@ PillLook pill_look(const SyncStatus& status) {
 }
 
 Node SyncIndicator() {
-    return SyncIndicatorWith(sync_queue_services());
-}
-
-Node SyncIndicatorWith(SyncQueueServices services) {
     auto ctx = state::app_state::expect_pos_context();
     toolkit::reactive::Signal<bool> queue_open{false};
     auto tone =
@@ -53,10 +49,11 @@ Node SyncIndicatorWith(SyncQueueServices services) {
                     class_if("bg-amber-500", is(PillTone::Pending)),
                     class_if("bg-emerald-500", is(PillTone::Synced)), attr("aria-hidden", "true")),
                span([ctx] { return pill_look(ctx.session.sync_status().get()).text; })),
-        sync_queue_modal::SyncQueueModalWith(std::move(services), {queue_open}),
+        sync_queue_modal::SyncQueueModal({.is_open = queue_open}),
         show([ctx] { return ctx.session.auth_status().get() == AuthStatus::Expired; },
              [] {
-                 return session_expired_modal::SessionExpiredModal({[] { toolkit::router::navigate("/"); }});
+                 return session_expired_modal::SessionExpiredModal(
+                     {.on_relogin = [] { toolkit::router::navigate("/"); }});
              }));
 }
 

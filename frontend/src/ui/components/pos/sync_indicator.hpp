@@ -4,7 +4,6 @@
 
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/components/pos/sync_queue_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::sync_indicator {
 
@@ -21,6 +20,5 @@ struct PillLook {
 PillLook pill_look(const state::session_state::SyncStatus& status);
 
 toolkit::dom::Node SyncIndicator();
-toolkit::dom::Node SyncIndicatorWith(SyncQueueServices services);
 
 }  // namespace quillmark_ui::ui::components::pos::sync_indicator

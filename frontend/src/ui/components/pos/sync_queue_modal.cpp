@@ -8,9 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "application/services.hpp"
+#include "application/sync_queue.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/dialog.hpp"
@@ -27,13 +30,14 @@
 namespace quillmark_ui::ui::components::pos::sync_queue_modal {
 
 using namespace toolkit::dom;
+using application::sync_queue::offline_sale_customer_label;
+using application::sync_queue::offline_sale_total;
+using application::sync_queue::OfflineSale;
+using application::sync_queue::OfflineSaleStatus;
+using application::sync_queue::SyncQueue;
 using core::Result;
 using core::Uuid;
-using infrastructure::Task;
-using infrastructure::storage::sale_store::offline_sale_customer_label;
-using infrastructure::storage::sale_store::offline_sale_total;
-using infrastructure::storage::sale_store::OfflineSale;
-using infrastructure::storage::sale_store::OfflineSaleStatus;
+using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -44,63 +48,57 @@ bool blank(const std::optional<std::string>& s) {
     return !s || core::text::trim(*s).empty();
 }
 
-// QueueState: the dialog's values while it is open. `alive` turns off when the dialog
-// closes and `generation` lets only the newest reload write its answer; the per-card busy
-// flags and errors are kept by sale id, so they outlast the list being drawn again.
+// Queue: the shift's sales as last read; `no_shift` when no shift was open.
+struct Queue {
+    std::vector<OfflineSale> items;
+    bool no_shift = false;
+};
+
+// read_queue: the list, then the pill's counters recounted to follow it.
+Task<tl::expected<Queue, std::string>> read_queue(std::shared_ptr<SyncQueue> service) {
+    auto reading = service->active_shift();
+    auto shift = co_await std::move(reading);
+    if (!shift) co_return tl::unexpected(shift.error().display());
+    if (!*shift) co_return Queue{{}, true};
+    auto listing = service->list_queue_for_shift(**shift);
+    auto listed = co_await std::move(listing);
+    if (!listed) co_return tl::unexpected(listed.error().display());
+    auto refreshing = service->refresh_status();
+    co_await std::move(refreshing);
+    co_return Queue{std::move(*listed), false};
+}
+
+using QueueRead = toolkit::async::Resource<int, tl::expected<Queue, std::string>>;
+
+// QueueState: the dialog's values while it is open. The per-card busy flags and errors are
+// kept by sale id, so they outlast the list being drawn again.
 struct QueueState {
-    SyncQueueServices services;
-    Signal<std::vector<OfflineSale>> items{std::vector<OfflineSale>{}};
-    Signal<bool> loading{false};
-    Signal<std::optional<std::string>> error{std::nullopt};
+    std::shared_ptr<SyncQueue> service;
+    QueueRead queue;
     Signal<std::optional<OfflineSale>> pending_discard{std::nullopt};
     Signal<std::optional<std::string>> discard_error{std::nullopt};
     Signal<std::map<Uuid, bool>> row_busy{std::map<Uuid, bool>{}};
     Signal<std::map<Uuid, std::string>> row_error{std::map<Uuid, std::string>{}};
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    std::shared_ptr<unsigned> generation = std::make_shared<unsigned>(0);
+
+    std::vector<OfflineSale> items() const {
+        return queue.with_value(
+            [](const std::optional<Queue>& q) { return q ? q->items : std::vector<OfflineSale>{}; });
+    }
+    // error: why the last read failed, or that no shift is open; none while reading.
+    std::optional<std::string> error() const {
+        if (queue.loading()) return std::nullopt;
+        if (auto e = queue.error()) return e;
+        if (queue.with_value([](const std::optional<Queue>& q) { return q && q->no_shift; }))
+            return std::string(no_shift_text);
+        return std::nullopt;
+    }
 };
 
-Task<void> load(QueueState s) {
-    if (!*s.alive) co_return;
-    const unsigned mine = ++*s.generation;
-    auto current = [&s, mine] { return *s.alive && mine == *s.generation; };
-    toolkit::reactive::batch([&] {
-        s.loading.set(true);
-        s.error.set(std::nullopt);
-    });
-    auto reading = s.services.active_shift();
-    auto shift = co_await std::move(reading);
-    if (!current()) co_return;
-    if (!shift) {
-        s.error.set(shift.error().display());
-    } else if (!*shift) {
-        s.items.set({});
-        s.error.set(std::string(no_shift_text));
-    } else {
-        auto listing = s.services.list_queue_for_shift((*shift)->id);
-        auto listed = co_await std::move(listing);
-        if (!current()) co_return;
-        if (listed) {
-            s.items.set(std::move(*listed));
-            auto refreshing = s.services.refresh_status();
-            co_await std::move(refreshing);
-            if (!current()) co_return;
-        } else {
-            s.error.set(listed.error().display());
-        }
-    }
-    s.loading.set(false);
-}
-
-// reload: not tied to the view that asks (a card may leave the list the reload draws).
-void reload(const QueueState& s) {
-    toolkit::async::spawn_local([s] { return load(s); });
-}
-
+// retry_card: the card's outcome is kept by sale id and the list read again. It runs on
+// its own: cards retry side by side, and the list it reloads may no longer draw the card.
 Task<void> retry_card(QueueState s, Uuid id) {
-    auto retrying = s.services.retry_one(id);
+    auto retrying = s.service->retry_one(id);
     auto retried = co_await std::move(retrying);
-    if (!*s.alive) co_return;
     toolkit::reactive::batch([&] {
         s.row_error.update([&](std::map<Uuid, std::string>& m) {
             if (retried)
@@ -110,7 +108,7 @@ Task<void> retry_card(QueueState s, Uuid id) {
         });
         s.row_busy.update([&](std::map<Uuid, bool>& m) { m.erase(id); });
     });
-    reload(s);
+    s.queue.refetch();
 }
 
 void start_card_retry(const QueueState& s, const Uuid& id) {
@@ -119,12 +117,12 @@ void start_card_retry(const QueueState& s, const Uuid& id) {
     toolkit::async::spawn_local([s, id] { return retry_card(s, id); });
 }
 
-Task<Result<void>> retry_all_of_shift(SyncQueueServices services) {
-    auto reading = services.active_shift();
+Task<Result<void>> retry_all_of_shift(std::shared_ptr<SyncQueue> service) {
+    auto reading = service->active_shift();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     if (!*shift) co_return tl::unexpected(core::PosError::message(no_shift_text));
-    auto retrying = services.retry_all((*shift)->id);
+    auto retrying = service->retry_all(**shift);
     co_return co_await std::move(retrying);
 }
 
@@ -210,8 +208,9 @@ Node sale_card(QueueState s, toolkit::reactive::ReadSignal<OfflineSale> sale) {
 
 Node queue_body(QueueState s) {
     auto state = toolkit::reactive::create_memo([s] {
-        if (s.loading.get()) return 0;
-        return s.items.with([](const std::vector<OfflineSale>& v) { return v.empty(); }) ? 1 : 2;
+        if (s.queue.loading()) return 0;
+        return s.queue.with_value([](const std::optional<Queue>& q) { return !q || q->items.empty(); }) ? 1
+                                                                                                        : 2;
     });
     return dynamic([s, state] {
         switch (state.get()) {
@@ -223,11 +222,113 @@ Node queue_body(QueueState s) {
             default:
                 return div(
                     cls("flex flex-col gap-2"),
-                    for_each([s] { return s.items.get(); },
-                             [](const OfflineSale& sale) { return sale.local_id; },
+                    for_each([s] { return s.items(); }, [](const OfflineSale& sale) { return sale.local_id; },
                              [s](toolkit::reactive::ReadSignal<OfflineSale> sale,
                                  toolkit::reactive::ReadSignal<std::size_t>) { return sale_card(s, sale); }));
         }
+    });
+}
+
+using RetryAll = toolkit::async::Action<Result<void>>;
+using Discard = toolkit::async::Action<Result<void>, Uuid>;
+
+Node queue_heading(toolkit::Fn<void()> close) {
+    return div(cls("flex items-start justify-between gap-3"),
+               div(h2(cls("text-lg font-semibold text-slate-900"), "Cola de sincronización"),
+                   p(cls("text-sm text-slate-500"), "Ventas locales pendientes de subir al servidor.")),
+               button(attr("type", "button"), attr("aria-label", "Cerrar"),
+                      cls("rounded-lg px-2 text-2xl leading-none text-slate-500 "
+                          "hover:bg-slate-200"),
+                      on("click", std::move(close)), "×"));
+}
+
+Node queue_buttons(QueueState s, RetryAll retry_all) {
+    return div(cls("flex flex-wrap justify-end gap-2"),
+               button(attr("type", "button"), cls(small_button), on("click", [s] { s.queue.refetch(); }),
+                      "Actualizar"),
+               button(attr("type", "button"),
+                      cls("rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-semibold "
+                          "text-white "
+                          "hover:bg-indigo-700 disabled:opacity-50"),
+                      prop("disabled", [retry_all] { return retry_all.pending(); }),
+                      on("click", [retry_all] { retry_all.run(); }), [retry_all] {
+                          return async_button::button_label(retry_all.pending(), "Reintentar todas",
+                                                            "Sincronizando…");
+                      }));
+}
+
+Node queue_panel(QueueState s, RetryAll retry_all, toolkit::Fn<void()> close) {
+    return div(cls("flex h-full w-full items-end justify-center md:items-center md:p-4"), on("click", close),
+               div(cls("flex max-h-[90vh] w-full flex-col gap-3 rounded-t-2xl bg-slate-50 p-4 "
+                       "shadow-xl "
+                       "md:max-w-lg md:rounded-2xl"),
+                   on("click", [](Event& e) { e.stop_propagation(); }), queue_heading(close),
+                   red_box([s] { return s.error(); }),
+                   // A failed retry-all stays in view through the reload that follows it.
+                   red_box([retry_all] {
+                       auto e = retry_all.error();
+                       return e ? std::optional<std::string>(e->display()) : std::nullopt;
+                   }),
+                   div(cls("min-h-0 flex-1 overflow-y-auto"), queue_body(s)), queue_buttons(s, retry_all)));
+}
+
+Node discard_confirmation(QueueState s, Discard discard) {
+    return confirm_action_modal::ConfirmActionModal({
+        .is_open = [s] { return s.pending_discard.get().has_value(); },
+        .title = "Descartar venta fallida",
+        .body =
+            [s] {
+                auto sale = s.pending_discard.get();
+                std::string text = sale ? discard_body(*sale) : std::string();
+                if (auto e = s.discard_error.get()) text += "\n\n" + *e;
+                return text;
+            },
+        .confirm_label = "Descartar",
+        .busy = [discard] { return discard.pending(); },
+        .on_confirm =
+            [s, discard] {
+                auto sale = s.pending_discard.get_untracked();
+                if (!sale) return;
+                s.discard_error.set(std::nullopt);
+                discard.run(sale->local_id);
+            },
+        .on_cancel =
+            [s] {
+                s.discard_error.set(std::nullopt);
+                s.pending_discard.set(std::nullopt);
+            },
+    });
+}
+
+// QueueDialog: the dialog while open; the list is read when it opens.
+Node QueueDialog(Signal<bool> is_open) {
+    auto service = application::services::use_service<SyncQueue>();
+    QueueState s{service,
+                 toolkit::async::resource([] { return 0; }, [service](int) { return read_queue(service); })};
+    auto retry_all = toolkit::async::action([service] { return retry_all_of_shift(service); },
+                                            [s](const Result<void>&) { s.queue.refetch(); });
+    auto discard = toolkit::async::action([service](Uuid id) { return service->discard_failed(id); },
+                                          [s](const Result<void>& r) {
+                                              if (!r) {
+                                                  s.discard_error.set(r.error().display());
+                                                  return;
+                                              }
+                                              s.pending_discard.set(std::nullopt);
+                                              s.queue.refetch();
+                                          });
+    auto close = [s, is_open, retry_all, discard] {
+        if (retry_all.pending() || discard.pending()) return;
+        s.discard_error.set(std::nullopt);
+        s.pending_discard.set(std::nullopt);
+        is_open.set(false);
+    };
+    DialogOptions options{.layer = layers::dialog,
+                          .backdrop_class = "bg-black/40 print:hidden",
+                          .panel_class = "h-full w-full outline-none",
+                          .label = "Cola de sincronización",
+                          .on_escape = close};
+    return modal(std::move(options), [s, retry_all, discard, close] {
+        return Node::fragment({queue_panel(s, retry_all, close), discard_confirmation(s, discard)});
     });
 }
 
@@ -239,104 +340,8 @@ std::string format_local_time(const core::DateTime& at) {
 }
 
 Node SyncQueueModal(SyncQueueModalProps props) {
-    return SyncQueueModalWith(sync_queue_services(), std::move(props));
-}
-
-Node SyncQueueModalWith(SyncQueueServices services, SyncQueueModalProps props) {
     auto is_open = props.is_open;
-    return show(
-        [is_open] { return is_open.get(); },
-        [services, is_open] {
-            QueueState s{services};
-            toolkit::reactive::on_cleanup([alive = s.alive] { *alive = false; });
-            auto retry_all = toolkit::async::action([services] { return retry_all_of_shift(services); });
-            auto discard =
-                toolkit::async::action([services](Uuid id) { return services.discard_failed(id); });
-            toolkit::reactive::create_effect([s, retry_all] {
-                if (retry_all.result()) reload(s);
-            });
-            toolkit::reactive::create_effect([s, discard] {
-                auto r = discard.result();
-                if (!r) return;
-                if (!r->has_value()) {
-                    s.discard_error.set(r->error().display());
-                    return;
-                }
-                s.pending_discard.set(std::nullopt);
-                reload(s);
-            });
-            reload(s);
-
-            auto close = [s, is_open, retry_all, discard] {
-                if (retry_all.pending() || discard.pending()) return;
-                s.discard_error.set(std::nullopt);
-                s.pending_discard.set(std::nullopt);
-                is_open.set(false);
-            };
-            DialogOptions options{layers::dialog, "bg-black/40 print:hidden", "h-full w-full outline-none",
-                                  "Cola de sincronización", close};
-            return modal(std::move(options), [s, retry_all, discard, close] {
-                return Node::fragment({
-                    div(cls("flex h-full w-full items-end justify-center md:items-center md:p-4"),
-                        on("click", close),
-                        div(cls("flex max-h-[90vh] w-full flex-col gap-3 rounded-t-2xl bg-slate-50 p-4 "
-                                "shadow-xl "
-                                "md:max-w-lg md:rounded-2xl"),
-                            on("click", [](Event& e) { e.stop_propagation(); }),
-                            div(cls("flex items-start justify-between gap-3"),
-                                div(h2(cls("text-lg font-semibold text-slate-900"), "Cola de sincronización"),
-                                    p(cls("text-sm text-slate-500"),
-                                      "Ventas locales pendientes de subir al servidor.")),
-                                button(attr("type", "button"), attr("aria-label", "Cerrar"),
-                                       cls("rounded-lg px-2 text-2xl leading-none text-slate-500 "
-                                           "hover:bg-slate-200"),
-                                       on("click", close), "×")),
-                            red_box([s] { return s.error.get(); }),
-                            // A failed retry-all stays in view through the reload that follows it.
-                            red_box([retry_all] {
-                                auto e = retry_all.error();
-                                return e ? std::optional<std::string>(e->display()) : std::nullopt;
-                            }),
-                            div(cls("min-h-0 flex-1 overflow-y-auto"), queue_body(s)),
-                            div(cls("flex flex-wrap justify-end gap-2"),
-                                button(attr("type", "button"), cls(small_button),
-                                       on("click", [s] { reload(s); }), "Actualizar"),
-                                button(attr("type", "button"),
-                                       cls("rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-semibold "
-                                           "text-white "
-                                           "hover:bg-indigo-700 disabled:opacity-50"),
-                                       prop("disabled", [retry_all] { return retry_all.pending(); }),
-                                       on("click", [retry_all] { retry_all.run(); }),
-                                       [retry_all] {
-                                           return async_button::button_label(
-                                               retry_all.pending(), "Reintentar todas", "Sincronizando…");
-                                       })))),
-                    confirm_action_modal::ConfirmActionModal({
-                        [s] { return s.pending_discard.get().has_value(); },
-                        [] { return std::string("Descartar venta fallida"); },
-                        [s] {
-                            auto sale = s.pending_discard.get();
-                            std::string text = sale ? discard_body(*sale) : std::string();
-                            if (auto e = s.discard_error.get()) text += "\n\n" + *e;
-                            return text;
-                        },
-                        [] { return std::string("Descartar"); },
-                        [] { return std::string(); },
-                        [discard] { return discard.pending(); },
-                        [s, discard] {
-                            auto sale = s.pending_discard.get_untracked();
-                            if (!sale) return;
-                            s.discard_error.set(std::nullopt);
-                            discard.run(sale->local_id);
-                        },
-                        [s] {
-                            s.discard_error.set(std::nullopt);
-                            s.pending_discard.set(std::nullopt);
-                        },
-                    }),
-                });
-            });
-        });
+    return show([is_open] { return is_open.get(); }, [is_open] { return QueueDialog(is_open); });
 }
 
 }  // namespace quillmark_ui::ui::components::pos::sync_queue_modal

@@ -1,6 +1,7 @@
 // sync_queue_modal: the open shift's local sales with their upload status: retry one, retry
 // all, discard a failed one. The list is read again when the dialog opens and after every
-// action; a failed read keeps the last list and shows why.
+// action; a failed read keeps the last list and shows why. It reaches the program through
+// the provided sync queue service (application/sync_queue.hpp), asked for when it opens.
 #pragma once
 
 #include <string>
@@ -8,7 +9,6 @@
 #include "core/datetime.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/components/pos/sync_queue_services.hpp"
 
 namespace quillmark_ui::ui::components::pos::sync_queue_modal {
 
@@ -23,6 +23,5 @@ struct SyncQueueModalProps {
 std::string format_local_time(const core::DateTime& at);
 
 toolkit::dom::Node SyncQueueModal(SyncQueueModalProps props);
-toolkit::dom::Node SyncQueueModalWith(SyncQueueServices services, SyncQueueModalProps props);
 
 }  // namespace quillmark_ui::ui::components::pos::sync_queue_modal
