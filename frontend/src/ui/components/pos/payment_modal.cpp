@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/task.hpp"
@@ -45,7 +47,7 @@ struct CreditState {
 
 struct State {
     PosContext ctx;
-    PaymentModalServices services;
+    std::shared_ptr<application::sale_checkout::SaleCheckout> services;
     Signal<bool> processing{false};
     Signal<std::optional<std::string>> error{std::nullopt};
     Signal<std::string> term_choice{std::string()};
@@ -127,7 +129,7 @@ void run_checkout(const StatePtr& s, bool deferred) {
         s->ctx.tabs.set_checkout_deferred(true);
     }
     toolkit::async::spawn_local([s, deferred, sold_tab]() -> toolkit::async::Task<void> {
-        auto submitting = s->services.submit_active_tab();
+        auto submitting = s->services->submit_active_tab();
         auto result = co_await std::move(submitting);
         if (deferred) s->ctx.tabs.set_checkout_deferred(false);
         if (!result) {
@@ -198,7 +200,7 @@ void install_reactions(const StatePtr& s) {
             }
             s->credit.set(CreditState{id, false, std::nullopt});
             toolkit::async::spawn_local([s, id = *id, generation]() -> toolkit::async::Task<void> {
-                auto fetching = s->services.fetch_balance(id);
+                auto fetching = s->services->fetch_balance(id);
                 auto balance = co_await std::move(fetching);
                 if (*s->credit_generation != generation) co_return;  // another customer meanwhile
                 std::optional<CustomerCreditBalance> kept;
@@ -648,10 +650,10 @@ Node Body(StatePtr s) {
 
 }  // namespace
 
-Node PaymentModalWith(PaymentModalServices services) {
+Node PaymentModal() {
     auto s = std::make_shared<State>();
     s->ctx = state::app_state::expect_pos_context();
-    s->services = std::move(services);
+    s->services = application::services::use_service<application::sale_checkout::SaleCheckout>();
     install_reactions(s);
     auto ctx = s->ctx;
     return show(
