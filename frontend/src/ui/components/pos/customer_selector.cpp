@@ -8,11 +8,13 @@
 #include "application/app_env.hpp"
 #include "application/customer_service.hpp"
 #include "application/debounced_search.hpp"
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/customer.hpp"
-#include "infrastructure/api/credit_balance_api.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -45,8 +47,9 @@ struct SelectorState {
     Signal<bool> searching{false};
     Signal<bool> quick_add_open{false};
     std::shared_ptr<DebouncedSearch> debounce = DebouncedSearch::new_arc();
-    Signal<std::optional<CustomerCreditBalance>> balance{std::nullopt};
-    std::shared_ptr<std::uint64_t> balance_request = std::make_shared<std::uint64_t>(0);
+    toolkit::reactive::Memo<std::optional<CustomerCreditBalance>> balance;
+    // The search waits out the typing pause on its own: a late answer is dropped once the
+    // selector has gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     void reset_search() const {
@@ -118,17 +121,15 @@ void on_typed(const AppEnv& env, const SelectorState& st, std::string text) {
     });
 }
 
-void fetch_balance(const AppEnv& env, const SelectorState& st, std::optional<Uuid> id) {
-    const std::uint64_t request = ++*st.balance_request;
-    st.balance.set(std::nullopt);
-    if (!id) return;
-    toolkit::async::spawn_local([env, st, request, customer = *id]() -> Task<void> {
-        auto fetching = infrastructure::api::credit_balance_api::fetch_balance(env.api, customer);
-        auto balance = co_await std::move(fetching);
-        if (!*st.alive || *st.balance_request != request) co_return;
-        if (!balance || !balance->total_available.is_positive()) co_return;
-        st.balance.set(std::move(*balance));
-    });
+// ask_balance: the customer's credit when it is positive; none without a customer, and a
+// failed request counts as none.
+Task<core::Result<std::optional<CustomerCreditBalance>>> ask_balance(
+    std::shared_ptr<application::sale_checkout::SaleCheckout> services, std::optional<Uuid> customer) {
+    if (!customer) co_return std::optional<CustomerCreditBalance>();
+    auto fetching = services->fetch_balance(*customer);
+    auto balance = co_await std::move(fetching);
+    if (!balance || !balance->total_available.is_positive()) co_return std::optional<CustomerCreditBalance>();
+    co_return std::optional<CustomerCreditBalance>(std::move(*balance));
 }
 
 }  // namespace
@@ -143,9 +144,13 @@ Node CustomerSelector(CustomerSelectorProps props) {
         auto c = customer.get();
         return c ? c->id : std::optional<Uuid>();
     });
-    toolkit::reactive::create_effect([env, st, customer_id] {
-        auto id = customer_id.get();
-        toolkit::reactive::untrack([&] { fetch_balance(env, st, id); });
+    auto asked = toolkit::async::resource(
+        [customer_id] { return customer_id.get(); },
+        [services = application::services::use_service<application::sale_checkout::SaleCheckout>()](
+            std::optional<Uuid> id) { return ask_balance(services, id); });
+    st.balance = toolkit::reactive::create_derived([asked] {
+        auto got = asked.value();
+        return got ? *got : std::optional<CustomerCreditBalance>();
     });
 
     auto choose = [ctx, st, props](CustomerDraft draft) {
