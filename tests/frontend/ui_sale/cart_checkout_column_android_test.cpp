@@ -13,7 +13,6 @@ namespace cart_checkout_column_android_test {
 
 using namespace sale_fixture;
 using namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android;
-using quillmark_ui::ui::pos_actions::PosActionServices;
 using quillmark_ui::ui::pos_actions::SaleScreen;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
@@ -50,7 +49,7 @@ protected:
                 [p] { return p->layaway.get(); },
                 {},
                 {},
-                SaleScreen{*ctx, PosActionServices{{}, {}, {}, {}}},
+                SaleScreen{*ctx, sale_actions},
             };
             if (with_apartar) props.on_apartar = [p] { ++p->apartados; };
             if (with_cart_empty) props.cart_empty = [this] { return ctx->tabs.active_cart().lines.empty(); };

@@ -54,32 +54,8 @@ CustomerCreditBalance balance_of(const Uuid& customer, const char* advance, cons
 
 class PaymentModalTest : public SaleFixture {
 protected:
-    struct Fake {
-        std::vector<Result<CheckoutOutcomeView>> answers;  // in order
-        int submits = 0;
-        std::map<std::string, Result<CustomerCreditBalance>> balances;  // by customer id
-        std::vector<Uuid> balance_asks;
-    };
-
     void mount_modal() {
-        auto fake = fake_;
-        mount_with_context([fake] {
-            PaymentModalServices services{
-                [fake]() -> Task<Result<CheckoutOutcomeView>> {
-                    auto n = static_cast<std::size_t>(fake->submits++);
-                    co_await toolkit::async::sleep(100ms);
-                    co_return fake->answers.at(n);
-                },
-                [fake](Uuid id) -> Task<Result<CustomerCreditBalance>> {
-                    fake->balance_asks.push_back(id);
-                    co_await toolkit::async::sleep(50ms);
-                    auto it = fake->balances.find(id.to_string());
-                    if (it == fake->balances.end()) co_return tl::unexpected(PosError::network("sin red"));
-                    co_return it->second;
-                },
-            };
-            return PaymentModalWith(std::move(services));
-        });
+        mount_with_context([] { return PaymentModal(); });
     }
     NodeId confirm() const {
         for (NodeId b : doc->find_all(doc->body(), "button"))
@@ -102,8 +78,6 @@ protected:
         settle();
     }
     std::vector<PaymentDraft> drafts() const { return ctx->tabs.active_tab_untracked()->payment_drafts; }
-
-    std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
 };
 
 }  // namespace
@@ -221,7 +195,7 @@ TEST_F(PaymentModalTest, OpeningProposesOneDraftForTheWholeTotal) {
     EXPECT_EQ(parked->stored(uuid_n(101)).at(0).payment_drafts, drafts());  // stored as proposed
     EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000");
     EXPECT_FALSE(disabled(confirm()));
-    EXPECT_TRUE(fake_->balance_asks.empty());  // no customer: no credit asked
+    EXPECT_TRUE(sale_checkout->balance_asks.empty());  // no customer: no credit asked
 }
 
 TEST_F(PaymentModalTest, TwoMethodsWithChangeAndARaisedReceivedAmount) {
@@ -278,7 +252,7 @@ TEST_F(PaymentModalTest, PartialPaymentIsAllowedOnlyWithThePermission) {
 }
 
 TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
-    fake_->answers.push_back(CheckoutOutcomeView{});
+    sale_checkout->answers.push_back(CheckoutOutcomeView{});
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
@@ -290,7 +264,7 @@ TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
     EXPECT_TRUE(disabled(confirm()));
     doc->dispatch(confirm(), "click");  // a second press while it runs
     loop->advance(100ms);
-    EXPECT_EQ(fake_->submits, 1);
+    EXPECT_EQ(sale_checkout->submits, 1);
     EXPECT_FALSE(shows("Cobro de la cuenta"));  // closed at once
 
     ctx->tabs.set_payment_modal_open(true);  // reopened within the 300 ms: still busy
@@ -301,7 +275,7 @@ TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
 }
 
 TEST_F(PaymentModalTest, AFailedCheckoutShowsItsMessageAndKeepsTheDrafts) {
-    fake_->answers.push_back(tl::unexpected(PosError::message("No hay turno abierto.")));
+    sale_checkout->answers.push_back(tl::unexpected(PosError::message("No hay turno abierto.")));
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, std::nullopt);
@@ -318,7 +292,7 @@ TEST_F(PaymentModalTest, AFailedCheckoutShowsItsMessageAndKeepsTheDrafts) {
 
 TEST_F(PaymentModalTest, UsableCreditBecomesCreditDraftsAndARemainder) {
     CustomerDraft ana{uuid_n(60), "Ana Ruiz", std::string("1020")};
-    fake_->balances.emplace(ana.id->to_string(), balance_of(*ana.id, "10000", "15000"));
+    sale_checkout->balances.emplace(ana.id->to_string(), balance_of(*ana.id, "10000", "15000"));
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, ana);
@@ -347,7 +321,7 @@ TEST_F(PaymentModalTest, UsableCreditBecomesCreditDraftsAndARemainder) {
 TEST_F(PaymentModalTest, ALateBalanceOfAnEarlierCustomerIsDropped) {
     CustomerDraft ana{uuid_n(60), "Ana Ruiz", std::nullopt};
     CustomerDraft luis{uuid_n(61), "Luis Mora", std::nullopt};
-    fake_->balances.emplace(ana.id->to_string(), balance_of(*ana.id, "10000", nullptr));
+    sale_checkout->balances.emplace(ana.id->to_string(), balance_of(*ana.id, "10000", nullptr));
     mount_modal();
     sign_in(cashier());
     open_tab({line(1, "25000", "2")}, ana);
@@ -357,7 +331,7 @@ TEST_F(PaymentModalTest, ALateBalanceOfAnEarlierCustomerIsDropped) {
     ctx->tabs.set_active_customer(luis);  // before Ana's answer lands
     settle();
     loop->advance(100ms);
-    ASSERT_EQ(fake_->balance_asks.size(), 2u);
+    ASSERT_EQ(sale_checkout->balance_asks.size(), 2u);
     ASSERT_EQ(drafts().size(), 1u);  // Luis has no credit: one default draft
     EXPECT_EQ(drafts()[0].method_kind, PaymentMethodKind::Cash);
     EXPECT_FALSE(shows("saldo a favor"));
@@ -392,8 +366,8 @@ TEST_F(PaymentModalTest, AGiftSaleNeedsNoPaymentButStillATerm) {
 }
 
 TEST_F(PaymentModalTest, FinishingWithoutPaymentDefersTheCheckoutOnlyWhileItRuns) {
-    fake_->answers.push_back(tl::unexpected(PosError::network("sin red")));
-    fake_->answers.push_back(CheckoutOutcomeView{});
+    sale_checkout->answers.push_back(tl::unexpected(PosError::network("sin red")));
+    sale_checkout->answers.push_back(CheckoutOutcomeView{});
     auto c = cashier();
     c.allows_credit_payments = true;
     mount_modal();
@@ -412,7 +386,7 @@ TEST_F(PaymentModalTest, FinishingWithoutPaymentDefersTheCheckoutOnlyWhileItRuns
 
     click(button_starting("Finalizar sin pago"));
     loop->advance(100ms);
-    EXPECT_EQ(fake_->submits, 2);
+    EXPECT_EQ(sale_checkout->submits, 2);
     EXPECT_FALSE(shows("Cobro de la cuenta"));
 }
 

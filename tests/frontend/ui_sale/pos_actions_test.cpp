@@ -27,38 +27,11 @@ namespace {
 
 class PosActionsTest : public SaleFixture {
 protected:
-    struct Fake {
-        std::vector<Result<OrderOutcomeView>> orders;
-        int publishes = 0;
-        Result<SalesLayaway> layaway = SalesLayaway{};
-        std::vector<Decimal> deposits;
-        std::optional<ShiftLocal> shift;
-        std::vector<Uuid> closed;
-    };
-
     void SetUp() override {
         SaleFixture::SetUp();
         mount_with_context([] { return toolkit::dom::div(); });
-        auto fake = fake_;
-        screen.emplace(SaleScreen{
-            *ctx, PosActionServices{
-                      [fake]() -> Task<Result<OrderOutcomeView>> {
-                          auto n = static_cast<std::size_t>(fake->publishes++);
-                          co_await toolkit::async::sleep(100ms);
-                          co_return fake->orders.at(n);
-                      },
-                      [fake](Uuid, std::string, std::vector<CartLine>, Decimal deposit,
-                             Uuid) -> Task<Result<SalesLayaway>> {
-                          fake->deposits.push_back(deposit);
-                          co_await toolkit::async::sleep(100ms);
-                          co_return fake->layaway;
-                      },
-                      [fake]() -> Task<Result<std::optional<ShiftLocal>>> { co_return fake->shift; },
-                      [fake](Uuid tab, Uuid) -> Task<Result<void>> {
-                          fake->closed.push_back(tab);
-                          co_return Result<void>{};
-                      },
-                  }});
+        sale_actions->delay = 100ms;
+        screen.emplace(SaleScreen{*ctx, sale_actions});
     }
 
     Decimal total() const { return ctx->tabs.active_cart().totals()->total; }
@@ -66,7 +39,6 @@ protected:
         return guard_primary_action(*screen, ctx->tabs.active_cart().lines.empty(), total(), busy, signals);
     }
 
-    std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
     std::optional<SaleScreen> screen;
     PrimaryActionSignals signals;
 };
@@ -209,7 +181,7 @@ TEST_F(PosActionsTest, PublishingRunsOnceAndReportsTheOrder) {
     OrderOutcomeView done;
     done.order_number = "OV-0042";
     done.total = dec("35000");
-    fake_->orders = {done, tl::unexpected(PosError::network("sin red"))};
+    sale_actions->orders = {done, tl::unexpected(PosError::network("sin red"))};
     open_tab({line(2, "35000", "1")}, CustomerDraft{uuid_n(60), "Ana", std::nullopt});
     std::vector<std::string> finished;
     auto press = [&] {
@@ -222,7 +194,7 @@ TEST_F(PosActionsTest, PublishingRunsOnceAndReportsTheOrder) {
     press();  // while it runs
     EXPECT_EQ(signals.message.get_untracked(), "Procesando, espera…");
     loop->advance(100ms);
-    EXPECT_EQ(fake_->publishes, 1);
+    EXPECT_EQ(sale_actions->publishes, 1);
     EXPECT_FALSE(signals.processing.get_untracked());
     EXPECT_EQ(signals.message.get_untracked(), "Orden OV-0042 publicada ($35.000)");
     EXPECT_EQ(finished, std::vector<std::string>{"OV-0042"});
@@ -237,12 +209,12 @@ TEST_F(PosActionsTest, PublishingRunsOnceAndReportsTheOrder) {
 TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
     SalesLayaway created;
     created.layaway_number = "AP-12";
-    fake_->layaway = created;
+    sale_actions->layaway = created;
     for (bool shift_open : {false, true}) {
-        fake_->closed.clear();
+        sale_actions->closed.clear();
         ShiftLocal shift{};
         shift.id = uuid_n(101);
-        fake_->shift = shift_open ? std::optional<ShiftLocal>(shift) : std::nullopt;
+        sale_actions->shift = shift_open ? std::optional<ShiftLocal>(shift) : std::nullopt;
         auto open = toolkit::reactive::create_signal(true);
         auto error = toolkit::reactive::create_signal(std::optional<std::string>("antes"));
         open_tab({line(2, "35000", "1")}, CustomerDraft{uuid_n(60), "Ana", std::nullopt});
@@ -255,12 +227,12 @@ TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
         EXPECT_FALSE(signals.processing.get_untracked());
         EXPECT_FALSE(open.get_untracked());
         EXPECT_EQ(signals.message.get_untracked(), "Apartado AP-12 creado · abono $10.000");
-        EXPECT_EQ(fake_->closed, shift_open ? std::vector<Uuid>{uuid_n(100)} : std::vector<Uuid>{});
+        EXPECT_EQ(sale_actions->closed, shift_open ? std::vector<Uuid>{uuid_n(100)} : std::vector<Uuid>{});
         EXPECT_FALSE(ctx->tabs.checkout_tab_id().get_untracked());
         ctx->tabs.activate(uuid_n(100));
     }
 
-    fake_->layaway = tl::unexpected(PosError::http(400, "Cliente bloqueado"));
+    sale_actions->layaway = tl::unexpected(PosError::http(400, "Cliente bloqueado"));
     auto open = toolkit::reactive::create_signal(true);
     auto error = toolkit::reactive::create_signal(std::optional<std::string>());
     submit_layaway_from_cart(*screen, dec("10000"), uuid_n(1), signals, open, error);
@@ -272,7 +244,7 @@ TEST_F(PosActionsTest, ALayawayWithoutAnOpenShiftLeavesTheTabOpen) {
     open_tab({line(2, "35000", "1")}, CustomerDraft::consumidor_final());  // no id: refused at once
     submit_layaway_from_cart(*screen, dec("10000"), uuid_n(1), signals, open, error);
     EXPECT_EQ(error.get_untracked(), "Seleccione un cliente identificado para apartar.");
-    EXPECT_EQ(fake_->deposits.size(), 3u);
+    EXPECT_EQ(sale_actions->deposits.size(), 3u);
 }
 
 TEST_F(PosActionsTest, OpeningThePaymentDialogAndTheFinalConsumer) {

@@ -46,84 +46,41 @@ CatalogProduct product(std::uint8_t n, const char* barcode, std::optional<const 
 
 class PosHomeTest : public SaleFixture {
 protected:
-    struct Fake {
-        int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, publishes = 0;
-        std::optional<ShiftLocal> shift;
-        std::vector<Result<std::vector<CatalogProduct>>> catalogues;  // the last one repeats
-        std::vector<Uuid> group_asks;
-    };
-
-    PosHomeServices services() {
-        auto f = fake_;
-        PosHomeServices s;
-        s.start_sync = [f] { ++f->syncs; };
-        s.load_tenant_info = [f]() -> Task<void> {
-            ++f->tenant_loads;
-            co_return;
-        };
-        s.active_shift = [f]() -> Task<Result<std::optional<ShiftLocal>>> {
-            ++f->shift_asks;
-            co_return f->shift;
-        };
-        s.load_tabs = [this](Uuid shift) -> Task<Result<void>> {
+    void SetUp() override {
+        SaleFixture::SetUp();
+        sale_screen->groups = {{uuid_n(120), "Bebidas", std::nullopt}};
+        sale_screen->tabs_loaded = [this](Uuid shift) {
             ParkedSale tab;
             tab.id = uuid_n(100);
             tab.shift_id = shift;
             tab.label = "Cuenta 1";
             ctx->tabs.show_loaded({tab});
-            co_return Result<void>{};
         };
-        s.reload_session = [f]() -> Task<Result<void>> {
-            ++f->reloads;
-            co_await toolkit::async::sleep(10ms);
-            co_return Result<void>{};
-        };
-        s.force_refresh = [f]() -> Task<Result<quillmark_ui::domain::product::CatalogList>> {
-            auto n =
-                std::min<std::size_t>(static_cast<std::size_t>(f->refreshes++), f->catalogues.size() - 1);
-            co_await toolkit::async::sleep(10ms);
-            auto answer = f->catalogues.at(n);
-            if (!answer) co_return tl::unexpected(std::move(answer).error());
-            co_return quillmark_ui::domain::product::make_catalog_list(std::move(*answer));
-        };
-        s.fetch_product_groups = [f](Uuid tenant) -> Task<Result<std::vector<PosProductGroup>>> {
-            f->group_asks.push_back(tenant);
-            co_return std::vector<PosProductGroup>{{uuid_n(120), "Bebidas", std::nullopt}};
-        };
-        s.resolve_shift = [f]() -> Task<Result<ShiftLocal>> {
-            if (!f->shift) co_return tl::unexpected(PosError::message("No hay turno abierto."));
-            co_return *f->shift;
-        };
-        s.actions.publish_order = [f]() -> Task<Result<OrderOutcomeView>> {
-            ++f->publishes;
-            OrderOutcomeView o;
-            o.order_number = "OV-7";
-            o.total = dec("35000");
-            co_return o;
-        };
-        return s;
+        OrderOutcomeView o;
+        o.order_number = "OV-7";
+        o.total = dec("35000");
+        sale_actions->orders = {o};
     }
 
     // mount_model: the shared logic alone, mounted like a layout does.
     void mount_model() {
         mount_with_context([this] {
-            model = make_pos_home_model(*ctx, services());
+            model = make_pos_home_model(*ctx);
             mount_pos_home(model);
             return toolkit::dom::div();
         });
     }
 
-    std::shared_ptr<Fake> fake_ = std::make_shared<Fake>();
     PosHomeModelPtr model;
 };
 
 }  // namespace
 
 TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) {
-    fake_->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+    sale_screen->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
     mount_model();
-    EXPECT_EQ(fake_->syncs, 1);
-    EXPECT_EQ(fake_->tenant_loads, 1);
+    EXPECT_EQ(sale_screen->syncs, 1);
+    EXPECT_EQ(sale_screen->tenant_loads, 1);
     EXPECT_TRUE(model->catalog_loading.get_untracked());
     EXPECT_TRUE(model->session_syncing.get_untracked());
     loop->advance(10ms);
@@ -133,27 +90,26 @@ TEST_F(PosHomeTest, MountStartsTheLoopRefreshesAndGivesUpOnTabsAfterEightTries) 
     EXPECT_EQ(ctx->catalog.products().get_untracked()->size(), 1u);
 
     loop->advance(700ms);
-    EXPECT_EQ(fake_->shift_asks, 8);  // then it gives up
+    EXPECT_EQ(sale_screen->shift_asks, 8);  // then it gives up
     loop->advance(1000ms);
-    EXPECT_EQ(fake_->shift_asks, 8);
+    EXPECT_EQ(sale_screen->shift_asks, 8);
 
     // The product groups wait for a session (up to 10 checks, 300 ms apart).
     sign_in(cashier());
     loop->advance(300ms);
-    ASSERT_EQ(fake_->group_asks.size(), 1u);
-    EXPECT_EQ(fake_->group_asks[0], cashier().tenant_id);
+    ASSERT_EQ(sale_screen->group_asks.size(), 1u);
+    EXPECT_EQ(sale_screen->group_asks[0], cashier().tenant_id);
     EXPECT_EQ(model->product_groups.get_untracked().size(), 1u);
 
     loop->advance(1800s);  // the 30-minute refresh
-    EXPECT_EQ(fake_->reloads, 2);
+    EXPECT_EQ(sale_screen->reloads, 2);
 }
 
 TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
-    fake_->catalogues = {tl::unexpected(PosError::network("sin red")),
-                         std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
-    mount_with_context([this] {
-        return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
-    });
+    sale_screen->catalogues = {tl::unexpected(PosError::network("sin red")),
+                               std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+    mount_with_context(
+        [this] { return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPage(); });
     EXPECT_TRUE(shows("Cargando catálogo…"));
     loop->advance(20ms);
     EXPECT_TRUE(shows("Catálogo vacío"));
@@ -165,10 +121,10 @@ TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
 }
 
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
-    fake_->catalogues = {
+    sale_screen->catalogues = {
         std::vector<CatalogProduct>{product(1, "7701", "5", false), product(2, "7702", "5", false)}};
-    fake_->shift = ShiftLocal{};
-    fake_->shift->id = uuid_n(101);
+    sale_screen->shift = ShiftLocal{};
+    sale_screen->shift->id = uuid_n(101);
     mount_model();
     loop->advance(20ms);
     ASSERT_TRUE(ctx->tabs.active_tab_untracked());
@@ -197,9 +153,9 @@ TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
 }
 
 TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
-    fake_->catalogues = {std::vector<CatalogProduct>{}};
-    fake_->shift = ShiftLocal{};
-    fake_->shift->id = uuid_n(101);
+    sale_screen->catalogues = {std::vector<CatalogProduct>{}};
+    sale_screen->shift = ShiftLocal{};
+    sale_screen->shift->id = uuid_n(101);
     mount_model();
     loop->advance(20ms);
 
@@ -246,15 +202,15 @@ TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
 }
 
 TEST_F(PosHomeTest, OrderModePublishesAtOnceOnTheDesktopAndAsksFirstWhenCompact) {
-    fake_->catalogues = {std::vector<CatalogProduct>{}};
+    sale_screen->catalogues = {std::vector<CatalogProduct>{}};
     for (bool compact : {false, true}) {
         SetUp();
-        fake_->publishes = 0;
-        fake_->shift = std::nullopt;  // the voucher needs an open shift
+        sale_actions->publishes = 0;
+        sale_screen->shift = std::nullopt;  // the voucher needs an open shift
         mount_with_context([this, compact] {
             using namespace quillmark_ui::ui::pages;
-            return compact ? android::pos_home_android::PosHomeAndroidPageWith(services())
-                           : desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
+            return compact ? android::pos_home_android::PosHomeAndroidPage()
+                           : desktop::pos_home_desktop::PosHomeDesktopPage();
         });
         auto c = cashier();
         c.register_mode = "order";
@@ -268,24 +224,23 @@ TEST_F(PosHomeTest, OrderModePublishesAtOnceOnTheDesktopAndAsksFirstWhenCompact)
         ASSERT_NE(primary, 0u);
         click(primary);
         if (compact) {
-            EXPECT_EQ(fake_->publishes, 0);
+            EXPECT_EQ(sale_actions->publishes, 0);
             EXPECT_TRUE(shows("¿Publicar orden por $35.000 con 1 producto(s) y cliente «Ana Ruiz»?"));
             click(button("Publicar orden"));
             EXPECT_TRUE(shows("¿Imprimir comprobante de orden? (No es factura electrónica.)"));
             click(button("Imprimir"));
             EXPECT_FALSE(ctx->receipt.snapshot().get_untracked());  // no open shift: no voucher
         }
-        EXPECT_EQ(fake_->publishes, 1);
+        EXPECT_EQ(sale_actions->publishes, 1);
         EXPECT_TRUE(shows("Orden OV-7 publicada ($35.000)"));
         TearDown();
     }
 }
 
 TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
-    fake_->catalogues = {std::vector<CatalogProduct>{}};
-    mount_with_context([this] {
-        return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPageWith(services());
-    });
+    sale_screen->catalogues = {std::vector<CatalogProduct>{}};
+    mount_with_context(
+        [this] { return quillmark_ui::ui::pages::desktop::pos_home_desktop::PosHomeDesktopPage(); });
     sign_in(cashier());
     open_tab({line(1, "35000", "1")}, std::nullopt);
     auto charge_button = [this] {
@@ -307,11 +262,11 @@ TEST_F(PosHomeTest, ChargingOpensThePaymentDialogAndClosingItReturnsTheFocus) {
 TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
     for (bool compact : {false, true}) {
         SetUp();
-        fake_->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
+        sale_screen->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
         mount_with_context([this, compact] {
             using namespace quillmark_ui::ui::pages;
-            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPageWith(services())
-                                             : desktop::pos_home_desktop::PosHomeDesktopPageWith(services()),
+            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPage()
+                                             : desktop::pos_home_desktop::PosHomeDesktopPage(),
                                      quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
         });
         sign_in(cashier());
@@ -386,6 +341,7 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
 TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {
     root = toolkit::dom::mount([this] {
         auto env = quillmark_ui::application::app_env::provide_app_env();
+        quillmark_ui::application::services::provide_services(env);
         ctx = env.ctx;
         return quillmark_ui::ui::platform::PosLayoutProvider([] { return PosHomePage(); });
     });

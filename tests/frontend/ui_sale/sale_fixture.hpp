@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "../common/view_fixture.hpp"
+#include "../fakes/fake_sale_actions.hpp"
+#include "../fakes/fake_sale_checkout.hpp"
+#include "../fakes/fake_sale_screen.hpp"
 #include "../services_tabs/fake_parked_store.hpp"
 #include "application/app_env.hpp"
+#include "application/services.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -110,8 +114,8 @@ protected:
         release_backends();
     }
 
-    // mount_with_context: provides a fresh environment (and its PosContext) and the sale
-    // screen's prompts, then builds `view` below it.
+    // mount_with_context: provides a fresh environment (and its PosContext), the sale
+    // screen's prompts and its fake services, then builds `view` below it.
     void mount_with_context(std::function<toolkit::dom::Node()> view) {
         mount_under(
             [this] {
@@ -123,6 +127,12 @@ protected:
                 ctx = env.ctx;
                 prompts = quillmark_ui::ui::pages::sale_prompts::SalePrompts{};
                 quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::sale_screen::SaleScreen>(sale_screen);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::sale_actions::SaleActions>(sale_actions);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::sale_checkout::SaleCheckout>(sale_checkout);
             },
             std::move(view));
     }
@@ -147,6 +157,9 @@ protected:
     // parked: the store the tabs write to; a test reads what reached it.
     std::shared_ptr<fakes::RecordingParkedStore> parked = std::make_shared<fakes::RecordingParkedStore>();
     quillmark_ui::ui::pages::sale_prompts::SalePrompts prompts;
+    std::shared_ptr<fakes::FakeSaleScreen> sale_screen = std::make_shared<fakes::FakeSaleScreen>();
+    std::shared_ptr<fakes::FakeSaleActions> sale_actions = std::make_shared<fakes::FakeSaleActions>();
+    std::shared_ptr<fakes::FakeSaleCheckout> sale_checkout = std::make_shared<fakes::FakeSaleCheckout>();
 };
 
 }  // namespace sale_fixture

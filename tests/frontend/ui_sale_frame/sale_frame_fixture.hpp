@@ -16,6 +16,8 @@
 #include "../infrastructure/run_task.hpp"
 #include "../services_session/routed_transport.hpp"
 #include "application/app_env.hpp"
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
@@ -110,6 +112,8 @@ protected:
             auto made = quillmark_ui::application::app_env::make_app_env(
                 {}, [] { return now_utc; }, api());
             quillmark_ui::application::app_env::provide_app_env(made);
+            quillmark_ui::application::services::provide_service(
+                quillmark_ui::application::sale_checkout::live_sale_checkout(made));
             prompts.emplace();
             quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(*prompts);
             env = made;

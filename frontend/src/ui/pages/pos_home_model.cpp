@@ -10,6 +10,7 @@
 #include "application/catalog_add_policy.hpp"
 #include "application/catalog_service.hpp"
 #include "application/scan_service.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "toolkit/async/frames.hpp"
 #include "toolkit/async/task.hpp"
@@ -32,8 +33,10 @@ using toolkit::async::Task;
 using toolkit::reactive::create_effect;
 using toolkit::reactive::create_memo;
 
-PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services) {
-    auto m = std::make_shared<PosHomeModel>(ctx, services);
+PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
+    using application::services::use_service;
+    auto m = std::make_shared<PosHomeModel>(ctx, use_service<application::sale_screen::SaleScreen>(),
+                                            use_service<application::sale_actions::SaleActions>());
     m->prompts = sale_prompts::expect_sale_prompts();
     m->cart_empty = create_memo(
         [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
@@ -87,10 +90,10 @@ namespace {
 Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (attempt > 0) co_await toolkit::async::sleep(80ms);
-        auto finding = m->services.active_shift();
+        auto finding = m->services->active_shift();
         auto shift = co_await std::move(finding);
         if (!shift || !*shift) continue;
-        auto loading = m->services.load_tabs((*shift)->id);
+        auto loading = m->services->load_tabs((*shift)->id);
         auto loaded = co_await std::move(loading);
         if (loaded) co_return;
     }
@@ -101,7 +104,7 @@ Task<void> load_product_groups(PosHomeModelPtr m) {
         co_await toolkit::async::sleep(300ms);
     auto session = m->ctx.session.cashier().get_untracked();
     if (!session) co_return;
-    auto fetching = m->services.fetch_product_groups(session->tenant_id);
+    auto fetching = m->services->product_groups(session->tenant_id);
     auto groups = co_await std::move(fetching);
     if (groups) m->product_groups.set(std::move(*groups));
 }
@@ -131,8 +134,8 @@ void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
 }  // namespace
 
 void mount_pos_home(const PosHomeModelPtr& m) {
-    m->services.start_sync();
-    toolkit::async::spawn_local([m] { return m->services.load_tenant_info(); });
+    m->services->start_sync();
+    toolkit::async::spawn_local([m] { return m->services->load_tenant_info(); });
     toolkit::async::spawn_local([m] { return load_tabs_with_retries(m); });
     refresh_screen(m);
     toolkit::async::spawn_local(
@@ -183,10 +186,10 @@ void refresh_screen(const PosHomeModelPtr& m) {
     m->catalog_loading.set(true);
     m->session_syncing.set(true);
     toolkit::async::spawn_local([m]() -> Task<void> {
-        auto reloading = m->services.reload_session();
+        auto reloading = m->services->reload_session();
         (void)co_await std::move(reloading);
         m->session_syncing.set(false);
-        auto refreshing = m->services.force_refresh();
+        auto refreshing = m->services->force_refresh();
         auto products = co_await std::move(refreshing);
         if (products) {
             m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);

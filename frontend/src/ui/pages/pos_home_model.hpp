@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "application/catalog_service.hpp"
+#include "application/sale_actions.hpp"
+#include "application/sale_screen.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "domain/product.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/pages/pos_home_services.hpp"
 #include "ui/pages/sale_prompts.hpp"
 #include "ui/pos_actions/pos_actions.hpp"
 
@@ -35,11 +36,12 @@ struct ScanBanner {
 };
 
 struct PosHomeModel {
-    PosHomeModel(state::app_state::PosContext c, PosHomeServices s)
-        : ctx(std::move(c)), services(std::move(s)), screen{ctx, services.actions} {}
+    PosHomeModel(state::app_state::PosContext c, std::shared_ptr<application::sale_screen::SaleScreen> s,
+                 std::shared_ptr<application::sale_actions::SaleActions> actions)
+        : ctx(std::move(c)), services(std::move(s)), screen{ctx, std::move(actions)} {}
 
     state::app_state::PosContext ctx;
-    PosHomeServices services;
+    std::shared_ptr<application::sale_screen::SaleScreen> services;
     pos_actions::SaleScreen screen;
     // The screen's questions about one line, as the page provided them to its components.
     sale_prompts::SalePrompts prompts;
@@ -50,7 +52,7 @@ struct PosHomeModel {
     Signal<std::string> grid_search{std::string()};
     Signal<bool> catalog_loading{true};
     Signal<bool> session_syncing{false};
-    Signal<std::vector<infrastructure::api::product_group_api::PosProductGroup>> product_groups{{}};
+    Signal<std::vector<application::sale_screen::ProductGroup>> product_groups{{}};
     Signal<std::vector<core::Uuid>> selected_group_ids{{}};
     Signal<std::optional<ScanBanner>> scan_feedback{std::nullopt};
     Signal<std::uint64_t> feedback_generation{0};
@@ -81,8 +83,8 @@ struct PosHomeModel {
 using PosHomeModelPtr = std::shared_ptr<PosHomeModel>;
 
 // make_pos_home_model: the page state at its initial values and the derived values, owned
-// by the current view; the prompts are the ones the page provided.
-PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx, PosHomeServices services);
+// by the current view; the prompts and services are the ones provided.
+PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx);
 
 // mount_pos_home: the mount steps in their order: the upload loop, the shop's information,
 // the shift's tabs, the refresh and its 30-minute timer, the product groups and the

@@ -145,7 +145,7 @@ Node LayawayDialog(PosHomeModelPtr m) {
 
 Node ScreenDialogs(PosHomeModelPtr m) {
     return Node::fragment({
-        components::pos::payment_modal::PaymentModalWith(m->services.payment), LayawayDialog(m),
+        components::pos::payment_modal::PaymentModal(), LayawayDialog(m),
         components::pos::supervisor_override_modal::SupervisorOverrideModal(),
         components::pos::gift_iva_modal::GiftIvaModal(),
         components::pos::cart_item_edit_panel::CartItemEditPanel(),

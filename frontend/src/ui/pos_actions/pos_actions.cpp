@@ -140,7 +140,7 @@ void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& sig
     log("publish-order");
     signals.processing.set(true);
     toolkit::async::spawn_local([screen, signals, on_done]() -> toolkit::async::Task<void> {
-        auto publishing = screen.services.publish_order();
+        auto publishing = screen.services->publish_order();
         auto result = co_await std::move(publishing);
         signals.processing.set(false);
         if (!result) {
@@ -172,17 +172,18 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
     auto hold = std::make_shared<state::tabs_state::HoldTabs>(screen.ctx.tabs, tab_id);
     toolkit::async::spawn_local([screen, signals, dialog_open, dialog_error, customer_id, label, lines,
                                  deposit, payment_method_id, tab_id, hold]() -> toolkit::async::Task<void> {
-        auto creating = screen.services.create_layaway(customer_id, label, lines, deposit, payment_method_id);
+        auto creating =
+            screen.services->create_layaway(customer_id, label, lines, deposit, payment_method_id);
         auto created = co_await std::move(creating);
         if (!created) {
             signals.processing.set(false);
             dialog_error.set(primary_action_error(created.error()));
             co_return;
         }
-        auto finding = screen.services.active_shift();
+        auto finding = screen.services->active_shift();
         auto shift = co_await std::move(finding);
         if (shift && *shift) {
-            auto closing = screen.services.checkout_tab(tab_id, (*shift)->id);
+            auto closing = screen.services->checkout_tab(tab_id, (*shift)->id);
             (void)co_await std::move(closing);
         }
         toolkit::reactive::batch([&] {

@@ -7,18 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "application/order_service.hpp"
+#include "application/sale_actions.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "domain/cart.hpp"
 #include "domain/layaway.hpp"
-#include "infrastructure/storage/shift_store.hpp"
-#include "infrastructure/task.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -30,7 +30,6 @@ using core::Decimal;
 using core::PosError;
 using core::Result;
 using core::Uuid;
-using infrastructure::Task;
 using state::app_state::PosContext;
 using toolkit::reactive::Signal;
 
@@ -43,26 +42,11 @@ struct PrimaryActionSignals {
 
 enum class PrimaryGuard { Proceed, Blocked };
 
-// PosActionServices: the services the actions run, so they are tested with fakes.
-struct PosActionServices {
-    toolkit::Fn<Task<Result<OrderOutcomeView>>()> publish_order;
-    toolkit::Fn<Task<Result<domain::layaway::SalesLayaway>>(Uuid customer_id, std::string customer_label,
-                                                            std::vector<domain::cart::CartLine> lines,
-                                                            Decimal deposit, Uuid payment_method_id)>
-        create_layaway;
-    toolkit::Fn<Task<Result<std::optional<infrastructure::storage::shift_store::ShiftLocal>>>()> active_shift;
-    // checkout_tab: closes the tab a layaway was made from, by its id.
-    toolkit::Fn<Task<Result<void>>(Uuid tab_id, Uuid shift_id)> checkout_tab;
-};
-
-// SaleScreen: what every action here works on: the shared state and its services.
+// SaleScreen: what every action here works on: the shared state and the provided actions.
 struct SaleScreen {
     PosContext ctx;
-    PosActionServices services;
+    std::shared_ptr<application::sale_actions::SaleActions> services;
 };
-
-// page_pos_action_services: the real services over the application's environment.
-PosActionServices page_pos_action_services();
 
 PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, const Decimal& total, bool busy,
                                   const PrimaryActionSignals& signals);

@@ -8,15 +8,18 @@
 #include "application/app_env.hpp"
 #include "application/customer_service.hpp"
 #include "application/debounced_search.hpp"
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/customer.hpp"
-#include "infrastructure/api/credit_balance_api.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -34,6 +37,7 @@ using domain::credit_balance::CustomerCreditBalance;
 using domain::customer::CustomerDraft;
 using domain::customer::CustomerSummary;
 using toolkit::async::Task;
+using toolkit::reactive::Memo;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -45,8 +49,9 @@ struct SelectorState {
     Signal<bool> searching{false};
     Signal<bool> quick_add_open{false};
     std::shared_ptr<DebouncedSearch> debounce = DebouncedSearch::new_arc();
-    Signal<std::optional<CustomerCreditBalance>> balance{std::nullopt};
-    std::shared_ptr<std::uint64_t> balance_request = std::make_shared<std::uint64_t>(0);
+    toolkit::reactive::Memo<std::optional<CustomerCreditBalance>> balance;
+    // The search waits out the typing pause on its own: a late answer is dropped once the
+    // selector has gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     void reset_search() const {
@@ -118,17 +123,109 @@ void on_typed(const AppEnv& env, const SelectorState& st, std::string text) {
     });
 }
 
-void fetch_balance(const AppEnv& env, const SelectorState& st, std::optional<Uuid> id) {
-    const std::uint64_t request = ++*st.balance_request;
-    st.balance.set(std::nullopt);
-    if (!id) return;
-    toolkit::async::spawn_local([env, st, request, customer = *id]() -> Task<void> {
-        auto fetching = infrastructure::api::credit_balance_api::fetch_balance(env.api, customer);
-        auto balance = co_await std::move(fetching);
-        if (!*st.alive || *st.balance_request != request) co_return;
-        if (!balance || !balance->total_available.is_positive()) co_return;
-        st.balance.set(std::move(*balance));
-    });
+// ask_balance: the customer's credit when it is positive; none without a customer, and a
+// failed request counts as none.
+Task<core::Result<std::optional<CustomerCreditBalance>>> ask_balance(
+    std::shared_ptr<application::sale_checkout::SaleCheckout> services, std::optional<Uuid> customer) {
+    if (!customer) co_return std::optional<CustomerCreditBalance>();
+    auto fetching = services->fetch_balance(*customer);
+    auto balance = co_await std::move(fetching);
+    if (!balance || !balance->total_available.is_positive()) co_return std::optional<CustomerCreditBalance>();
+    co_return std::optional<CustomerCreditBalance>(std::move(*balance));
+}
+
+// CustomerChip: the chosen customer with its "×"; the final consumer in grey.
+Node CustomerChip(Memo<std::optional<CustomerDraft>> customer, toolkit::Fn<void()> clear,
+                  std::string name_size) {
+    return div(
+        cls("flex items-center justify-between gap-2 rounded-lg border px-3 py-2"),
+        class_if("border-indigo-200",
+                 [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+        class_if("bg-indigo-50",
+                 [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+        class_if("border-slate-200",
+                 [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+        class_if("bg-slate-50",
+                 [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+        div(cls("min-w-0 flex flex-col"),
+            span(
+                cls("font-medium truncate " + name_size),
+                class_if("text-indigo-800",
+                         [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+                class_if("text-slate-500",
+                         [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
+                [customer] { return customer.get().value_or(CustomerDraft{}).label; }),
+            show([customer] { return customer.get() && customer.get()->identification; },
+                 [customer] {
+                     return span(cls("text-xs text-slate-500 truncate"), [customer] {
+                         return customer.get().value_or(CustomerDraft{}).identification.value_or("");
+                     });
+                 })),
+        button(attr("type", "button"), attr("aria-label", "Quitar cliente"),
+               cls("shrink-0 w-8 h-8 rounded-full text-xl leading-none text-slate-500 hover:bg-slate-200"),
+               on("click", clear), "×"));
+}
+
+// ResultList: "Consumidor Final", the search state, the customers found and "+ Crear".
+Node ResultList(SelectorState st, toolkit::Fn<void(CustomerDraft)> choose, std::string row_class) {
+    return div(
+        cls("absolute left-0 right-0 top-full mt-1 z-30 max-h-80 overflow-y-auto rounded-lg border "
+            "border-slate-200 bg-white shadow-lg divide-y divide-slate-100"),
+        button(attr("type", "button"), cls(row_class + " font-medium text-slate-700"),
+               on("click", [choose] { choose(CustomerDraft::consumidor_final()); }), "Consumidor Final"),
+        show([st] { return st.searching.get(); },
+             [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Buscando…"); },
+             [st] {
+                 return show(
+                     [st] { return st.results.get().empty() && long_enough(st.search.get()); },
+                     [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Sin coincidencias"); });
+             }),
+        dynamic([st, choose, row_class] {
+            std::vector<Node> rows;
+            for (const auto& found : st.results.get()) {
+                std::string details = result_details(found);
+                rows.push_back(button(
+                    attr("type", "button"), cls(row_class + " flex flex-col"),
+                    on("click", [choose, found] { choose(CustomerService::to_draft(found)); }),
+                    span(cls("font-medium text-slate-900"), found.name),
+                    details.empty() ? Node::fragment({}) : span(cls("text-xs text-slate-500"), details)));
+            }
+            return Node::fragment(std::move(rows));
+        }),
+        button(attr("type", "button"), cls(row_class + " font-medium text-indigo-700"),
+               on("click", [st] { st.quick_add_open.set(true); }), "+ Crear nuevo cliente"));
+}
+
+// SearchBlock: the search field and, while open, its list.
+Node SearchBlock(AppEnv env, SelectorState st, toolkit::Fn<void(CustomerDraft)> choose, std::string row_class,
+                 std::string name_size) {
+    auto open = [st] { st.list_open.set(true); };
+    return div(cls("relative"),
+               input(attr("type", "search"), attr("autocomplete", "off"),
+                     attr("placeholder", "Buscar cliente por nombre, NIT, teléfono…"),
+                     cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 " + name_size),
+                     bind_value(st.search), on("focus", open), on("click", open),
+                     on("input", [env, st](Event& e) { on_typed(env, st, e.target_value()); })),
+               show([st] { return st.list_open.get(); },
+                    [st, choose, row_class] { return ResultList(st, choose, row_class); }));
+}
+
+// BalanceBox: the customer's available credit and what of it this sale can use.
+Node BalanceBox(state::app_state::PosContext ctx, SelectorState st) {
+    return div(
+        cls("rounded-lg border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-900"),
+        p(span("Saldo total disponible: "), strong([st] {
+              return format_cop_columbia(st.balance.get().value_or(CustomerCreditBalance{}).total_available);
+          }),
+          span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
+        dynamic([ctx, st] {
+            auto totals = ctx.tabs.active().totals.get();
+            auto balance = st.balance.get();
+            if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
+            return p(span("Aplicable en esta venta: "),
+                     strong(format_cop_columbia(
+                         domain::credit_balance::total_credit_to_apply(*balance, totals->total))));
+        }));
 }
 
 }  // namespace
@@ -143,9 +240,13 @@ Node CustomerSelector(CustomerSelectorProps props) {
         auto c = customer.get();
         return c ? c->id : std::optional<Uuid>();
     });
-    toolkit::reactive::create_effect([env, st, customer_id] {
-        auto id = customer_id.get();
-        toolkit::reactive::untrack([&] { fetch_balance(env, st, id); });
+    auto asked = toolkit::async::resource(
+        [customer_id] { return customer_id.get(); },
+        [services = application::services::use_service<application::sale_checkout::SaleCheckout>()](
+            std::optional<Uuid> id) { return ask_balance(services, id); });
+    st.balance = toolkit::reactive::create_derived([asked] {
+        auto got = asked.value();
+        return got ? *got : std::optional<CustomerCreditBalance>();
     });
 
     auto choose = [ctx, st, props](CustomerDraft draft) {
@@ -165,102 +266,15 @@ Node CustomerSelector(CustomerSelectorProps props) {
     const std::string name_size = props.compact ? "text-sm" : "text-base";
     const std::string row_class = "w-full text-left px-3 py-2 hover:bg-slate-50 " + name_size;
 
-    auto chip = [customer, clear, name_size] {
-        return div(
-            cls("flex items-center justify-between gap-2 rounded-lg border px-3 py-2"),
-            class_if("border-indigo-200",
-                     [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-            class_if("bg-indigo-50",
-                     [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-            class_if("border-slate-200",
-                     [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-            class_if("bg-slate-50",
-                     [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-            div(cls("min-w-0 flex flex-col"),
-                span(cls("font-medium truncate " + name_size),
-                     class_if(
-                         "text-indigo-800",
-                         [customer] { return !is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-                     class_if(
-                         "text-slate-500",
-                         [customer] { return is_final_consumer(customer.get().value_or(CustomerDraft{})); }),
-                     [customer] { return customer.get().value_or(CustomerDraft{}).label; }),
-                show([customer] { return customer.get() && customer.get()->identification; },
-                     [customer] {
-                         return span(cls("text-xs text-slate-500 truncate"), [customer] {
-                             return customer.get().value_or(CustomerDraft{}).identification.value_or("");
-                         });
-                     })),
-            button(
-                attr("type", "button"), attr("aria-label", "Quitar cliente"),
-                cls("shrink-0 w-8 h-8 rounded-full text-xl leading-none text-slate-500 hover:bg-slate-200"),
-                on("click", clear), "×"));
-    };
-
-    auto list = [st, choose, row_class] {
-        return div(
-            cls("absolute left-0 right-0 top-full mt-1 z-30 max-h-80 overflow-y-auto rounded-lg border "
-                "border-slate-200 bg-white shadow-lg divide-y divide-slate-100"),
-            button(attr("type", "button"), cls(row_class + " font-medium text-slate-700"),
-                   on("click", [choose] { choose(CustomerDraft::consumidor_final()); }), "Consumidor Final"),
-            show([st] { return st.searching.get(); },
-                 [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Buscando…"); },
-                 [st] {
-                     return show(
-                         [st] { return st.results.get().empty() && long_enough(st.search.get()); },
-                         [] { return div(cls("px-3 py-2 text-sm text-slate-500"), "Sin coincidencias"); });
-                 }),
-            dynamic([st, choose, row_class] {
-                std::vector<Node> rows;
-                for (const auto& found : st.results.get()) {
-                    std::string details = result_details(found);
-                    rows.push_back(button(
-                        attr("type", "button"), cls(row_class + " flex flex-col"),
-                        on("click", [choose, found] { choose(CustomerService::to_draft(found)); }),
-                        span(cls("font-medium text-slate-900"), found.name),
-                        details.empty() ? Node::fragment({}) : span(cls("text-xs text-slate-500"), details)));
-                }
-                return Node::fragment(std::move(rows));
-            }),
-            button(attr("type", "button"), cls(row_class + " font-medium text-indigo-700"),
-                   on("click", [st] { st.quick_add_open.set(true); }), "+ Crear nuevo cliente"));
-    };
-
-    auto search_block = [env, st, list, name_size] {
-        auto open = [st] { st.list_open.set(true); };
-        return div(
-            cls("relative"),
-            input(attr("type", "search"), attr("autocomplete", "off"),
-                  attr("placeholder", "Buscar cliente por nombre, NIT, teléfono…"),
-                  cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 " + name_size),
-                  bind_value(st.search), on("focus", open), on("click", open),
-                  on("input", [env, st](Event& e) { on_typed(env, st, e.target_value()); })),
-            show([st] { return st.list_open.get(); }, list));
-    };
-
-    auto balance_box = [ctx, st] {
-        return div(
-            cls("rounded-lg border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-900"),
-            p(span("Saldo total disponible: "), strong([st] {
-                  return format_cop_columbia(
-                      st.balance.get().value_or(CustomerCreditBalance{}).total_available);
-              }),
-              span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
-            dynamic([ctx, st] {
-                auto totals = ctx.tabs.active().totals.get();
-                auto balance = st.balance.get();
-                if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
-                return p(span("Aplicable en esta venta: "),
-                         strong(format_cop_columbia(
-                             domain::credit_balance::total_credit_to_apply(*balance, totals->total))));
-            }));
-    };
-
     return div(
         cls("flex flex-col gap-2 rounded-xl p-1"), class_if("ring-2", alerting),
         class_if("ring-rose-500", alerting),
-        show([customer] { return customer.get().has_value(); }, chip, search_block),
-        show([st] { return st.balance.get().has_value(); }, balance_box),
+        show([customer] { return customer.get().has_value(); },
+             [customer, clear, name_size] { return CustomerChip(customer, clear, name_size); },
+             [env, st, choose, row_class, name_size] {
+                 return SearchBlock(env, st, choose, row_class, name_size);
+             }),
+        show([st] { return st.balance.get().has_value(); }, [ctx, st] { return BalanceBox(ctx, st); }),
         show(alerting,
              [] {
                  return p(

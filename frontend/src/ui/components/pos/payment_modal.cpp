@@ -7,8 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/dom/control.hpp"
@@ -43,17 +47,25 @@ struct CreditState {
     std::optional<CustomerCreditBalance> balance;
 };
 
+// A customer's usable credit, kept with the customer it was asked for.
+struct AskedCredit {
+    std::optional<Uuid> customer;
+    std::optional<CustomerCreditBalance> balance;
+};
+
+using Sold = Result<application::checkout_service::CheckoutOutcomeView>;
+
 struct State {
     PosContext ctx;
-    PaymentModalServices services;
+    std::shared_ptr<application::sale_checkout::SaleCheckout> services;
+    std::optional<toolkit::async::Action<Sold, bool, std::optional<Uuid>>> checkout;
     Signal<bool> processing{false};
     Signal<std::optional<std::string>> error{std::nullopt};
     Signal<std::string> term_choice{std::string()};
     Signal<std::string> term_preview{std::string()};
     Signal<std::string> cost_choice{std::string()};
-    Signal<CreditState> credit{CreditState{}};
+    toolkit::reactive::Memo<CreditState> credit;
     Signal<std::optional<std::string>> credit_error{std::nullopt};
-    std::shared_ptr<std::uint64_t> credit_generation = std::make_shared<std::uint64_t>(0);
 };
 using StatePtr = std::shared_ptr<State>;
 
@@ -117,6 +129,17 @@ std::optional<std::string> block_reason(const StatePtr& s) {
 
 // The checkout runs to its end even when the dialog goes; only its answer is shown here.
 // Its sold tab is gone by then; the dialog's flag is cleared only on a tab still active.
+toolkit::async::Task<Sold> checkout_work(std::shared_ptr<application::sale_checkout::SaleCheckout> services,
+                                         PosContext ctx, bool deferred, std::optional<Uuid> sold_tab) {
+    auto submitting = services->submit_active_tab();
+    auto result = co_await std::move(submitting);
+    if (deferred) ctx.tabs.set_checkout_deferred(false);
+    if (!result) co_return result;
+    if (ctx.tabs.active_id().get_untracked() == sold_tab) ctx.tabs.set_payment_modal_open(false);
+    co_await toolkit::async::sleep(300ms);
+    co_return result;
+}
+
 void run_checkout(const StatePtr& s, bool deferred) {
     const auto sold_tab = s->ctx.tabs.active_id().get_untracked();
     s->processing.set(true);
@@ -126,19 +149,7 @@ void run_checkout(const StatePtr& s, bool deferred) {
         s->ctx.tabs.replace_drafts({});
         s->ctx.tabs.set_checkout_deferred(true);
     }
-    toolkit::async::spawn_local([s, deferred, sold_tab]() -> toolkit::async::Task<void> {
-        auto submitting = s->services.submit_active_tab();
-        auto result = co_await std::move(submitting);
-        if (deferred) s->ctx.tabs.set_checkout_deferred(false);
-        if (!result) {
-            s->error.set(friendly_error(result.error()));
-            s->processing.set(false);
-            co_return;
-        }
-        if (s->ctx.tabs.active_id().get_untracked() == sold_tab) s->ctx.tabs.set_payment_modal_open(false);
-        co_await toolkit::async::sleep(300ms);
-        s->processing.set(false);
-    });
+    s->checkout->run(deferred, sold_tab);
 }
 
 // close_dialog: "Volver", "×" and Escape do nothing while the sale is being made: the
@@ -147,6 +158,16 @@ void close_dialog(const StatePtr& s) {
     if (s->processing.get_untracked()) return;
     s->ctx.tabs.set_checkout_deferred(false);
     s->ctx.tabs.set_payment_modal_open(false);
+}
+
+toolkit::async::Task<Result<AskedCredit>> ask_credit(
+    std::shared_ptr<application::sale_checkout::SaleCheckout> services, std::optional<Uuid> customer) {
+    if (!customer) co_return AskedCredit{};
+    auto fetching = services->fetch_balance(*customer);
+    auto balance = co_await std::move(fetching);
+    AskedCredit out{customer, std::nullopt};
+    if (balance && balance->total_available.is_positive()) out.balance = std::move(*balance);
+    co_return out;
 }
 
 // The dialog's reactions: defaults when it opens, the customer's credit, the first drafts.
@@ -187,25 +208,20 @@ void install_reactions(const StatePtr& s) {
         });
     });
 
-    create_effect([s, customer_id] {
+    // Only a positive balance is kept; a failed request counts as none.
+    auto asked = toolkit::async::resource(
+        [customer_id] { return customer_id.get(); },
+        [services = s->services](std::optional<Uuid> id) { return ask_credit(services, id); });
+    s->credit = toolkit::reactive::create_derived([customer_id, asked] {
         auto id = customer_id.get();
-        untrack([&] {
-            const std::uint64_t generation = ++*s->credit_generation;
-            s->credit_error.set(std::nullopt);
-            if (!id) {
-                s->credit.set(CreditState{std::nullopt, true, std::nullopt});
-                return;
-            }
-            s->credit.set(CreditState{id, false, std::nullopt});
-            toolkit::async::spawn_local([s, id = *id, generation]() -> toolkit::async::Task<void> {
-                auto fetching = s->services.fetch_balance(id);
-                auto balance = co_await std::move(fetching);
-                if (*s->credit_generation != generation) co_return;  // another customer meanwhile
-                std::optional<CustomerCreditBalance> kept;
-                if (balance && balance->total_available.is_positive()) kept = std::move(*balance);
-                s->credit.set(CreditState{id, true, std::move(kept)});
-            });
-        });
+        if (!id) return CreditState{std::nullopt, true, std::nullopt};
+        auto got = asked.value();
+        if (!got || got->customer != id) return CreditState{id, false, std::nullopt};
+        return CreditState{id, true, got->balance};
+    });
+    create_effect([s, customer_id] {
+        (void)customer_id.get();
+        untrack([&] { s->credit_error.set(std::nullopt); });
     });
 
     create_effect([s, open, customer_id] {
@@ -648,10 +664,22 @@ Node Body(StatePtr s) {
 
 }  // namespace
 
-Node PaymentModalWith(PaymentModalServices services) {
+Node PaymentModal() {
     auto s = std::make_shared<State>();
     s->ctx = state::app_state::expect_pos_context();
-    s->services = std::move(services);
+    s->services = application::services::use_service<application::sale_checkout::SaleCheckout>();
+    // Owned by the page, not the dialog: the dialog closes before the busy state ends.
+    std::weak_ptr<State> weak = s;
+    s->checkout.emplace(toolkit::async::action(
+        [services = s->services, ctx = s->ctx](bool deferred, std::optional<Uuid> sold_tab) {
+            return checkout_work(services, ctx, deferred, sold_tab);
+        },
+        [weak](const Sold& result) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (!result) s->error.set(friendly_error(result.error()));
+            s->processing.set(false);
+        }));
     install_reactions(s);
     auto ctx = s->ctx;
     return show(

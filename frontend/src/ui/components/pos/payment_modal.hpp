@@ -21,10 +21,8 @@
 #include "domain/credit_balance.hpp"
 #include "domain/payment.hpp"
 #include "infrastructure/storage/parked_store.hpp"
-#include "infrastructure/task.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
-#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
@@ -40,7 +38,6 @@ using domain::credit_balance::CreditMemoSummary;
 using domain::credit_balance::CustomerCreditBalance;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
-using infrastructure::Task;
 using infrastructure::storage::parked_store::ParkedSale;
 using state::app_state::PosContext;
 
@@ -100,18 +97,8 @@ std::optional<std::string> confirm_block_reason_inner(const ConfirmInputs& in);
 
 std::string friendly_error(const PosError& error);
 
-// PaymentModalServices: what the dialog asks of the rest of the program, so its rules are
-// tested with fakes.
-struct PaymentModalServices {
-    toolkit::Fn<Task<Result<application::checkout_service::CheckoutOutcomeView>>()> submit_active_tab;
-    toolkit::Fn<Task<Result<CustomerCreditBalance>>(Uuid customer_id)> fetch_balance;
-};
-
-// page_payment_modal_services: the real checkout and credit request.
-PaymentModalServices page_payment_modal_services();
-
-// PaymentModal: shown while the active tab's payment-dialog-open flag is set.
+// PaymentModal: shown while the active tab's payment-dialog-open flag is set; the sale and
+// the customer's credit go through the provided checkout service.
 toolkit::dom::Node PaymentModal();
-toolkit::dom::Node PaymentModalWith(PaymentModalServices services);
 
 }  // namespace quillmark_ui::ui::components::pos::payment_modal

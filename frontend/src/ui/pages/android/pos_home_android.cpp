@@ -78,7 +78,7 @@ void print_order(const CompactPtr& c) {
     if (!pending) return;
     auto m = c->m;
     toolkit::async::spawn_local([m, pending = *pending]() -> toolkit::async::Task<void> {
-        auto resolving = m->services.resolve_shift();
+        auto resolving = m->services->resolve_shift();
         auto shift = co_await std::move(resolving);
         if (!shift) co_return;  // no open shift: no voucher
         m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
@@ -170,9 +170,9 @@ Node Confirmations(CompactPtr c) {
 
 }  // namespace
 
-Node PosHomeAndroidPageWith(PosHomeServices services) {
+Node PosHomeAndroidPage() {
     auto c = std::make_shared<Compact>();
-    c->m = make_pos_home_model(state::app_state::expect_pos_context(), std::move(services));
+    c->m = make_pos_home_model(state::app_state::expect_pos_context());
     auto m = c->m;
     mount_pos_home(m);
     toolkit::reactive::create_effect([m, was = std::make_shared<bool>(false)] {
@@ -186,10 +186,6 @@ Node PosHomeAndroidPageWith(PosHomeServices services) {
                show([m] { return m->visible_panel.get() == MobileTab::Products; },
                     [m] { return ProductsPanel(m); }, [c] { return CartPanel(c); }),
                Confirmations(c), ScreenDialogs(m), WarehousePicker(m));
-}
-
-Node PosHomeAndroidPage() {
-    return PosHomeAndroidPageWith(page_pos_home_services());
 }
 
 }  // namespace quillmark_ui::ui::pages::android::pos_home_android

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/pos_home_services.hpp"
 
 namespace quillmark_ui::ui::pages::android::pos_home_android {
 
 toolkit::dom::Node PosHomeAndroidPage();
-toolkit::dom::Node PosHomeAndroidPageWith(PosHomeServices services);
 
 }  // namespace quillmark_ui::ui::pages::android::pos_home_android

@@ -104,17 +104,13 @@ Node NarrowBar(PosHomeModelPtr m) {
 
 }  // namespace
 
-Node PosHomeDesktopPageWith(PosHomeServices services) {
-    auto m = make_pos_home_model(state::app_state::expect_pos_context(), std::move(services));
+Node PosHomeDesktopPage() {
+    auto m = make_pos_home_model(state::app_state::expect_pos_context());
     mount_pos_home(m);
     return div(cls("h-full min-h-0 flex flex-col bg-slate-100"), screen_header(m),
                components::pos::active_shift_info_bar_desktop::ActiveShiftInfoBarDesktop(), Switcher(m),
                div(cls("flex-1 min-h-0 flex gap-3 p-3"), ProductsPanel(m), CartPanel(m)), NarrowBar(m),
                ScreenDialogs(m), StockConfirmation(m, false), WarehousePicker(m));
-}
-
-Node PosHomeDesktopPage() {
-    return PosHomeDesktopPageWith(page_pos_home_services());
 }
 
 }  // namespace quillmark_ui::ui::pages::desktop::pos_home_desktop

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "toolkit/dom/node.hpp"
-#include "ui/pages/pos_home_services.hpp"
 
 namespace quillmark_ui::ui::pages::desktop::pos_home_desktop {
 
 toolkit::dom::Node PosHomeDesktopPage();
-toolkit::dom::Node PosHomeDesktopPageWith(PosHomeServices services);
 
 }  // namespace quillmark_ui::ui::pages::desktop::pos_home_desktop

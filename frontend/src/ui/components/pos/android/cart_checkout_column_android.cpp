@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "application/sale_actions.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/dom/control.hpp"
@@ -27,7 +29,9 @@ std::string primary_button_label(bool busy, bool order_mode, const core::Decimal
 Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
     auto m = std::make_shared<CartCheckoutColumnAndroidProps>(std::move(props));
     auto ctx = state::app_state::expect_pos_context();
-    if (!m->screen) m->screen = pos_actions::SaleScreen{ctx, pos_actions::page_pos_action_services()};
+    if (!m->screen)
+        m->screen = pos_actions::SaleScreen{
+            ctx, application::services::use_service<application::sale_actions::SaleActions>()};
     pos_actions::PrimaryActionSignals signals{m->primary_busy, m->primary_msg, m->customer_required_alert,
                                               m->customer_alert_generation};
     const bool with_apartar = static_cast<bool>(m->allows_layaway) && static_cast<bool>(m->on_apartar);

@@ -27,8 +27,8 @@ struct CartCheckoutColumnAndroidProps {
     toolkit::Fn<bool()> allows_layaway;  // optional
     toolkit::Fn<bool()> cart_empty;      // optional
     toolkit::Fn<void()> on_apartar;      // optional
-    // screen: what "Usar Consumidor final" works on; none: the provided context and the
-    // application's services.
+    // screen: what "Usar Consumidor final" works on; none: the provided context and
+    // actions.
     std::optional<pos_actions::SaleScreen> screen;
 };
 

@@ -1,0 +1,55 @@
+// FakeSaleCheckout: the payment dialog's sale and credit as a test scripts them: the sales
+// answer in order after `submit_delay`; a customer's balance, by id, after `balance_delay`
+// (a network failure when it has none); every request is counted or kept.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "application/sale_checkout.hpp"
+#include "toolkit/async/timers.hpp"
+
+namespace fakes {
+
+class FakeSaleCheckout final : public quillmark_ui::application::sale_checkout::SaleCheckout {
+public:
+    using Outcome = quillmark_ui::application::checkout_service::CheckoutOutcomeView;
+    using Balance = quillmark_ui::domain::credit_balance::CustomerCreditBalance;
+    using Uuid = quillmark_ui::core::Uuid;
+    template <class T>
+    using Result = quillmark_ui::core::Result<T>;
+    template <class T>
+    using Answer = quillmark_ui::application::sale_checkout::Answer<T>;
+
+    std::vector<Result<Outcome>> answers;  // in order
+    int submits = 0;
+    std::map<std::string, Result<Balance>> balances;  // by customer id
+    std::vector<Uuid> balance_asks;
+    std::chrono::milliseconds submit_delay{100};
+    std::chrono::milliseconds balance_delay{50};
+
+    Answer<Outcome> submit_active_tab() override {
+        auto n = static_cast<std::size_t>(submits++);
+        return later(submit_delay, answers.at(n));
+    }
+    Answer<Balance> fetch_balance(Uuid customer_id) override {
+        balance_asks.push_back(customer_id);
+        auto it = balances.find(customer_id.to_string());
+        Result<Balance> answer =
+            it == balances.end()
+                ? Result<Balance>(tl::unexpected(quillmark_ui::core::PosError::network("sin red")))
+                : it->second;
+        return later(balance_delay, std::move(answer));
+    }
+
+private:
+    template <class T>
+    static Answer<T> later(std::chrono::milliseconds wait, Result<T> answer) {
+        if (wait.count() > 0) co_await toolkit::async::sleep(wait);
+        co_return answer;
+    }
+};
+
+}  // namespace fakes
