@@ -42,6 +42,10 @@ template <class R>
 concept IsExpected = requires {
     typename ExpectedParts<R>::Error;
 };
+// A concept, not an inline conjunction: clang 14 looks at the value type of a result that is
+// no `tl::expected` unless the check stops at `IsExpected` first.
+template <class R>
+concept HasExpectedValue = IsExpected<R> && !std::is_void_v<typename ExpectedParts<R>::Value>;
 
 template <class R>
 struct TaskValue;
@@ -88,8 +92,7 @@ public:
     std::optional<R> result() const { return s_->result.get(); }
 
     // value / error: the parts of a `tl::expected` result (tracked).
-    auto value() const requires detail::IsExpected<R> &&
-        (!std::is_void_v<typename detail::ExpectedParts<R>::Value>) {
+    auto value() const requires detail::HasExpectedValue<R> {
         using V = typename detail::ExpectedParts<R>::Value;
         return s_->result.with([](const std::optional<R>& r) -> std::optional<V> {
             if (r && r->has_value()) return **r;
