@@ -22,7 +22,10 @@
 //   work always finishes; a view that has gone never sees its result. Views do not spawn
 //   tasks or keep `alive` flags of their own.
 // - A service's steps are awaited with `QM_CO_AWAIT_TRY(name, task)` (common/result): it
-//   names the task, awaits it and returns its error early.
+//   names the task, awaits it and returns its error early. Await into a named local before
+//   building a value from it: g++ 12 miscompiles a `co_await` inside braces (`T{a, co_await
+//   t}`), and a coroutine lambda handed to a spawn loses its captures at its first wait (use
+//   a named coroutine taking its inputs by value).
 // - Form state is a `kit::Form`: its fields are cells the inputs bind to, `reset()` when the
 //   dialog opens (`on_open`, dom/dialog.hpp), checks in pure functions answering the checked
 //   input or the error's text, shown by `accept` / `fail` in the form's error box.
