@@ -11,7 +11,7 @@
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "domain/cart.hpp"
-#include "infrastructure/storage/parked_sale.hpp"
+#include "state/tabs_state.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::pages::sale_prompts {
@@ -19,7 +19,7 @@ namespace quillmark_ui::ui::pages::sale_prompts {
 using core::Decimal;
 using core::Uuid;
 using domain::cart::DiscountKind;
-using infrastructure::storage::parked_sale::ParkedSale;
+using state::tabs_state::ParkedSale;
 using toolkit::reactive::ReadSignal;
 using toolkit::reactive::Signal;
 

@@ -4,15 +4,15 @@
 
 #include <vector>
 
+#include "application/product_groups.hpp"
 #include "core/uuid.hpp"
-#include "infrastructure/api/product_group_api.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::category_filter {
 
-using infrastructure::api::product_group_api::PosProductGroup;
+using application::product_groups::PosProductGroup;
 
 struct ProductGroupFilterProps {
     toolkit::Fn<std::vector<PosProductGroup>()> groups;

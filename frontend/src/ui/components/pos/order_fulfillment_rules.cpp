@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "application/ids.hpp"
 #include "core/text.hpp"
-#include "infrastructure/wire_time.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_rules {
 
@@ -84,7 +84,7 @@ std::vector<domain::auth::PosPaymentMethodConfig> enabled_methods(
 PaymentDraft new_draft(const std::vector<domain::auth::PosPaymentMethodConfig>& methods,
                        const Decimal& amount) {
     PaymentDraft d;
-    d.id = core::Uuid::new_v4(infrastructure::wire_time::random_bytes());
+    d.id = core::Uuid::new_v4(application::ids::random_bytes());
     d.amount = amount;
     if (!methods.empty()) {
         const auto& m = methods.front();

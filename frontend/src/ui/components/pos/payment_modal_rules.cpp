@@ -5,16 +5,16 @@
 
 #include <fmt/format.h>
 
+#include "application/ids.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
-#include "infrastructure/wire_time.hpp"
 #include "ui/components/pos/payment_modal.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
+using application::ids::random_bytes;
 using domain::credit_balance::AdvanceAllocation;
 using domain::credit_balance::CreditMemoAllocation;
-using infrastructure::wire_time::random_bytes;
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "application/product_groups.hpp"
 #include "core/uuid.hpp"
-#include "infrastructure/api/product_group_api.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::product_search_bar {
 
-using infrastructure::api::product_group_api::PosProductGroup;
+using application::product_groups::PosProductGroup;
 
 struct ProductSearchBarProps {
     toolkit::reactive::Signal<std::string> value;  // every keystroke is written here

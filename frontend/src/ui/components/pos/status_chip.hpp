@@ -1,12 +1,12 @@
 // status_chip: the upload status of one local sale as a small coloured label.
 #pragma once
 
-#include "infrastructure/storage/sale_store.hpp"
+#include "application/sync_queue.hpp"
 #include "toolkit/dom/node.hpp"
 
 namespace quillmark_ui::ui::components::pos::status_chip {
 
-using infrastructure::storage::sale_store::OfflineSaleStatus;
+using application::sync_queue::OfflineSaleStatus;
 
 // status_label: "Pendiente", "Sincronizando", "Sincronizada" or "Fallida".
 const char* status_label(OfflineSaleStatus status);
