@@ -540,6 +540,12 @@ Node FulfilConfirmation(FulfilConfirmationProps c) {
                                                          }});
 }
 
+// confirm_text: the compact layout's question before it fulfils.
+std::string confirm_text(core::Decimal total, bool has_warehouse) {
+    return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}", format_cop_columbia(total),
+                       has_warehouse ? fmt::format("({})", "bodega configurada") : "");
+}
+
 // first_warehouse: the register's warehouse, the first the cashier may use.
 std::optional<Uuid> first_warehouse(const std::optional<domain::auth::PosCashierIdentity>& cashier) {
     if (!cashier || cashier->allowed_warehouse_ids.empty()) return std::nullopt;
@@ -764,11 +770,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     };
 
     auto geo = address_form(order, shipping, step, continue_with);
-    auto confirm_body = [=] {
-        return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
-                           format_cop_columbia(total()),
-                           warehouse() ? fmt::format("({})", "bodega configurada") : "");
-    };
+    auto confirm_body = [total, warehouse] { return confirm_text(total(), warehouse().has_value()); };
     return Frame(
         {.order = order,
          .body = {.step = step,

@@ -100,6 +100,58 @@ void show_found(std::optional<std::vector<GeoPickOption>> found, Signal<std::vec
     });
 }
 
+// look_up_department_code: a department typed or copied without its code is looked up by
+// name; a code found goes into the draft.
+void look_up_department_code(std::shared_ptr<SalesOrders> orders, Signal<ShippingAddressDraft> draft,
+                             Signal<std::string> dept_code) {
+    auto resolved = toolkit::async::resource(
+        [draft] {
+            auto d = draft.get();
+            return !core::text::is_blank(d.department) && d.department_code.empty()
+                       ? std::optional<std::string>(d.department)
+                       : std::nullopt;
+        },
+        [orders](std::optional<std::string> department) {
+            return resolve_code(orders, std::move(department));
+        });
+    toolkit::reactive::create_effect([resolved, draft, dept_code] {
+        auto found = resolved.value();
+        if (!found || !*found) return;
+        std::string code = **found;
+        toolkit::reactive::untrack([&] {
+            edit(draft, [&](ShippingAddressDraft& d) { d.department_code = code; });
+            dept_code.set(code);
+        });
+    });
+}
+
+using FindGeo = toolkit::Fn<Task<Result<std::vector<GeoPickOption>>>(std::optional<GeoAsk>)>;
+
+// suggest: the asks of one search field. Each query asks anew (focusing the field asks
+// again for what it holds); only the latest answer is shown, and the list shown stays
+// until it comes.
+Signal<std::optional<GeoAsk>> suggest(Signal<std::vector<GeoPickOption>> options, Signal<bool> loading,
+                                      FindGeo find) {
+    auto ask = create_signal(std::optional<GeoAsk>());
+    auto found = toolkit::async::resource([ask] { return ask.get(); }, std::move(find));
+    toolkit::reactive::create_effect(
+        [found, options, loading] { show_found(found.value(), options, loading); });
+    return ask;
+}
+
+void copy_billing_address(const application::sales_orders::PosOrderDetail& o,
+                          Signal<ShippingAddressDraft> draft) {
+    edit(draft, [&](ShippingAddressDraft& d) {
+        d.address = o.customer_address.value_or("");
+        d.department = o.customer_department.value_or("");
+        d.city = o.customer_city.value_or("");
+        d.contact_name = o.customer_name;
+        d.contact_phone = o.customer_phone.value_or("");
+        d.contact_email = o.customer_email.value_or("");
+        d.department_code.clear();
+    });
+}
+
 }  // namespace
 
 Node GeoSearchCombobox(GeoSearchComboboxProps props) {
@@ -212,41 +264,14 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
         dept_code.set(d.department_code);
         city_text.set(d.city);
     });
-    // A department typed or copied without its code is looked up by name.
-    auto resolved = toolkit::async::resource(
-        [draft] {
-            auto d = draft.get();
-            return !core::text::is_blank(d.department) && d.department_code.empty()
-                       ? std::optional<std::string>(d.department)
-                       : std::nullopt;
-        },
-        [orders](std::optional<std::string> department) {
-            return resolve_code(orders, std::move(department));
-        });
-    toolkit::reactive::create_effect([resolved, draft, dept_code] {
-        auto found = resolved.value();
-        if (!found || !*found) return;
-        std::string code = **found;
-        toolkit::reactive::untrack([&] {
-            edit(draft, [&](ShippingAddressDraft& d) { d.department_code = code; });
-            dept_code.set(code);
-        });
-    });
+    look_up_department_code(orders, draft, dept_code);
 
     // Each query asks anew (focusing the field asks again for what it holds); only the
     // latest answer is shown, and the list shown stays until it comes.
-    auto dept_ask = create_signal(std::optional<GeoAsk>());
-    auto city_ask = create_signal(std::optional<GeoAsk>());
-    auto depts = toolkit::async::resource(
-        [dept_ask] { return dept_ask.get(); },
-        [orders](std::optional<GeoAsk> ask) { return find_departments(orders, ask); });
-    auto cities =
-        toolkit::async::resource([city_ask] { return city_ask.get(); },
-                                 [orders](std::optional<GeoAsk> ask) { return find_cities(orders, ask); });
-    toolkit::reactive::create_effect(
-        [m, depts] { show_found(depts.value(), m->dept_options, m->dept_loading); });
-    toolkit::reactive::create_effect(
-        [m, cities] { show_found(cities.value(), m->city_options, m->city_loading); });
+    auto dept_ask = suggest(m->dept_options, m->dept_loading,
+                            [orders](std::optional<GeoAsk> ask) { return find_departments(orders, ask); });
+    auto city_ask = suggest(m->city_options, m->city_loading,
+                            [orders](std::optional<GeoAsk> ask) { return find_cities(orders, ask); });
 
     auto dept_query = [m, draft, dept_ask](std::string text) {
         edit(draft, [&](ShippingAddressDraft& d) { d.department = text; });
@@ -275,18 +300,7 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
     auto city_pick = [draft](GeoPickOption o) {
         edit(draft, [&](ShippingAddressDraft& d) { d.city = o.label; });
     };
-    auto copy_billing = [m, draft] {
-        auto o = m->order.get_untracked();
-        edit(draft, [&](ShippingAddressDraft& d) {
-            d.address = o.customer_address.value_or("");
-            d.department = o.customer_department.value_or("");
-            d.city = o.customer_city.value_or("");
-            d.contact_name = o.customer_name;
-            d.contact_phone = o.customer_phone.value_or("");
-            d.contact_email = o.customer_email.value_or("");
-            d.department_code.clear();
-        });
-    };
+    auto copy_billing = [m, draft] { copy_billing_address(m->order.get_untracked(), draft); };
 
     return div(
         cls("flex flex-col gap-4"),
