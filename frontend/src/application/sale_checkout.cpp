@@ -4,6 +4,7 @@
 
 #include "application/app_env.hpp"
 #include "infrastructure/api/credit_balance_api.hpp"
+#include "infrastructure/api/supervisor_api.hpp"
 
 namespace quillmark_ui::application::sale_checkout {
 
@@ -18,6 +19,10 @@ public:
     }
     Answer<domain::credit_balance::CustomerCreditBalance> fetch_balance(core::Uuid customer_id) override {
         return infrastructure::api::credit_balance_api::fetch_balance(env_.api, customer_id);
+    }
+    Answer<SupervisorApproval> verify_supervisor(std::string username, std::string password) override {
+        return infrastructure::api::supervisor_api::verify_supervisor(env_.api, std::move(username),
+                                                                      std::move(password));
     }
 
 private:

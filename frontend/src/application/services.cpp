@@ -11,6 +11,7 @@
 #include "application/sale_actions.hpp"
 #include "application/sale_checkout.hpp"
 #include "application/sale_screen.hpp"
+#include "application/sale_tabs.hpp"
 #include "application/sales_orders.hpp"
 #include "application/shift_invoices.hpp"
 #include "application/shift_opening.hpp"
@@ -32,6 +33,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(sale_actions::live_sale_actions(env));
     provide_service(sale_checkout::live_sale_checkout(env));
     provide_service(sale_screen::live_sale_screen(env));
+    provide_service(sale_tabs::live_sale_tabs(env));
     provide_service(sales_orders::live_sales_orders(env));
     provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));

@@ -12,6 +12,8 @@
 #include "../infrastructure/fake_transport.hpp"
 #include "../infrastructure/run_task.hpp"
 #include "application/app_env.hpp"
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/dom/dom.hpp"
@@ -58,6 +60,9 @@ protected:
             auto env = quillmark_ui::application::app_env::make_app_env(
                 {}, [this] { return now; }, net.api());
             quillmark_ui::application::app_env::provide_app_env(env);
+            // The live checkout over the fake transport: the requests themselves are checked.
+            quillmark_ui::application::services::provide_service(
+                quillmark_ui::application::sale_checkout::live_sale_checkout(env));
             parked = env.parked_store;
             quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(prompts);
             ctx = env.ctx;

@@ -17,6 +17,7 @@
 #include "../fakes/fake_sale_actions.hpp"
 #include "../fakes/fake_sale_checkout.hpp"
 #include "../fakes/fake_sale_screen.hpp"
+#include "../fakes/fake_sale_tabs.hpp"
 #include "../services_tabs/fake_parked_store.hpp"
 #include "application/app_env.hpp"
 #include "application/services.hpp"
@@ -133,6 +134,8 @@ protected:
                     quillmark_ui::application::sale_actions::SaleActions>(sale_actions);
                 quillmark_ui::application::services::provide_service<
                     quillmark_ui::application::sale_checkout::SaleCheckout>(sale_checkout);
+                quillmark_ui::application::services::provide_service<
+                    quillmark_ui::application::sale_tabs::SaleTabs>(sale_tabs);
             },
             std::move(view));
     }
@@ -160,6 +163,7 @@ protected:
     std::shared_ptr<fakes::FakeSaleScreen> sale_screen = std::make_shared<fakes::FakeSaleScreen>();
     std::shared_ptr<fakes::FakeSaleActions> sale_actions = std::make_shared<fakes::FakeSaleActions>();
     std::shared_ptr<fakes::FakeSaleCheckout> sale_checkout = std::make_shared<fakes::FakeSaleCheckout>();
+    std::shared_ptr<fakes::FakeSaleTabs> sale_tabs = std::make_shared<fakes::FakeSaleTabs>();
 };
 
 }  // namespace sale_fixture

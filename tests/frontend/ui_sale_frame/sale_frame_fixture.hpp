@@ -17,6 +17,7 @@
 #include "../services_session/routed_transport.hpp"
 #include "application/app_env.hpp"
 #include "application/sale_checkout.hpp"
+#include "application/sale_tabs.hpp"
 #include "application/services.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
@@ -114,6 +115,8 @@ protected:
             quillmark_ui::application::app_env::provide_app_env(made);
             quillmark_ui::application::services::provide_service(
                 quillmark_ui::application::sale_checkout::live_sale_checkout(made));
+            quillmark_ui::application::services::provide_service(
+                quillmark_ui::application::sale_tabs::live_sale_tabs(made));
             prompts.emplace();
             quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(*prompts);
             env = made;

@@ -540,6 +540,161 @@ Node FulfilConfirmation(FulfilConfirmationProps c) {
                                                          }});
 }
 
+// confirm_text: the compact layout's question before it fulfils.
+std::string confirm_text(core::Decimal total, bool has_warehouse) {
+    return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}", format_cop_columbia(total),
+                       has_warehouse ? fmt::format("({})", "bodega configurada") : "");
+}
+
+// first_warehouse: the register's warehouse, the first the cashier may use.
+std::optional<Uuid> first_warehouse(const std::optional<domain::auth::PosCashierIdentity>& cashier) {
+    if (!cashier || cashier->allowed_warehouse_ids.empty()) return std::nullopt;
+    return cashier->allowed_warehouse_ids.front();
+}
+
+core::Decimal paid_sum(const std::vector<PaymentDraft>& drafts) {
+    core::Decimal sum;
+    for (const auto& d : drafts) sum = (sum + d.amount).value_or(sum);
+    return sum;
+}
+
+using Catalog = toolkit::Fn<std::vector<domain::product::CatalogProduct>()>;
+
+// EditRound: the order's line editor and how a round of editing starts.
+struct EditRound {
+    order_edit_section::OrderEditSectionProps edit;
+    toolkit::Fn<void()> start;
+};
+
+// edit_round: a saved edit replaces the order and ends the round; a refused one says why.
+EditRound edit_round(std::shared_ptr<SalesOrders> orders, Signal<PosOrderDetail> order,
+                     Signal<std::optional<std::string>> error, Signal<bool> editing, Catalog catalog) {
+    auto edit_lines = create_signal<std::vector<CartLine>>({});
+    auto saving = action(
+        [orders](Uuid id, std::vector<CartLine> lines) { return orders->update_order(id, std::move(lines)); },
+        [=](const Result<PosOrderDetail>& saved) {
+            if (!saved) return error.set(friendly_error(saved.error()));
+            order.set(*saved);
+            editing.set(false);
+            edit_lines.set({});
+        });
+    // The edit lines are filled once per editing round, not whenever they are empty:
+    // removing the last line must leave none, so that saving can refuse an empty order.
+    auto start_edit = [=] {
+        edit_lines.set(cart_lines(order.get_untracked(), toolkit::reactive::untrack(catalog)));
+        editing.set(true);
+    };
+    auto save_edit = [=] {
+        if (saving.pending()) return;
+        auto lines = edit_lines.get_untracked();
+        if (lines.empty()) return error.set(std::string("La orden debe tener al menos una línea."));
+        error.set(std::nullopt);
+        saving.run(order.get_untracked().sales_order_id, std::move(lines));
+    };
+    return {.edit = {.catalog = std::move(catalog),
+                     .lines = edit_lines,
+                     .search = create_signal(std::string()),
+                     .focus_counter = create_signal<std::uint64_t>(0),
+                     .feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt),
+                     .saving = [saving] { return saving.pending(); },
+                     .on_save = save_edit},
+            .start = start_edit};
+}
+
+using FulfilAction = toolkit::async::Action<Result<std::string>, FulfilWork>;
+
+// FulfilNow: what a fulfilment is made from.
+struct FulfilNow {
+    std::shared_ptr<SalesOrders> orders;
+    state::app_state::PosContext ctx;
+    Signal<PosOrderDetail> order;
+    Signal<std::vector<PaymentDraft>> drafts;
+    Signal<std::optional<std::string>> error;
+    Catalog catalog;
+    toolkit::Fn<std::optional<Uuid>()> warehouse;
+    toolkit::Fn<std::optional<std::string>()> block_reason;
+    FulfilAction fulfilling;
+    toolkit::Fn<void()> on_done;
+};
+
+// fulfil_now: fulfils with this shipping choice, unless a guard says why not.
+void fulfil_now(const FulfilNow& n, std::optional<ShippingAddressDraft> choice) {
+    if (n.fulfilling.pending() || n.block_reason()) return;
+    auto wh = toolkit::reactive::untrack(n.warehouse);
+    if (!wh) return n.error.set(std::string("No hay bodega configurada en la caja."));
+    n.error.set(std::nullopt);
+    auto o = n.order.get_untracked();
+    auto call =
+        fulfil_call(*wh, n.ctx.session.cashier().get_untracked(), o, n.drafts.get_untracked(), choice);
+    if (!call) {
+        n.error.set(
+            std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
+                        "código de la caja."));
+        log_line("[pos] fulfill: guard-no-register");
+        return;
+    }
+    auto lines = cart_lines(o, toolkit::reactive::untrack(n.catalog));
+    n.fulfilling.run(FulfilWork{.orders = n.orders,
+                                .ctx = n.ctx,
+                                .call = std::move(*call),
+                                .order = std::move(o),
+                                .lines = std::move(lines),
+                                .on_done = n.on_done});
+}
+
+// address_form: the props of the shipping address step; confirming goes back to the payment
+// step and goes on with the typed address.
+std::shared_ptr<shipping_address_form::ShippingAddressFormProps> address_form(
+    Signal<PosOrderDetail> order, Signal<ShippingAddressDraft> shipping, Signal<FulfillStep> step,
+    toolkit::Fn<void(std::optional<ShippingAddressDraft>)> continue_with) {
+    return std::make_shared<shipping_address_form::ShippingAddressFormProps>(
+        shipping_address_form::ShippingAddressFormProps{
+            .order = order,
+            .shipping_address = shipping,
+            .dept_options = create_signal<std::vector<GeoPickOption>>({}),
+            .city_options = create_signal<std::vector<GeoPickOption>>({}),
+            .dept_panel_open = create_signal(false),
+            .city_panel_open = create_signal(false),
+            .dept_loading = create_signal(false),
+            .city_loading = create_signal(false),
+            .on_confirm = [step, continue_with, shipping] {
+                step.set(FulfillStep::Payment);
+                continue_with(shipping.get_untracked());
+            }});
+}
+
+struct FrameProps {
+    Signal<PosOrderDetail> order;
+    StepBodyProps body;
+    FooterProps footer;
+    FulfilConfirmationProps confirmation;
+    toolkit::Fn<void()> on_cancel;
+};
+
+// Frame: the dialog around the step: its heading, the step, the payment step's footer and
+// the compact layout's confirmation.
+Node Frame(FrameProps f) {
+    auto on_cancel = f.on_cancel;
+    DialogOptions options{
+        layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
+        "w-full md:max-w-2xl max-h-[95vh] flex flex-col bg-white rounded-t-2xl md:rounded-2xl "
+        "shadow-xl outline-none",
+        "Despachar y cobrar", [on_cancel] { on_cancel(); }};
+    return modal(std::move(options), [f] {
+        auto step = f.body.step;
+        auto body = f.body;
+        auto footer = f.footer;
+        return Node::fragment({
+            ModalHeading(f.order, f.on_cancel),
+            div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4"), dynamic([body] { return StepBody(body); })),
+            // The footer belongs to the payment step: pressed from the shipping question or
+            // form, it would start over and drop the typed address.
+            show([step] { return step.get() == FulfillStep::Payment; }, [footer] { return Footer(footer); }),
+            FulfilConfirmation(f.confirmation),
+        });
+    });
+}
+
 }  // namespace
 
 Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
@@ -556,7 +711,6 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto confirming = create_signal(false);
     auto pending = create_signal<std::optional<PendingChoice>>(std::nullopt);
     auto editing = create_signal(false);
-    auto edit_lines = create_signal<std::vector<CartLine>>({});
     auto layout = platform::use_pos_layout_signal();
 
     auto products = resource([] { return 0; }, [orders](int) { return orders->catalogue(); });
@@ -566,16 +720,8 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto methods =
         toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.cashier().get()); });
     auto total = [order] { return order.get().total; };
-    auto warehouse = [ctx]() -> std::optional<Uuid> {
-        auto s = ctx.session.cashier().get();
-        if (!s || s->allowed_warehouse_ids.empty()) return std::nullopt;
-        return s->allowed_warehouse_ids.front();
-    };
-    auto paid = [drafts] {
-        core::Decimal sum;
-        for (const auto& d : drafts.get()) sum = (sum + d.amount).value_or(sum);
-        return sum;
-    };
+    auto warehouse = [ctx] { return first_warehouse(ctx.session.cashier().get()); };
+    auto paid = [drafts] { return paid_sum(drafts.get()); };
     auto block_reason = [order, drafts] {
         return fulfill_confirm_block_reason(order.get().total, drafts.get());
     };
@@ -594,37 +740,17 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                                      error.set(friendly_error(done.error()));
                              });
     auto processing = [fulfilling] { return fulfilling.pending(); };
-    auto saving = action(
-        [orders](Uuid id, std::vector<CartLine> lines) { return orders->update_order(id, std::move(lines)); },
-        [=](const Result<PosOrderDetail>& saved) {
-            if (!saved) return error.set(friendly_error(saved.error()));
-            order.set(*saved);
-            editing.set(false);
-            edit_lines.set({});
-        });
-
-    auto fulfil = [=](std::optional<ShippingAddressDraft> choice) {
-        if (fulfilling.pending() || block_reason()) return;
-        auto wh = toolkit::reactive::untrack(warehouse);
-        if (!wh) return error.set(std::string("No hay bodega configurada en la caja."));
-        error.set(std::nullopt);
-        auto o = order.get_untracked();
-        auto call =
-            fulfil_call(*wh, ctx.session.cashier().get_untracked(), o, drafts.get_untracked(), choice);
-        if (!call) {
-            error.set(
-                std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
-                            "código de la caja."));
-            log_line("[pos] fulfill: guard-no-register");
-            return;
-        }
-        auto lines = cart_lines(o, toolkit::reactive::untrack(catalog));
-        fulfilling.run(FulfilWork{.orders = orders,
-                                  .ctx = ctx,
-                                  .call = std::move(*call),
-                                  .order = std::move(o),
-                                  .lines = std::move(lines),
-                                  .on_done = m->on_done});
+    auto fulfil = [n = FulfilNow{.orders = orders,
+                                 .ctx = ctx,
+                                 .order = order,
+                                 .drafts = drafts,
+                                 .error = error,
+                                 .catalog = catalog,
+                                 .warehouse = warehouse,
+                                 .block_reason = block_reason,
+                                 .fulfilling = fulfilling,
+                                 .on_done = m->on_done}](std::optional<ShippingAddressDraft> choice) {
+        fulfil_now(n, std::move(choice));
     };
 
     // continue_with: the desktop fulfils at once; the compact layout asks first.
@@ -634,19 +760,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         confirming.set(true);
     };
 
-    // The edit lines are filled once per editing round, not whenever they are empty:
-    // removing the last line must leave none, so that saving can refuse an empty order.
-    auto start_edit = [=] {
-        edit_lines.set(cart_lines(order.get_untracked(), toolkit::reactive::untrack(catalog)));
-        editing.set(true);
-    };
-    auto save_edit = [=] {
-        if (saving.pending()) return;
-        auto lines = edit_lines.get_untracked();
-        if (lines.empty()) return error.set(std::string("La orden debe tener al menos una línea."));
-        error.set(std::nullopt);
-        saving.run(order.get_untracked().sales_order_id, std::move(lines));
-    };
+    auto editor = edit_round(orders, order, error, editing, catalog);
     auto start_fulfil = [=] {
         if (fulfilling.pending() || block_reason()) return;
         log_line("[pos] fulfill: paso-1-despacho");
@@ -655,80 +769,36 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         step.set(FulfillStep::ShippingQuestion);
     };
 
-    auto edit = order_edit_section::OrderEditSectionProps{
-        .catalog = catalog,
-        .lines = edit_lines,
-        .search = create_signal(std::string()),
-        .focus_counter = create_signal<std::uint64_t>(0),
-        .feedback = create_signal<std::optional<order_edit_rules::EditFeedback>>(std::nullopt),
-        .saving = [saving] { return saving.pending(); },
-        .on_save = save_edit};
-    auto geo = std::make_shared<shipping_address_form::ShippingAddressFormProps>(
-        shipping_address_form::ShippingAddressFormProps{
-            .order = order,
-            .shipping_address = shipping,
-            .dept_options = create_signal<std::vector<GeoPickOption>>({}),
-            .city_options = create_signal<std::vector<GeoPickOption>>({}),
-            .dept_panel_open = create_signal(false),
-            .city_panel_open = create_signal(false),
-            .dept_loading = create_signal(false),
-            .city_loading = create_signal(false),
-            .on_confirm = [step, continue_with, shipping] {
-                step.set(FulfillStep::Payment);
-                continue_with(shipping.get_untracked());
-            }});
-    auto current_step = [=] {
-        return StepBody({.step = step,
-                         .payment = {.order = order,
-                                     .drafts = drafts,
-                                     .methods = methods,
-                                     .warehouse = warehouse,
-                                     .editing = editing,
-                                     .edit = edit,
-                                     .start_edit = start_edit,
-                                     .paid = paid,
-                                     .error = error,
-                                     .success = success},
-                         .address = geo,
-                         .continue_with = continue_with});
-    };
-
-    auto confirm_body = [=] {
-        return fmt::format("¿Despachar y cobrar {} con los pagos registrados? {}",
-                           format_cop_columbia(total()),
-                           warehouse() ? fmt::format("({})", "bodega configurada") : "");
-    };
-
-    DialogOptions options{
-        layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-        "w-full md:max-w-2xl max-h-[95vh] flex flex-col bg-white rounded-t-2xl md:rounded-2xl "
-        "shadow-xl outline-none",
-        "Despachar y cobrar", [m] { m->on_cancel(); }};
-    return modal(std::move(options), [=] {
-        return Node::fragment({
-            ModalHeading(order, [m] { m->on_cancel(); }),
-            div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4"), dynamic(current_step)),
-            // The footer belongs to the payment step: pressed from the shipping question or
-            // form, it would start over and drop the typed address.
-            show([step] { return step.get() == FulfillStep::Payment; },
-                 [=] {
-                     return Footer({.block_reason = block_reason,
-                                    .processing = processing,
-                                    .ready =
-                                        [block_reason, warehouse] {
-                                            return !block_reason().has_value() && warehouse().has_value();
-                                        },
-                                    .total = total,
-                                    .on_cancel = [m] { m->on_cancel(); },
-                                    .on_fulfil = start_fulfil});
-                 }),
-            FulfilConfirmation({.confirming = confirming,
-                                .pending = pending,
-                                .body = confirm_body,
-                                .busy = processing,
-                                .fulfil = fulfil}),
-        });
-    });
+    auto geo = address_form(order, shipping, step, continue_with);
+    auto confirm_body = [total, warehouse] { return confirm_text(total(), warehouse().has_value()); };
+    return Frame(
+        {.order = order,
+         .body = {.step = step,
+                  .payment = {.order = order,
+                              .drafts = drafts,
+                              .methods = methods,
+                              .warehouse = warehouse,
+                              .editing = editing,
+                              .edit = editor.edit,
+                              .start_edit = editor.start,
+                              .paid = paid,
+                              .error = error,
+                              .success = success},
+                  .address = geo,
+                  .continue_with = continue_with},
+         .footer = {.block_reason = block_reason,
+                    .processing = processing,
+                    .ready = [block_reason,
+                              warehouse] { return !block_reason().has_value() && warehouse().has_value(); },
+                    .total = total,
+                    .on_cancel = [m] { m->on_cancel(); },
+                    .on_fulfil = start_fulfil},
+         .confirmation = {.confirming = confirming,
+                          .pending = pending,
+                          .body = confirm_body,
+                          .busy = processing,
+                          .fulfil = fulfil},
+         .on_cancel = [m] { m->on_cancel(); }});
 }
 
 }  // namespace quillmark_ui::ui::components::pos::order_fulfillment_modal

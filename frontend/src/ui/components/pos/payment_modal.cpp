@@ -263,28 +263,13 @@ std::string received_text(const PaymentDraft& d) {
     return d.received_amount ? amount_text(*d.received_amount) : std::string();
 }
 
-// DraftRow: one payment row; the `lead` row (the first one) takes the focus in its amount
-// field as it is placed, so the dialog opens there and not on "×" (a scanner's Enter would
-// close it).
-Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods, bool lead) {
-    const PaymentDraft first = draft.get_untracked();
-    const Uuid id = first.id;
-    auto amount = create_signal(amount_text(first.amount));
-    auto received = create_signal(received_text(first));
-    auto reference = create_signal(first.reference.value_or(""));
-    auto method_choice =
-        create_signal(first.pos_payment_method_id ? first.pos_payment_method_id->to_string() : std::string());
-    auto ctx = s->ctx;
-    auto edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
-        s->ctx.tabs.update_draft(id, change);
-    };
-    auto shows_received = [draft, allowed_methods] {
-        auto d = draft.get();
-        return d.method_kind == PaymentMethodKind::Cash && !row_is_credit_method(d, allowed_methods());
-    };
-    auto refresh_received = [draft, received] { received.set(received_text(draft.get_untracked())); };
+// EditDraft: changes the row's draft in the active tab.
+using EditDraft = toolkit::Fn<void(const toolkit::Fn<void(PaymentDraft&)>&)>;
 
-    Node method_cell = show(
+// method_cell: the row's payment method: its label for a balance in favour, a choice otherwise.
+Node method_cell(ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods,
+                 Signal<std::string> method_choice, EditDraft edit, toolkit::Fn<void()> refresh_received) {
+    return show(
         [draft] { return is_saldo_favor_kind(draft.get().method_kind); },
         [draft] {
             return div(cls("px-3 py-2 rounded-lg bg-emerald-50 text-emerald-800 text-sm"),
@@ -312,12 +297,63 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                         }
                 }));
         });
+}
+
+// received_field: what the customer hands over, for a cash row.
+Node received_field(Signal<std::string> received, EditDraft edit) {
+    return label(
+        cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
+        input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "recibido"),
+              attr("placeholder", "0"), cls(field_class), bind_value(received), on("input", [edit](Event& e) {
+                  auto value = parse_received_amount(e.target_value());
+                  edit([&](PaymentDraft& d) { d.received_amount = value; });
+              })));
+}
+
+// reference_field: the voucher or authorisation of a card or transfer row.
+Node reference_field(Signal<std::string> reference, EditDraft edit) {
+    return label(cls("flex flex-col gap-1"), span(cls(label_class), "Referencia / Autorización"),
+                 input(attr("type", "text"), attr("name", "referencia"),
+                       attr("placeholder", "Comprobante, autorización…"), cls(field_class),
+                       bind_value(reference), on("input", [edit](Event& e) {
+                           auto text = std::string(core::text::trim(e.target_value()));
+                           edit([&](PaymentDraft& d) {
+                               d.reference = text.empty() ? std::nullopt : std::optional(text);
+                           });
+                       })));
+}
+
+// DraftRow: one payment row; the `lead` row (the first one) takes the focus in its amount
+// field as it is placed, so the dialog opens there and not on "×" (a scanner's Enter would
+// close it).
+Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_methods, bool lead) {
+    const PaymentDraft first = draft.get_untracked();
+    const Uuid id = first.id;
+    auto amount = create_signal(amount_text(first.amount));
+    auto received = create_signal(received_text(first));
+    auto reference = create_signal(first.reference.value_or(""));
+    auto method_choice =
+        create_signal(first.pos_payment_method_id ? first.pos_payment_method_id->to_string() : std::string());
+    EditDraft edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
+        s->ctx.tabs.update_draft(id, change);
+    };
+    auto shows_received = [draft, allowed_methods] {
+        auto d = draft.get();
+        return d.method_kind == PaymentMethodKind::Cash && !row_is_credit_method(d, allowed_methods());
+    };
+    auto shows_reference = [draft, allowed_methods] {
+        auto d = draft.get();
+        return d.method_kind != PaymentMethodKind::Cash && !is_saldo_favor_kind(d.method_kind) &&
+               !row_is_credit_method(d, allowed_methods());
+    };
+    auto refresh_received = [draft, received] { received.set(received_text(draft.get_untracked())); };
+    Node method = method_cell(draft, allowed_methods, method_choice, edit, refresh_received);
 
     return div(
         cls("rounded-xl border border-slate-200 p-3 flex flex-col gap-2"), attr("data-draft", id.to_string()),
         div(cls("flex items-end gap-2"),
             div(cls("flex-1 min-w-0 flex flex-col gap-1"), span(cls(label_class), "Forma de pago"),
-                std::move(method_cell)),
+                std::move(method)),
             button(attr("type", "button"), attr("title", "Quitar"),
                    cls("px-3 py-2 rounded-lg border border-red-200 text-red-700 text-sm hover:bg-red-50"),
                    on("click", [s, id] { s->ctx.tabs.remove_draft(id); }), "Eliminar")),
@@ -331,34 +367,8 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                                edit([&](PaymentDraft& d) { apply_amount(d, value); });
                                refresh_received();
                            }))),
-            show(shows_received,
-                 [received, edit] {
-                     return label(cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
-                                  input(attr("type", "text"), attr("inputmode", "decimal"),
-                                        attr("name", "recibido"), attr("placeholder", "0"), cls(field_class),
-                                        bind_value(received), on("input", [edit](Event& e) {
-                                            auto value = parse_received_amount(e.target_value());
-                                            edit([&](PaymentDraft& d) { d.received_amount = value; });
-                                        })));
-                 }),
-            show(
-                [draft, allowed_methods] {
-                    auto d = draft.get();
-                    return d.method_kind != PaymentMethodKind::Cash && !is_saldo_favor_kind(d.method_kind) &&
-                           !row_is_credit_method(d, allowed_methods());
-                },
-                [reference, edit] {
-                    return label(
-                        cls("flex flex-col gap-1"), span(cls(label_class), "Referencia / Autorización"),
-                        input(attr("type", "text"), attr("name", "referencia"),
-                              attr("placeholder", "Comprobante, autorización…"), cls(field_class),
-                              bind_value(reference), on("input", [edit](Event& e) {
-                                  auto text = std::string(core::text::trim(e.target_value()));
-                                  edit([&](PaymentDraft& d) {
-                                      d.reference = text.empty() ? std::nullopt : std::optional(text);
-                                  });
-                              })));
-                })),
+            show(shows_received, [received, edit] { return received_field(received, edit); }),
+            show(shows_reference, [reference, edit] { return reference_field(reference, edit); })),
         show([draft, allowed_methods] { return row_is_credit_method(draft.get(), allowed_methods()); },
              [] {
                  return p(cls("text-xs text-amber-800 bg-amber-50 rounded-lg px-3 py-2"),

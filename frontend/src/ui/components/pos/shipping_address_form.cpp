@@ -1,9 +1,12 @@
 #include "ui/components/pos/shipping_address_form.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "application/services.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -13,6 +16,9 @@
 namespace quillmark_ui::ui::components::pos::shipping_address_form {
 
 using namespace toolkit::dom;
+using application::sales_orders::SalesOrders;
+using core::Result;
+using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 
 namespace {
@@ -39,6 +45,111 @@ Node text_field(Signal<ShippingAddressDraft> draft, const char* caption, const c
                            std::string text = e.target_value();
                            edit(draft, [&](ShippingAddressDraft& d) { d.*member = text; });
                        })));
+}
+
+// GeoAsk: one search of the geography catalogue; `n` tells two asks of the same text apart.
+struct GeoAsk {
+    std::string state;
+    std::string text;
+    std::uint64_t n = 0;
+    friend bool operator==(const GeoAsk&, const GeoAsk&) = default;
+};
+
+GeoAsk next_ask(Signal<std::optional<GeoAsk>> ask, std::string state, std::string text) {
+    auto last = ask.get_untracked();
+    return GeoAsk{std::move(state), std::move(text), last ? last->n + 1 : 1};
+}
+
+// A failed search shows no suggestions, like one that found none.
+Task<Result<std::vector<GeoPickOption>>> find_departments(std::shared_ptr<SalesOrders> orders,
+                                                          std::optional<GeoAsk> ask) {
+    if (!ask) co_return tl::unexpected(core::PosError::message("sin búsqueda"));
+    auto searching = orders->search_states(ask->text);
+    auto found = co_await std::move(searching);
+    std::vector<GeoPickOption> options;
+    if (found)
+        for (const auto& s : *found) options.push_back({s.name, s.code, std::nullopt});
+    co_return options;
+}
+
+Task<Result<std::vector<GeoPickOption>>> find_cities(std::shared_ptr<SalesOrders> orders,
+                                                     std::optional<GeoAsk> ask) {
+    if (!ask) co_return tl::unexpected(core::PosError::message("sin búsqueda"));
+    auto searching = orders->search_cities(ask->state, ask->text);
+    auto found = co_await std::move(searching);
+    std::vector<GeoPickOption> options;
+    if (found)
+        for (const auto& c : *found) options.push_back({c.name, c.code, "Cód. " + c.code});
+    co_return options;
+}
+
+Task<Result<std::optional<std::string>>> resolve_code(std::shared_ptr<SalesOrders> orders,
+                                                      std::optional<std::string> department) {
+    if (!department) co_return std::optional<std::string>();
+    auto resolving = orders->resolve_state_code(std::move(*department));
+    co_return co_await std::move(resolving);
+}
+
+// show_found: an answer replaces the suggestions and ends the loading mark.
+void show_found(std::optional<std::vector<GeoPickOption>> found, Signal<std::vector<GeoPickOption>> options,
+                Signal<bool> loading) {
+    if (!found) return;
+    toolkit::reactive::untrack([&] {
+        options.set(std::move(*found));
+        loading.set(false);
+    });
+}
+
+// look_up_department_code: a department typed or copied without its code is looked up by
+// name; a code found goes into the draft.
+void look_up_department_code(std::shared_ptr<SalesOrders> orders, Signal<ShippingAddressDraft> draft,
+                             Signal<std::string> dept_code) {
+    auto resolved = toolkit::async::resource(
+        [draft] {
+            auto d = draft.get();
+            return !core::text::is_blank(d.department) && d.department_code.empty()
+                       ? std::optional<std::string>(d.department)
+                       : std::nullopt;
+        },
+        [orders](std::optional<std::string> department) {
+            return resolve_code(orders, std::move(department));
+        });
+    toolkit::reactive::create_effect([resolved, draft, dept_code] {
+        auto found = resolved.value();
+        if (!found || !*found) return;
+        std::string code = **found;
+        toolkit::reactive::untrack([&] {
+            edit(draft, [&](ShippingAddressDraft& d) { d.department_code = code; });
+            dept_code.set(code);
+        });
+    });
+}
+
+using FindGeo = toolkit::Fn<Task<Result<std::vector<GeoPickOption>>>(std::optional<GeoAsk>)>;
+
+// suggest: the asks of one search field. Each query asks anew (focusing the field asks
+// again for what it holds); only the latest answer is shown, and the list shown stays
+// until it comes.
+Signal<std::optional<GeoAsk>> suggest(Signal<std::vector<GeoPickOption>> options, Signal<bool> loading,
+                                      FindGeo find) {
+    auto ask = create_signal(std::optional<GeoAsk>());
+    auto found = toolkit::async::resource([ask] { return ask.get(); }, std::move(find));
+    toolkit::reactive::create_effect(
+        [found, options, loading] { show_found(found.value(), options, loading); });
+    return ask;
+}
+
+void copy_billing_address(const application::sales_orders::PosOrderDetail& o,
+                          Signal<ShippingAddressDraft> draft) {
+    edit(draft, [&](ShippingAddressDraft& d) {
+        d.address = o.customer_address.value_or("");
+        d.department = o.customer_department.value_or("");
+        d.city = o.customer_city.value_or("");
+        d.contact_name = o.customer_name;
+        d.contact_phone = o.customer_phone.value_or("");
+        d.contact_email = o.customer_email.value_or("");
+        d.department_code.clear();
+    });
 }
 
 }  // namespace
@@ -139,9 +250,7 @@ Node GeoSearchCombobox(GeoSearchComboboxProps props) {
 
 Node ShippingAddressForm(ShippingAddressFormProps props) {
     auto m = std::make_shared<ShippingAddressFormProps>(std::move(props));
-    auto orders = application::services::use_service<application::sales_orders::SalesOrders>();
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
+    auto orders = application::services::use_service<SalesOrders>();
     auto draft = m->shipping_address;
     auto start = draft.get_untracked();
     auto dept_text = create_signal(start.department);
@@ -149,42 +258,25 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
     auto city_text = create_signal(start.city);
     auto city_code = create_signal(std::string());
 
-    auto resolve = [orders, alive, draft, dept_code](std::string department) {
-        toolkit::async::spawn_local(
-            [orders, alive, draft, dept_code, department]() -> toolkit::async::Task<void> {
-                auto resolving = orders->resolve_state_code(department);
-                auto code = co_await std::move(resolving);
-                if (!*alive || !code) co_return;
-                edit(draft, [&](ShippingAddressDraft& d) { d.department_code = *code; });
-                dept_code.set(*code);
-            });
-    };
-
     toolkit::reactive::create_effect([=] {
         auto d = draft.get();
         dept_text.set(d.department);
         dept_code.set(d.department_code);
         city_text.set(d.city);
     });
-    toolkit::reactive::create_effect([=] {
-        auto d = draft.get();
-        if (!core::text::is_blank(d.department) && d.department_code.empty())
-            toolkit::reactive::untrack([&] { resolve(d.department); });
-    });
+    look_up_department_code(orders, draft, dept_code);
 
-    auto dept_query = [m, orders, alive, draft](std::string text) {
+    // Each query asks anew (focusing the field asks again for what it holds); only the
+    // latest answer is shown, and the list shown stays until it comes.
+    auto dept_ask = suggest(m->dept_options, m->dept_loading,
+                            [orders](std::optional<GeoAsk> ask) { return find_departments(orders, ask); });
+    auto city_ask = suggest(m->city_options, m->city_loading,
+                            [orders](std::optional<GeoAsk> ask) { return find_cities(orders, ask); });
+
+    auto dept_query = [m, draft, dept_ask](std::string text) {
         edit(draft, [&](ShippingAddressDraft& d) { d.department = text; });
         m->dept_loading.set(true);
-        toolkit::async::spawn_local([m, orders, alive, text]() -> toolkit::async::Task<void> {
-            auto searching = orders->search_states(text);
-            auto found = co_await std::move(searching);
-            if (!*alive) co_return;
-            std::vector<GeoPickOption> options;
-            if (found)
-                for (const auto& s : *found) options.push_back({s.name, s.code, std::nullopt});
-            m->dept_options.set(std::move(options));
-            m->dept_loading.set(false);
-        });
+        dept_ask.set(next_ask(dept_ask, std::string(), std::move(text)));
     };
     auto dept_pick = [m, draft, city_text](GeoPickOption o) {
         edit(draft, [&](ShippingAddressDraft& d) {
@@ -195,7 +287,7 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
         city_text.set(std::string());
         m->city_options.set({});
     };
-    auto city_query = [m, orders, alive, draft](std::string text) {
+    auto city_query = [m, draft, city_ask](std::string text) {
         edit(draft, [&](ShippingAddressDraft& d) { d.city = text; });
         std::string state = draft.get_untracked().department_code;
         if (core::text::is_blank(state)) {
@@ -203,32 +295,12 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
             return;
         }
         m->city_loading.set(true);
-        toolkit::async::spawn_local([m, orders, alive, state, text]() -> toolkit::async::Task<void> {
-            auto searching = orders->search_cities(state, text);
-            auto found = co_await std::move(searching);
-            if (!*alive) co_return;
-            std::vector<GeoPickOption> options;
-            if (found)
-                for (const auto& c : *found) options.push_back({c.name, c.code, "Cód. " + c.code});
-            m->city_options.set(std::move(options));
-            m->city_loading.set(false);
-        });
+        city_ask.set(next_ask(city_ask, std::move(state), std::move(text)));
     };
     auto city_pick = [draft](GeoPickOption o) {
         edit(draft, [&](ShippingAddressDraft& d) { d.city = o.label; });
     };
-    auto copy_billing = [m, draft] {
-        auto o = m->order.get_untracked();
-        edit(draft, [&](ShippingAddressDraft& d) {
-            d.address = o.customer_address.value_or("");
-            d.department = o.customer_department.value_or("");
-            d.city = o.customer_city.value_or("");
-            d.contact_name = o.customer_name;
-            d.contact_phone = o.customer_phone.value_or("");
-            d.contact_email = o.customer_email.value_or("");
-            d.department_code.clear();
-        });
-    };
+    auto copy_billing = [m, draft] { copy_billing_address(m->order.get_untracked(), draft); };
 
     return div(
         cls("flex flex-col gap-4"),

@@ -3,17 +3,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "application/app_env.hpp"
+#include "application/sale_checkout.hpp"
+#include "application/services.hpp"
 #include "core/text.hpp"
-#include "infrastructure/api/supervisor_api.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
 #include "ui/pages/sale_prompts.hpp"
@@ -21,7 +23,8 @@
 namespace quillmark_ui::ui::components::pos::supervisor_override_modal {
 
 using namespace toolkit::dom;
-using application::app_env::AppEnv;
+using application::sale_checkout::SaleCheckout;
+using application::sale_checkout::SupervisorApproval;
 using pages::sale_prompts::SalePrompts;
 using state::app_state::PosContext;
 using toolkit::reactive::create_signal;
@@ -33,24 +36,16 @@ constexpr const char* field_class =
     "w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 focus:outline-none focus:ring-2 "
     "focus:ring-indigo-500 disabled:bg-slate-100";
 
+// Form: what one opening of the dialog holds; every opening starts empty.
 struct Form {
     Signal<std::string> username = create_signal(std::string());
     Signal<std::string> password = create_signal(std::string());
-    Signal<bool> busy = create_signal(false);
     Signal<std::optional<std::string>> error = create_signal<std::optional<std::string>>(std::nullopt);
-
-    void reset() const {
-        username.set(std::string());
-        password.set(std::string());
-        busy.set(false);
-        error.set(std::nullopt);
-    }
 };
 
 // apply_approval: the override goes on the active tab; the held-back discount, when still
 // pending, goes on its line.
-void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
-                    const infrastructure::api::supervisor_api::SupervisorApproval& ok) {
+void apply_approval(const PosContext& ctx, const SalePrompts& prompts, const SupervisorApproval& ok) {
     ctx.tabs.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
     if (auto request = prompts.pending_discount().get_untracked()) {
         ctx.tabs.set_line_discount(request->line_id, request->value, request->kind);
@@ -60,44 +55,53 @@ void apply_approval(const PosContext& ctx, const SalePrompts& prompts,
     prompts.drop_pending_discount();
 }
 
-void submit(AppEnv env, SalePrompts prompts, Form state, std::shared_ptr<bool> alive) {
-    if (state.busy.get_untracked()) return;
-    std::string username(core::text::trim(state.username.get_untracked()));
-    std::string password = state.password.get_untracked();
-    if (username.empty() || password.empty()) {
-        state.error.set(std::string("Usuario y contraseña son obligatorios."));
-        return;
-    }
-    state.busy.set(true);
-    state.error.set(std::nullopt);
-    toolkit::async::spawn_local([env, prompts, state, alive, username,
-                                 password]() -> toolkit::async::Task<void> {
-        auto verifying = infrastructure::api::supervisor_api::verify_supervisor(env.api, username, password);
-        auto verified = co_await std::move(verifying);
-        // The authorisation belongs to the tab, so it is applied even if the dialog went away.
-        if (verified) apply_approval(env.ctx, prompts, *verified);
-        if (!*alive) co_return;
-        if (verified) {
-            state.reset();
-        } else if (verified.error().kind() == core::PosError::Kind::Unauthorized) {
-            state.error.set(std::string("Credenciales inválidas o sin permiso para autorizar."));
-            state.busy.set(false);
-        } else {
-            state.error.set(verified.error().display());
-            state.busy.set(false);
-        }
-    });
+// verify_and_apply: the authorisation belongs to the tab, so it is applied even if the
+// dialog went away meanwhile.
+toolkit::async::Task<core::Result<SupervisorApproval>> verify_and_apply(
+    std::shared_ptr<SaleCheckout> checkout, PosContext ctx, SalePrompts prompts, std::string username,
+    std::string password) {
+    auto verifying = checkout->verify_supervisor(std::move(username), std::move(password));
+    auto verified = co_await std::move(verifying);
+    if (verified) apply_approval(ctx, prompts, *verified);
+    co_return verified;
 }
 
-Node credentials_form(AppEnv env, SalePrompts prompts, Form state, std::shared_ptr<bool> alive,
+std::string refusal_text(const core::PosError& error) {
+    if (error.kind() == core::PosError::Kind::Unauthorized)
+        return "Credenciales inválidas o sin permiso para autorizar.";
+    return error.display();
+}
+
+Node credentials_form(std::shared_ptr<SaleCheckout> checkout, PosContext ctx, SalePrompts prompts,
                       toolkit::Fn<void()> close) {
-    auto busy = [state] { return state.busy.get(); };
+    Form state;
+    // An accepted supervisor closes the dialog (the discount is no longer pending), so only
+    // a refusal is left to show.
+    auto verify = toolkit::async::action(
+        [checkout, ctx, prompts](std::string username, std::string password) {
+            return verify_and_apply(checkout, ctx, prompts, std::move(username), std::move(password));
+        },
+        [state](const core::Result<SupervisorApproval>& verified) {
+            if (!verified) state.error.set(refusal_text(verified.error()));
+        });
+    auto busy = [verify] { return verify.pending(); };
+    auto submit = [state, verify] {
+        if (verify.pending()) return;
+        std::string username(core::text::trim(state.username.get_untracked()));
+        std::string password = state.password.get_untracked();
+        if (username.empty() || password.empty()) {
+            state.error.set(std::string("Usuario y contraseña son obligatorios."));
+            return;
+        }
+        state.error.set(std::nullopt);
+        verify.run(std::move(username), std::move(password));
+    };
     return form(
         cls("flex flex-col gap-3"),
         on("submit",
-           [env, prompts, state, alive](Event& e) {
+           [submit](Event& e) {
                e.prevent_default();
-               submit(env, prompts, state, alive);
+               submit();
            }),
         label(cls("flex flex-col gap-1"), span(cls("text-sm font-medium text-slate-700"), "Usuario"),
               input(attr("type", "text"), attr("name", "username"), attr("autocomplete", "off"),
@@ -122,24 +126,19 @@ Node credentials_form(AppEnv env, SalePrompts prompts, Form state, std::shared_p
 }  // namespace
 
 Node SupervisorOverrideModal() {
-    auto env = application::app_env::expect_app_env();
+    auto ctx = application::app_env::expect_app_env().ctx;
+    auto checkout = application::services::use_service<SaleCheckout>();
     auto prompts = pages::sale_prompts::expect_sale_prompts();
-    Form state;
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto close = [prompts, state] {
-        prompts.drop_pending_discount();
-        state.reset();
-    };
+    auto close = [prompts] { prompts.drop_pending_discount(); };
     return show(
         [prompts] { return prompts.pending_discount().get().has_value(); },
-        [env, prompts, state, alive, close] {
+        [checkout, ctx, prompts, close] {
             DialogOptions options{layers::dialog,
                                   "bg-black/40 flex items-end justify-center md:items-center print:hidden",
                                   "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 "
                                   "flex flex-col gap-4 outline-none",
                                   "Necesita supervisor", close};
-            return modal(std::move(options), [env, prompts, state, alive, close] {
+            return modal(std::move(options), [checkout, ctx, prompts, close] {
                 return Node::fragment({
                     div(cls("flex items-start justify-between gap-3"),
                         h2(cls("text-lg font-semibold text-slate-900"), "Necesita supervisor"),
@@ -154,7 +153,7 @@ Node SupervisorOverrideModal() {
                           return "El descuento supera el tope del método (" + max +
                                  "%). Ingrese credenciales de un supervisor con el permiso correspondiente.";
                       }),
-                    credentials_form(env, prompts, state, alive, close),
+                    credentials_form(checkout, ctx, prompts, close),
                 });
             });
         });

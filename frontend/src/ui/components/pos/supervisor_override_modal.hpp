@@ -7,8 +7,8 @@
 
 namespace quillmark_ui::ui::components::pos::supervisor_override_modal {
 
-// SupervisorOverrideModal: shown while a discount request is pending. The form lives as
-// long as the dialog is mounted and is reset on every close or authorisation.
+// SupervisorOverrideModal: shown while a discount request is pending; every opening starts
+// with an empty form. It checks the credentials through the provided SaleCheckout.
 toolkit::dom::Node SupervisorOverrideModal();
 
 }  // namespace quillmark_ui::ui::components::pos::supervisor_override_modal

@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "application/tabs_service.hpp"
+#include "application/sale_tabs.hpp"
+#include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -16,8 +18,7 @@
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
 using namespace toolkit::dom;
-using application::app_env::AppEnv;
-using application::tabs_service::TabsService;
+using application::sale_tabs::SaleTabs;
 using core::Uuid;
 using state::app_state::PosContext;
 using toolkit::async::Task;
@@ -31,28 +32,17 @@ bool held(const PosContext& ctx) {
     return ctx.tabs.checkout_tab_id().get_untracked().has_value();
 }
 
-// The tab operations need the open shift; without one (or when it cannot be read) they do
-// nothing, and their failures are not shown.
-void close_in_background(AppEnv env, Uuid tab_id) {
-    if (held(env.ctx)) return;
-    toolkit::async::spawn_local([env, tab_id]() -> Task<void> {
-        auto reading = env.shift_store->get_active();
-        auto shift = co_await std::move(reading);
-        if (!shift || !*shift) co_return;
-        auto closing = TabsService::close_tab(env, tab_id, (*shift)->id);
-        (void)co_await std::move(closing);
-    });
+// open_detached: every click opens a tab, even while an earlier one is still being stored,
+// so the opening is not an action (which would drop a click made meanwhile). Its failures
+// are not shown.
+Task<void> open_new(std::shared_ptr<SaleTabs> tabs) {
+    auto opening = tabs->open_new();
+    (void)co_await std::move(opening);
 }
 
-void open_in_background(AppEnv env) {
-    if (held(env.ctx)) return;
-    toolkit::async::spawn_local([env]() -> Task<void> {
-        auto reading = env.shift_store->get_active();
-        auto shift = co_await std::move(reading);
-        if (!shift || !*shift) co_return;
-        auto opening = TabsService::open_new_tab(env, (*shift)->id);
-        (void)co_await std::move(opening);
-    });
+void open_detached(const PosContext& ctx, std::shared_ptr<SaleTabs> tabs) {
+    if (held(ctx)) return;
+    toolkit::async::spawn_local([tabs] { return open_new(tabs); });
 }
 
 std::string chip_figures(const domain::cart::PosCart& cart) {
@@ -61,14 +51,14 @@ std::string chip_figures(const domain::cart::PosCart& cart) {
            (totals ? core::money::format_cop_columbia(totals->total) : std::string("—"));
 }
 
-Node rename_field(AppEnv env, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
+Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
     auto typed = toolkit::reactive::create_signal(std::move(current));
     // Only the first of Enter, Escape and leaving the field counts: the field goes away
     // with the rename mode, and a late blur must not store anything.
-    auto commit = [env, editing_id, id, typed] {
+    auto commit = [ctx, editing_id, id, typed] {
         if (editing_id.get_untracked() != id) return;
         std::string label(core::text::trim(typed.get_untracked()));
-        if (!label.empty()) env.ctx.tabs.rename_tab(id, std::move(label));
+        if (!label.empty()) ctx.tabs.rename_tab(id, std::move(label));
         editing_id.set(std::nullopt);
     };
     return input(attr("type", "text"), attr("aria-label", "Nombre de la cuenta"),
@@ -96,12 +86,17 @@ long long tab_item_count(const domain::cart::PosCart& cart) {
 }
 
 Node TabChip(TabChipProps props) {
-    auto env = props.env;
-    auto ctx = env.ctx;
+    auto ctx = props.ctx;
     auto editing_id = props.editing_id;
     const Uuid id = props.tab.id;
     const bool has_products = !props.tab.cart.lines.empty();
     auto asking = toolkit::reactive::create_signal(false);
+    // The chip's own close: its failures are not shown, and the work ends even when the chip
+    // goes away with its tab.
+    auto closing = toolkit::async::action([tabs = props.tabs, id] { return tabs->close(id); });
+    auto close = [ctx, closing] {
+        if (!held(ctx)) closing.run();
+    };
     auto active = [ctx, id] { return ctx.tabs.active_id().get() == id; };
     return div(
         cls("group relative shrink-0 flex items-center gap-2 rounded-lg border px-3 py-1.5 cursor-pointer "
@@ -122,8 +117,8 @@ Node TabChip(TabChipProps props) {
            }),
         div(cls("flex flex-col leading-tight"),
             show([editing_id, id] { return editing_id.get() == id; },
-                 [env, editing_id, id, label = props.tab.label] {
-                     return rename_field(env, editing_id, id, label);
+                 [ctx, editing_id, id, label = props.tab.label] {
+                     return rename_field(ctx, editing_id, id, label);
                  },
                  [label = props.tab.label] {
                      return span(
@@ -137,13 +132,13 @@ Node TabChip(TabChipProps props) {
                 "group-hover:opacity-100 focus:opacity-100"),
             attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
             on("click",
-               [env, id, has_products, asking](Event& e) {
+               [ctx, has_products, asking, close](Event& e) {
                    e.stop_propagation();
-                   if (held(env.ctx)) return;
+                   if (held(ctx)) return;
                    if (has_products)
                        asking.set(true);
                    else
-                       close_in_background(env, id);
+                       close();
                }),
             on("dblclick", [](Event& e) { e.stop_propagation(); }), "✕"),
         confirm_action_modal::ConfirmActionModal({
@@ -153,34 +148,37 @@ Node TabChip(TabChipProps props) {
             [] { return std::string("Cerrar"); },
             [] { return std::string("Cancelar"); },
             [] { return false; },
-            [env, id, asking] {
+            [asking, close] {
                 asking.set(false);
-                close_in_background(env, id);
+                close();
             },
             [asking] { asking.set(false); },
         }));
 }
 
 Node TabsBar() {
-    auto env = application::app_env::expect_app_env();
-    auto ctx = env.ctx;
+    auto ctx = application::app_env::expect_app_env().ctx;
+    auto tabs = application::services::use_service<SaleTabs>();
     auto editing_id = toolkit::reactive::create_signal(std::optional<Uuid>());
     return div(
         cls("flex items-center gap-2 overflow-x-auto py-1"),
         for_each([ctx] { return ctx.tabs.all().get(); },
                  [](const infrastructure::storage::parked_sale::ParkedSale& t) { return t.id; },
-                 [env, editing_id](
+                 [ctx, tabs, editing_id](
                      toolkit::reactive::ReadSignal<infrastructure::storage::parked_sale::ParkedSale> tab,
                      toolkit::reactive::ReadSignal<std::size_t>) {
                      // The chip is drawn from the tab as it is now.
-                     return dynamic([env, editing_id, tab] { return TabChip({tab.get(), editing_id, env}); });
+                     return dynamic([ctx, tabs, editing_id, tab] {
+                         return TabChip(
+                             {.tab = tab.get(), .editing_id = editing_id, .ctx = ctx, .tabs = tabs});
+                     });
                  }),
         button(
             attr("type", "button"), attr("title", "Abrir nueva cuenta"),
             cls("shrink-0 rounded-lg border border-dashed border-slate-300 px-3 py-2 text-sm text-slate-600 "
                 "hover:bg-slate-50 whitespace-nowrap disabled:opacity-50"),
             attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
-            on("click", [env] { open_in_background(env); }), "+ Nueva cuenta"));
+            on("click", [ctx, tabs] { open_detached(ctx, tabs); }), "+ Nueva cuenta"));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::tabs_bar

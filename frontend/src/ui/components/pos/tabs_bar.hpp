@@ -2,22 +2,25 @@
 // click, close (asking first while the cart holds products) and open a new one.
 #pragma once
 
+#include <memory>
 #include <optional>
 
-#include "application/app_env.hpp"
+#include "application/sale_tabs.hpp"
 #include "core/uuid.hpp"
 #include "infrastructure/storage/parked_sale.hpp"
+#include "state/app_state.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
 // TabChipProps: `editing_id` is the bar's rename cell, shared by every chip, so at most
-// one chip is in rename mode.
+// one chip is in rename mode; `tabs` opens and closes tabs.
 struct TabChipProps {
     infrastructure::storage::parked_sale::ParkedSale tab;
     toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
-    application::app_env::AppEnv env;
+    state::app_state::PosContext ctx;
+    std::shared_ptr<application::sale_tabs::SaleTabs> tabs;
 };
 
 // tab_item_count: the quantities of the cart's lines truncated to whole numbers, summed;
