@@ -12,6 +12,7 @@
 #include "application/sale_checkout.hpp"
 #include "application/sale_screen.hpp"
 #include "application/sales_orders.hpp"
+#include "application/shell.hpp"
 #include "application/shift_invoices.hpp"
 #include "application/shift_opening.hpp"
 #include "application/shift_records.hpp"
@@ -33,6 +34,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(sale_checkout::live_sale_checkout(env));
     provide_service(sale_screen::live_sale_screen(env));
     provide_service(sales_orders::live_sales_orders(env));
+    provide_service(shell::live_shell(env));
     provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));

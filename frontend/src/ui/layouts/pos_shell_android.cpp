@@ -2,6 +2,7 @@
 // of the cashier's main entries and the "Más opciones" sheet with everything else.
 #include <string>
 
+#include "application/services.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -46,18 +47,19 @@ bool expense_only(const state::app_state::PosContext& ctx) {
 }
 }  // namespace
 
-Node PosShellAndroid(ShellServices services, Children children) {
+Node PosShellAndroid(Children children) {
     auto ctx = state::app_state::expect_pos_context();
+    auto shell = application::services::use_service<application::shell::Shell>();
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
     Signal<std::size_t> pending{0};
     // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
-    auto actions = start_shell(ctx, services, menu_open, logo_open);
+    auto actions = start_shell(ctx, shell, menu_open, logo_open);
     auto open_logo = actions.open_logo;
     auto leave = actions.leave;
     // The count belongs to this shell: it stops when the shell goes.
     toolkit::async::spawn_scoped(
-        [ctx, services, pending] { return run_pending_count_loop(ctx, services, pending); });
+        [ctx, shell, pending] { return run_pending_count_loop(ctx, shell, pending); });
 
     auto close_menu = [menu_open] { menu_open.set(false); };
 

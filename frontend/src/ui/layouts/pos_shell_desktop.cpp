@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "application/services.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -58,13 +59,14 @@ Node bottom_bar(state::app_state::PosContext ctx) {
 }
 }  // namespace
 
-Node PosShellDesktop(ShellServices services, Children children) {
+Node PosShellDesktop(Children children) {
     auto ctx = state::app_state::expect_pos_context();
+    auto shell = application::services::use_service<application::shell::Shell>();
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
     Signal<bool> refreshing{false};
     // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
-    auto actions = start_shell(ctx, services, menu_open, logo_open);
+    auto actions = start_shell(ctx, shell, menu_open, logo_open);
     auto open_logo = actions.open_logo;
     auto leave = actions.leave;
 
@@ -83,10 +85,10 @@ Node PosShellDesktop(ShellServices services, Children children) {
                    cls("rounded-lg p-2 text-slate-600 hover:bg-slate-100 disabled:opacity-50"),
                    prop("disabled", [refreshing] { return refreshing.get(); }),
                    on("click",
-                      [ctx, services, refreshing] {
+                      [ctx, shell, refreshing] {
                           if (refreshing.get_untracked()) return;
                           toolkit::async::spawn_local(
-                              [ctx, services, refreshing] { return run_refresh(ctx, services, refreshing); });
+                              [ctx, shell, refreshing] { return run_refresh(ctx, shell, refreshing); });
                       }),
                    span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.get(); }),
                         sections::section_icon(refresh_icon, "w-5 h-5"))),
