@@ -108,9 +108,66 @@ Task<void> run_update(GateState gate, GateEnv env) {
     // On success the program is ending.
 }
 
+// offer_box: the required version, its minimum and its notes, once the check has answered.
+Node offer_box(GateState g) {
+    auto offer_shown = [g] { return g.offer.get().has_value() && !g.checking.get(); };
+    return show(offer_shown, [g] {
+        auto offer = *g.offer.get_untracked();
+        return div(cls("rounded-xl bg-indigo-50 border border-indigo-200 px-4 py-3 text-sm "
+                       "text-indigo-900"),
+                   div("Versión requerida en servidor: ", strong(cls("font-semibold"), offer.version)),
+                   offer.min_required_version
+                       ? div(cls("mt-1 text-xs"), "Mínimo exigido: " + *offer.min_required_version)
+                       : Node(),
+                   offer.release_notes ? notes_lines(*offer.release_notes) : Node());
+    });
+}
+
+Node error_box(GateState g) {
+    return show([g] { return !g.error.get().empty(); },
+                [g] {
+                    return p(cls("text-sm text-red-700 bg-red-50 border border-red-200 rounded-xl px-4 py-3 "
+                                 "break-words"),
+                             attr("role", "alert"), [g] { return g.error.get(); });
+                });
+}
+
+// gate_buttons: "Reintentar" after a failed check, and "Actualizar ahora".
+Node gate_buttons(GateState g, GateEnv env) {
+    return div(
+        cls("flex justify-end gap-2 pt-2"),
+        show(
+            [g] {
+                return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
+                       !g.error.get().empty();
+            },
+            [g, env] {
+                return button(
+                    attr("type", "button"),
+                    cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
+                        "hover:bg-slate-50 disabled:opacity-50"),
+                    prop("disabled", [g] { return g.busy.get(); }),
+                    on("click",
+                       [g, env] {
+                           toolkit::async::spawn_local([g, env] { return run_version_check(g, env); });
+                       }),
+                    "Reintentar");
+            }),
+        button(attr("type", "button"),
+               cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                   "disabled:opacity-50 disabled:cursor-not-allowed"),
+               prop("disabled",
+                    [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
+               on("click",
+                  [g, env] {
+                      if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
+                      toolkit::async::spawn_local([g, env] { return run_update(g, env); });
+                  }),
+               [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }));
+}
+
 Node UpdateLayer(GateState gate, GateEnv env) {
     auto g = gate;
-    auto offer_shown = [g] { return g.offer.get().has_value() && !g.checking.get(); };
     return div(
         cls("fixed inset-0 z-[100] flex items-center justify-center p-4 bg-slate-900/60 backdrop-blur-sm"),
         attr("data-update-gate", ""),
@@ -129,54 +186,7 @@ Node UpdateLayer(GateState gate, GateEnv env) {
                                        "border-t-transparent animate-spin")),
                               span([g] { return g.status.get(); }));
                  }),
-            show(offer_shown,
-                 [g] {
-                     auto offer = *g.offer.get_untracked();
-                     return div(
-                         cls("rounded-xl bg-indigo-50 border border-indigo-200 px-4 py-3 text-sm "
-                             "text-indigo-900"),
-                         div("Versión requerida en servidor: ", strong(cls("font-semibold"), offer.version)),
-                         offer.min_required_version
-                             ? div(cls("mt-1 text-xs"), "Mínimo exigido: " + *offer.min_required_version)
-                             : Node(),
-                         offer.release_notes ? notes_lines(*offer.release_notes) : Node());
-                 }),
-            show([g] { return !g.error.get().empty(); },
-                 [g] {
-                     return p(cls("text-sm text-red-700 bg-red-50 border border-red-200 rounded-xl px-4 py-3 "
-                                  "break-words"),
-                              attr("role", "alert"), [g] { return g.error.get(); });
-                 }),
-            div(cls("flex justify-end gap-2 pt-2"),
-                show(
-                    [g] {
-                        return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
-                               !g.error.get().empty();
-                    },
-                    [g, env] {
-                        return button(attr("type", "button"),
-                                      cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
-                                          "hover:bg-slate-50 disabled:opacity-50"),
-                                      prop("disabled", [g] { return g.busy.get(); }),
-                                      on("click",
-                                         [g, env] {
-                                             toolkit::async::spawn_local(
-                                                 [g, env] { return run_version_check(g, env); });
-                                         }),
-                                      "Reintentar");
-                    }),
-                button(
-                    attr("type", "button"),
-                    cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                        "disabled:opacity-50 disabled:cursor-not-allowed"),
-                    prop("disabled",
-                         [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
-                    on("click",
-                       [g, env] {
-                           if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
-                           toolkit::async::spawn_local([g, env] { return run_update(g, env); });
-                       }),
-                    [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }))));
+            offer_box(g), error_box(g), gate_buttons(g, env)));
 }
 
 Node UpdateGateWith(GateEnv env, Children children) {
