@@ -287,6 +287,28 @@ TEST_F(PosShellTest, TheLogoDialogShowsTheShopsLogoOrSaysThereIsNone) {
     EXPECT_FALSE(shows("Logo de empresa"));
 }
 
+TEST_F(PosShellTest, TheRefreshButtonReplacesTheProductsOnlyWhenAListCameBack) {
+    fake->snapshot = cashier();
+    fake->server = std::optional(cashier());
+    mount_shell("/shift", 1280);
+    toolkit::dom::NodeId refresh = 0;
+    for (auto n : doc->find_all(doc->body(), "button"))
+        if (doc->attribute(n, "aria-label") == "Actualizar productos, cuentas y configuración") refresh = n;
+    ASSERT_NE(refresh, 0u);
+    quillmark_ui::domain::product::CatalogProduct product;
+    product.name = "Café";
+    fake->refreshed = std::optional(quillmark_ui::domain::product::make_catalog_list({product}));
+    click(refresh);
+    EXPECT_EQ(std::count(fake->log.begin(), fake->log.end(), "refresh"), 1);
+    ASSERT_EQ(ctx->catalog.products().get_untracked()->size(), 1u);
+    EXPECT_FALSE(disabled(refresh));
+
+    fake->refreshed = tl::unexpected(PosError::network("x"));
+    click(refresh);
+    EXPECT_EQ(std::count(fake->log.begin(), fake->log.end(), "refresh"), 2);
+    EXPECT_EQ(ctx->catalog.products().get_untracked()->size(), 1u);
+}
+
 TEST_F(PosShellTest, TextsFromTheServerStayText) {
     auto odd = cashier();
     odd.display_name = "<b>Ana</b>";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application/services.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -28,6 +29,8 @@ namespace parts = shell_parts;
 namespace sections = components::pos::sections;
 
 namespace {
+using Refresh = toolkit::async::Action<bool>;
+
 constexpr std::string_view refresh_icon = "M21 12a9 9 0 1 1-2.6-6.4M21 4v5h-5";
 
 Node bottom_bar(state::app_state::PosContext ctx) {
@@ -60,8 +63,8 @@ Node bottom_bar(state::app_state::PosContext ctx) {
 
 // header_bar: the name, the refresh button, the cashier and warehouse, and the entries that
 // move to the menu on narrower windows.
-Node header_bar(state::app_state::PosContext ctx, ShellPtr shell, Signal<bool> refreshing,
-                Signal<bool> menu_open, toolkit::Fn<void()> open_logo, toolkit::Fn<void()> leave) {
+Node header_bar(state::app_state::PosContext ctx, Refresh refreshing, Signal<bool> menu_open,
+                toolkit::Fn<void()> open_logo, toolkit::Fn<void()> leave) {
     return header(
         cls("print:hidden flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 "
             "bg-white px-3 py-2 sm:px-4"),
@@ -75,14 +78,9 @@ Node header_bar(state::app_state::PosContext ctx, ShellPtr shell, Signal<bool> r
             button(attr("type", "button"), attr("title", "Actualizar productos, cuentas y configuración"),
                    attr("aria-label", "Actualizar productos, cuentas y configuración"),
                    cls("rounded-lg p-2 text-slate-600 hover:bg-slate-100 disabled:opacity-50"),
-                   prop("disabled", [refreshing] { return refreshing.get(); }),
-                   on("click",
-                      [ctx, shell, refreshing] {
-                          if (refreshing.get_untracked()) return;
-                          toolkit::async::spawn_local(
-                              [ctx, shell, refreshing] { return run_refresh(ctx, shell, refreshing); });
-                      }),
-                   span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.get(); }),
+                   prop("disabled", [refreshing] { return refreshing.pending(); }),
+                   on("click", [refreshing] { refreshing.run(); }),
+                   span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.pending(); }),
                         sections::section_icon(refresh_icon, "w-5 h-5"))),
             span(cls("truncate text-sm text-slate-700"), attr("title", "Cajero activo"), "Cajero: ",
                  strong(cls("font-semibold text-slate-900"), [ctx] { return parts::cashier_name(ctx); })),
@@ -134,13 +132,14 @@ Node PosShellDesktop(Children children) {
     auto shell = application::services::use_service<application::shell::Shell>();
     Signal<bool> menu_open{false};
     Signal<bool> logo_open{false};
-    Signal<bool> refreshing{false};
     // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
     auto actions = start_shell(ctx, shell, menu_open, logo_open);
     auto open_logo = actions.open_logo;
     auto leave = actions.leave;
 
-    auto head = header_bar(ctx, shell, refreshing, menu_open, open_logo, leave);
+    // A press while a refresh runs is ignored.
+    auto refreshing = toolkit::async::action([ctx, shell] { return refresh_catalog(ctx, shell); });
+    auto head = header_bar(ctx, refreshing, menu_open, open_logo, leave);
     auto menu = overflow_menu(ctx, menu_open, open_logo, leave);
 
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"),

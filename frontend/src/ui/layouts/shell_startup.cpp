@@ -129,13 +129,14 @@ Task<void> leave_without_closing(PosContext ctx, ShellPtr shell) {
     shell->load_page("/");
 }
 
-Task<void> run_refresh(PosContext ctx, ShellPtr shell, toolkit::reactive::Signal<bool> refreshing) {
-    if (refreshing.get_untracked()) co_return;
-    refreshing.set(true);
+// The products are replaced here, not in the button's continuation: a shell left during the
+// refresh still gets the new catalogue to the next one.
+Task<bool> refresh_catalog(PosContext ctx, ShellPtr shell) {
     auto reloading = shell->refresh();
     auto products = co_await std::move(reloading);
-    if (products && *products) ctx.catalog.replace_products(**products);
-    refreshing.set(false);
+    if (!products || !*products) co_return false;
+    ctx.catalog.replace_products(**products);
+    co_return true;
 }
 
 Task<void> count_pending_once(PosContext ctx, ShellPtr shell, toolkit::reactive::Signal<std::size_t> count) {

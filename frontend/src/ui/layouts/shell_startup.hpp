@@ -39,9 +39,9 @@ Task<void> fetch_logo_tenant(state::app_state::PosContext ctx, ShellPtr shell);
 // then "/" loaded afresh.
 Task<void> leave_without_closing(state::app_state::PosContext ctx, ShellPtr shell);
 
-// run_refresh: the desktop refresh button's work; ignored while one runs.
-Task<void> run_refresh(state::app_state::PosContext ctx, ShellPtr shell,
-                       toolkit::reactive::Signal<bool> refreshing);
+// refresh_catalog: the desktop refresh button's work: the session and catalogue reloaded,
+// the products replaced when a list came back (and then true).
+Task<bool> refresh_catalog(state::app_state::PosContext ctx, ShellPtr shell);
 
 // count_pending_once: one pass of the compact shell's pending-payments count.
 Task<void> count_pending_once(state::app_state::PosContext ctx, ShellPtr shell,
