@@ -19,6 +19,7 @@
 #include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
 #include "application/sync_queue.hpp"
+#include "application/update_check.hpp"
 
 namespace quillmark_ui::application::services {
 
@@ -41,6 +42,7 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
     provide_service(sync_queue::live_sync_queue(env));
+    provide_service(update_check::live_update_check(env));
 }
 
 }  // namespace quillmark_ui::application::services
