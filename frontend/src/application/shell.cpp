@@ -77,6 +77,7 @@ public:
     Answer<std::size_t> pending_invoice_count(core::Uuid shift_id) override {
         return count_pending(env_.api, shift_id);
     }
+    Answer<void> retry_open_shift_notice() override { return ShiftService::retry_notify_open_shift(env_); }
     void load_page(std::string_view path) override { toolkit::web::page().location_assign(path); }
 
 private:

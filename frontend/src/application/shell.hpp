@@ -1,7 +1,7 @@
 // shell: what the page shells read and do around the routed page: the stored and the
 // server's session, the shop and its cached logo, the shift and its tabs, the local
-// diagnosis, the refresh button, signing out, the pending-payments count and a full page
-// load.
+// diagnosis, the refresh button, signing out, the pending-payments count, the system
+// notice's retry and a full page load.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,8 @@ public:
     virtual toolkit::async::Task<void> logout() = 0;
     // pending_invoice_count: how many of the shift's invoices wait for payment.
     virtual Answer<std::size_t> pending_invoice_count(core::Uuid shift_id) = 0;
+    // retry_open_shift_notice: the open shift's opening notice sent to the server again.
+    virtual Answer<void> retry_open_shift_notice() = 0;
     // load_page: a full page load of `path`.
     virtual void load_page(std::string_view path) = 0;
 };

@@ -1,6 +1,7 @@
 // FakeShell: the shell's services as a test scripts them: the stored snapshot, the server's
-// session, the shop, the open shift, the diagnosis and the pending count answer what is set;
-// each call the start-up order depends on is kept in `log`, and every page load in `loads`.
+// session, the shop, the open shift, the diagnosis, the pending count and the notice's retry
+// answer what is set; each call the start-up order depends on is kept in `log`, and every
+// page load in `loads`.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,7 @@ public:
     Result<std::optional<PosDiagnose>> diagnosis = std::optional<PosDiagnose>();
     Result<std::optional<CatalogList>> refreshed = std::optional<CatalogList>();
     Result<std::size_t> pending = std::size_t{0};
+    Result<void> notice_answer{};
     // on_sync: what the shift synchronisation does to the context (nothing by default).
     std::function<void()> on_sync;
     std::vector<std::string> log;
@@ -83,6 +85,10 @@ public:
     Answer<std::size_t> pending_invoice_count(Uuid) override {
         log.push_back("pending");
         return toolkit::async::ready(pending);
+    }
+    Answer<void> retry_open_shift_notice() override {
+        log.push_back("notice");
+        return toolkit::async::ready(notice_answer);
     }
     void load_page(std::string_view path) override { loads.emplace_back(path); }
 

@@ -221,6 +221,17 @@ TEST_F(PosShellTest, TheDiagnosisSetsAndClearsTheLocalDatabaseNotice) {
     EXPECT_EQ(ctx->session.local_db_error().get_untracked(), "otro");
 }
 
+TEST_F(PosShellTest, TheSystemNoticesRetrySendsTheShiftsNoticeThroughTheShell) {
+    fake->snapshot = cashier();
+    fake->server = std::optional(cashier());
+    mount_shell("/shift", 1280);
+    ctx->session.report_shift_sync_error("No se pudo sincronizar el turno.");
+    settle();
+    click(button("Reintentar"));
+    EXPECT_EQ(fake->log.back(), "notice");
+    EXPECT_EQ(ctx->session.shift_sync_error().get_untracked(), "No se pudo sincronizar el turno.");
+}
+
 TEST_F(PosShellTest, LeavingWithoutClosingSignsOutAndLoadsTheSignInPageAfresh) {
     fake->snapshot = cashier();
     fake->server = std::optional(cashier());
