@@ -13,12 +13,14 @@
 #include "application/sale_screen.hpp"
 #include "application/sale_tabs.hpp"
 #include "application/sales_orders.hpp"
+#include "application/shell.hpp"
 #include "application/shift_invoices.hpp"
 #include "application/shift_opening.hpp"
 #include "application/shift_records.hpp"
 #include "application/shift_report.hpp"
 #include "application/suppliers.hpp"
 #include "application/sync_queue.hpp"
+#include "application/update_check.hpp"
 
 namespace quillmark_ui::application::services {
 
@@ -35,12 +37,14 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(sale_screen::live_sale_screen(env));
     provide_service(sale_tabs::live_sale_tabs(env));
     provide_service(sales_orders::live_sales_orders(env));
+    provide_service(shell::live_shell(env));
     provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));
     provide_service(shift_report::live_shift_report(env));
     provide_service(suppliers::live_suppliers(env));
     provide_service(sync_queue::live_sync_queue(env));
+    provide_service(update_check::live_update_check(env));
 }
 
 }  // namespace quillmark_ui::application::services

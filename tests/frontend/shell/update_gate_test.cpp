@@ -1,10 +1,11 @@
-// The update gate over a fake bridge: when it checks at all, what it sends, what each
+// The update gate over a fake update check: when it checks at all, what it sends, what each
 // answer leaves on the layer, and the mandatory download and install.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../infrastructure/fake_deskhost.hpp"
+#include "../fakes/fake_update_check.hpp"
+#include "application/services.hpp"
 #include "shell_fixture.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/pages/update_gate.hpp"
@@ -14,45 +15,38 @@ namespace update_gate_test {
 namespace {
 
 using namespace quillmark_ui::ui::pages;
-using fakes::FakeDeskhost;
+using fakes::FakeUpdateCheck;
+using quillmark_ui::core::PosError;
 namespace dom = toolkit::dom;
 
-constexpr const char* offer_json =
-    R"({"id":"v-9","version":"2.0.0","fileName":"setup.exe","fileSize":10,"sha256":null,)"
-    R"("releaseNotes":null,"minRequiredVersion":null,"forceUpdate":false,"localDataVersion":null})";
+UpdateInfo required_offer() {
+    UpdateInfo offer;
+    offer.id = "v-9";
+    offer.version = "2.0.0";
+    offer.file_name = "setup.exe";
+    offer.file_size = 10;
+    return offer;
+}
 
 class UpdateGateTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        host = std::make_shared<FakeDeskhost>();
-        host->answer("get_app_version", R"("1.0.61")");
-        host->answer("can_install_update_in_app", "true");
-        host->answer("detect_update_platform", R"("linux-x64")");
-        host->answer("check_update", "null");
+        check = std::make_shared<FakeUpdateCheck>();
     }
-    GateEnv env() {
-        return GateEnv{host, [this] { return base; }, [this] { return key; },
-                       [this] {
-                           ++migrations;
-                           return no_wait();
-                       }};
+    void provide_fake() {
+        quillmark_ui::application::services::provide_service<
+            quillmark_ui::application::update_check::UpdateCheck>(check);
     }
-    static quillmark_ui::infrastructure::Task<void> no_wait() { co_return; }
     void mount_gate() {
-        mount([this] { return UpdateGateWith(env(), [] { return dom::h("x-page", "Página"); }); });
-    }
-    std::vector<std::string> commands() const {
-        std::vector<std::string> out;
-        for (const auto& c : host->calls) out.push_back(c.command);
-        return out;
+        mount([this] {
+            provide_fake();
+            return UpdateGate([] { return dom::h("x-page", "Página"); });
+        });
     }
     bool layer_shown() const { return shows("Actualización obligatoria"); }
 
-    std::shared_ptr<FakeDeskhost> host;
-    std::string base = "https://shop.test";
-    std::string key = "k-1";
-    int migrations = 0;
+    std::shared_ptr<FakeUpdateCheck> check;
 };
 
 TEST_F(UpdateGateTest, ChecksOnlyWithBothSettings) {
@@ -73,43 +67,44 @@ TEST_F(UpdateGateTest, ChecksOnlyWithBothSettings) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        base = c.base;
-        key = c.key;
-        migrations = 0;
+        check->base = c.base;
+        check->key = c.key;
         mount_gate();
-        EXPECT_EQ(migrations, 1);
-        EXPECT_EQ(commands(), c.sent);
+        EXPECT_EQ(check->migrations, 1);
+        EXPECT_EQ(check->calls, c.sent);
         // Every answer here lets the interface through; the page was there all along.
         EXPECT_FALSE(layer_shown());
         EXPECT_TRUE(shows("Página"));
     }
-    EXPECT_EQ(host->last().args_json,
-              R"({"bffUrl":"https://shop.test","apiKey":"k-1","platform":"linux-x64"})");
+    ASSERT_EQ(check->checks.size(), 1u);
+    EXPECT_EQ(check->checks[0].bff_url, "https://shop.test");
+    EXPECT_EQ(check->checks[0].api_key, "k-1");
+    EXPECT_EQ(check->checks[0].platform, "linux-x64");
 }
 
 TEST_F(UpdateGateTest, FailedQuestionsFallBackToTheirDefaults) {
-    host->reject("get_app_version", "x");
-    host->reject("can_install_update_in_app", "x");
-    host->reject("detect_update_platform", "x");
-    host->answer("check_update", offer_json);
+    check->version = tl::unexpected(PosError::message("x"));
+    check->can_install = tl::unexpected(PosError::message("x"));
+    check->platform = tl::unexpected(PosError::message("x"));
+    check->offer = std::optional(required_offer());
     mount_gate();
     EXPECT_TRUE(shows("Tu versión instalada: 1.0.62"));
-    EXPECT_EQ(host->last().args_json,
-              R"({"bffUrl":"https://shop.test","apiKey":"k-1","platform":"windows-x64"})");
+    ASSERT_EQ(check->checks.size(), 1u);
+    EXPECT_EQ(check->checks[0].platform, "windows-x64");
     EXPECT_FALSE(disabled(button("Actualizar ahora")));  // can install stays true
 }
 
 TEST_F(UpdateGateTest, AFailedCheckKeepsTheGateClosedUntilARetryPasses) {
-    host->reject("check_update", "servicio caído");
+    const auto failure = PosError::message("servicio caído");
+    check->offer = tl::unexpected(failure);
     mount_gate();
     EXPECT_TRUE(layer_shown());
     EXPECT_TRUE(shows("Tu versión instalada: 1.0.61"));
-    EXPECT_TRUE(
-        shows("No se pudo validar versión: invoke('check_update') failed: JsValue(\"servicio caído\")"));
+    EXPECT_TRUE(shows("No se pudo validar versión: " + failure.display()));
     EXPECT_TRUE(disabled(button("Actualizar ahora")));
     ASSERT_NE(button("Reintentar"), 0u);
 
-    host->answer("check_update", "null");
+    check->offer = std::optional<UpdateInfo>();
     click(button("Reintentar"));
     EXPECT_FALSE(layer_shown());
 }
@@ -117,15 +112,15 @@ TEST_F(UpdateGateTest, AFailedCheckKeepsTheGateClosedUntilARetryPasses) {
 TEST_F(UpdateGateTest, AnOfferShowsOnlyWhatItCarries) {
     struct Case {
         const char* name;
-        const char* min;
-        const char* notes;
+        std::optional<std::string> min;
+        std::optional<std::string> notes;
         std::vector<std::string> present, absent;
     };
     const std::vector<Case> cases = {
-        {"bare", "null", "null", {"Versión requerida en servidor: 2.0.0"}, {"Mínimo exigido"}},
+        {"bare", std::nullopt, std::nullopt, {"Versión requerida en servidor: 2.0.0"}, {"Mínimo exigido"}},
         {"full",
-         R"("1.5.0")",
-         R"("Arreglos\nMejoras")",
+         "1.5.0",
+         "Arreglos\nMejoras",
          {"Versión requerida en servidor: 2.0.0", "Mínimo exigido: 1.5.0"},
          {}},
     };
@@ -133,11 +128,10 @@ TEST_F(UpdateGateTest, AnOfferShowsOnlyWhatItCarries) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        std::string offer = offer_json;
-        offer.replace(offer.find(R"("releaseNotes":null)"), 19, std::string(R"("releaseNotes":)") + c.notes);
-        offer.replace(offer.find(R"("minRequiredVersion":null)"), 25,
-                      std::string(R"("minRequiredVersion":)") + c.min);
-        host->answer("check_update", offer);
+        auto offer = required_offer();
+        offer.min_required_version = c.min;
+        offer.release_notes = c.notes;
+        check->offer = std::optional(offer);
         mount_gate();
         ASSERT_TRUE(layer_shown());
         for (const auto& s : c.present) EXPECT_TRUE(shows(s)) << s;
@@ -150,50 +144,54 @@ TEST_F(UpdateGateTest, AnOfferShowsOnlyWhatItCarries) {
 }
 
 TEST_F(UpdateGateTest, AnOfferCannotBeInstalledWhereTheProgramCannotInstall) {
-    host->answer("can_install_update_in_app", "false");
-    host->answer("check_update", offer_json);
+    check->can_install = false;
+    check->offer = std::optional(required_offer());
     mount_gate();
     EXPECT_TRUE(disabled(button("Actualizar ahora")));
 }
 
 TEST_F(UpdateGateTest, UpdatingDownloadsThenInstallsAndAFailureLetsTheUserTryAgain) {
-    host->answer("check_update", offer_json);
-    host->reject("download_update", "sin red");
+    check->offer = std::optional(required_offer());
+    const auto no_network = PosError::message("sin red");
+    check->downloaded = tl::unexpected(no_network);
     mount_gate();
     click(button("Actualizar ahora"));
-    EXPECT_EQ(host->last().command, "download_update");
-    EXPECT_EQ(host->last().args_json,
-              R"({"bffUrl":"https://shop.test","apiKey":"k-1","versionId":"v-9","fileName":"setup.exe",)"
-              R"("expectedSha256":null})");
-    EXPECT_TRUE(shows("invoke('download_update') failed: JsValue(\"sin red\")"));
+    EXPECT_EQ(check->calls.back(), "download_update");
+    ASSERT_EQ(check->downloads.size(), 1u);
+    const auto& sent = check->downloads[0];
+    EXPECT_EQ(sent.bff_url, "https://shop.test");
+    EXPECT_EQ(sent.api_key, "k-1");
+    EXPECT_EQ(sent.version_id, "v-9");
+    EXPECT_EQ(sent.file_name, "setup.exe");
+    EXPECT_EQ(sent.expected_sha256, std::nullopt);
+    EXPECT_TRUE(shows(no_network.display()));
     ASSERT_NE(button("Actualizar ahora"), 0u);
     EXPECT_FALSE(disabled(button("Actualizar ahora")));
 
-    host->answer("download_update", R"("/tmp/setup.exe")");
-    host->reject("install_update", "denegado");
+    check->downloaded = std::string("/tmp/setup.exe");
+    const auto denied = PosError::message("denegado");
+    check->installed = tl::unexpected(denied);
     click(button("Actualizar ahora"));
-    EXPECT_EQ(host->last().command, "install_update");
-    EXPECT_EQ(host->last().args_json, R"({"filePath":"/tmp/setup.exe"})");
-    EXPECT_TRUE(shows("invoke('install_update') failed: JsValue(\"denegado\")"));
+    EXPECT_EQ(check->calls.back(), "install_update");
+    ASSERT_EQ(check->installs.size(), 1u);
+    EXPECT_EQ(check->installs[0].file_path, "/tmp/setup.exe");
+    EXPECT_TRUE(shows(denied.display()));
     EXPECT_TRUE(layer_shown());
 }
 
 TEST_F(UpdateGateTest, WhileBusyTheMainButtonSaysProcesandoAndIgnoresClicks) {
     GateState gate;
     gate.checking.set(false);
-    quillmark_ui::infrastructure::deskhost::update_commands::UpdateInfo offer;
-    offer.id = "v-9";
-    offer.version = "2.0.0";
-    gate.offer.set(offer);
+    gate.offer.set(required_offer());
     gate.busy.set(true);
     gate.status.set("Descargando actualización…");
-    mount([&] { return UpdateLayer(gate, env()); });
+    mount([&] { return UpdateLayer(gate, check); });
     auto main = button("Procesando…");
     ASSERT_NE(main, 0u);
     EXPECT_TRUE(disabled(main));
     EXPECT_TRUE(shows("Descargando actualización…"));
     click(main);
-    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(check->calls.empty());
 }
 
 }  // namespace

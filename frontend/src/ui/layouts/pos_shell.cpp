@@ -6,12 +6,11 @@ namespace quillmark_ui::ui::layouts {
 
 using namespace toolkit::dom;
 
-Node PosShellWith(ShellServices services, Children children) {
+Node PosShell(Children children) {
     // Chosen once: resizing later never swaps the shell under the cashier.
     const bool compact = platform::detect_runtime_compact_layout();
-    return platform::PosLayoutProvider([compact, services, children] {
-        return compact ? PosShellAndroid(services, children) : PosShellDesktop(services, children);
-    });
+    return platform::PosLayoutProvider(
+        [compact, children] { return compact ? PosShellAndroid(children) : PosShellDesktop(children); });
 }
 
 }  // namespace quillmark_ui::ui::layouts

@@ -2,6 +2,7 @@
 // of the cashier's main entries and the "Más opciones" sheet with everything else.
 #include <string>
 
+#include "application/services.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -44,24 +45,10 @@ bool expense_only(const state::app_state::PosContext& ctx) {
     auto s = ctx.session.cashier().get();
     return s && s->is_cajero_gasto();
 }
-}  // namespace
 
-Node PosShellAndroid(ShellServices services, Children children) {
-    auto ctx = state::app_state::expect_pos_context();
-    Signal<bool> menu_open{false};
-    Signal<bool> logo_open{false};
-    Signal<std::size_t> pending{0};
-    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
-    auto actions = start_shell(ctx, services, menu_open, logo_open);
-    auto open_logo = actions.open_logo;
-    auto leave = actions.leave;
-    // The count belongs to this shell: it stops when the shell goes.
-    toolkit::async::spawn_scoped(
-        [ctx, services, pending] { return run_pending_count_loop(ctx, services, pending); });
-
-    auto close_menu = [menu_open] { menu_open.set(false); };
-
-    auto header_bar = header(
+// header_bar: the name, the cashier and warehouse, and the menu button.
+Node header_bar(state::app_state::PosContext ctx, Signal<bool> menu_open) {
+    return header(
         cls("print:hidden flex shrink-0 items-center justify-between gap-2 border-b border-slate-200 "
             "bg-white px-3 py-2"),
         div(cls("flex min-w-0 items-center gap-2"),
@@ -78,8 +65,13 @@ Node PosShellAndroid(ShellServices services, Children children) {
                    cls("pos-touch-target rounded-lg border border-slate-200 px-3 text-lg leading-none "
                        "text-slate-700"),
                    on("click", [menu_open] { menu_open.set(!menu_open.get_untracked()); }), "☰")));
+}
 
-    auto sheet = show(
+// more_sheet: "Más opciones", the entries the bottom bar has no room for.
+Node more_sheet(state::app_state::PosContext ctx, Signal<bool> menu_open, Signal<std::size_t> pending,
+                toolkit::Fn<void()> open_logo, toolkit::Fn<void()> leave) {
+    auto close_menu = [menu_open] { menu_open.set(false); };
+    return show(
         [menu_open] { return menu_open.get(); },
         [ctx, pending, close_menu, open_logo, leave] {
             auto row = std::string(parts::menu_row_class) + " text-slate-700 hover:bg-slate-100";
@@ -112,8 +104,11 @@ Node PosShellAndroid(ShellServices services, Children children) {
                                cls(std::string(parts::menu_row_class) + " text-rose-700 hover:bg-rose-50"),
                                on("click", leave), "Salir sin cerrar"))));
         });
+}
 
-    auto bottom_bar = nav(
+// bottom_bar: the cashier's main entries and "Más".
+Node bottom_bar(state::app_state::PosContext ctx, Signal<bool> menu_open) {
+    return nav(
         cls("print:hidden flex shrink-0 gap-1 border-t border-slate-200 bg-white px-1 py-1"),
         attr("aria-label", "Navegación"), dynamic([ctx] {
             if (expense_only(ctx)) {
@@ -133,14 +128,36 @@ Node PosShellAndroid(ShellServices services, Children children) {
                 "text-xs font-medium text-slate-600"),
             on("click", [menu_open] { menu_open.set(true); }),
             span(cls("text-lg leading-none"), attr("aria-hidden", "true"), "☰"), span("Más")));
+}
+
+}  // namespace
+
+Node PosShellAndroid(Children children) {
+    auto ctx = state::app_state::expect_pos_context();
+    auto shell = application::services::use_service<application::shell::Shell>();
+    Signal<bool> menu_open{false};
+    Signal<bool> logo_open{false};
+    Signal<std::size_t> pending{0};
+    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
+    auto actions = start_shell(ctx, shell, menu_open, logo_open);
+    auto open_logo = actions.open_logo;
+    auto leave = actions.leave;
+    // The count belongs to this shell: it stops when the shell goes.
+    toolkit::async::spawn_scoped(
+        [ctx, shell, pending] { return run_pending_count_loop(ctx, shell, pending); });
+
+    // The bars and the sheet are made before the notice and the dialogs.
+    auto head = header_bar(ctx, menu_open);
+    auto sheet = more_sheet(ctx, menu_open, pending, open_logo, leave);
+    auto bottom = bottom_bar(ctx, menu_open);
 
     // The safe-area paddings sit on wrappers so they add to the bars' own spacing.
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "compact"),
                components::pos::connectivity_bar::ConnectivityBar(),
-               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(sheet),
+               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(head)), std::move(sheet),
                parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
                main_(cls("min-h-0 flex-1 overflow-auto"), children()),
-               div(cls("safe-pb shrink-0 bg-white print:hidden"), std::move(bottom_bar)));
+               div(cls("safe-pb shrink-0 bg-white print:hidden"), std::move(bottom)));
 }
 
 }  // namespace quillmark_ui::ui::layouts

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "application/services.hpp"
+#include "toolkit/async/action.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -27,6 +29,8 @@ namespace parts = shell_parts;
 namespace sections = components::pos::sections;
 
 namespace {
+using Refresh = toolkit::async::Action<bool>;
+
 constexpr std::string_view refresh_icon = "M21 12a9 9 0 1 1-2.6-6.4M21 4v5h-5";
 
 Node bottom_bar(state::app_state::PosContext ctx) {
@@ -56,19 +60,12 @@ Node bottom_bar(state::app_state::PosContext ctx) {
                               span(std::string(def.label)));
                  }));
 }
-}  // namespace
 
-Node PosShellDesktop(ShellServices services, Children children) {
-    auto ctx = state::app_state::expect_pos_context();
-    Signal<bool> menu_open{false};
-    Signal<bool> logo_open{false};
-    Signal<bool> refreshing{false};
-    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
-    auto actions = start_shell(ctx, services, menu_open, logo_open);
-    auto open_logo = actions.open_logo;
-    auto leave = actions.leave;
-
-    auto header_bar = header(
+// header_bar: the name, the refresh button, the cashier and warehouse, and the entries that
+// move to the menu on narrower windows.
+Node header_bar(state::app_state::PosContext ctx, Refresh refreshing, Signal<bool> menu_open,
+                toolkit::Fn<void()> open_logo, toolkit::Fn<void()> leave) {
+    return header(
         cls("print:hidden flex shrink-0 items-center justify-between gap-3 border-b border-slate-200 "
             "bg-white px-3 py-2 sm:px-4"),
         div(cls("flex min-w-0 items-center gap-2"),
@@ -81,14 +78,9 @@ Node PosShellDesktop(ShellServices services, Children children) {
             button(attr("type", "button"), attr("title", "Actualizar productos, cuentas y configuración"),
                    attr("aria-label", "Actualizar productos, cuentas y configuración"),
                    cls("rounded-lg p-2 text-slate-600 hover:bg-slate-100 disabled:opacity-50"),
-                   prop("disabled", [refreshing] { return refreshing.get(); }),
-                   on("click",
-                      [ctx, services, refreshing] {
-                          if (refreshing.get_untracked()) return;
-                          toolkit::async::spawn_local(
-                              [ctx, services, refreshing] { return run_refresh(ctx, services, refreshing); });
-                      }),
-                   span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.get(); }),
+                   prop("disabled", [refreshing] { return refreshing.pending(); }),
+                   on("click", [refreshing] { refreshing.run(); }),
+                   span(cls("block"), class_if("animate-spin", [refreshing] { return refreshing.pending(); }),
                         sections::section_icon(refresh_icon, "w-5 h-5"))),
             span(cls("truncate text-sm text-slate-700"), attr("title", "Cajero activo"), "Cajero: ",
                  strong(cls("font-semibold text-slate-900"), [ctx] { return parts::cashier_name(ctx); })),
@@ -108,8 +100,12 @@ Node PosShellDesktop(ShellServices services, Children children) {
                    cls("lg:hidden rounded-lg border border-slate-200 px-3 py-1.5 text-lg leading-none "
                        "text-slate-700"),
                    on("click", [menu_open] { menu_open.set(!menu_open.get_untracked()); }), "☰")));
+}
 
-    auto menu = show(
+// overflow_menu: the sections and the shared entries, for windows without the header's buttons.
+Node overflow_menu(state::app_state::PosContext ctx, Signal<bool> menu_open, toolkit::Fn<void()> open_logo,
+                   toolkit::Fn<void()> leave) {
+    return show(
         [menu_open] { return menu_open.get(); },
         [ctx, menu_open, open_logo, leave] {
             return div(
@@ -127,10 +123,28 @@ Node PosShellDesktop(ShellServices services, Children children) {
                            cls(std::string(parts::menu_row_class) + " text-rose-700 hover:bg-rose-50"),
                            on("click", leave), "Salir sin cerrar")));
         });
+}
+
+}  // namespace
+
+Node PosShellDesktop(Children children) {
+    auto ctx = state::app_state::expect_pos_context();
+    auto shell = application::services::use_service<application::shell::Shell>();
+    Signal<bool> menu_open{false};
+    Signal<bool> logo_open{false};
+    // Lambdas cannot capture structured bindings on clang 14: the actions are named apart.
+    auto actions = start_shell(ctx, shell, menu_open, logo_open);
+    auto open_logo = actions.open_logo;
+    auto leave = actions.leave;
+
+    // A press while a refresh runs is ignored.
+    auto refreshing = toolkit::async::action([ctx, shell] { return refresh_catalog(ctx, shell); });
+    auto head = header_bar(ctx, refreshing, menu_open, open_logo, leave);
+    auto menu = overflow_menu(ctx, menu_open, open_logo, leave);
 
     return div(cls("flex h-full min-h-0 flex-col"), attr("data-shell", "desktop"),
                components::pos::connectivity_bar::ConnectivityBar(),
-               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(header_bar)), std::move(menu),
+               div(cls("safe-pt shrink-0 bg-white print:hidden"), std::move(head)), std::move(menu),
                parts::LogoDialog(ctx, logo_open), components::pos::receipt_modal::ReceiptModal(),
                div(cls("flex min-h-0 flex-1"), components::pos::PosSidebar(),
                    main_(cls("min-w-0 flex-1 min-h-0 overflow-auto"), children())),

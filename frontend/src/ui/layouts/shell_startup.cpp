@@ -42,65 +42,64 @@ void give_up_on_session(const PosContext& ctx) {
 }
 }  // namespace
 
-ShellMenuActions start_shell(PosContext ctx, ShellServices services,
-                             toolkit::reactive::Signal<bool> menu_open,
+ShellMenuActions start_shell(PosContext ctx, ShellPtr shell, toolkit::reactive::Signal<bool> menu_open,
                              toolkit::reactive::Signal<bool> logo_open) {
-    toolkit::async::spawn_scoped([ctx, services] { return run_shell_startup(ctx, services); });
-    auto open_logo = [ctx, services, menu_open, logo_open] {
+    toolkit::async::spawn_scoped([ctx, shell] { return run_shell_startup(ctx, shell); });
+    auto open_logo = [ctx, shell, menu_open, logo_open] {
         menu_open.set(false);
         logo_open.set(true);
-        toolkit::async::spawn_scoped([ctx, services] { return fetch_logo_tenant(ctx, services); });
+        toolkit::async::spawn_scoped([ctx, shell] { return fetch_logo_tenant(ctx, shell); });
     };
-    auto leave = [ctx, services, menu_open] {
+    auto leave = [ctx, shell, menu_open] {
         menu_open.set(false);
-        toolkit::async::spawn_local([ctx, services] { return leave_without_closing(ctx, services); });
+        toolkit::async::spawn_local([ctx, shell] { return leave_without_closing(ctx, shell); });
     };
     return {open_logo, leave};
 }
 
-Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
+Task<void> run_shell_startup(PosContext ctx, ShellPtr shell) {
     const bool held_in_memory = ctx.session.cashier().get_untracked().has_value();
     if (!held_in_memory) {
-        if (auto snapshot = services.read_session_snapshot()) ctx.session.sign_in(std::move(*snapshot));
+        if (auto snapshot = shell->read_session_snapshot()) ctx.session.sign_in(std::move(*snapshot));
     }
     if (auto session = ctx.session.cashier().get_untracked()) {
-        if (auto logo = services.cached_logo(session->tenant_id))
+        if (auto logo = shell->cached_logo(session->tenant_id))
             merge_cached_logo(ctx, session->tenant_id, *logo);
     }
-    if (!services.base_url().empty()) {
-        auto checking = services.load_current_session();
+    if (!shell->base_url().empty()) {
+        auto checking = shell->load_current_session();
         auto checked = co_await std::move(checking);
         if (checked && *checked) {
             ctx.session.sign_in(std::move(**checked));
         } else if (checked) {
             if (!held_in_memory) {
                 ctx.session.sign_out();
-                services.clear_session_snapshot();
+                shell->clear_session_snapshot();
             }
         } else if (checked.error().kind() == PosError::Kind::Unauthorized) {
             ctx.session.sign_out();
-            services.clear_session_snapshot();
+            shell->clear_session_snapshot();
         }
     }
     if (!ctx.session.cashier().get_untracked()) {
         give_up_on_session(ctx);
         co_return;
     }
-    auto fetching = services.fetch_tenant_info();
+    auto fetching = shell->fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
     if (tenant) ctx.session.show_tenant(std::move(*tenant));
     if (!ctx.session.cashier().get_untracked()) {
         give_up_on_session(ctx);
         co_return;
     }
-    auto syncing = services.sync_shift_state();
+    auto syncing = shell->sync_shift_state();
     co_await std::move(syncing);
     ctx.session.mark_shift_resolved();
     if (ctx.session.shift_state().get_untracked() == ShiftState::Open) {
-        auto reading = services.active_shift();
+        auto reading = shell->active_shift();
         auto active = co_await std::move(reading);
         if (active && *active) {
-            auto loading = services.load_tabs((*active)->id);
+            auto loading = shell->load_tabs((*active)->id);
             co_await std::move(loading);
         }
         if (toolkit::router::current_path().get_untracked() == "/shift") {
@@ -108,7 +107,7 @@ Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
             toolkit::router::navigate(session ? std::string(session->pos_home_path()) : std::string("/pos"));
         }
     }
-    auto diagnosing = services.diagnose();
+    auto diagnosing = shell->diagnose();
     auto diagnosis = co_await std::move(diagnosing);
     if (diagnosis && *diagnosis) {
         const auto& d = **diagnosis;
@@ -116,36 +115,36 @@ Task<void> run_shell_startup(PosContext ctx, ShellServices services) {
     }
 }
 
-Task<void> fetch_logo_tenant(PosContext ctx, ShellServices services) {
-    auto fetching = services.fetch_tenant_info();
+Task<void> fetch_logo_tenant(PosContext ctx, ShellPtr shell) {
+    auto fetching = shell->fetch_tenant_info();
     auto tenant = co_await std::move(fetching);
     if (tenant) ctx.session.show_tenant(std::move(*tenant));
 }
 
-Task<void> leave_without_closing(PosContext ctx, ShellServices services) {
-    auto leaving = services.logout();
+Task<void> leave_without_closing(PosContext ctx, ShellPtr shell) {
+    auto leaving = shell->logout();
     co_await std::move(leaving);
     ctx.session.sign_out();
     ctx.tabs.clear();
-    services.load_page("/");
+    shell->load_page("/");
 }
 
-Task<void> run_refresh(PosContext ctx, ShellServices services, toolkit::reactive::Signal<bool> refreshing) {
-    if (refreshing.get_untracked()) co_return;
-    refreshing.set(true);
-    auto reloading = services.refresh();
+// The products are replaced here, not in the button's continuation: a shell left during the
+// refresh still gets the new catalogue to the next one.
+Task<bool> refresh_catalog(PosContext ctx, ShellPtr shell) {
+    auto reloading = shell->refresh();
     auto products = co_await std::move(reloading);
-    if (products && *products) ctx.catalog.replace_products(**products);
-    refreshing.set(false);
+    if (!products || !*products) co_return false;
+    ctx.catalog.replace_products(**products);
+    co_return true;
 }
 
-Task<void> count_pending_once(PosContext ctx, ShellServices services,
-                              toolkit::reactive::Signal<std::size_t> count) {
+Task<void> count_pending_once(PosContext ctx, ShellPtr shell, toolkit::reactive::Signal<std::size_t> count) {
     if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
         count.set(0);
         co_return;
     }
-    auto reading = services.active_shift();
+    auto reading = shell->active_shift();
     auto active = co_await std::move(reading);
     if (!active || !*active) co_return;
     auto session = ctx.session.cashier().get_untracked();
@@ -153,15 +152,15 @@ Task<void> count_pending_once(PosContext ctx, ShellServices services,
         count.set(0);
         co_return;
     }
-    auto asking = services.pending_invoice_count((*active)->id);
+    auto asking = shell->pending_invoice_count((*active)->id);
     auto pending = co_await std::move(asking);
     count.set(pending ? *pending : 0);
 }
 
-Task<void> run_pending_count_loop(PosContext ctx, ShellServices services,
+Task<void> run_pending_count_loop(PosContext ctx, ShellPtr shell,
                                   toolkit::reactive::Signal<std::size_t> count) {
     while (true) {
-        auto pass = count_pending_once(ctx, services, count);
+        auto pass = count_pending_once(ctx, shell, count);
         co_await std::move(pass);
         co_await toolkit::async::sleep(pending_count_period);
     }

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "application/storage_migration.hpp"
+#include "application/services.hpp"
 #include "config/app_version.hpp"
-#include "config/config.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -12,9 +11,8 @@
 namespace quillmark_ui::ui::pages {
 
 using namespace toolkit::dom;
-namespace uc = infrastructure::deskhost::update_commands;
-namespace commands = infrastructure::deskhost::commands;
-using infrastructure::Task;
+namespace uc = application::update_check;
+using toolkit::async::Task;
 
 namespace {
 constexpr const char* default_platform = "windows-x64";
@@ -35,32 +33,22 @@ Node notes_lines(const std::string& notes) {
 }
 }  // namespace
 
-GateEnv page_gate_env() {
-    return GateEnv{commands::page_host(), [] { return config::bff_base_url(); },
-                   [] { return config::app_version_api_key(); },
-                   [] {
-                       // A failed migration runs again at the next start; the gate goes on.
-                       (void)application::storage_migration::run_storage_migrations();
-                   }};
-}
-
-Task<void> run_version_check(GateState gate, GateEnv env) {
+Task<void> run_version_check(GateState gate, GateService env) {
     gate.error.set("");
     gate.checking.set(true);
     gate.status.set(gate_checking_text);
     gate.offer.set(std::nullopt);
     gate.passed.set(false);
-    std::string base = env.base_url();
-    std::string key = env.api_key();
+    std::string base = env->base_url();
+    std::string key = env->api_key();
     if (base.empty() || key.empty()) {
         gate.checking.set(false);
         gate.passed.set(true);
         co_return;
     }
-    auto asking = uc::detect_update_platform(env.host);
+    auto asking = env->detect_platform();
     auto platform = co_await std::move(asking);
-    auto checking =
-        uc::check_update(env.host, commands::CheckUpdateArgs{base, key, platform.value_or(default_platform)});
+    auto checking = env->check_update(uc::CheckUpdateArgs{base, key, platform.value_or(default_platform)});
     auto answer = co_await std::move(checking);
     if (!answer)
         gate.error.set("No se pudo validar versión: " + answer.error().display());
@@ -71,27 +59,26 @@ Task<void> run_version_check(GateState gate, GateEnv env) {
     gate.checking.set(false);
 }
 
-Task<void> run_gate_mount(GateState gate, GateEnv env) {
-    env.migrate();
-    auto asking_version = uc::get_app_version(env.host);
+Task<void> run_gate_mount(GateState gate, GateService env) {
+    env->migrate();
+    auto asking_version = env->app_version();
     auto version = co_await std::move(asking_version);
     gate.installed_version.set(version.value_or(std::string(config::app_version)));
-    auto asking_install = uc::can_install_update_in_app(env.host);
+    auto asking_install = env->can_install_in_app();
     auto can = co_await std::move(asking_install);
     if (can) gate.can_install.set(*can);
     auto check = run_version_check(gate, env);
     co_await std::move(check);
 }
 
-Task<void> run_update(GateState gate, GateEnv env) {
+Task<void> run_update(GateState gate, GateService env) {
     auto offer = gate.offer.get_untracked();
     if (!offer) co_return;
     gate.busy.set(true);
     gate.error.set("");
     gate.status.set("Descargando actualización…");
-    auto downloading =
-        uc::download_update(env.host, commands::DownloadUpdateArgs{env.base_url(), env.api_key(), offer->id,
-                                                                   offer->file_name, offer->sha256});
+    auto downloading = env->download_update(
+        uc::DownloadUpdateArgs{env->base_url(), env->api_key(), offer->id, offer->file_name, offer->sha256});
     auto path = co_await std::move(downloading);
     if (!path) {
         gate.busy.set(false);
@@ -99,7 +86,7 @@ Task<void> run_update(GateState gate, GateEnv env) {
         co_return;
     }
     gate.status.set("Instalando actualización…");
-    auto installing = uc::install_update(env.host, commands::InstallUpdateArgs{*path});
+    auto installing = env->install_update(uc::InstallUpdateArgs{*path});
     auto installed = co_await std::move(installing);
     if (!installed) {
         gate.busy.set(false);
@@ -108,9 +95,66 @@ Task<void> run_update(GateState gate, GateEnv env) {
     // On success the program is ending.
 }
 
-Node UpdateLayer(GateState gate, GateEnv env) {
-    auto g = gate;
+// offer_box: the required version, its minimum and its notes, once the check has answered.
+Node offer_box(GateState g) {
     auto offer_shown = [g] { return g.offer.get().has_value() && !g.checking.get(); };
+    return show(offer_shown, [g] {
+        auto offer = *g.offer.get_untracked();
+        return div(cls("rounded-xl bg-indigo-50 border border-indigo-200 px-4 py-3 text-sm "
+                       "text-indigo-900"),
+                   div("Versión requerida en servidor: ", strong(cls("font-semibold"), offer.version)),
+                   offer.min_required_version
+                       ? div(cls("mt-1 text-xs"), "Mínimo exigido: " + *offer.min_required_version)
+                       : Node(),
+                   offer.release_notes ? notes_lines(*offer.release_notes) : Node());
+    });
+}
+
+Node error_box(GateState g) {
+    return show([g] { return !g.error.get().empty(); },
+                [g] {
+                    return p(cls("text-sm text-red-700 bg-red-50 border border-red-200 rounded-xl px-4 py-3 "
+                                 "break-words"),
+                             attr("role", "alert"), [g] { return g.error.get(); });
+                });
+}
+
+// gate_buttons: "Reintentar" after a failed check, and "Actualizar ahora".
+Node gate_buttons(GateState g, GateService env) {
+    return div(
+        cls("flex justify-end gap-2 pt-2"),
+        show(
+            [g] {
+                return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
+                       !g.error.get().empty();
+            },
+            [g, env] {
+                return button(
+                    attr("type", "button"),
+                    cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
+                        "hover:bg-slate-50 disabled:opacity-50"),
+                    prop("disabled", [g] { return g.busy.get(); }),
+                    on("click",
+                       [g, env] {
+                           toolkit::async::spawn_local([g, env] { return run_version_check(g, env); });
+                       }),
+                    "Reintentar");
+            }),
+        button(attr("type", "button"),
+               cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                   "disabled:opacity-50 disabled:cursor-not-allowed"),
+               prop("disabled",
+                    [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
+               on("click",
+                  [g, env] {
+                      if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
+                      toolkit::async::spawn_local([g, env] { return run_update(g, env); });
+                  }),
+               [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }));
+}
+
+Node UpdateLayer(GateState gate, GateService env) {
+    auto g = gate;
     return div(
         cls("fixed inset-0 z-[100] flex items-center justify-center p-4 bg-slate-900/60 backdrop-blur-sm"),
         attr("data-update-gate", ""),
@@ -129,65 +173,16 @@ Node UpdateLayer(GateState gate, GateEnv env) {
                                        "border-t-transparent animate-spin")),
                               span([g] { return g.status.get(); }));
                  }),
-            show(offer_shown,
-                 [g] {
-                     auto offer = *g.offer.get_untracked();
-                     return div(
-                         cls("rounded-xl bg-indigo-50 border border-indigo-200 px-4 py-3 text-sm "
-                             "text-indigo-900"),
-                         div("Versión requerida en servidor: ", strong(cls("font-semibold"), offer.version)),
-                         offer.min_required_version
-                             ? div(cls("mt-1 text-xs"), "Mínimo exigido: " + *offer.min_required_version)
-                             : Node(),
-                         offer.release_notes ? notes_lines(*offer.release_notes) : Node());
-                 }),
-            show([g] { return !g.error.get().empty(); },
-                 [g] {
-                     return p(cls("text-sm text-red-700 bg-red-50 border border-red-200 rounded-xl px-4 py-3 "
-                                  "break-words"),
-                              attr("role", "alert"), [g] { return g.error.get(); });
-                 }),
-            div(cls("flex justify-end gap-2 pt-2"),
-                show(
-                    [g] {
-                        return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
-                               !g.error.get().empty();
-                    },
-                    [g, env] {
-                        return button(attr("type", "button"),
-                                      cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
-                                          "hover:bg-slate-50 disabled:opacity-50"),
-                                      prop("disabled", [g] { return g.busy.get(); }),
-                                      on("click",
-                                         [g, env] {
-                                             toolkit::async::spawn_local(
-                                                 [g, env] { return run_version_check(g, env); });
-                                         }),
-                                      "Reintentar");
-                    }),
-                button(
-                    attr("type", "button"),
-                    cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                        "disabled:opacity-50 disabled:cursor-not-allowed"),
-                    prop("disabled",
-                         [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
-                    on("click",
-                       [g, env] {
-                           if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
-                           toolkit::async::spawn_local([g, env] { return run_update(g, env); });
-                       }),
-                    [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }))));
-}
-
-Node UpdateGateWith(GateEnv env, Children children) {
-    GateState gate;
-    toolkit::async::spawn_local([gate, env] { return run_gate_mount(gate, env); });
-    return div(cls("contents"), children(),
-               show([gate] { return !gate.passed.get(); }, [gate, env] { return UpdateLayer(gate, env); }));
+            offer_box(g), error_box(g), gate_buttons(g, env)));
 }
 
 Node UpdateGate(Children children) {
-    return UpdateGateWith(page_gate_env(), std::move(children));
+    auto env = application::services::use_service<application::update_check::UpdateCheck>();
+    GateState gate;
+    // Detached: the gate sits at the root for the life of the page.
+    toolkit::async::spawn_local([gate, env] { return run_gate_mount(gate, env); });
+    return div(cls("contents"), children(),
+               show([gate] { return !gate.passed.get(); }, [gate, env] { return UpdateLayer(gate, env); }));
 }
 
 }  // namespace quillmark_ui::ui::pages

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "application/app_env.hpp"
-#include "application/shift_service.hpp"
+#include "application/services.hpp"
+#include "application/shell.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/dom/control.hpp"
@@ -20,8 +20,8 @@
 namespace quillmark_ui::ui::components::pos::connectivity_bar {
 
 using namespace toolkit::dom;
-using infrastructure::Task;
 using state::app_state::PosContext;
+using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
 namespace {
@@ -79,12 +79,8 @@ std::string errors_fingerprint(const std::optional<std::string>& db_error,
 }
 
 Node ConnectivityBar() {
-    // The environment is looked up when the cashier retries: the shells place the notice in
-    // views that are tested with the context alone.
-    return ConnectivityBarWith([] {
-        return application::shift_service::ShiftService::retry_notify_open_shift(
-            application::app_env::expect_app_env());
-    });
+    auto shell = application::services::use_service<application::shell::Shell>();
+    return ConnectivityBarWith([shell] { return shell->retry_open_shift_notice(); });
 }
 
 Node ConnectivityBarWith(RetryNotify retry) {

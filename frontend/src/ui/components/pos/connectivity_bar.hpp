@@ -8,14 +8,14 @@
 #include <string>
 
 #include "core/error.hpp"
-#include "infrastructure/task.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::connectivity_bar {
 
 // RetryNotify: sends the open shift's opening notice again.
-using RetryNotify = toolkit::Fn<infrastructure::Task<core::Result<void>>()>;
+using RetryNotify = toolkit::Fn<toolkit::async::Task<core::Result<void>>()>;
 
 // errors_fingerprint: "{}|{}|{}" of the database, catalogue and shift errors, each written
 // as `None` or `Some("…")`.
@@ -23,7 +23,7 @@ std::string errors_fingerprint(const std::optional<std::string>& db_error,
                                const std::optional<std::string>& catalog_error,
                                const std::optional<std::string>& shift_notice);
 
-// ConnectivityBar: the notice over the application's shift service.
+// ConnectivityBar: the notice over the provided shell service.
 toolkit::dom::Node ConnectivityBar();
 toolkit::dom::Node ConnectivityBarWith(RetryNotify retry);
 
