@@ -147,7 +147,7 @@ TEST_F(Crash, KilledAfterTheShopStoredTheOnlineSale) {
 TEST_F(Crash, KilledAfterQueueingAndInTheMiddleOfTheUpload) {
     // A sale queued while the shop is down (the immediate upload fails too), then the kill.
     till().control({{"checkout", "unavailable"}});
-    ASSERT_TRUE(till().sell_one_cafe());
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
     ASSERT_TRUE(till().shows(queued_notice)) << till().text_of_page();
     ASSERT_TRUE(posted(2));
     ASSERT_TRUE(outbox_is("1", "pending"));
@@ -183,7 +183,7 @@ TEST_F(Crash, KilledAfterQueueingAndInTheMiddleOfTheUpload) {
 
 TEST_F(Crash, KilledAfterTheShopStoredTheUploadBeforeTheProgramRecordedIt) {
     till().control({{"checkoutQueue", {"unavailable", "stored-hang"}}});
-    ASSERT_TRUE(till().sell_one_cafe());
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
     ASSERT_TRUE(till().shows(queued_notice)) << till().text_of_page();
     const auto id = till().query("SELECT local_id FROM offline_sale");
     ASSERT_TRUE(id);
