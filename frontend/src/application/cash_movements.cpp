@@ -8,7 +8,7 @@
 #include "infrastructure/api/credit_balance_api.hpp"
 #include "infrastructure/api/invoices_api.hpp"
 #include "infrastructure/api/partners_api.hpp"
-#include "ui/platform/file_input.hpp"
+#include "infrastructure/file_input.hpp"
 
 namespace quillmark_ui::application::cash_movements {
 
@@ -73,7 +73,7 @@ public:
         return infrastructure::api::credit_balance_api::fetch_balance(env_.api, customer_id);
     }
     std::optional<AttachmentFile> chosen_file(toolkit::dom::NodeId input) override {
-        return ui::platform::file_input::first_chosen_file(input);
+        return infrastructure::file_input::first_chosen_file(input);
     }
 
 private:

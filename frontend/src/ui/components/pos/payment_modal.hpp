@@ -20,8 +20,8 @@
 #include "domain/cart.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/payment.hpp"
-#include "infrastructure/storage/parked_store.hpp"
 #include "state/app_state.hpp"
+#include "state/tabs_state.hpp"
 #include "toolkit/dom/node.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
@@ -38,8 +38,8 @@ using domain::credit_balance::CreditMemoSummary;
 using domain::credit_balance::CustomerCreditBalance;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
-using infrastructure::storage::parked_store::ParkedSale;
 using state::app_state::PosContext;
+using state::tabs_state::ParkedSale;
 
 using Methods = std::vector<PosPaymentMethodConfig>;
 

@@ -7,8 +7,8 @@
 
 #include "application/sale_tabs.hpp"
 #include "core/uuid.hpp"
-#include "infrastructure/storage/parked_sale.hpp"
 #include "state/app_state.hpp"
+#include "state/tabs_state.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
 
@@ -17,7 +17,7 @@ namespace quillmark_ui::ui::components::pos::tabs_bar {
 // TabChipProps: `editing_id` is the bar's rename cell, shared by every chip, so at most
 // one chip is in rename mode; `tabs` opens and closes tabs.
 struct TabChipProps {
-    infrastructure::storage::parked_sale::ParkedSale tab;
+    state::tabs_state::ParkedSale tab;
     toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
     state::app_state::PosContext ctx;
     std::shared_ptr<application::sale_tabs::SaleTabs> tabs;

@@ -7,10 +7,10 @@
 #include "infrastructure/api/expense_api.hpp"
 #include "toolkit/dom/backend.hpp"
 
-namespace quillmark_ui::ui::platform::file_input {
+namespace quillmark_ui::infrastructure::file_input {
 
 // first_chosen_file: the first file of the input element `input`; none when no file is
 // chosen (natively there is no file picker: always none).
 std::optional<infrastructure::api::expense_api::AttachmentFile> first_chosen_file(toolkit::dom::NodeId input);
 
-}  // namespace quillmark_ui::ui::platform::file_input
+}  // namespace quillmark_ui::infrastructure::file_input

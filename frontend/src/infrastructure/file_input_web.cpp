@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/platform/file_input.hpp"
+#include "infrastructure/file_input.hpp"
 
 using emscripten::EM_VAL;
 
@@ -16,7 +16,7 @@ EM_JS(EM_VAL, qm_first_chosen_file, (int node), {
     return Emval.toHandle(file);
 });
 
-namespace quillmark_ui::ui::platform::file_input {
+namespace quillmark_ui::infrastructure::file_input {
 
 std::optional<infrastructure::api::expense_api::AttachmentFile> first_chosen_file(toolkit::dom::NodeId input) {
     auto file = emscripten::val::take_ownership(qm_first_chosen_file(static_cast<int>(input)));
@@ -26,5 +26,5 @@ std::optional<infrastructure::api::expense_api::AttachmentFile> first_chosen_fil
         std::static_pointer_cast<void>(std::make_shared<emscripten::val>(std::move(file))), std::move(name)};
 }
 
-}  // namespace quillmark_ui::ui::platform::file_input
+}  // namespace quillmark_ui::infrastructure::file_input
 // clang-format on
