@@ -21,6 +21,7 @@
 #include "../services_tabs/fake_parked_store.hpp"
 #include "application/app_env.hpp"
 #include "application/services.hpp"
+#include "application/shift_bar.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -136,6 +137,8 @@ protected:
                     quillmark_ui::application::sale_checkout::SaleCheckout>(sale_checkout);
                 quillmark_ui::application::services::provide_service<
                     quillmark_ui::application::sale_tabs::SaleTabs>(sale_tabs);
+                quillmark_ui::application::services::provide_service(
+                    quillmark_ui::application::shift_bar::live_shift_bar(env));
             },
             std::move(view));
     }

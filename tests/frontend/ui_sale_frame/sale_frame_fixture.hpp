@@ -19,6 +19,7 @@
 #include "application/sale_checkout.hpp"
 #include "application/sale_tabs.hpp"
 #include "application/services.hpp"
+#include "application/shift_bar.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
@@ -117,6 +118,8 @@ protected:
                 quillmark_ui::application::sale_checkout::live_sale_checkout(made));
             quillmark_ui::application::services::provide_service(
                 quillmark_ui::application::sale_tabs::live_sale_tabs(made));
+            quillmark_ui::application::services::provide_service(
+                quillmark_ui::application::shift_bar::live_shift_bar(made));
             prompts.emplace();
             quillmark_ui::ui::pages::sale_prompts::provide_sale_prompts(*prompts);
             env = made;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_shift_bar.hpp"
 #include "../shell/shell_fixture.hpp"
+#include "application/services.hpp"
 #include "core/datetime.hpp"
 #include "state/app_state.hpp"
 #include "ui/components/pos/active_shift_info_bar_desktop.hpp"
@@ -20,16 +22,14 @@ namespace shift_bar_test {
 
 using namespace quillmark_ui::ui::components::pos;
 using namespace std::chrono_literals;
+using quillmark_ui::application::shift_bar::ShiftLocal;
 using quillmark_ui::core::DateTime;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;
 using quillmark_ui::core::Uuid;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::shift::ShiftState;
-using quillmark_ui::infrastructure::storage::sale_store::OfflineSale;
-using quillmark_ui::infrastructure::storage::shift_store::ShiftLocal;
 using quillmark_ui::state::app_state::PosContext;
-using shift_poll::ShiftPollServices;
 using toolkit::async::Task;
 using toolkit::dom::NodeId;
 
@@ -56,34 +56,14 @@ void set_cashier(const PosContext& ctx, const std::optional<PosCashierIdentity>&
         ctx.session.sign_out();
 }
 
-template <class T>
-Task<T> now(T value) {
-    co_return value;
+// Fake: the shared fake, answering an open shift with three sales and two pending invoices.
+std::shared_ptr<fakes::FakeShiftBar> open_shift_fake() {
+    auto f = std::make_shared<fakes::FakeShiftBar>();
+    f->shift = std::optional<ShiftLocal>(shift_opened_at(2026, 12, 14, 13, 5));
+    f->sales = std::size_t{3};
+    f->pending = std::size_t{2};
+    return f;
 }
-
-struct Fake {
-    Result<std::optional<ShiftLocal>> shift = std::optional<ShiftLocal>(shift_opened_at(2026, 12, 14, 13, 5));
-    Result<std::vector<OfflineSale>> sales = std::vector<OfflineSale>(3);
-    Result<std::size_t> pending = std::size_t{2};
-    int shift_reads = 0, sales_reads = 0, pending_asks = 0;
-
-    ShiftPollServices services(std::shared_ptr<Fake> self) {
-        return ShiftPollServices{
-            [self] {
-                ++self->shift_reads;
-                return now(self->shift);
-            },
-            [self](Uuid) {
-                ++self->sales_reads;
-                return now(self->sales);
-            },
-            [self](Uuid) {
-                ++self->pending_asks;
-                return now(self->pending);
-            },
-        };
-    }
-};
 
 PosCashierIdentity cashier(bool partial, bool credit, bool layaway) {
     PosCashierIdentity c;
@@ -99,6 +79,8 @@ protected:
     void mount_with(std::function<toolkit::dom::Node()> view, ShiftState state = ShiftState::Open,
                     std::optional<PosCashierIdentity> session = cashier(true, false, true)) {
         mount([this, view, state, session] {
+            quillmark_ui::application::services::provide_service<
+                quillmark_ui::application::shift_bar::ShiftBar>(fake);
             ctx = quillmark_ui::state::app_state::provide_pos_context();
             set_shift(*ctx, state);
             set_cashier(*ctx, session);
@@ -107,14 +89,11 @@ protected:
     }
     void mount_bar(ShiftState state = ShiftState::Open,
                    std::optional<PosCashierIdentity> session = cashier(true, false, true)) {
-        mount_with(
-            [this] {
-                return active_shift_info_bar_desktop::ActiveShiftInfoBarDesktopWith(fake->services(fake));
-            },
-            state, session);
+        mount_with([this] { return active_shift_info_bar_desktop::ActiveShiftInfoBarDesktop(); }, state,
+                   session);
     }
 
-    std::shared_ptr<Fake> fake = std::make_shared<Fake>();
+    std::shared_ptr<fakes::FakeShiftBar> fake = open_shift_fake();
     std::optional<PosContext> ctx;
 };
 
@@ -125,7 +104,7 @@ TEST_F(ShiftBarTest, OnePassReadsTheShiftItsSalesAndThePendingInvoices) {
         const char* name;
         ShiftState state;
         Result<std::optional<ShiftLocal>> shift;
-        Result<std::vector<OfflineSale>> sales;
+        Result<std::size_t> sales;
         Result<std::size_t> pending;
         std::optional<PosCashierIdentity> session;
         bool found;
@@ -133,26 +112,26 @@ TEST_F(ShiftBarTest, OnePassReadsTheShiftItsSalesAndThePendingInvoices) {
         int asks;
     } cases[] = {
         {"no open shift", ShiftState::NoOpenShift,
-         std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)), std::vector<OfflineSale>(3),
+         std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)), std::size_t{3}, std::size_t{2},
+         cashier(true, true, true), false, 0, 0, 0},
+        {"store answers none", ShiftState::Open, std::optional<ShiftLocal>(), std::size_t{3}, std::size_t{2},
+         cashier(true, true, true), false, 0, 0, 0},
+        {"store fails", ShiftState::Open, tl::unexpected(PosError::local_db("x")), std::size_t{3},
          std::size_t{2}, cashier(true, true, true), false, 0, 0, 0},
-        {"store answers none", ShiftState::Open, std::optional<ShiftLocal>(), std::vector<OfflineSale>(3),
-         std::size_t{2}, cashier(true, true, true), false, 0, 0, 0},
-        {"store fails", ShiftState::Open, tl::unexpected(PosError::local_db("x")),
-         std::vector<OfflineSale>(3), std::size_t{2}, cashier(true, true, true), false, 0, 0, 0},
         {"partial payments", ShiftState::Open, std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)),
-         std::vector<OfflineSale>(3), std::size_t{2}, cashier(true, false, false), true, 3, 2, 1},
+         std::size_t{3}, std::size_t{2}, cashier(true, false, false), true, 3, 2, 1},
         {"credit payments", ShiftState::Open, std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)),
-         std::vector<OfflineSale>(1), std::size_t{4}, cashier(false, true, false), true, 1, 4, 1},
+         std::size_t{1}, std::size_t{4}, cashier(false, true, false), true, 1, 4, 1},
         {"neither: nothing asked", ShiftState::Open,
-         std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)), std::vector<OfflineSale>(3),
-         std::size_t{2}, cashier(false, false, true), true, 3, 0, 0},
+         std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)), std::size_t{3}, std::size_t{2},
+         cashier(false, false, true), true, 3, 0, 0},
         {"sales and request fail", ShiftState::Open,
          std::optional<ShiftLocal>(shift_opened_at(2026, 1, 1, 0, 0)),
          tl::unexpected(PosError::local_db("x")), tl::unexpected(PosError::network("x")),
          cashier(true, true, false), true, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        fake = std::make_shared<Fake>();
+        fake = open_shift_fake();
         fake->shift = c.shift;
         fake->sales = c.sales;
         fake->pending = c.pending;
@@ -166,7 +145,7 @@ TEST_F(ShiftBarTest, OnePassReadsTheShiftItsSalesAndThePendingInvoices) {
             set_cashier(*ctx, c.session);
             return toolkit::dom::Node();
         });
-        auto pass = shift_poll::shift_poll_pass(*ctx, fake->services(fake), values);
+        auto pass = shift_poll::shift_poll_pass(*ctx, fake, values);
         toolkit::async::spawn_local([&pass]() -> Task<void> { co_await std::move(pass); });
         settle();
         EXPECT_EQ(values.shift.get_untracked().has_value(), c.found) << c.name;
@@ -186,7 +165,7 @@ TEST_F(ShiftBarTest, ThePollRepeatsEveryTenSecondsAndStopsWhenItsBarGoesAway) {
     loop->advance(1ms);
     settle();
     EXPECT_EQ(fake->shift_reads, 2);
-    fake->sales = std::vector<OfflineSale>(4);
+    fake->sales = std::size_t{4};
     loop->advance(10000ms);
     settle();
     EXPECT_TRUE(shows("Ventas: 4"));
@@ -237,7 +216,7 @@ TEST_F(ShiftBarTest, TheDesktopStripShowsTheShiftAsStoredAndTheShortcutsTheSessi
 
 TEST_F(ShiftBarTest, TheCompactChipShowsTheOpeningDayAndTimeAndTheSalesCount) {
     fake->shift = std::optional<ShiftLocal>();
-    mount_with([this] { return shift_info_chip_compact::ShiftInfoChipCompactWith(fake->services(fake)); });
+    mount_with([] { return shift_info_chip_compact::ShiftInfoChipCompact(); });
     EXPECT_EQ(text(), "Sincronizando turno…");
     fake->shift = std::optional<ShiftLocal>(shift_opened_at(2026, 12, 14, 13, 5));
     loop->advance(10000ms);

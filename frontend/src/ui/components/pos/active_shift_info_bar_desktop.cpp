@@ -31,14 +31,9 @@ std::string format_shift_opening(const core::DateTime& at) {
 }
 
 Node ActiveShiftInfoBarDesktop() {
-    return ActiveShiftInfoBarDesktopWith(
-        shift_poll::shift_poll_services(application::app_env::expect_app_env()));
-}
-
-Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services) {
     auto ctx = state::app_state::expect_pos_context();
     shift_poll::ShiftBarValues values;
-    shift_poll::spawn_shift_poll(ctx, std::move(services), values);
+    shift_poll::spawn_shift_poll(ctx, values);
     auto found = [values] { return values.shift.get().has_value(); };
     return show(
         [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },

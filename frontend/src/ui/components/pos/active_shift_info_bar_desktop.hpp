@@ -15,6 +15,5 @@ std::string format_shift_opening(const core::DateTime& at);
 
 // ActiveShiftInfoBarDesktop: nothing without an open shift; hidden when printing.
 toolkit::dom::Node ActiveShiftInfoBarDesktop();
-toolkit::dom::Node ActiveShiftInfoBarDesktopWith(shift_poll::ShiftPollServices services);
 
 }  // namespace quillmark_ui::ui::components::pos::active_shift_info_bar_desktop

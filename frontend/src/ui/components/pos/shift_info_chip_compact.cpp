@@ -18,13 +18,9 @@ std::string format_chip_opening(const core::DateTime& at) {
 }
 
 Node ShiftInfoChipCompact() {
-    return ShiftInfoChipCompactWith(shift_poll::shift_poll_services(application::app_env::expect_app_env()));
-}
-
-Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services) {
     auto ctx = state::app_state::expect_pos_context();
     shift_poll::ShiftBarValues values;
-    shift_poll::spawn_shift_poll(ctx, std::move(services), values);
+    shift_poll::spawn_shift_poll(ctx, values);
     return show(
         [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
         [values] {

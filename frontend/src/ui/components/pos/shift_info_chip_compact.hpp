@@ -14,6 +14,5 @@ std::string format_chip_opening(const core::DateTime& at);
 
 // ShiftInfoChipCompact: nothing without an open shift; hidden when printing.
 toolkit::dom::Node ShiftInfoChipCompact();
-toolkit::dom::Node ShiftInfoChipCompactWith(shift_poll::ShiftPollServices services);
 
 }  // namespace quillmark_ui::ui::components::pos::shift_info_chip_compact
