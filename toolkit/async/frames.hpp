@@ -13,6 +13,25 @@
 
 namespace toolkit::async {
 
+// once_per_frame: a call that asks for `fn` at the next frame; every ask before that frame
+// comes to one call. Owned by the current owner: no call comes after it is disposed.
+inline toolkit::Fn<void()> once_per_frame(toolkit::Fn<void()> fn) {
+    struct State {
+        bool alive = true;
+        bool pending = false;
+    };
+    auto state = std::make_shared<State>();
+    reactive::on_cleanup([state] { state->alive = false; });
+    return [state, fn] {
+        if (state->pending) return;
+        state->pending = true;
+        event_loop().request_frame([state, fn] {
+            state->pending = false;
+            if (state->alive) fn();
+        });
+    };
+}
+
 // follow_per_frame: a cell holding what `source` answers, brought up to date once a frame
 // after `source` changes (the frame's last value wins). Owned by the current owner: no
 // update comes after it is disposed.

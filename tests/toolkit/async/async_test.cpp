@@ -10,6 +10,7 @@
 #include "common/result/result.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
+#include "toolkit/async/frames.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/reactive/reactive.hpp"
@@ -187,6 +188,23 @@ TEST_F(AsyncTest, OwnedTimersStopWithTheirOwner) {
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(once, 0);
     EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
+TEST_F(AsyncTest, AsksForTheNextFrameComeToOneCallAndNoneAfterTheOwnerWent) {
+    int calls = 0;
+    toolkit::Fn<void()> ask;
+    auto root = toolkit::reactive::create_root([&] { ask = once_per_frame([&] { ++calls; }); });
+    ask();
+    ask();
+    loop->run_until_idle();
+    EXPECT_EQ(calls, 1);
+    ask();  // a new frame, a new call
+    loop->run_until_idle();
+    EXPECT_EQ(calls, 2);
+    ask();
+    root.dispose();
+    loop->run_until_idle();
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(AsyncTest, IntervalCanCancelItselfFromItsOwnTick) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/async/event_loop.hpp"
+#include "toolkit/async/frames.hpp"
 #include "toolkit/dom/backend.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/element.hpp"
@@ -122,17 +122,7 @@ Node ProductGrid(ProductGridProps props) {
             layout.set(next);
     };
     // Measured once a frame at most: after the tiles change, after a scroll, after a resize.
-    auto pending = std::make_shared<bool>(false);
-    auto alive = std::make_shared<bool>(true);
-    toolkit::reactive::on_cleanup([alive] { *alive = false; });
-    auto measure_next_frame = [pending, alive, measure] {
-        if (*pending) return;
-        *pending = true;
-        toolkit::async::event_loop().request_frame([pending, alive, measure] {
-            *pending = false;
-            if (*alive) measure();
-        });
-    };
+    auto measure_next_frame = toolkit::async::once_per_frame(measure);
     toolkit::reactive::create_effect([tiles, measure_next_frame] {
         (void)tiles.with([](const auto& t) { return t.size(); });
         measure_next_frame();
