@@ -109,11 +109,10 @@ Task<Result<PosCashierIdentity>> AuthService::login_pos_cashier(ApiEnv api, std:
                                                                 std::string username, std::string password,
                                                                 std::optional<Uuid> paired_register_id,
                                                                 std::string device_id) {
-    auto posting = auth_api::post_pos_login(api, std::move(company_code), std::move(username),
-                                            std::move(password), paired_register_id, std::move(device_id));
-    auto answer = co_await std::move(posting);
-    if (!answer) co_return tl::unexpected(std::move(answer).error());
-    auto parsed = parse_profile_json(*answer);
+    QM_CO_AWAIT_TRY(answer,
+                    auth_api::post_pos_login(api, std::move(company_code), std::move(username),
+                                             std::move(password), paired_register_id, std::move(device_id)));
+    auto parsed = parse_profile_json(answer);
     if (!parsed) co_return tl::unexpected(std::move(parsed).error());
 
     if (auto identity = std::move(*parsed)) {
@@ -135,22 +134,18 @@ Task<Result<PosCashierIdentity>> AuthService::login_pos_cashier(ApiEnv api, std:
             PosError::message("No se pudo obtener el perfil del cajero para esta caja. Verifica que el "
                               "usuario tenga acceso a la "
                               "caja seleccionada y que sus credenciales sean correctas."));
-    auto checking = load_current_session(api);
-    auto session = co_await std::move(checking);
-    if (!session) co_return tl::unexpected(std::move(session).error());
-    if (!*session)
+    QM_CO_AWAIT_TRY(session, load_current_session(api));
+    if (!session)
         co_return tl::unexpected(PosError::message(
             "El servidor no devolvió datos del cajero. Comprueba que el BFF esté actualizado."));
-    co_return std::move(**session);
+    co_return std::move(*session);
 }
 
 Task<Result<std::optional<PosCashierIdentity>>> AuthService::load_current_session(ApiEnv api) {
     std::string base = api.base_url();
     if (base.empty()) co_return std::optional<PosCashierIdentity>{};
-    auto getting = http::get_text_credentials(api, session_url(base));
-    auto body = co_await std::move(getting);
-    if (!body) co_return tl::unexpected(std::move(body).error());
-    auto parsed = parse_profile_json(*body);
+    QM_CO_AWAIT_TRY(body, http::get_text_credentials(api, session_url(base)));
+    auto parsed = parse_profile_json(body);
     if (!parsed) co_return tl::unexpected(std::move(parsed).error());
     if (!*parsed) co_return std::optional<PosCashierIdentity>{};
     PosCashierIdentity identity = complete_from_snapshot(std::move(**parsed), read_session_snapshot());
@@ -159,10 +154,8 @@ Task<Result<std::optional<PosCashierIdentity>>> AuthService::load_current_sessio
 }
 
 Task<Result<void>> AuthService::reload_session(AppEnv env) {
-    auto posting = auth_api::post_pos_reload(env.api);
-    auto answer = co_await std::move(posting);
-    if (!answer) co_return tl::unexpected(std::move(answer).error());
-    auto parsed = parse_profile_json(*answer);
+    QM_CO_AWAIT_TRY(answer, auth_api::post_pos_reload(env.api));
+    auto parsed = parse_profile_json(answer);
     if (!parsed) co_return tl::unexpected(std::move(parsed).error());
     if (!*parsed) co_return tl::unexpected(PosError::message("No se pudo recargar la sesión POS."));
     persist_session_snapshot(**parsed);

@@ -126,9 +126,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     auto customer = sale_customer(tab);
     if (!customer || service_text::is_blank(customer->label))
         co_return refuse("Selecciona un cliente antes de continuar.");
-    auto resolving = resolve_active_shift(env);
-    auto shift = co_await std::move(resolving);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
+    QM_CO_AWAIT_TRY(shift, resolve_active_shift(env));
     auto totals = tab.cart.totals();
     if (!totals) co_return refuse(totals.error().message);
     const auto session = env.ctx.session.cashier().get_untracked();
@@ -157,7 +155,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
 
     // The values fixed for this sale.
     auto notes = service_text::customer_notes(customer->label);
-    CheckedSale sale{std::move(tab),          std::move(*shift), Uuid::new_v4(random_bytes()),
+    CheckedSale sale{std::move(tab),          std::move(shift),  Uuid::new_v4(random_bytes()),
                      core::time::local_now(), std::move(drafts), std::move(*customer),
                      std::move(notes)};
     std::optional<std::string> seller;
@@ -323,9 +321,7 @@ Task<Result<void>> CheckoutService::persist_synced(AppEnv env, CheckedSale sale,
                                                    std::optional<std::string> seller_name) {
     auto record = build_new_offline_sale(sale, seller_name);
     if (!record) co_return tl::unexpected(std::move(record).error());
-    auto saving = env.sale_store->save(std::move(*record));
-    auto saved = co_await std::move(saving);
-    if (!saved) co_return tl::unexpected(std::move(saved).error());
+    QM_CO_AWAIT_TRY_VOID(env.sale_store->save(std::move(*record)));
     auto marking = env.sale_store->mark_synced(sale.local_id, std::move(server_invoice_id),
                                                std::move(server_invoice_number), std::move(seller_name));
     auto marked = co_await std::move(marking);

@@ -27,11 +27,9 @@ Task<Result<std::optional<std::vector<CustomerSummary>>>> CustomerService::searc
 
 Task<Result<CustomerSummary>> CustomerService::create(AppEnv env, NewCustomer customer) {
     if (auto valid = customer.validate(); !valid) co_return tl::unexpected(PosError::message(valid.error()));
-    auto creating = customers_api::create_customer(env.api, customer);
-    auto created = co_await std::move(creating);
-    if (!created) co_return tl::unexpected(std::move(created).error());
-    cache_insert(env, *created);
-    co_return std::move(*created);
+    QM_CO_AWAIT_TRY(created, customers_api::create_customer(env.api, customer));
+    cache_insert(env, created);
+    co_return std::move(created);
 }
 
 void CustomerService::cache_insert(const AppEnv& env, const CustomerSummary& customer) {

@@ -29,10 +29,8 @@ Task<Result<CreatePosExpenseRequest>> checked_request(AppEnv env, ExpenseInput i
     if (in.payment_source_account_id.is_nil())
         co_return refuse("Seleccione el origen del pago (forma de pago con cuenta contable).");
     if (in.warehouse_id.is_nil()) co_return refuse("Seleccione la bodega.");
-    auto reading = env.shift_store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return refuse("No hay turno abierto para registrar gastos.");
+    QM_CO_AWAIT_TRY(shift, env.shift_store->get_active());
+    if (!shift) co_return refuse("No hay turno abierto para registrar gastos.");
 
     CreatePosExpenseRequest request;
     request.voucher_date = in.voucher_date ? *in.voucher_date : core::time::local_now();
@@ -42,7 +40,7 @@ Task<Result<CreatePosExpenseRequest>> checked_request(AppEnv env, ExpenseInput i
     request.expense_account_id = Uuid();
     request.payment_source_account_id = in.payment_source_account_id;
     request.pos_payment_method_id = in.payment_method_id;
-    request.pos_shift_id = (*shift)->id;
+    request.pos_shift_id = (shift)->id;
     if (in.supplier_id && !in.supplier_id->is_nil()) request.business_partner_id = in.supplier_id;
     request.purchase_expense_account_id = in.expense_account_id;
     request.warehouse_id = in.warehouse_id;
@@ -58,10 +56,8 @@ std::optional<std::string> kept_if_not_blank(const std::optional<std::string>& t
 }  // namespace
 
 Task<Result<PosExpense>> ExpenseService::create(AppEnv env, ExpenseInput input) {
-    auto checking = checked_request(env, std::move(input));
-    auto request = co_await std::move(checking);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = expense_api::create_expense(env.api, *request);
+    QM_CO_AWAIT_TRY(request, checked_request(env, std::move(input)));
+    auto posting = expense_api::create_expense(env.api, request);
     co_return co_await std::move(posting);
 }
 
@@ -121,12 +117,10 @@ Task<Result<std::optional<std::vector<PosSupplier>>>> ExpenseService::search_sup
     const auto token = search->next_token();
     co_await toolkit::async::sleep(debounced_search::search_debounce);
     if (!search->is_current(token)) co_return std::nullopt;
-    auto searching = infrastructure::api::partners_api::search_partners(env.api, std::move(query),
-                                                                        debounced_search::search_limit);
-    auto found = co_await std::move(searching);
-    if (!found) co_return tl::unexpected(std::move(found).error());
+    QM_CO_AWAIT_TRY(found, infrastructure::api::partners_api::search_partners(
+                               env.api, std::move(query), debounced_search::search_limit));
     if (!search->is_current(token)) co_return std::nullopt;
-    co_return std::move(*found);
+    co_return std::move(found);
 }
 
 }  // namespace quillmark_ui::application::expense_service

@@ -25,10 +25,8 @@ Task<Result<BulkInventoryAdjustmentResult>> send_bulk(api::http_client::ApiEnv e
 
 Task<Result<std::vector<domain::product::CatalogProduct>>> read_catalogue(
     std::shared_ptr<infrastructure::storage::catalog_store::CatalogStore> store) {
-    auto reading = store->all();
-    auto products = co_await std::move(reading);
-    if (!products) co_return tl::unexpected(std::move(products).error());
-    co_return **products;
+    QM_CO_AWAIT_TRY(products, store->all());
+    co_return *products;
 }
 
 class LiveInventoryAdjustments final : public InventoryAdjustments {

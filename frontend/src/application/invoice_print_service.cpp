@@ -70,11 +70,10 @@ Task<Result<void>> show_receipt_for_invoice(AppEnv env, Uuid invoice_id, Uuid sh
         draft.method_label = payment_method_text;
         drafts.push_back(std::move(draft));
     }
-    auto building = build_snapshot_from_invoice(env, invoice_id, shift_id, std::move(customer_name),
-                                                std::move(invoice_number), total, std::move(drafts));
-    auto snapshot = co_await std::move(building);
-    if (!snapshot) co_return tl::unexpected(std::move(snapshot).error());
-    env.ctx.receipt.show(std::move(*snapshot));
+    QM_CO_AWAIT_TRY(snapshot,
+                    build_snapshot_from_invoice(env, invoice_id, shift_id, std::move(customer_name),
+                                                std::move(invoice_number), total, std::move(drafts)));
+    env.ctx.receipt.show(std::move(snapshot));
     co_return Result<void>{};
 }
 
@@ -82,12 +81,10 @@ Task<Result<InvoiceSnapshot>> build_snapshot_from_invoice(AppEnv env, Uuid invoi
                                                           std::string customer_name,
                                                           std::string invoice_number, Decimal total,
                                                           std::vector<PaymentDraft> drafts) {
-    auto fetching = invoices_api::fetch_invoice_lines(env.api, invoice_id);
-    auto details = co_await std::move(fetching);
-    if (!details) co_return tl::unexpected(std::move(details).error());
+    QM_CO_AWAIT_TRY(details, invoices_api::fetch_invoice_lines(env.api, invoice_id));
     std::vector<CartLine> lines;
-    lines.reserve(details->size());
-    for (const auto& d : *details) lines.push_back(line_detail_to_cart(d));
+    lines.reserve(details.size());
+    for (const auto& d : details) lines.push_back(line_detail_to_cart(d));
     co_return paid_document(invoice_id, shift_id, customer_name, invoice_number, total, std::move(lines),
                             std::move(drafts), std::nullopt, env.clock());
 }

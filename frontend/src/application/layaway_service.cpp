@@ -71,10 +71,8 @@ Task<Result<SalesLayaway>> LayawayService::create_from_cart(AppEnv env, Uuid cus
     if (!session) co_return refuse("Sesión POS no disponible.");
     if (!session->allows_layaway) co_return refuse("Esta caja no permite apartados.");
     if (session->is_order_mode()) co_return refuse("En modo orden no se pueden crear apartados.");
-    auto reading = env.shift_store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return refuse("No hay turno abierto.");
+    QM_CO_AWAIT_TRY(shift, env.shift_store->get_active());
+    if (!shift) co_return refuse("No hay turno abierto.");
     const std::optional<Uuid> warehouse = layaway_warehouse(env, *session);
 
     CreateSalesLayawayRequest request;
@@ -107,12 +105,12 @@ Task<Result<SalesLayaway>> LayawayService::create_from_cart(AppEnv env, Uuid cus
     request.warehouse_id = warehouse;
     request.seller_id = session->user_id;
     request.seller_name = session->display_name;
-    request.pos_shift_server_id = (*shift)->id;
+    request.pos_shift_server_id = (shift)->id;
     request.pos_register_id = session->register_id;
     SalesLayawayDepositRequest deposit;
     deposit.amount = initial_deposit;
     deposit.pos_payment_method_id = payment_method_id;
-    deposit.pos_shift_server_id = (*shift)->id;
+    deposit.pos_shift_server_id = (shift)->id;
     deposit.warehouse_id = warehouse;
     request.initial_deposit = std::move(deposit);
     auto creating = layaway_api::create(env.api, request);
@@ -124,14 +122,12 @@ Task<Result<SalesLayaway>> LayawayService::add_deposit(AppEnv env, Uuid layaway_
                                                        std::optional<Uuid> warehouse_id) {
     if (amount < one_cent) co_return refuse("El abono debe ser mayor a cero.");
     if (payment_method_id.is_nil()) co_return refuse("Seleccione una forma de pago.");
-    auto reading = env.shift_store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return refuse("No hay turno abierto.");
+    QM_CO_AWAIT_TRY(shift, env.shift_store->get_active());
+    if (!shift) co_return refuse("No hay turno abierto.");
     SalesLayawayDepositRequest deposit;
     deposit.amount = amount;
     deposit.pos_payment_method_id = payment_method_id;
-    deposit.pos_shift_server_id = (*shift)->id;
+    deposit.pos_shift_server_id = (shift)->id;
     deposit.warehouse_id = warehouse_id;
     auto posting = layaway_api::deposit(env.api, layaway_id, deposit);
     co_return co_await std::move(posting);

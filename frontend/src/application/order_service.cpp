@@ -36,9 +36,7 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
     const auto session = env.ctx.session.cashier().get_untracked();
     if (!session) co_return refuse("No hay sesión de cajero.");
     if (!session->is_order_mode()) co_return refuse("Esta caja no está en modo orden de venta.");
-    auto resolving = CheckoutService::resolve_active_shift_public(env);
-    auto shift = co_await std::move(resolving);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
+    QM_CO_AWAIT_TRY(shift, CheckoutService::resolve_active_shift_public(env));
     auto customer = checkout_service::sale_customer(tab);
     if (!customer || service_text::is_blank(customer->label))
         co_return refuse("Seleccione un cliente o Consumidor final antes de publicar.");
@@ -53,18 +51,17 @@ Task<Result<OrderOutcomeView>> OrderService::submit_tab(AppEnv env, ParkedSale t
         warehouse = session->allowed_warehouse_ids.front();
     const std::vector<domain::cart::CartLine> lines = tab.cart.lines;
     const std::optional<domain::customer::NewCustomer> no_new_customer;
-    auto publishing = orders_api::create_pos_order(
-        env.api, local_id, shift->id, core::time::local_now(), lines, *customer, no_new_customer,
-        service_text::customer_notes(customer->label), warehouse, session->register_id);
-    auto published = co_await std::move(publishing);
-    if (!published) co_return tl::unexpected(std::move(published).error());
+    QM_CO_AWAIT_TRY(published, orders_api::create_pos_order(
+                                   env.api, local_id, shift.id, core::time::local_now(), lines, *customer,
+                                   no_new_customer, service_text::customer_notes(customer->label), warehouse,
+                                   session->register_id));
     // An order the server already had stays on its tab: the cashier sees it was not new.
-    if (!published->already_existed) {
-        auto closing = tabs_service::TabsService::checkout_tab(env, tab_id, shift->id);
+    if (!published.already_existed) {
+        auto closing = tabs_service::TabsService::checkout_tab(env, tab_id, shift.id);
         (void)co_await std::move(closing);
     }
-    co_return OrderOutcomeView{published->order_number, local_id, published->sales_order_id, published->total,
-                               published->already_existed};
+    co_return OrderOutcomeView{published.order_number, local_id, published.sales_order_id, published.total,
+                               published.already_existed};
 }
 
 }  // namespace quillmark_ui::application::order_service

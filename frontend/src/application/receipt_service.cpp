@@ -26,10 +26,8 @@ Task<Result<CreatePosReceiptRequest>> checked_request(AppEnv env, ReceiptInput i
     if (!in.customer_id) co_return refuse("Seleccione el cliente que realiza el pago.");
     if (in.cash_account_id.is_nil()) co_return refuse("Seleccione la cuenta bancaria.");
     if (in.warehouse_id.is_nil()) co_return refuse("Seleccione la bodega.");
-    auto reading = env.shift_store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return refuse("No hay turno abierto para registrar cobros.");
+    QM_CO_AWAIT_TRY(shift, env.shift_store->get_active());
+    if (!shift) co_return refuse("No hay turno abierto para registrar cobros.");
 
     CreatePosReceiptRequest request;
     request.voucher_date = in.voucher_date ? *in.voucher_date : core::time::local_now();
@@ -40,7 +38,7 @@ Task<Result<CreatePosReceiptRequest>> checked_request(AppEnv env, ReceiptInput i
     request.cash_account_id = in.cash_account_id;
     request.receivable_account_id = Uuid();
     request.pos_payment_method_id = in.payment_method_id;
-    request.pos_shift_id = (*shift)->id;
+    request.pos_shift_id = (shift)->id;
     request.warehouse_id = in.warehouse_id;
     request.sales_invoice_id = in.invoice_id;
     request.create_posted_journal_entry = true;
@@ -50,10 +48,8 @@ Task<Result<CreatePosReceiptRequest>> checked_request(AppEnv env, ReceiptInput i
 }  // namespace
 
 Task<Result<PosReceipt>> ReceiptService::create(AppEnv env, ReceiptInput input) {
-    auto checking = checked_request(env, std::move(input));
-    auto request = co_await std::move(checking);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = receipt_api::create_receipt(env.api, *request);
+    QM_CO_AWAIT_TRY(request, checked_request(env, std::move(input)));
+    auto posting = receipt_api::create_receipt(env.api, request);
     co_return co_await std::move(posting);
 }
 

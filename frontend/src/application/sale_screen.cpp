@@ -24,10 +24,8 @@ Answer<void> fetch_tenant_info(AppEnv env) {
     if (env.api.base_url().empty()) co_return core::Result<void>{};
     if (!env.ctx.session.cashier().get_untracked() && !auth_service::read_session_snapshot())
         co_return core::Result<void>{};
-    auto fetching = infrastructure::api::tenant_api::fetch_tenant_info(env.api);
-    auto info = co_await std::move(fetching);
-    if (!info) co_return tl::unexpected(std::move(info).error());
-    env.ctx.session.show_tenant(std::move(*info));
+    QM_CO_AWAIT_TRY(info, infrastructure::api::tenant_api::fetch_tenant_info(env.api));
+    env.ctx.session.show_tenant(std::move(info));
     co_return core::Result<void>{};
 }
 

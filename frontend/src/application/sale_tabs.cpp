@@ -16,9 +16,7 @@ Task<core::Result<void>> open_in_shift(app_env::AppEnv env) {
     auto reading = env.shift_store->get_active();
     auto shift = co_await std::move(reading);
     if (!shift || !*shift) co_return core::Result<void>();
-    auto opening = tabs_service::TabsService::open_new_tab(env, (*shift)->id);
-    auto opened = co_await std::move(opening);
-    if (!opened) co_return tl::unexpected(std::move(opened).error());
+    QM_CO_AWAIT_TRY_VOID(tabs_service::TabsService::open_new_tab(env, (*shift)->id));
     co_return core::Result<void>();
 }
 

@@ -26,10 +26,8 @@ Task<Result<void>> sync(AppEnv env) {
 }
 
 Task<Result<std::vector<domain::product::CatalogProduct>>> load_catalogue(AppEnv env) {
-    auto loading = catalog_service::CatalogService::load_or_seed(env.api, env.catalog_store);
-    auto products = co_await std::move(loading);
-    if (!products) co_return tl::unexpected(std::move(products).error());
-    co_return **products;
+    QM_CO_AWAIT_TRY(products, catalog_service::CatalogService::load_or_seed(env.api, env.catalog_store));
+    co_return *products;
 }
 
 Task<std::optional<Uuid>> active_shift(AppEnv env) {

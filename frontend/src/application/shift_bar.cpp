@@ -11,18 +11,15 @@ namespace {
 
 Answer<std::size_t> count_sales(std::shared_ptr<infrastructure::storage::sale_store::SaleStore> store,
                                 core::Uuid shift_id) {
-    auto listing = store->list_by_shift(shift_id);
-    auto sales = co_await std::move(listing);
-    if (!sales) co_return tl::unexpected(std::move(sales).error());
-    co_return sales->size();
+    QM_CO_AWAIT_TRY(sales, store->list_by_shift(shift_id));
+    co_return sales.size();
 }
 
 Answer<std::size_t> count_pending_invoices(infrastructure::api::http_client::ApiEnv api,
                                            core::Uuid shift_id) {
-    auto fetching = infrastructure::api::pending_payments_api::fetch_pending_for_shift(api, shift_id);
-    auto fetched = co_await std::move(fetching);
-    if (!fetched) co_return tl::unexpected(std::move(fetched).error());
-    co_return fetched->rows.size();
+    QM_CO_AWAIT_TRY(fetched,
+                    infrastructure::api::pending_payments_api::fetch_pending_for_shift(api, shift_id));
+    co_return fetched.rows.size();
 }
 
 class LiveShiftBar final : public ShiftBar {

@@ -31,14 +31,12 @@ core::DecimalResult ShiftCashBalance::net_in_drawer() const {
 }
 
 Task<Result<ShiftCashBalance>> compute_shift_cash_balance(AppEnv env, ShiftLocal shift) {
-    auto summing = env.sale_store->sum_cash_by_shift(shift.id);
-    auto cash_sales = co_await std::move(summing);
-    if (!cash_sales) co_return tl::unexpected(std::move(cash_sales).error());
+    QM_CO_AWAIT_TRY(cash_sales, env.sale_store->sum_cash_by_shift(shift.id));
     auto listing_expenses = expense_service::ExpenseService::list_for_shift(env, shift.id);
     auto expenses = co_await std::move(listing_expenses);
     auto listing_receipts = receipt_service::ReceiptService::list_for_shift(env, shift.id);
     auto receipts = co_await std::move(listing_receipts);
-    co_return ShiftCashBalance{shift.initial_cash, *cash_sales, sum_amounts(receipts), sum_amounts(expenses)};
+    co_return ShiftCashBalance{shift.initial_cash, cash_sales, sum_amounts(receipts), sum_amounts(expenses)};
 }
 
 }  // namespace quillmark_ui::application::shift_cash_balance

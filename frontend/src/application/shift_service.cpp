@@ -66,66 +66,54 @@ Task<Result<std::optional<PosCashierIdentity>>> ShiftService::resolve_session_au
         env.ctx.session.sign_in(*stored);
         co_return stored;
     }
-    auto asking = auth_service::AuthService::load_current_session(env.api);
-    auto server = co_await std::move(asking);
-    if (!server) co_return tl::unexpected(std::move(server).error());
-    if (*server) env.ctx.session.sign_in(**server);
-    co_return std::move(*server);
+    QM_CO_AWAIT_TRY(server, auth_service::AuthService::load_current_session(env.api));
+    if (server) env.ctx.session.sign_in(*server);
+    co_return std::move(server);
 }
 
 Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env) {
-    auto resolving = resolve_session_authoritative(env);
-    auto session = co_await std::move(resolving);
-    if (!session) co_return tl::unexpected(std::move(session).error());
-    if (!*session) co_return NoShiftToResume{false};
+    QM_CO_AWAIT_TRY(session, resolve_session_authoritative(env));
+    if (!session) co_return NoShiftToResume{false};
 
-    auto reading = env.shift_store->get_active();
-    auto active = co_await std::move(reading);
-    if (!active) co_return tl::unexpected(std::move(active).error());
-    if (!*active || (*active)->closed_at) co_return NoShiftToResume{false};
-    ShiftLocal local = **active;
+    QM_CO_AWAIT_TRY(active, env.shift_store->get_active());
+    if (!active || (active)->closed_at) co_return NoShiftToResume{false};
+    ShiftLocal local = *active;
 
-    if (local.cashier_user_id != (*session)->user_id) {
+    if (local.cashier_user_id != (session)->user_id) {
         auto closing = close_stale(env, local.id);
         auto closed = co_await std::move(closing);
         if (!closed) co_return tl::unexpected(std::move(closed).error());
         co_return NoShiftToResume{true};
     }
-    if (!(*session)->register_id) co_return ResumeShift{std::move(local)};
+    if (!(session)->register_id) co_return ResumeShift{std::move(local)};
 
     auto asking = infrastructure::api::shift_status_api::fetch_open_shift_for_register(
-        env.api, *(*session)->register_id);
+        env.api, *(session)->register_id);
     auto remote = co_await std::move(asking);
     // Without an answer the local shift stands: selling does not need the server.
     if (!remote) co_return ResumeShift{std::move(local)};
     if (*remote && (*remote)->shift_id == local.id) co_return ResumeShift{std::move(local)};
 
-    auto closing = close_stale(env, local.id);
-    auto closed = co_await std::move(closing);
-    if (!closed) co_return tl::unexpected(std::move(closed).error());
+    QM_CO_AWAIT_TRY_VOID(close_stale(env, local.id));
     env.ctx.session.report_shift_sync_error(std::string(stale_shift_text));
     co_return NoShiftToResume{true};
 }
 
 Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::string> terminal_label,
                                             Decimal initial_cash) {
-    auto resolving = resolve_session_authoritative(env);
-    auto resolved = co_await std::move(resolving);
-    if (!resolved) co_return tl::unexpected(std::move(resolved).error());
-    if (!*resolved) co_return tl::unexpected(PosError::message(no_session_text));
-    PosCashierIdentity session = std::move(**resolved);
+    QM_CO_AWAIT_TRY(resolved, resolve_session_authoritative(env));
+    if (!resolved) co_return tl::unexpected(PosError::message(no_session_text));
+    PosCashierIdentity session = std::move(*resolved);
 
-    auto reading = env.shift_store->get_active();
-    auto active = co_await std::move(reading);
-    if (!active) co_return tl::unexpected(std::move(active).error());
-    if (*active) {
+    QM_CO_AWAIT_TRY(active, env.shift_store->get_active());
+    if (active) {
         if (!session.register_id) co_return tl::unexpected(PosError::message(shift_already_open_text));
         auto asking = infrastructure::api::shift_status_api::fetch_open_shift_for_register(
             env.api, *session.register_id);
         auto remote = co_await std::move(asking);
-        if (!remote || (*remote && (*remote)->shift_id == (*active)->id))
+        if (!remote || (*remote && (*remote)->shift_id == (active)->id))
             co_return tl::unexpected(PosError::message(shift_already_open_text));
-        auto closing = close_stale(env, (*active)->id);
+        auto closing = close_stale(env, (active)->id);
         auto closed = co_await std::move(closing);
         if (!closed) co_return closed;
     }
@@ -172,36 +160,26 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
 }
 
 Task<Result<void>> ShiftService::retry_notify_open_shift(AppEnv env) {
-    auto reading = env.shift_store->get_active();
-    auto active = co_await std::move(reading);
-    if (!active) co_return tl::unexpected(std::move(active).error());
-    if (!*active) co_return tl::unexpected(PosError::message("No hay turno abierto en este dispositivo."));
-    ShiftLocal shift = **active;
+    QM_CO_AWAIT_TRY(active, env.shift_store->get_active());
+    if (!active) co_return tl::unexpected(PosError::message("No hay turno abierto en este dispositivo."));
+    ShiftLocal shift = *active;
 
-    auto resolving = resolve_session_authoritative(env);
-    auto session = co_await std::move(resolving);
-    if (!session) co_return tl::unexpected(std::move(session).error());
-    if (!*session) co_return tl::unexpected(PosError::message(no_session_text));
+    QM_CO_AWAIT_TRY(session, resolve_session_authoritative(env));
+    if (!session) co_return tl::unexpected(PosError::message(no_session_text));
     if (env.api.base_url().empty()) co_return tl::unexpected(PosError::message("Configura la URL del BFF."));
 
-    auto sending = send_open_notice(env.api, notice_body(shift, **session));
-    auto sent = co_await std::move(sending);
-    if (!sent) co_return tl::unexpected(std::move(sent).error());
+    QM_CO_AWAIT_TRY_VOID(send_open_notice(env.api, notice_body(shift, *session)));
     env.ctx.session.clear_shift_sync_error();
     co_return Result<void>{};
 }
 
 Task<Result<infrastructure::api::voucher_api::PosShiftCloseVoucher>> ShiftService::close_shift_with_voucher(
     AppEnv env, Uuid shift_id, Decimal counted_cash, std::optional<std::string> notes) {
-    auto closing_remote = infrastructure::api::voucher_api::close_shift_with_voucher(
-        env.api, shift_id, counted_cash, std::move(notes));
-    auto voucher = co_await std::move(closing_remote);
-    if (!voucher) co_return tl::unexpected(std::move(voucher).error());
-    auto closing = env.shift_store->close(shift_id);
-    auto closed = co_await std::move(closing);
-    if (!closed) co_return tl::unexpected(std::move(closed).error());
+    QM_CO_AWAIT_TRY(voucher, infrastructure::api::voucher_api::close_shift_with_voucher(
+                                 env.api, shift_id, counted_cash, std::move(notes)));
+    QM_CO_AWAIT_TRY_VOID(env.shift_store->close(shift_id));
     env.ctx.session.mark_shift_closed();
-    co_return std::move(*voucher);
+    co_return std::move(voucher);
 }
 
 Task<void> ShiftService::sync_shift_signal_from_store(AppEnv env) {

@@ -13,11 +13,9 @@ namespace {
 
 Answer<std::optional<core::Uuid>> active_shift_id(
     std::shared_ptr<infrastructure::storage::shift_store::ShiftStore> store) {
-    auto reading = store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return std::optional<core::Uuid>();
-    co_return std::optional<core::Uuid>((*shift)->id);
+    QM_CO_AWAIT_TRY(shift, store->get_active());
+    if (!shift) co_return std::optional<core::Uuid>();
+    co_return std::optional<core::Uuid>((shift)->id);
 }
 
 class LiveSyncQueue final : public SyncQueue {

@@ -154,11 +154,9 @@ Task<void> SyncService::refresh_status_inner(AppEnv env) {
 
 Task<Result<void>> SyncService::try_flush_one(AppEnv env) {
     if (uploads_paused(env)) co_return Result<void>{};
-    auto locking = env.sale_store->lock_pending(1);
-    auto locked = co_await std::move(locking);
-    if (!locked) co_return tl::unexpected(std::move(locked).error());
-    if (locked->empty()) co_return Result<void>{};
-    auto posting = process_one(env, std::move(locked->front()));
+    QM_CO_AWAIT_TRY(locked, env.sale_store->lock_pending(1));
+    if (locked.empty()) co_return Result<void>{};
+    auto posting = process_one(env, std::move(locked.front()));
     co_await std::move(posting);
     auto refresh = refresh_status_inner(env);
     co_await std::move(refresh);
@@ -169,11 +167,9 @@ Task<Result<void>> SyncService::retry_one(AppEnv env, Uuid local_id) {
     if (uploads_paused(env)) co_return Result<void>{};
     auto requeue = env.sale_store->requeue_failed(local_id);
     (void)co_await std::move(requeue);
-    auto locking = env.sale_store->lock_one(local_id);
-    auto locked = co_await std::move(locking);
-    if (!locked) co_return tl::unexpected(std::move(locked).error());
-    if (*locked) {
-        auto posting = process_one(env, std::move(**locked));
+    QM_CO_AWAIT_TRY(locked, env.sale_store->lock_one(local_id));
+    if (locked) {
+        auto posting = process_one(env, std::move(*locked));
         co_await std::move(posting);
     }
     auto refresh = refresh_status_inner(env);
@@ -183,18 +179,14 @@ Task<Result<void>> SyncService::retry_one(AppEnv env, Uuid local_id) {
 
 Task<Result<void>> SyncService::retry_all(AppEnv env, Uuid shift_id) {
     if (uploads_paused(env)) co_return Result<void>{};
-    auto listing = list_queue_for_shift(env, shift_id);
-    auto queue = co_await std::move(listing);
-    if (!queue) co_return tl::unexpected(std::move(queue).error());
-    for (const auto& sale : *queue) {
+    QM_CO_AWAIT_TRY(queue, list_queue_for_shift(env, shift_id));
+    for (const auto& sale : queue) {
         if (sale.status != OfflineSaleStatus::Failed) continue;
         auto requeue = env.sale_store->requeue_failed(sale.local_id);
         (void)co_await std::move(requeue);
     }
-    auto locking = env.sale_store->lock_pending(batch_size);
-    auto locked = co_await std::move(locking);
-    if (!locked) co_return tl::unexpected(std::move(locked).error());
-    auto uploading = upload_batch(env, std::move(*locked));
+    QM_CO_AWAIT_TRY(locked, env.sale_store->lock_pending(batch_size));
+    auto uploading = upload_batch(env, std::move(locked));
     co_await std::move(uploading);
     auto refresh = refresh_status_inner(env);
     co_await std::move(refresh);
@@ -202,9 +194,7 @@ Task<Result<void>> SyncService::retry_all(AppEnv env, Uuid shift_id) {
 }
 
 Task<Result<void>> SyncService::discard_failed(AppEnv env, Uuid local_id) {
-    auto deleting = env.sale_store->delete_sale(local_id);
-    auto deleted = co_await std::move(deleting);
-    if (!deleted) co_return tl::unexpected(std::move(deleted).error());
+    QM_CO_AWAIT_TRY_VOID(env.sale_store->delete_sale(local_id));
     auto refresh = refresh_status_inner(env);
     co_await std::move(refresh);
     co_return Result<void>{};
@@ -213,13 +203,11 @@ Task<Result<void>> SyncService::discard_failed(AppEnv env, Uuid local_id) {
 Task<Result<std::vector<OfflineSale>>> SyncService::list_queue_for_shift(AppEnv env, Uuid shift_id) {
     auto exhaust = env.sale_store->fail_exhausted();
     (void)co_await std::move(exhaust);
-    auto listing = env.sale_store->list_by_shift(shift_id);
-    auto sales = co_await std::move(listing);
-    if (!sales) co_return tl::unexpected(std::move(sales).error());
-    std::erase_if(*sales, [](const OfflineSale& s) { return s.status == OfflineSaleStatus::Synced; });
+    QM_CO_AWAIT_TRY(sales, env.sale_store->list_by_shift(shift_id));
+    std::erase_if(sales, [](const OfflineSale& s) { return s.status == OfflineSaleStatus::Synced; });
     core::order::stable_sort(
-        *sales, [](const OfflineSale& a, const OfflineSale& b) { return a.created_at > b.created_at; });
-    co_return std::move(*sales);
+        sales, [](const OfflineSale& a, const OfflineSale& b) { return a.created_at > b.created_at; });
+    co_return std::move(sales);
 }
 
 std::string SyncService::truncate(std::string_view text, std::size_t max) {

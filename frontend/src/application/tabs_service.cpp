@@ -43,9 +43,7 @@ Task<Result<void>> take_away(AppEnv env, Uuid tab_id, Uuid shift_id, bool even_i
     }
     // The last tab went: the shift gets a fresh one. Should that fail, no tab is active.
     tabs.activate(std::nullopt);
-    auto opening = TabsService::open_new_tab(env, shift_id);
-    auto opened = co_await std::move(opening);
-    if (!opened) co_return tl::unexpected(std::move(opened).error());
+    QM_CO_AWAIT_TRY_VOID(TabsService::open_new_tab(env, shift_id));
     co_return deleted;
 }
 
@@ -76,10 +74,8 @@ Task<std::vector<ParkedSale>> without_sold(AppEnv env, Uuid shift_id, std::vecto
 }  // namespace
 
 Task<Result<void>> TabsService::load_for_shift(AppEnv env, Uuid shift_id) {
-    auto listing = env.parked_store->list(shift_id);
-    auto listed = co_await std::move(listing);
-    if (!listed) co_return tl::unexpected(std::move(listed).error());
-    auto sorting = without_sold(env, shift_id, std::move(*listed));
+    QM_CO_AWAIT_TRY(listed, env.parked_store->list(shift_id));
+    auto sorting = without_sold(env, shift_id, std::move(listed));
     std::vector<ParkedSale> tabs = co_await std::move(sorting);
     if (tabs.empty()) {
         auto first = new_tab(env, shift_id, 1);
@@ -95,9 +91,7 @@ Task<Result<void>> TabsService::load_for_shift(AppEnv env, Uuid shift_id) {
 Task<Result<Uuid>> TabsService::open_new_tab(AppEnv env, Uuid shift_id) {
     auto tab = new_tab(env, shift_id,
                        env.ctx.tabs.all().with_untracked([](const auto& all) { return all.size(); }) + 1);
-    auto storing = parked_writes::upsert(env.parked_store, tab);
-    auto stored = co_await std::move(storing);
-    if (!stored) co_return tl::unexpected(std::move(stored).error());
+    QM_CO_AWAIT_TRY_VOID(parked_writes::upsert(env.parked_store, tab));
     Uuid id = tab.id;
     env.ctx.tabs.add_stored(std::move(tab));
     co_return id;

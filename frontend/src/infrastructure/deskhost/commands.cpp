@@ -105,10 +105,8 @@ Result<void> ipc_value_as_unit(const ScriptValue& answer, std::string_view comma
 
 namespace detail {
 Task<Result<void>> invoke_unit_json(HostPtr host, std::string command, std::string args_json) {
-    auto sending = send_raw(std::move(host), command, std::move(args_json));
-    auto answer = co_await std::move(sending);
-    if (!answer) co_return tl::unexpected(std::move(answer).error());
-    co_return ipc_value_as_unit(*answer, command);
+    QM_CO_AWAIT_TRY(answer, send_raw(std::move(host), command, std::move(args_json)));
+    co_return ipc_value_as_unit(answer, command);
 }
 }  // namespace detail
 

@@ -23,12 +23,10 @@ bool CatalogMeta::is_fresh(std::int64_t hours, DateTime now) const {
 }
 
 Task<Result<CatalogMeta>> DeskhostCatalogStore::meta() {
-    auto sending = commands::invoke_no_args<CatalogMetaDto>(host_, "pos_catalog_meta");
-    auto dto = co_await std::move(sending);
-    if (!dto) co_return tl::unexpected(std::move(dto).error());
-    CatalogMeta meta{dto->count, dto->etag, std::nullopt};
-    if (dto->cached_at) {
-        auto at = wire_time::parse_rfc3339(*dto->cached_at);
+    QM_CO_AWAIT_TRY(dto, commands::invoke_no_args<CatalogMetaDto>(host_, "pos_catalog_meta"));
+    CatalogMeta meta{dto.count, dto.etag, std::nullopt};
+    if (dto.cached_at) {
+        auto at = wire_time::parse_rfc3339(*dto.cached_at);
         if (!at) co_return tl::unexpected(PosError::invalid_response(at.error()));
         meta.cached_at = *at;
     }
@@ -36,12 +34,10 @@ Task<Result<CatalogMeta>> DeskhostCatalogStore::meta() {
 }
 
 Task<Result<CatalogList>> DeskhostCatalogStore::all() {
-    auto sending = commands::invoke_no_args<std::vector<CatalogProductDto>>(host_, "pos_catalog_all");
-    auto rows = co_await std::move(sending);
-    if (!rows) co_return tl::unexpected(std::move(rows).error());
+    QM_CO_AWAIT_TRY(rows, commands::invoke_no_args<std::vector<CatalogProductDto>>(host_, "pos_catalog_all"));
     std::vector<CatalogProduct> products;
-    products.reserve(rows->size());
-    for (const auto& row : *rows) {
+    products.reserve(rows.size());
+    for (const auto& row : rows) {
         // A product whose stored JSON no longer reads is left out; the next download replaces it.
         auto product = core::record::from_json<CatalogProduct>(row.product_json);
         if (!product) continue;

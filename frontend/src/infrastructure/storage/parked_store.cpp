@@ -109,12 +109,10 @@ Result<ParkedSale> parked_from_dto(const ParkedSaleDto& dto, const core::uuid::R
 }
 
 Task<Result<std::vector<ParkedSale>>> DeskhostParkedStore::list(Uuid shift_id) {
-    auto sending = commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list",
-                                                                ListArgs{shift_id.to_string()});
-    auto rows = co_await std::move(sending);
-    if (!rows) co_return tl::unexpected(std::move(rows).error());
+    QM_CO_AWAIT_TRY(rows, commands::invoke<std::vector<ParkedSaleDto>>(host_, "pos_parked_list",
+                                                                       ListArgs{shift_id.to_string()}));
     std::vector<ParkedSale> tabs;
-    for (const auto& row : *rows) {
+    for (const auto& row : rows) {
         auto tab = parked_from_dto(row, random_);
         if (!tab) co_return tl::unexpected(std::move(tab).error());
         tabs.push_back(std::move(*tab));

@@ -124,12 +124,10 @@ Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::lock_pending(std::uint
 }
 
 Task<Result<std::optional<OfflineSale>>> DeskhostSaleStore::lock_one(Uuid local_id) {
-    auto sending = commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one",
-                                                                   LocalIdArgs{local_id.to_string()});
-    auto row = co_await std::move(sending);
-    if (!row) co_return tl::unexpected(std::move(row).error());
-    if (!*row) co_return std::optional<OfflineSale>{};
-    auto sale = sale_from_dto(**row);
+    QM_CO_AWAIT_TRY(row, commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one",
+                                                                         LocalIdArgs{local_id.to_string()}));
+    if (!row) co_return std::optional<OfflineSale>{};
+    auto sale = sale_from_dto(*row);
     if (!sale) co_return tl::unexpected(std::move(sale).error());
     co_return std::optional<OfflineSale>{std::move(*sale)};
 }
@@ -157,10 +155,8 @@ Task<Result<void>> DeskhostSaleStore::release_lock(Uuid local_id) {
 }
 
 Task<Result<SaleCounts>> DeskhostSaleStore::count_status() {
-    auto sending = commands::invoke_no_args<SaleCountsDto>(host_, "pos_count_status");
-    auto counts = co_await std::move(sending);
-    if (!counts) co_return tl::unexpected(std::move(counts).error());
-    co_return SaleCounts{counts->pending, counts->syncing, counts->synced, counts->failed};
+    QM_CO_AWAIT_TRY(counts, commands::invoke_no_args<SaleCountsDto>(host_, "pos_count_status"));
+    co_return SaleCounts{counts.pending, counts.syncing, counts.synced, counts.failed};
 }
 
 Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_failed(std::uint32_t limit) {

@@ -65,11 +65,10 @@ Task<Result<void>> DeskhostShiftStore::save(ShiftLocal shift) {
 }
 
 Task<Result<std::optional<ShiftLocal>>> DeskhostShiftStore::get_active() {
-    auto sending = commands::invoke_no_args<std::optional<ShiftLocalDto>>(host_, "pos_get_active_shift");
-    auto row = co_await std::move(sending);
-    if (!row) co_return tl::unexpected(std::move(row).error());
-    if (!*row) co_return std::optional<ShiftLocal>{};
-    auto shift = shift_from_dto(**row);
+    QM_CO_AWAIT_TRY(row,
+                    commands::invoke_no_args<std::optional<ShiftLocalDto>>(host_, "pos_get_active_shift"));
+    if (!row) co_return std::optional<ShiftLocal>{};
+    auto shift = shift_from_dto(*row);
     if (!shift) co_return tl::unexpected(std::move(shift).error());
     co_return std::optional<ShiftLocal>{std::move(*shift)};
 }
