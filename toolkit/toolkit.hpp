@@ -52,6 +52,7 @@
 
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
