@@ -13,6 +13,7 @@
 #include "application/services.hpp"
 #include "core/money.hpp"
 #include "toolkit/async/frames.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -135,12 +136,14 @@ void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
 
 void mount_pos_home(const PosHomeModelPtr& m) {
     m->services->start_sync();
-    toolkit::async::spawn_local([m] { return m->services->load_tenant_info(); });
-    toolkit::async::spawn_local([m] { return load_tabs_with_retries(m); });
+    // Jobs of the page, started in this order; each runs to its end as before.
+    toolkit::async::jobs([m] { return m->services->load_tenant_info(); }).run();
+    toolkit::async::jobs([m] { return load_tabs_with_retries(m); }).run();
     refresh_screen(m);
-    toolkit::async::spawn_local(
-        [weak = std::weak_ptr<PosHomeModel>(m)] { return refresh_every_30_minutes(weak); });
-    toolkit::async::spawn_local([m] { return load_product_groups(m); });
+    toolkit::async::jobs([weak = std::weak_ptr<PosHomeModel>(m)] {
+        return refresh_every_30_minutes(weak);
+    }).run();
+    toolkit::async::jobs([m] { return load_product_groups(m); }).run();
 
     auto ctx = m->ctx;
     auto single_warehouse = create_memo([ctx] {
