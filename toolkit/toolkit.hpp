@@ -19,8 +19,10 @@
 //   `error()`; an answer for an older key is dropped, and `refetch()` asks again keeping what
 //   is shown. Writes are actions: `action(fn, then)` (async/action.hpp): `run(args...)` from a
 //   handler, `pending()` for the busy button, `then(result)` to go on (close, reload). The
-//   work always finishes; a view that has gone never sees its result. Views do not spawn
-//   tasks or keep `alive` flags of their own.
+//   work always finishes; a view that has gone never sees its result. Work that must run to
+//   its end and may overlap itself (a print, a retry per card, a notice's timer) is jobs:
+//   `jobs(fn, then)` (async/jobs.hpp), where every `run` starts and `pending()` counts. Views
+//   do not spawn tasks or keep `alive` flags of their own.
 // - A service's steps are awaited with `QM_CO_AWAIT_TRY(name, task)` (common/result): it
 //   names the task, awaits it and returns its error early. Await into a named local before
 //   building a value from it: g++ 12 miscompiles a `co_await` inside braces (`T{a, co_await
@@ -52,6 +54,7 @@
 
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/reactive/reactive.hpp"

@@ -388,11 +388,12 @@ TEST_F(ReceiptTest, PrintWaitsForTheLogoAtMostFourSeconds) {
     using receipt_print::ReceiptLogo;
     auto surface = std::make_shared<FakeSurface>();
     receipt_print::set_receipt_print_surface(surface);
+    auto prints = receipt_prints();
 
     for (ReceiptLogo state : {ReceiptLogo::Absent, ReceiptLogo::Loaded}) {
         surface->state = state;
         surface->prints = 0;
-        print_receipt_when_logo_ready();
+        print_receipt_when_logo_ready(prints);
         EXPECT_EQ(surface->prints, 1);
         EXPECT_TRUE(surface->listeners.empty());
     }
@@ -400,7 +401,7 @@ TEST_F(ReceiptTest, PrintWaitsForTheLogoAtMostFourSeconds) {
     // The logo answers (load or error alike): one print, the later timer does nothing.
     surface->state = ReceiptLogo::Loading;
     surface->prints = 0;
-    print_receipt_when_logo_ready();
+    print_receipt_when_logo_ready(prints);
     loop->run_until_idle();
     EXPECT_EQ(surface->prints, 0);
     surface->settle();
@@ -412,7 +413,7 @@ TEST_F(ReceiptTest, PrintWaitsForTheLogoAtMostFourSeconds) {
     // The logo never answers.
     surface->listeners.clear();
     surface->prints = 0;
-    print_receipt_when_logo_ready();
+    print_receipt_when_logo_ready(prints);
     loop->advance(3999ms);
     EXPECT_EQ(surface->prints, 0);
     loop->advance(1ms);
@@ -423,8 +424,8 @@ TEST_F(ReceiptTest, PrintWaitsForTheLogoAtMostFourSeconds) {
     // Two presses while loading: each has its own flag.
     surface->listeners.clear();
     surface->prints = 0;
-    print_receipt_when_logo_ready();
-    print_receipt_when_logo_ready();
+    print_receipt_when_logo_ready(prints);
+    print_receipt_when_logo_ready(prints);
     surface->settle();
     loop->advance(4000ms);
     EXPECT_EQ(surface->prints, 2);

@@ -11,6 +11,7 @@
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/async.hpp"
 #include "toolkit/async/frames.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/manual_loop.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/reactive/reactive.hpp"
@@ -398,6 +399,57 @@ TEST_F(AsyncTest, ActionOfAViewThatWentAwayFinishesTheWorkAndDropsTheResult) {
     loop->advance(100ms);
     EXPECT_EQ(writes, (std::vector<std::string>{"saved 3"}));
     EXPECT_FALSE(save->result().has_value());
+    EXPECT_EQ(loop->pending_timers(), 0u);
+}
+
+TEST_F(AsyncTest, JobsStartEveryRunEvenWhileOthersArePendingAndCountThem) {
+    std::vector<std::string> writes;
+    std::vector<int> seen;
+    std::optional<toolkit::async::Jobs<SaveResult, int>> save;
+    auto root = toolkit::reactive::create_root([&] {
+        save.emplace(jobs([&](int amount) { return save_later(writes, amount); },
+                          [&](const SaveResult& r) { seen.push_back(r ? *r : -1); }));
+    });
+    save->run(1);
+    EXPECT_EQ(save->pending(), 1);
+    EXPECT_TRUE(writes.empty());  // started on the loop, never inline
+    loop->advance(20ms);
+    save->run(2);  // overlaps the first
+    EXPECT_EQ(save->pending(), 2);
+    loop->advance(30ms);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 1"}));
+    EXPECT_EQ(save->pending(), 1);
+    loop->advance(20ms);
+    EXPECT_EQ(writes, (std::vector<std::string>{"saved 1", "saved 2"}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(save->pending(), 0);
+}
+
+namespace {
+Task<void> note_later(std::vector<std::string>& writes, std::string what) {
+    co_await sleep(50ms);
+    writes.push_back(std::move(what));
+}
+}  // namespace
+
+TEST_F(AsyncTest, JobsOfAViewThatWentAwayFinishTheWorkAndDropTheContinuation) {
+    std::vector<std::string> writes;
+    int thens = 0;
+    std::optional<toolkit::async::Jobs<void, std::string>> note;
+    auto root = toolkit::reactive::create_root([&] {
+        note.emplace(
+            jobs([&](std::string what) { return note_later(writes, std::move(what)); }, [&] { ++thens; }));
+    });
+    note->run("a");
+    loop->advance(60ms);
+    EXPECT_EQ(thens, 1);
+    note->run("b");
+    note->run("c");
+    loop->advance(10ms);
+    root.dispose();  // the view goes mid-run
+    loop->advance(100ms);
+    EXPECT_EQ(writes, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(thens, 1);
     EXPECT_EQ(loop->pending_timers(), 0u);
 }
 

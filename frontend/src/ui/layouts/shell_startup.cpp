@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/text.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/router/router.hpp"
@@ -50,9 +51,11 @@ ShellMenuActions start_shell(PosContext ctx, ShellPtr shell, toolkit::reactive::
         logo_open.set(true);
         toolkit::async::spawn_scoped([ctx, shell] { return fetch_logo_tenant(ctx, shell); });
     };
-    auto leave = [ctx, shell, menu_open] {
+    // A job: leaving goes on to its end even when the shell is gone meanwhile.
+    auto leaving = toolkit::async::jobs([ctx, shell] { return leave_without_closing(ctx, shell); });
+    auto leave = [menu_open, leaving] {
         menu_open.set(false);
-        toolkit::async::spawn_local([ctx, shell] { return leave_without_closing(ctx, shell); });
+        leaving.run();
     };
     return {open_logo, leave};
 }

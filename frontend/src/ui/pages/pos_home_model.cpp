@@ -13,6 +13,7 @@
 #include "application/services.hpp"
 #include "core/money.hpp"
 #include "toolkit/async/frames.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -118,6 +119,27 @@ Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
     }
 }
 
+Task<void> reload_and_refresh(PosHomeModelPtr m) {
+    auto reloading = m->services->reload_session();
+    (void)co_await std::move(reloading);
+    m->session_syncing.set(false);
+    auto refreshing = m->services->force_refresh();
+    auto products = co_await std::move(refreshing);
+    if (products) {
+        m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
+    } else {
+        m->ctx.catalog.fail_load(products.error().display());
+    }
+    m->catalog_loading.set(false);
+}
+
+// The banner's timer holds the page weakly: it does not keep a page that was left.
+Task<void> clear_feedback_later(std::weak_ptr<PosHomeModel> weak, std::uint64_t generation) {
+    co_await toolkit::async::sleep(2000ms);
+    auto m = weak.lock();
+    if (m && m->feedback_generation.get_untracked() == generation) m->scan_feedback.set(std::nullopt);
+}
+
 std::size_t warehouse_count(const PosHomeModel& m) {
     auto s = m.ctx.session.cashier().get_untracked();
     return s ? s->allowed_warehouse_ids.size() : 0;
@@ -135,12 +157,14 @@ void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
 
 void mount_pos_home(const PosHomeModelPtr& m) {
     m->services->start_sync();
-    toolkit::async::spawn_local([m] { return m->services->load_tenant_info(); });
-    toolkit::async::spawn_local([m] { return load_tabs_with_retries(m); });
+    // Jobs of the page, started in this order; each runs to its end as before.
+    toolkit::async::jobs([m] { return m->services->load_tenant_info(); }).run();
+    toolkit::async::jobs([m] { return load_tabs_with_retries(m); }).run();
     refresh_screen(m);
-    toolkit::async::spawn_local(
-        [weak = std::weak_ptr<PosHomeModel>(m)] { return refresh_every_30_minutes(weak); });
-    toolkit::async::spawn_local([m] { return load_product_groups(m); });
+    toolkit::async::jobs([weak = std::weak_ptr<PosHomeModel>(m)] {
+        return refresh_every_30_minutes(weak);
+    }).run();
+    toolkit::async::jobs([m] { return load_product_groups(m); }).run();
 
     auto ctx = m->ctx;
     auto single_warehouse = create_memo([ctx] {
@@ -185,19 +209,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
 void refresh_screen(const PosHomeModelPtr& m) {
     m->catalog_loading.set(true);
     m->session_syncing.set(true);
-    toolkit::async::spawn_local([m]() -> Task<void> {
-        auto reloading = m->services->reload_session();
-        (void)co_await std::move(reloading);
-        m->session_syncing.set(false);
-        auto refreshing = m->services->force_refresh();
-        auto products = co_await std::move(refreshing);
-        if (products) {
-            m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
-        } else {
-            m->ctx.catalog.fail_load(products.error().display());
-        }
-        m->catalog_loading.set(false);
-    });
+    m->background.run([m] { return reload_and_refresh(m); });
 }
 
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
@@ -221,10 +233,8 @@ void scan_submit(const PosHomeModelPtr& m, std::string text) {
     if (!feedback->success) return;
     const std::uint64_t generation = m->feedback_generation.get_untracked() + 1;
     m->feedback_generation.set(generation);
-    toolkit::async::spawn_local([weak = std::weak_ptr<PosHomeModel>(m), generation]() -> Task<void> {
-        co_await toolkit::async::sleep(2000ms);
-        auto m = weak.lock();
-        if (m && m->feedback_generation.get_untracked() == generation) m->scan_feedback.set(std::nullopt);
+    m->background.run([weak = std::weak_ptr<PosHomeModel>(m), generation] {
+        return clear_feedback_later(weak, generation);
     });
 }
 

@@ -62,6 +62,9 @@ struct PosHomeModel {
     Signal<bool> warehouse_picker_open{false};
     Signal<std::uint32_t> focus_nonce{0};
     pos_actions::PrimaryActionSignals primary;
+    // background: the page's own runs (a refresh, the scan banner's timer); they overlap and
+    // always finish.
+    pos_actions::Background background = pos_actions::background_runs();
     Signal<bool> layaway_open{false};
     Signal<std::optional<std::string>> layaway_error{std::nullopt};
     Signal<MobileTab> visible_panel{MobileTab::Products};

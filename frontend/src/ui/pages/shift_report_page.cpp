@@ -15,6 +15,7 @@
 #include "core/text.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
@@ -339,12 +340,13 @@ Node ShiftReportPageBody() {
     // The print rules show every print area: the one not asked for leaves the printout. The
     // dialog opens after this handler's updates reached the document, so it is left to run
     // on its own after the handler.
-    auto print = [print_target](PrintTarget target) {
+    auto printing = toolkit::async::jobs([]() -> Task<void> {
+        toolkit::web::page().print();
+        co_return;
+    });
+    auto print = [print_target, printing](PrintTarget target) {
         print_target.set(target);
-        toolkit::async::spawn_local([]() -> Task<void> {
-            toolkit::web::page().print();
-            co_return;
-        });
+        printing.run();
     };
 
     auto figures = [reads, ctx, clock] {

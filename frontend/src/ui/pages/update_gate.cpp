@@ -4,6 +4,7 @@
 
 #include "application/services.hpp"
 #include "config/app_version.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -121,6 +122,9 @@ Node error_box(GateState g) {
 
 // gate_buttons: "Reintentar" after a failed check, and "Actualizar ahora".
 Node gate_buttons(GateState g, GateService env) {
+    // Jobs, not actions: a run goes on even when the gate closes under it.
+    auto checking = toolkit::async::jobs([g, env] { return run_version_check(g, env); });
+    auto updating = toolkit::async::jobs([g, env] { return run_update(g, env); });
     return div(
         cls("flex justify-end gap-2 pt-2"),
         show(
@@ -128,17 +132,12 @@ Node gate_buttons(GateState g, GateService env) {
                 return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
                        !g.error.get().empty();
             },
-            [g, env] {
-                return button(
-                    attr("type", "button"),
-                    cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
-                        "hover:bg-slate-50 disabled:opacity-50"),
-                    prop("disabled", [g] { return g.busy.get(); }),
-                    on("click",
-                       [g, env] {
-                           toolkit::async::spawn_local([g, env] { return run_version_check(g, env); });
-                       }),
-                    "Reintentar");
+            [g, checking] {
+                return button(attr("type", "button"),
+                              cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
+                                  "hover:bg-slate-50 disabled:opacity-50"),
+                              prop("disabled", [g] { return g.busy.get(); }),
+                              on("click", [checking] { checking.run(); }), "Reintentar");
             }),
         button(attr("type", "button"),
                cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
@@ -146,9 +145,9 @@ Node gate_buttons(GateState g, GateService env) {
                prop("disabled",
                     [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
                on("click",
-                  [g, env] {
+                  [g, updating] {
                       if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
-                      toolkit::async::spawn_local([g, env] { return run_update(g, env); });
+                      updating.run();
                   }),
                [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }));
 }
@@ -180,7 +179,7 @@ Node UpdateGate(Children children) {
     auto env = application::services::use_service<application::update_check::UpdateCheck>();
     GateState gate;
     // Detached: the gate sits at the root for the life of the page.
-    toolkit::async::spawn_local([gate, env] { return run_gate_mount(gate, env); });
+    toolkit::async::jobs([gate, env] { return run_gate_mount(gate, env); }).run();
     return div(cls("contents"), children(),
                show([gate] { return !gate.passed.get(); }, [gate, env] { return UpdateLayer(gate, env); }));
 }

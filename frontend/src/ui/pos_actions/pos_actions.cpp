@@ -110,6 +110,36 @@ PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, boo
     return PrimaryGuard::Proceed;
 }
 
+Background background_runs() {
+    return toolkit::async::jobs([](toolkit::Fn<toolkit::async::Task<void>()> work) { return work(); });
+}
+
+namespace {
+toolkit::async::Task<void> clear_alert_later(PrimaryActionSignals signals, std::uint32_t generation,
+                                             std::string message) {
+    co_await toolkit::async::sleep(3000ms);
+    if (signals.alert_generation.get_untracked() != generation) co_return;  // raised again meanwhile
+    signals.customer_required_alert.set(false);
+    if (signals.message.get_untracked() == message) signals.message.set(std::nullopt);
+}
+
+toolkit::async::Task<void> publish_order(SaleScreen screen, PrimaryActionSignals signals,
+                                         toolkit::Fn<void(const OrderOutcomeView&)> on_done) {
+    auto publishing = screen.services->publish_order();
+    auto result = co_await std::move(publishing);
+    signals.processing.set(false);
+    if (!result) {
+        log(fmt::format("publish-err {}", core::error::pos_user_error_message(result.error())));
+        say(signals, primary_action_error(result.error()));
+        co_return;
+    }
+    log(fmt::format("publish-ok {}", result->order_number));
+    say(signals,
+        fmt::format("Orden {} publicada ({})", result->order_number, format_cop_columbia(result->total)));
+    if (on_done) on_done(*result);
+}
+}  // namespace
+
 void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::string message) {
     const std::uint32_t generation = signals.alert_generation.get_untracked() + 1;
     toolkit::reactive::batch([&] {
@@ -117,12 +147,8 @@ void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::s
         signals.customer_required_alert.set(true);
         signals.message.set(message);
     });
-    toolkit::async::spawn_local([signals, generation, message]() -> toolkit::async::Task<void> {
-        co_await toolkit::async::sleep(3000ms);
-        if (signals.alert_generation.get_untracked() != generation) co_return;  // raised again meanwhile
-        signals.customer_required_alert.set(false);
-        if (signals.message.get_untracked() == message) signals.message.set(std::nullopt);
-    });
+    signals.background.run(
+        [signals, generation, message] { return clear_alert_later(signals, generation, message); });
 }
 
 void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals) {
@@ -139,21 +165,39 @@ void run_publish_order(const SaleScreen& screen, const PrimaryActionSignals& sig
                        toolkit::Fn<void(const OrderOutcomeView&)> on_done) {
     log("publish-order");
     signals.processing.set(true);
-    toolkit::async::spawn_local([screen, signals, on_done]() -> toolkit::async::Task<void> {
-        auto publishing = screen.services->publish_order();
-        auto result = co_await std::move(publishing);
+    signals.background.run([screen, signals, on_done] { return publish_order(screen, signals, on_done); });
+}
+
+namespace {
+// The hold is kept until the layaway is answered: the tab stays where it was made.
+toolkit::async::Task<void> create_layaway(SaleScreen screen, PrimaryActionSignals signals,
+                                          Signal<bool> dialog_open,
+                                          Signal<std::optional<std::string>> dialog_error, Uuid customer_id,
+                                          std::string label, std::vector<domain::cart::CartLine> lines,
+                                          Decimal deposit, Uuid payment_method_id, Uuid tab_id,
+                                          std::shared_ptr<state::tabs_state::HoldTabs> hold) {
+    (void)hold;
+    auto creating = screen.services->create_layaway(customer_id, label, lines, deposit, payment_method_id);
+    auto created = co_await std::move(creating);
+    if (!created) {
         signals.processing.set(false);
-        if (!result) {
-            log(fmt::format("publish-err {}", core::error::pos_user_error_message(result.error())));
-            say(signals, primary_action_error(result.error()));
-            co_return;
-        }
-        log(fmt::format("publish-ok {}", result->order_number));
-        say(signals,
-            fmt::format("Orden {} publicada ({})", result->order_number, format_cop_columbia(result->total)));
-        if (on_done) on_done(*result);
+        dialog_error.set(primary_action_error(created.error()));
+        co_return;
+    }
+    auto finding = screen.services->active_shift();
+    auto shift = co_await std::move(finding);
+    if (shift && *shift) {
+        auto closing = screen.services->checkout_tab(tab_id, (*shift)->id);
+        (void)co_await std::move(closing);
+    }
+    toolkit::reactive::batch([&] {
+        signals.processing.set(false);
+        dialog_open.set(false);
+        signals.message.set(fmt::format("Apartado {} creado · abono {}", created->layaway_number,
+                                        format_cop_columbia(deposit)));
     });
 }
+}  // namespace
 
 void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid payment_method_id,
                               const PrimaryActionSignals& signals, Signal<bool> dialog_open,
@@ -170,28 +214,10 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
     signals.processing.set(true);
     dialog_error.set(std::nullopt);
     auto hold = std::make_shared<state::tabs_state::HoldTabs>(screen.ctx.tabs, tab_id);
-    toolkit::async::spawn_local([screen, signals, dialog_open, dialog_error, customer_id, label, lines,
-                                 deposit, payment_method_id, tab_id, hold]() -> toolkit::async::Task<void> {
-        auto creating =
-            screen.services->create_layaway(customer_id, label, lines, deposit, payment_method_id);
-        auto created = co_await std::move(creating);
-        if (!created) {
-            signals.processing.set(false);
-            dialog_error.set(primary_action_error(created.error()));
-            co_return;
-        }
-        auto finding = screen.services->active_shift();
-        auto shift = co_await std::move(finding);
-        if (shift && *shift) {
-            auto closing = screen.services->checkout_tab(tab_id, (*shift)->id);
-            (void)co_await std::move(closing);
-        }
-        toolkit::reactive::batch([&] {
-            signals.processing.set(false);
-            dialog_open.set(false);
-            signals.message.set(fmt::format("Apartado {} creado · abono {}", created->layaway_number,
-                                            format_cop_columbia(deposit)));
-        });
+    signals.background.run([screen, signals, dialog_open, dialog_error, customer_id, label, lines, deposit,
+                            payment_method_id, tab_id, hold] {
+        return create_layaway(screen, signals, dialog_open, dialog_error, customer_id, label, lines, deposit,
+                              payment_method_id, tab_id, hold);
     });
 }
 

@@ -20,6 +20,8 @@
 #include "domain/cart.hpp"
 #include "domain/layaway.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/jobs.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
@@ -33,11 +35,17 @@ using core::Uuid;
 using state::app_state::PosContext;
 using toolkit::reactive::Signal;
 
+using Background = toolkit::async::Jobs<void, toolkit::Fn<toolkit::async::Task<void>()>>;
+Background background_runs();
+
 struct PrimaryActionSignals {
     Signal<bool> processing{false};
     Signal<std::optional<std::string>> message{std::nullopt};
     Signal<bool> customer_required_alert{false};
     Signal<std::uint32_t> alert_generation{0};
+    // background: the actions' runs, owned by the view that made the bundle; they overlap
+    // (a new alert's timer beside the last one's) and always finish.
+    Background background = background_runs();
 };
 
 enum class PrimaryGuard { Proceed, Blocked };

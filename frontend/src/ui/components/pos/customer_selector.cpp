@@ -14,6 +14,7 @@
 #include "core/text.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/customer.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
@@ -42,6 +43,8 @@ using toolkit::reactive::Signal;
 
 namespace {
 
+using Found = core::Result<std::optional<std::vector<CustomerSummary>>>;
+
 struct SelectorState {
     Signal<std::string> search{std::string()};
     Signal<bool> list_open{false};
@@ -50,9 +53,9 @@ struct SelectorState {
     Signal<bool> quick_add_open{false};
     std::shared_ptr<DebouncedSearch> debounce = DebouncedSearch::new_arc();
     toolkit::reactive::Memo<std::optional<CustomerCreditBalance>> balance;
-    // The search waits out the typing pause on its own: a late answer is dropped once the
-    // selector has gone.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // searches: jobs, as each keystroke's search waits out the typing pause on its own; a late
+    // answer is dropped once the selector has gone. Set once the state is made.
+    std::optional<toolkit::async::Jobs<Found, std::string>> searches{};
 
     void reset_search() const {
         toolkit::reactive::batch([&] {
@@ -96,7 +99,7 @@ std::string result_details(const CustomerSummary& c) {
     return parts.size() == 1 ? parts[0] : parts[0] + "  ·  " + parts[1];
 }
 
-void on_typed(const AppEnv& env, const SelectorState& st, std::string text) {
+void on_typed(const SelectorState& st, std::string text) {
     toolkit::reactive::batch([&] {
         st.search.set(text);
         st.list_open.set(true);
@@ -111,15 +114,14 @@ void on_typed(const AppEnv& env, const SelectorState& st, std::string text) {
         return;
     }
     st.searching.set(true);
-    toolkit::async::spawn_local([env, st, text]() -> Task<void> {
-        auto searching = CustomerService::search_debounced(st.debounce, env, text);
-        auto found = co_await std::move(searching);
-        if (!*st.alive) co_return;
-        if (found && !found->has_value()) co_return;  // a newer search took over
-        toolkit::reactive::batch([&] {
-            st.results.set(found ? std::move(**found) : std::vector<CustomerSummary>{});
-            st.searching.set(false);
-        });
+    st.searches->run(std::move(text));
+}
+
+void show_found(const SelectorState& st, const Found& found) {
+    if (found && !found->has_value()) return;  // a newer search took over
+    toolkit::reactive::batch([&] {
+        st.results.set(found ? **found : std::vector<CustomerSummary>{});
+        st.searching.set(false);
     });
 }
 
@@ -197,7 +199,7 @@ Node ResultList(SelectorState st, toolkit::Fn<void(CustomerDraft)> choose, std::
 }
 
 // SearchBlock: the search field and, while open, its list.
-Node SearchBlock(AppEnv env, SelectorState st, toolkit::Fn<void(CustomerDraft)> choose, std::string row_class,
+Node SearchBlock(SelectorState st, toolkit::Fn<void(CustomerDraft)> choose, std::string row_class,
                  std::string name_size) {
     auto open = [st] { st.list_open.set(true); };
     return div(cls("relative"),
@@ -205,7 +207,7 @@ Node SearchBlock(AppEnv env, SelectorState st, toolkit::Fn<void(CustomerDraft)> 
                      attr("placeholder", "Buscar cliente por nombre, NIT, teléfono…"),
                      cls("w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 " + name_size),
                      bind_value(st.search), on("focus", open), on("click", open),
-                     on("input", [env, st](Event& e) { on_typed(env, st, e.target_value()); })),
+                     on("input", [st](Event& e) { on_typed(st, e.target_value()); })),
                show([st] { return st.list_open.get(); },
                     [st, choose, row_class] { return ResultList(st, choose, row_class); }));
 }
@@ -234,7 +236,11 @@ Node CustomerSelector(CustomerSelectorProps props) {
     auto env = application::app_env::expect_app_env();
     auto ctx = env.ctx;
     SelectorState st;
-    toolkit::reactive::on_cleanup([alive = st.alive] { *alive = false; });
+    st.searches.emplace(toolkit::async::jobs(
+        [debounce = st.debounce, env](std::string text) {
+            return CustomerService::search_debounced(debounce, env, std::move(text));
+        },
+        [st](const Found& found) { show_found(st, found); }));
     auto customer = toolkit::reactive::create_memo([ctx] { return current_customer(ctx); });
     auto customer_id = toolkit::reactive::create_memo([customer] {
         auto c = customer.get();
@@ -271,9 +277,7 @@ Node CustomerSelector(CustomerSelectorProps props) {
         class_if("ring-rose-500", alerting),
         show([customer] { return customer.get().has_value(); },
              [customer, clear, name_size] { return CustomerChip(customer, clear, name_size); },
-             [env, st, choose, row_class, name_size] {
-                 return SearchBlock(env, st, choose, row_class, name_size);
-             }),
+             [st, choose, row_class, name_size] { return SearchBlock(st, choose, row_class, name_size); }),
         show([st] { return st.balance.get().has_value(); }, [ctx, st] { return BalanceBox(ctx, st); }),
         show(alerting,
              [] {

@@ -9,6 +9,7 @@
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/dom/control.hpp"
@@ -161,7 +162,18 @@ std::optional<std::string> tenant_logo_img_src(const domain::tenant_info::Tenant
     return std::string(src);
 }
 
-void print_receipt_when_logo_ready() {
+namespace {
+toolkit::async::Task<void> print_after_limit(toolkit::Fn<void()> print_once) {
+    co_await toolkit::async::sleep(std::chrono::milliseconds(4000));
+    print_once();
+}
+}  // namespace
+
+ReceiptPrints receipt_prints() {
+    return toolkit::async::jobs([](toolkit::Fn<void()> print_once) { return print_after_limit(print_once); });
+}
+
+void print_receipt_when_logo_ready(const ReceiptPrints& prints) {
     auto surface = receipt_print::receipt_print_surface();
     if (surface->logo() != receipt_print::ReceiptLogo::Loading) {
         surface->print();
@@ -175,11 +187,7 @@ void print_receipt_when_logo_ready() {
         surface->print();
     };
     surface->on_logo_settled(print_once);
-    toolkit::async::spawn_local([print_once]() -> toolkit::async::Task<> {
-        auto wait = toolkit::async::sleep(std::chrono::milliseconds(4000));
-        co_await std::move(wait);
-        print_once();
-    });
+    prints.run(print_once);
 }
 
 Node DashedSeparator() {
@@ -265,6 +273,7 @@ std::string dialog_title(const InvoiceSnapshot& s) {
 
 Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& close) {
     bool plain_close = snapshot.is_cash_receipt || snapshot.is_return;
+    auto prints = receipt_prints();
     return Node::fragment({
         div(cls("flex items-center justify-between px-5 py-3 border-b border-slate-200 print:hidden"),
             h2(cls("text-lg font-semibold text-slate-900"), dialog_title(snapshot)),
@@ -285,7 +294,7 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& c
                    on("click", close), plain_close ? "Cerrar" : "Nueva venta"),
             button(attr("type", "button"),
                    cls("flex-1 py-3 rounded-xl bg-indigo-600 text-white font-medium hover:bg-indigo-700"),
-                   on("click", [] { print_receipt_when_logo_ready(); }), "Imprimir")),
+                   on("click", [prints] { print_receipt_when_logo_ready(prints); }), "Imprimir")),
     });
 }
 

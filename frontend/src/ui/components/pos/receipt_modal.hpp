@@ -12,7 +12,9 @@
 #include "domain/invoice_snapshot.hpp"
 #include "domain/payment.hpp"
 #include "domain/tenant_info.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::ui::components::pos::receipt_modal {
 
@@ -27,9 +29,14 @@ std::optional<std::string> barcode_value_for_snapshot(const InvoiceSnapshot& sna
 // tenant_logo_img_src: the shop's logo as an image source, trimmed; none when blank.
 std::optional<std::string> tenant_logo_img_src(const domain::tenant_info::TenantPosInfo& tenant);
 
+// ReceiptPrints: the presses' waits for the logo, owned by the dialog that prints; a wait
+// runs to its end, and prints, even when the dialog has closed meanwhile.
+using ReceiptPrints = toolkit::async::Jobs<void, toolkit::Fn<void()>>;
+ReceiptPrints receipt_prints();
+
 // print_receipt_when_logo_ready: the print dialog, once the receipt's logo has loaded or
 // failed, or after 4,000 ms; at once when there is no logo to wait for.
-void print_receipt_when_logo_ready();
+void print_receipt_when_logo_ready(const ReceiptPrints& prints);
 
 toolkit::dom::Node DashedSeparator();
 toolkit::dom::Node ReceiptLineView(std::size_t index, domain::cart::CartLine line);

@@ -13,6 +13,7 @@
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/action.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
@@ -79,6 +80,8 @@ struct QueueState {
     Signal<std::optional<std::string>> discard_error{std::nullopt};
     Signal<std::map<Uuid, bool>> row_busy{std::map<Uuid, bool>{}};
     Signal<std::map<Uuid, std::string>> row_error{std::map<Uuid, std::string>{}};
+    // retries: one run per card (see retry_card); set once the state is made.
+    std::optional<toolkit::async::Jobs<void, Uuid>> retries{};
 
     std::vector<OfflineSale> items() const {
         return queue.with_value(
@@ -94,8 +97,8 @@ struct QueueState {
     }
 };
 
-// retry_card: the card's outcome is kept by sale id and the list read again. It runs on
-// its own: cards retry side by side, and the list it reloads may no longer draw the card.
+// retry_card: the card's outcome is kept by sale id and the list read again. It is a job:
+// cards retry side by side, and the list it reloads may no longer draw the card.
 Task<void> retry_card(QueueState s, Uuid id) {
     auto retrying = s.service->retry_one(id);
     auto retried = co_await std::move(retrying);
@@ -114,7 +117,7 @@ Task<void> retry_card(QueueState s, Uuid id) {
 void start_card_retry(const QueueState& s, const Uuid& id) {
     if (s.row_busy.with_untracked([&](const std::map<Uuid, bool>& m) { return m.count(id) > 0; })) return;
     s.row_busy.update([&](std::map<Uuid, bool>& m) { m[id] = true; });
-    toolkit::async::spawn_local([s, id] { return retry_card(s, id); });
+    s.retries->run(id);
 }
 
 Task<Result<void>> retry_all_of_shift(std::shared_ptr<SyncQueue> service) {
@@ -305,6 +308,7 @@ Node QueueDialog(Signal<bool> is_open) {
     auto service = application::services::use_service<SyncQueue>();
     QueueState s{service,
                  toolkit::async::resource([] { return 0; }, [service](int) { return read_queue(service); })};
+    s.retries.emplace(toolkit::async::jobs([s](Uuid id) { return retry_card(s, id); }));
     auto retry_all = toolkit::async::action([service] { return retry_all_of_shift(service); },
                                             [s](const Result<void>&) { s.queue.refetch(); });
     auto discard = toolkit::async::action([service](Uuid id) { return service->discard_failed(id); },

@@ -9,6 +9,7 @@
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/action.hpp"
+#include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -32,17 +33,19 @@ bool held(const PosContext& ctx) {
     return ctx.tabs.checkout_tab_id().get_untracked().has_value();
 }
 
-// open_detached: every click opens a tab, even while an earlier one is still being stored,
-// so the opening is not an action (which would drop a click made meanwhile). Its failures
-// are not shown.
+// open_new: every click opens a tab, even while an earlier one is still being stored, so
+// the opening is a job, not an action (which would drop a click made meanwhile). Its
+// failures are not shown.
 Task<void> open_new(std::shared_ptr<SaleTabs> tabs) {
     auto opening = tabs->open_new();
     (void)co_await std::move(opening);
 }
 
-void open_detached(const PosContext& ctx, std::shared_ptr<SaleTabs> tabs) {
+using Openings = toolkit::async::Jobs<void>;
+
+void open_unless_held(const PosContext& ctx, const Openings& openings) {
     if (held(ctx)) return;
-    toolkit::async::spawn_local([tabs] { return open_new(tabs); });
+    openings.run();
 }
 
 std::string chip_figures(const domain::cart::PosCart& cart) {
@@ -160,6 +163,7 @@ Node TabsBar() {
     auto ctx = application::app_env::expect_app_env().ctx;
     auto tabs = application::services::use_service<SaleTabs>();
     auto editing_id = toolkit::reactive::create_signal(std::optional<Uuid>());
+    auto openings = toolkit::async::jobs([tabs] { return open_new(tabs); });
     return div(
         cls("flex items-center gap-2 overflow-x-auto py-1"),
         for_each([ctx] { return ctx.tabs.all().get(); },
@@ -178,7 +182,7 @@ Node TabsBar() {
             cls("shrink-0 rounded-lg border border-dashed border-slate-300 px-3 py-2 text-sm text-slate-600 "
                 "hover:bg-slate-50 whitespace-nowrap disabled:opacity-50"),
             attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
-            on("click", [ctx, tabs] { open_detached(ctx, tabs); }), "+ Nueva cuenta"));
+            on("click", [ctx, openings] { open_unless_held(ctx, openings); }), "+ Nueva cuenta"));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::tabs_bar

@@ -71,19 +71,21 @@ void publish(const CompactPtr& c) {
     });
 }
 
+toolkit::async::Task<void> show_order_voucher(PosHomeModelPtr m, PendingOrderPrint pending) {
+    auto resolving = m->services->resolve_shift();
+    auto shift = co_await std::move(resolving);
+    if (!shift) co_return;  // no open shift: no voucher
+    m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
+        m->ctx.session.cashier(), shift->id, pending.outcome, pending.customer_label, pending.lines));
+}
+
 void print_order(const CompactPtr& c) {
     c->print_confirm_open.set(false);
     auto pending = std::move(*c->pending_print);
     c->pending_print->reset();
     if (!pending) return;
     auto m = c->m;
-    toolkit::async::spawn_local([m, pending = *pending]() -> toolkit::async::Task<void> {
-        auto resolving = m->services->resolve_shift();
-        auto shift = co_await std::move(resolving);
-        if (!shift) co_return;  // no open shift: no voucher
-        m->ctx.receipt.show(application::invoice_print_service::snapshot_from_published_order(
-            m->ctx.session.cashier(), shift->id, pending.outcome, pending.customer_label, pending.lines));
-    });
+    m->background.run([m, pending = *pending] { return show_order_voucher(m, pending); });
 }
 
 Node Switcher(PosHomeModelPtr m) {
