@@ -476,6 +476,7 @@ std::optional<FulfillCall> fulfil_call(Uuid warehouse,
     auto kept = kept_shipping(choice);
     return FulfillCall{.order_id = order.sales_order_id,
                        .warehouse_id = warehouse,
+                       .shift_id = Uuid(),  // the open shift's, read when the fulfilment starts
                        .drafts = std::move(drafts),
                        .address = kept,
                        .register_id = session->register_id,
