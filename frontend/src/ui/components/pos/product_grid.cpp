@@ -44,7 +44,6 @@ struct Layout {
     double pitch = 0;
     double scroll_top = 0;
     double view_height = 0;
-    friend bool operator==(const Layout&, const Layout&) = default;
 };
 
 // columns_of: the measured column count; before a measurement, the widest layout's.
