@@ -39,8 +39,8 @@ void provide_services(const app_env::AppEnv& env) {
     provide_service(sale_tabs::live_sale_tabs(env));
     provide_service(sales_orders::live_sales_orders(env));
     provide_service(shell::live_shell(env));
-    provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_bar::live_shift_bar(env));
+    provide_service(shift_invoices::live_shift_invoices(env));
     provide_service(shift_opening::live_shift_opening(env));
     provide_service(shift_records::live_shift_records(env));
     provide_service(shift_report::live_shift_report(env));
