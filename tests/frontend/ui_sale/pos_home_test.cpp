@@ -152,6 +152,30 @@ TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
     EXPECT_TRUE(model->scan_feedback.get_untracked());
 }
 
+// Right after the shift opened its first cart may still be loading: a scan then waits for
+// that cart instead of being lost.
+TEST_F(PosHomeTest, AScanBeforeTheShiftsFirstCartIsShownGoesIntoThatCart) {
+    sale_screen->catalogues = {
+        std::vector<CatalogProduct>{product(1, "7701", "5", false), product(2, "7702", "5", false)}};
+    mount_model();  // no shift found yet: the tabs are asked again every 80 ms
+    loop->advance(30ms);
+    ASSERT_FALSE(ctx->tabs.active_tab_untracked());
+    ASSERT_EQ(ctx->catalog.products().get_untracked()->size(), 2u);
+
+    scan_submit(model, "7701");
+    scan_submit(model, "7702");
+    EXPECT_EQ(model->search.get_untracked(), "");
+
+    sale_screen->shift = ShiftLocal{};
+    sale_screen->shift->id = uuid_n(101);
+    loop->advance(100ms);
+    ASSERT_TRUE(ctx->tabs.active_tab_untracked());
+    EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1"));
+    EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(2)), dec("1"));
+    EXPECT_EQ(parked->stored(uuid_n(101)).at(0).cart.lines.size(), 2u);  // stored
+    EXPECT_TRUE(model->adds_waiting_for_tab.empty());
+}
+
 TEST_F(PosHomeTest, WarehousesAndStockDecideHowAProductIsAdded) {
     sale_screen->catalogues = {std::vector<CatalogProduct>{}};
     sale_screen->shift = ShiftLocal{};

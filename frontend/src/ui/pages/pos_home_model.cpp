@@ -2,6 +2,7 @@
 #include "ui/pages/pos_home_model.hpp"
 
 #include <chrono>
+#include <utility>
 #include <variant>
 
 #include <fmt/format.h>
@@ -150,6 +151,10 @@ void bump_focus(const PosHomeModelPtr& m) {
 }
 
 void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
+    if (!m->ctx.tabs.active_id().get_untracked()) {
+        m->adds_waiting_for_tab.push_back(product);
+        return;
+    }
     m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
 }
 
@@ -196,6 +201,14 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         bool now = m->prompts.editing_line().get().has_value();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
+    });
+    // The first cart on screen takes what was added while there was none.
+    create_effect([m, ctx] {
+        if (!ctx.tabs.active_id().get() || m->adds_waiting_for_tab.empty()) return;
+        auto waiting = std::exchange(m->adds_waiting_for_tab, {});
+        toolkit::reactive::untrack([&] {
+            for (const auto& product : waiting) add_to_cart(m, product);
+        });
     });
     // Another tab on screen (a chip, a new tab, the sold one closed): the scanner types into
     // the search field, never into the chip that was pressed.

@@ -61,6 +61,9 @@ struct PosHomeModel {
     Signal<std::optional<CatalogProduct>> pending_warehouse_product{std::nullopt};
     Signal<bool> warehouse_picker_open{false};
     Signal<std::uint32_t> focus_nonce{0};
+    // Products added before the shift's first cart is on screen (a scan right after the shift
+    // opened), in order; they go into that cart as soon as it is.
+    std::vector<CatalogProduct> adds_waiting_for_tab;
     pos_actions::PrimaryActionSignals primary;
     // background: the page's own runs (a refresh, the scan banner's timer); they overlap and
     // always finish.
