@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/layaways.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -61,13 +62,6 @@ public:
     Answer<Layaway> complete(quillmark_ui::core::Uuid layaway_id) override {
         completes.push_back(layaway_id);
         return toolkit::async::ready(completed);
-    }
-
-private:
-    static Answer<std::vector<Layaway>> later(std::chrono::milliseconds delay,
-                                              Result<std::vector<Layaway>> answer) {
-        if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application/pending_payments.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -49,12 +50,6 @@ public:
                                quillmark_ui::core::Decimal amount) override {
         payments.push_back({invoice, register_id, method_id, method_name, amount});
         return toolkit::async::ready(paid);
-    }
-
-private:
-    static Answer<Pending> later(std::chrono::milliseconds delay, Result<Pending> answer) {
-        if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/returns.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -79,13 +80,6 @@ public:
     }
     void reprint(const ShiftReturn& summary, const Uuid& shift_id) override {
         reprints.emplace_back(summary.return_number, shift_id);
-    }
-
-private:
-    static Answer<std::vector<Line>> later(std::chrono::milliseconds delay,
-                                           Result<std::vector<Line>> answer) {
-        if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/sale_actions.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -50,13 +51,6 @@ public:
     Answer<void> checkout_tab(Uuid tab_id, Uuid) override {
         closed.push_back(tab_id);
         return toolkit::async::ready(Result<void>{});
-    }
-
-private:
-    template <class T>
-    static Answer<T> later(std::chrono::milliseconds wait, Result<T> answer) {
-        if (wait.count() > 0) co_await toolkit::async::sleep(wait);
-        co_return answer;
     }
 };
 

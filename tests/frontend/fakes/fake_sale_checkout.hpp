@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/sale_checkout.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -57,13 +58,6 @@ public:
                 ? approvals[n]
                 : Result<Approval>(tl::unexpected(quillmark_ui::core::PosError::unauthorized()));
         return later(verify_delay, std::move(answer));
-    }
-
-private:
-    template <class T>
-    static Answer<T> later(std::chrono::milliseconds wait, Result<T> answer) {
-        if (wait.count() > 0) co_await toolkit::async::sleep(wait);
-        co_return answer;
     }
 };
 

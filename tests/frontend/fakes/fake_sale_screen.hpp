@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "application/sale_screen.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -59,9 +60,9 @@ public:
     Answer<CatalogList> force_refresh() override {
         auto i = std::min<std::size_t>(static_cast<std::size_t>(refreshes++), catalogues.size() - 1);
         auto answer = catalogues.at(i);
-        if (!answer) return later<CatalogList>(delay, tl::unexpected(std::move(answer).error()));
-        return later<CatalogList>(delay,
-                                  quillmark_ui::domain::product::make_catalog_list(std::move(*answer)));
+        if (!answer) return later<Result<CatalogList>>(delay, tl::unexpected(std::move(answer).error()));
+        return later<Result<CatalogList>>(
+            delay, quillmark_ui::domain::product::make_catalog_list(std::move(*answer)));
     }
     Answer<std::vector<ProductGroup>> product_groups(Uuid tenant_id) override {
         group_asks.push_back(tenant_id);
@@ -72,13 +73,6 @@ public:
             return toolkit::async::ready(Result<Shift>(
                 tl::unexpected(quillmark_ui::core::PosError::message("No hay turno abierto."))));
         return toolkit::async::ready(Result<Shift>(*shift));
-    }
-
-private:
-    template <class T>
-    static Answer<T> later(std::chrono::milliseconds wait, Result<T> answer) {
-        if (wait.count() > 0) co_await toolkit::async::sleep(wait);
-        co_return answer;
     }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/shift_opening.hpp"
+#include "later.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/timers.hpp"
 
@@ -73,13 +74,6 @@ public:
     Answer<void> discard_failed(quillmark_ui::core::Uuid local_id) override {
         discarded.push_back(local_id);
         return toolkit::async::ready(discard_result);
-    }
-
-private:
-    static Answer<std::optional<Cashier>> later(std::chrono::milliseconds delay,
-                                                Result<std::optional<Cashier>> answer) {
-        co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 

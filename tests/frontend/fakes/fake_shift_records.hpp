@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/shift_records.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -40,12 +41,6 @@ public:
         auto it = sales.find(shift_id);
         if (it == sales.end()) return toolkit::async::ready(quillmark_ui::core::Result<Sales>(Sales{}));
         return later(it->second.first, it->second.second);
-    }
-
-private:
-    static Answer<Sales> later(std::chrono::milliseconds delay, quillmark_ui::core::Result<Sales> answer) {
-        if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 

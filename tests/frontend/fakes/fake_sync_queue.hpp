@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/sync_queue.hpp"
+#include "later.hpp"
 #include "toolkit/async/timers.hpp"
 
 namespace fakes {
@@ -37,25 +38,21 @@ public:
     toolkit::async::Task<void> refresh_status() override { return recount(this); }
     Answer<void> retry_one(Uuid local_id) override {
         retried.push_back(local_id);
-        return later(retry_one_answer, delay);
+        return later(delay, retry_one_answer);
     }
     Answer<void> retry_all(Uuid shift_id) override {
         retried_shifts.push_back(shift_id);
-        return later(retry_all_answer, delay);
+        return later(delay, retry_all_answer);
     }
     Answer<void> discard_failed(Uuid local_id) override {
         discarded.push_back(local_id);
-        return later(discard_answer, delay);
+        return later(delay, discard_answer);
     }
 
 private:
     static toolkit::async::Task<void> recount(FakeSyncQueue* self) {
         ++self->refreshes;
         co_return;
-    }
-    static Answer<void> later(Result<void> answer, std::chrono::milliseconds delay) {
-        if (delay.count() > 0) co_await toolkit::async::sleep(delay);
-        co_return answer;
     }
 };
 
