@@ -1,7 +1,7 @@
 // The big catalogue the benches sell from: the default seed with its catalogue grown to
 // `count` products, the two known ones first (the scanned coffee stays where the tests
 // expect it), then generated ones whose names share words so that each typed letter
-// narrows the grid. Imported by catalogue_bench.mjs; sale_screen_bench.mjs keeps its copy.
+// narrows the grid. Shared by the two sale screen benches.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';

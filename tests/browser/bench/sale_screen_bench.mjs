@@ -13,6 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { bigSeed } from './catalogue_seed.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -30,39 +31,6 @@ const PRODUCTS = option('products', 20000);
 const KEYS = option('keys', 50);
 const SALES = option('sales', 10);
 const SEARCH = 'Buscar por nombre o código de barras…';
-
-// A seed of the default shape with the catalogue grown to `count` products: the two known
-// products first (the scanned coffee stays where the tests expect it), then generated ones
-// whose names share words so that each typed letter narrows the grid.
-function bigSeed(count) {
-  const seed = JSON.parse(fs.readFileSync(path.join(root, 'tests/fixtures/shop_fixture/default_fixture.json'), 'utf8'));
-  const known = seed.catalog.products;
-  const words = ['Arroz', 'Leche', 'Jabón', 'Aceite', 'Galletas', 'Atún', 'Frijol', 'Panela',
-    'Chocolate', 'Harina', 'Salsa', 'Queso', 'Yogur', 'Avena', 'Lenteja', 'Detergente'];
-  const sizes = ['250 g', '500 g', '1 kg', '2 kg', '1 L', '3 L'];
-  const products = [...known];
-  for (let i = products.length; i < count; i++) {
-    const hex = i.toString(16).padStart(12, '0');
-    products.push({
-      id: `b0000000-0000-4000-8000-${hex}`,
-      barcode: `77${String(i).padStart(11, '0')}`,
-      sku: `GEN-${i}`,
-      name: `${words[i % words.length]} ${sizes[Math.floor(i / words.length) % sizes.length]} ref ${i}`,
-      category: 'Despensa',
-      unitPrice: String(1000 + (i % 50) * 100),
-      ivaPercent: i % 3 === 0 ? '19' : '0',
-      imageUrl: null,
-      stock: String(1 + (i % 40)),
-      allowSellWithoutStock: false,
-      attributes: {},
-      groupIds: [],
-    });
-  }
-  seed.catalog = { etag: `"catalog-bench-${count}"`, products };
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-')), 'seed.json');
-  fs.writeFileSync(file, JSON.stringify(seed));
-  return file;
-}
 
 const stats = (xs) => {
   if (xs.length === 0) return { n: 0 };
