@@ -38,25 +38,12 @@ inline toolkit::Fn<void()> once_per_frame(toolkit::Fn<void()> fn) {
 template <class T>
 reactive::Signal<T> follow_per_frame(toolkit::Fn<T()> source) {
     auto out = reactive::create_signal(reactive::untrack([&] { return source(); }));
-    struct State {
-        bool alive = true;
-        bool pending = false;
-        bool first = true;
-    };
-    auto state = std::make_shared<State>();
-    reactive::on_cleanup([state] { state->alive = false; });
-    reactive::create_effect([state, out, source] {
+    auto catch_up = once_per_frame([out, source] { out.set(reactive::untrack([&] { return source(); })); });
+    auto first = std::make_shared<bool>(true);
+    reactive::create_effect([first, source, catch_up] {
         (void)source();  // what the cell follows
-        if (state->first) {
-            state->first = false;
-            return;
-        }
-        if (state->pending) return;
-        state->pending = true;
-        event_loop().request_frame([state, out, source] {
-            state->pending = false;
-            if (state->alive) out.set(reactive::untrack([&] { return source(); }));
-        });
+        if (std::exchange(*first, false)) return;
+        catch_up();
     });
     return out;
 }

@@ -40,7 +40,7 @@ Task<Result<CreatePosExpenseRequest>> checked_request(AppEnv env, ExpenseInput i
     request.expense_account_id = Uuid();
     request.payment_source_account_id = in.payment_source_account_id;
     request.pos_payment_method_id = in.payment_method_id;
-    request.pos_shift_id = (shift)->id;
+    request.pos_shift_id = shift->id;
     if (in.supplier_id && !in.supplier_id->is_nil()) request.business_partner_id = in.supplier_id;
     request.purchase_expense_account_id = in.expense_account_id;
     request.warehouse_id = in.warehouse_id;

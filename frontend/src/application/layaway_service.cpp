@@ -105,12 +105,12 @@ Task<Result<SalesLayaway>> LayawayService::create_from_cart(AppEnv env, Uuid cus
     request.warehouse_id = warehouse;
     request.seller_id = session->user_id;
     request.seller_name = session->display_name;
-    request.pos_shift_server_id = (shift)->id;
+    request.pos_shift_server_id = shift->id;
     request.pos_register_id = session->register_id;
     SalesLayawayDepositRequest deposit;
     deposit.amount = initial_deposit;
     deposit.pos_payment_method_id = payment_method_id;
-    deposit.pos_shift_server_id = (shift)->id;
+    deposit.pos_shift_server_id = shift->id;
     deposit.warehouse_id = warehouse;
     request.initial_deposit = std::move(deposit);
     auto creating = layaway_api::create(env.api, request);
@@ -127,7 +127,7 @@ Task<Result<SalesLayaway>> LayawayService::add_deposit(AppEnv env, Uuid layaway_
     SalesLayawayDepositRequest deposit;
     deposit.amount = amount;
     deposit.pos_payment_method_id = payment_method_id;
-    deposit.pos_shift_server_id = (shift)->id;
+    deposit.pos_shift_server_id = shift->id;
     deposit.warehouse_id = warehouse_id;
     auto posting = layaway_api::deposit(env.api, layaway_id, deposit);
     co_return co_await std::move(posting);

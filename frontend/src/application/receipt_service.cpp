@@ -38,7 +38,7 @@ Task<Result<CreatePosReceiptRequest>> checked_request(AppEnv env, ReceiptInput i
     request.cash_account_id = in.cash_account_id;
     request.receivable_account_id = Uuid();
     request.pos_payment_method_id = in.payment_method_id;
-    request.pos_shift_id = (shift)->id;
+    request.pos_shift_id = shift->id;
     request.warehouse_id = in.warehouse_id;
     request.sales_invoice_id = in.invoice_id;
     request.create_posted_journal_entry = true;

@@ -20,7 +20,7 @@ Answer<std::optional<core::Uuid>> active_shift_id(
     std::shared_ptr<infrastructure::storage::shift_store::ShiftStore> store) {
     QM_CO_AWAIT_TRY(shift, store->get_active());
     if (!shift) co_return std::optional<core::Uuid>();
-    co_return std::optional<core::Uuid>((shift)->id);
+    co_return std::optional<core::Uuid>(shift->id);
 }
 
 // submit: the request is held by the task, which outlives the call that made it.

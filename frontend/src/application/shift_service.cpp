@@ -76,19 +76,19 @@ Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env
     if (!session) co_return NoShiftToResume{false};
 
     QM_CO_AWAIT_TRY(active, env.shift_store->get_active());
-    if (!active || (active)->closed_at) co_return NoShiftToResume{false};
+    if (!active || active->closed_at) co_return NoShiftToResume{false};
     ShiftLocal local = *active;
 
-    if (local.cashier_user_id != (session)->user_id) {
+    if (local.cashier_user_id != session->user_id) {
         auto closing = close_stale(env, local.id);
         auto closed = co_await std::move(closing);
         if (!closed) co_return tl::unexpected(std::move(closed).error());
         co_return NoShiftToResume{true};
     }
-    if (!(session)->register_id) co_return ResumeShift{std::move(local)};
+    if (!session->register_id) co_return ResumeShift{std::move(local)};
 
-    auto asking = infrastructure::api::shift_status_api::fetch_open_shift_for_register(
-        env.api, *(session)->register_id);
+    auto asking =
+        infrastructure::api::shift_status_api::fetch_open_shift_for_register(env.api, *session->register_id);
     auto remote = co_await std::move(asking);
     // Without an answer the local shift stands: selling does not need the server.
     if (!remote) co_return ResumeShift{std::move(local)};
@@ -111,9 +111,9 @@ Task<Result<void>> ShiftService::open_shift(AppEnv env, std::optional<std::strin
         auto asking = infrastructure::api::shift_status_api::fetch_open_shift_for_register(
             env.api, *session.register_id);
         auto remote = co_await std::move(asking);
-        if (!remote || (*remote && (*remote)->shift_id == (active)->id))
+        if (!remote || (*remote && (*remote)->shift_id == active->id))
             co_return tl::unexpected(PosError::message(shift_already_open_text));
-        auto closing = close_stale(env, (active)->id);
+        auto closing = close_stale(env, active->id);
         auto closed = co_await std::move(closing);
         if (!closed) co_return closed;
     }

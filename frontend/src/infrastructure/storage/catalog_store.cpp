@@ -68,14 +68,13 @@ Task<Result<void>> DeskhostCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
 
 Task<Result<CatalogMeta>> MemCatalogStore::meta() {
     CatalogMeta meta;
-    meta.count = static_cast<std::int64_t>(read_order().size());
+    meta.count = static_cast<std::int64_t>(order_.size());
     meta.etag = etag_;
     meta.cached_at = cached_at_;
     co_return meta;
 }
 
-std::vector<std::uint32_t> MemCatalogStore::read_order() const {
-    const auto& products = *products_;
+std::vector<std::uint32_t> MemCatalogStore::read_order(const std::vector<CatalogProduct>& products) {
     std::unordered_map<Uuid, std::size_t> last;
     last.reserve(products.size());
     for (std::size_t i = 0; i < products.size(); ++i) last.insert_or_assign(products[i].id, i);
@@ -96,20 +95,21 @@ std::vector<std::uint32_t> MemCatalogStore::read_order() const {
 }
 
 Task<Result<CatalogList>> MemCatalogStore::all() {
-    auto order = read_order();
-    bool own_order = order.size() == products_->size();
-    for (std::size_t i = 0; own_order && i < order.size(); ++i) own_order = order[i] == i;
+    bool own_order = order_.size() == products_->size();
+    for (std::size_t i = 0; own_order && i < order_.size(); ++i) own_order = order_[i] == i;
     if (!own_order) {
         std::vector<CatalogProduct> products;
-        products.reserve(order.size());
-        for (std::uint32_t i : order) products.push_back((*products_)[i]);
+        products.reserve(order_.size());
+        for (std::uint32_t i : order_) products.push_back((*products_)[i]);
         products_ = domain::product::make_catalog_list(std::move(products));
+        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
     }
     co_return products_;
 }
 
 Task<Result<void>> MemCatalogStore::replace(CatalogList products, std::optional<std::string> etag) {
     products_ = products ? std::move(products) : domain::product::make_catalog_list();
+    order_ = read_order(*products_);
     etag_ = std::move(etag);
     cached_at_ = clock_();
     co_return Result<void>{};
@@ -124,6 +124,7 @@ Task<Result<void>> MemCatalogStore::invalidate_for_tenant(Uuid tenant_id) {
     if (last_tenant_ == tenant_id) co_return Result<void>{};
     last_tenant_ = tenant_id;
     products_ = domain::product::make_catalog_list();
+    order_.clear();
     etag_.reset();
     cached_at_.reset();
     co_return Result<void>{};

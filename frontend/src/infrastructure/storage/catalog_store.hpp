@@ -122,11 +122,12 @@ public:
     Task<Result<void>> invalidate_for_tenant(Uuid tenant_id) override;
 
 private:
-    // The positions of the products read back, in their order.
-    std::vector<std::uint32_t> read_order() const;
+    // read_order: the positions of the products read back, in their order.
+    static std::vector<std::uint32_t> read_order(const std::vector<CatalogProduct>& products);
 
     Clock clock_;
     CatalogList products_ = domain::product::make_catalog_list();
+    std::vector<std::uint32_t> order_;  // read_order of products_, worked out once per replace
     std::optional<std::string> etag_;
     std::optional<DateTime> cached_at_;
     std::optional<Uuid> last_tenant_;
