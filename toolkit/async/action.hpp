@@ -71,6 +71,10 @@ struct CallSignature<R (*)(A...)> {
     using Result = R;
     using Fn = toolkit::Fn<R(A...)>;
 };
+
+// view_alive: a flag that falls when the current view is disposed; out of line, so each
+// action a view makes does not bring its own cleanup.
+std::shared_ptr<bool> view_alive();
 }  // namespace detail
 
 template <class R, class... Args>
@@ -147,8 +151,7 @@ auto action(F fn) {
     using Sig = detail::CallSignature<F>;
     using R = typename detail::TaskValue<typename Sig::Result>::type;
     static_assert(!std::is_void_v<R>, "action: the task must answer a value");
-    auto alive = std::make_shared<bool>(true);
-    reactive::on_cleanup([alive] { *alive = false; });
+    auto alive = detail::view_alive();
     return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
         return Action<R, A...>(std::move(f), alive);
     }(typename Sig::Fn(std::move(fn)));
@@ -158,8 +161,7 @@ auto action(F fn, Then then) {
     using Sig = detail::CallSignature<F>;
     using R = typename detail::TaskValue<typename Sig::Result>::type;
     static_assert(!std::is_void_v<R>, "action: the task must answer a value");
-    auto alive = std::make_shared<bool>(true);
-    reactive::on_cleanup([alive] { *alive = false; });
+    auto alive = detail::view_alive();
     return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
         return Action<R, A...>(std::move(f), alive, toolkit::Fn<void(const R&)>(std::move(then)));
     }(typename Sig::Fn(std::move(fn)));

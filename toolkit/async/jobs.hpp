@@ -82,21 +82,13 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-namespace detail {
-inline std::shared_ptr<bool> owned_alive() {
-    auto alive = std::make_shared<bool>(true);
-    reactive::on_cleanup([alive] { *alive = false; });
-    return alive;
-}
-}  // namespace detail
-
 // jobs: a Jobs over `fn` (a lambda or function answering a Task), owned by the current view.
 template <class F>
 auto jobs(F fn) {
     using Sig = detail::CallSignature<F>;
     using R = typename detail::TaskValue<typename Sig::Result>::type;
     return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
-        return Jobs<R, A...>(std::move(f), detail::owned_alive());
+        return Jobs<R, A...>(std::move(f), detail::view_alive());
     }(typename Sig::Fn(std::move(fn)));
 }
 template <class F, class Then>
@@ -104,7 +96,7 @@ auto jobs(F fn, Then then) {
     using Sig = detail::CallSignature<F>;
     using R = typename detail::TaskValue<typename Sig::Result>::type;
     return [&]<class... A>(toolkit::Fn<Task<R>(A...)> f) {
-        return Jobs<R, A...>(std::move(f), detail::owned_alive(),
+        return Jobs<R, A...>(std::move(f), detail::view_alive(),
                              typename Jobs<R, A...>::Then(std::move(then)));
     }(typename Sig::Fn(std::move(fn)));
 }

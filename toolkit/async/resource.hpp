@@ -58,6 +58,41 @@ public:
     };
     explicit Resource(std::shared_ptr<State> s) : s_(std::move(s)) {}
 
+    // start: fetches for each key `current` answers; made once per key and answer type, not
+    // per resource a view writes.
+    static void start(const std::shared_ptr<State>& s, reactive::Memo<K> current) {
+        // Each run owns the fetch it starts: a new key or a refetch re-runs the effect, which
+        // drops the fetch of the run before; the view's going drops the last one.
+        auto last_key = std::make_shared<std::optional<K>>();
+        reactive::create_effect([s, current, last_key] {
+            K k = current.get();
+            (void)s->asks.get();
+            const std::uint64_t generation = ++s->generation;
+            const bool new_key = !*last_key || !(**last_key == k);
+            *last_key = k;
+            reactive::untrack([&] {
+                reactive::batch([&] {
+                    if (new_key && s->value.get_untracked()) s->value.set(std::nullopt);
+                    s->loading.set(true);
+                });
+            });
+            spawn_scoped([s, k = std::move(k), generation]() -> Task<> {
+                auto fetching = s->fetch(k);
+                R r = co_await std::move(fetching);
+                if (s->generation != generation) co_return;
+                reactive::batch([&] {
+                    if (r) {
+                        s->value.set(std::move(*r));
+                        s->error.set(std::nullopt);
+                    } else {
+                        s->error.set(std::move(r).error());
+                    }
+                    s->loading.set(false);
+                });
+            });
+        });
+    }
+
 private:
     std::shared_ptr<State> s_;
 };
@@ -72,36 +107,7 @@ auto resource(KeyFn key, FetchFn fetch) {
     auto s = std::make_shared<typename Res::State>();
     s->fetch = std::move(fetch);
     auto current = reactive::create_memo(std::move(key));
-    // Each run owns the fetch it starts: a new key or a refetch re-runs the effect, which
-    // drops the fetch of the run before; the view's going drops the last one.
-    auto last_key = std::make_shared<std::optional<K>>();
-    reactive::create_effect([s, current, last_key] {
-        K k = current.get();
-        (void)s->asks.get();
-        const std::uint64_t generation = ++s->generation;
-        const bool new_key = !*last_key || !(**last_key == k);
-        *last_key = k;
-        reactive::untrack([&] {
-            reactive::batch([&] {
-                if (new_key && s->value.get_untracked()) s->value.set(std::nullopt);
-                s->loading.set(true);
-            });
-        });
-        spawn_scoped([s, k = std::move(k), generation]() -> Task<> {
-            auto fetching = s->fetch(k);
-            R r = co_await std::move(fetching);
-            if (s->generation != generation) co_return;
-            reactive::batch([&] {
-                if (r) {
-                    s->value.set(std::move(*r));
-                    s->error.set(std::nullopt);
-                } else {
-                    s->error.set(std::move(r).error());
-                }
-                s->loading.set(false);
-            });
-        });
-    });
+    Res::start(s, std::move(current));
     return Res(std::move(s));
 }
 

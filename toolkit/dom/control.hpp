@@ -53,8 +53,13 @@ using KeyIndex = std::conditional_t < requires(const K& k) {
 }
 , std::unordered_map<K, std::size_t>, std::map < K, std::size_t >> ;
 
+// KeyedList: the list's rows; its code is made once per item and key type, not per list a
+// view writes, so the key and row functions come type-erased.
 template <class T, class K>
 struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
+    using Items = std::vector<T>;
+    using KeyFn = toolkit::Fn<K(const T&)>;
+    using RenderFn = toolkit::Fn<Node(const reactive::Signal<T>&, const reactive::Signal<std::size_t>&)>;
     struct Row {
         K key;
         std::shared_ptr<reactive::Owner> owner;
@@ -66,6 +71,8 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
     ParentRef parent;
     reactive::Owner* outer = nullptr;
     std::vector<Row> rows;
+    KeyFn key_of;
+    RenderFn render;
 
     void collect(std::vector<NodeId>& out) const override {
         for (const auto& r : rows) r.node.collect(out);
@@ -76,8 +83,7 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
         for (const auto& r : rows) r.node.placed_in(p);
     }
 
-    template <class KeyFn, class RowFn>
-    void reconcile(const std::vector<T>& items, const KeyFn& key_of, const RowFn& render) {
+    void reconcile(const Items& items) {
         KeyIndex<K> old_index;
         for (std::size_t i = 0; i < rows.size(); ++i) old_index.emplace(rows[i].key, i);
         std::vector<bool> reused(rows.size(), false);
@@ -131,6 +137,17 @@ struct KeyedList : Node::Impl, std::enable_shared_from_this<KeyedList<T, K>> {
     void dispose_rows() {
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) it->owner->dispose();
     }
+
+    static Node start(std::shared_ptr<KeyedList> list, toolkit::Fn<Items()> items) {
+        list->anchor = DomRef(backend().create_text(""));
+        list->outer = reactive::current_owner();
+        reactive::on_cleanup([list] { list->dispose_rows(); });
+        reactive::create_render_effect([list, items = std::move(items)] {
+            Items current = items();
+            reactive::untrack([&] { list->reconcile(current); });
+        });
+        return Node(list);
+    }
 };
 
 }  // namespace detail
@@ -154,15 +171,10 @@ Node for_each(ItemsFn items, KeyFn key_of, RowFn row_fn) {
             return item.with_untracked([&](const T& v) { return row_fn(v); });
     };
     auto list = std::make_shared<detail::KeyedList<T, K>>();
-    list->anchor = DomRef(backend().create_text(""));
-    list->outer = reactive::current_owner();
-    reactive::on_cleanup([list] { list->dispose_rows(); });
-    reactive::create_render_effect(
-        [list, items = std::move(items), key_of = std::move(key_of), render = std::move(render)] {
-            Items current = items();
-            reactive::untrack([&] { list->reconcile(current, key_of, render); });
-        });
-    return Node(list);
+    list->key_of = std::move(key_of);
+    list->render = std::move(render);
+    using List = detail::KeyedList<T, K>;
+    return List::start(std::move(list), toolkit::Fn<typename List::Items()>(std::move(items)));
 }
 
 }  // namespace toolkit::dom

@@ -26,7 +26,15 @@ namespace detail {
 
 using reactive::create_render_effect;
 
-void apply(Builder& b, AttrArg a) {
+Builder::Builder(const char* tag) : el(backend().create_element(tag)) {}
+Builder::Builder(const char* ns, const char* tag) : el(backend().create_element_ns(ns, tag)) {}
+Builder::~Builder() = default;
+
+void apply(Builder& b, StaticAttr a) {
+    if (a.value) backend().set_attribute(b.el.id(), a.name, a.value);
+}
+
+void apply(Builder& b, AttrArg&& a) {
     if (!a.value) {
         if (a.fixed) backend().set_attribute(b.el.id(), a.name, *a.fixed);
         return;
@@ -40,17 +48,17 @@ void apply(Builder& b, AttrArg a) {
     });
 }
 
-void apply(Builder& b, ClassToggleArg a) {
+void apply(Builder& b, ClassToggleArg&& a) {
     create_render_effect([el = b.el, a = std::move(a)] { backend().toggle_class(el.id(), a.name, a.on()); });
 }
 
-void apply(Builder& b, PropArg a) {
+void apply(Builder& b, PropArg&& a) {
     if (!a.value) return backend().set_property(b.el.id(), a.name, a.fixed);
     create_render_effect(
         [el = b.el, a = std::move(a)] { backend().set_property(el.id(), a.name, a.value()); });
 }
 
-void apply(Builder& b, StyleArg a) {
+void apply(Builder& b, StyleArg&& a) {
     if (!a.value) return backend().set_style(b.el.id(), a.name, a.fixed);
     create_render_effect([el = b.el, a = std::move(a)] { backend().set_style(el.id(), a.name, a.value()); });
 }
@@ -79,11 +87,26 @@ void bind_listener(const DomRef& el, std::string_view type, toolkit::Fn<void(Eve
     listen(el.id(), el, type, std::move(fn));
 }
 
-void apply(Builder& b, EventArg a) {
-    bind_listener(b.el, a.type, std::move(a.fn));
+void apply(Builder& b, EventArg&& a) {
+    if (a.plain)
+        bind_listener(b.el, a.type, [fn = std::move(a.plain)](Event&) { fn(); });
+    else
+        bind_listener(b.el, a.type, std::move(a.fn));
 }
 
-void apply(Builder& b, RefArg a) {
+EventArg on_key(std::string_view key, toolkit::Fn<void(Event&)> fn, toolkit::Fn<void()> plain) {
+    return EventArg{"keydown",
+                    [key = std::string(key), fn = std::move(fn), plain = std::move(plain)](Event& e) {
+                        if (!is_key(e, key)) return;
+                        if (plain)
+                            plain();
+                        else
+                            fn(e);
+                    },
+                    {}};
+}
+
+void apply(Builder& b, RefArg&& a) {
     a.ref.attach(b.el);
     // A ref must not keep a node of a view that has gone.
     reactive::on_cleanup([r = a.ref, id = b.el.id()] {
@@ -94,6 +117,31 @@ void apply(Builder& b, RefArg a) {
 void apply(Builder& b, AutofocusArg a) {
     if (!a.on) return;
     on_mount([el = b.el] { backend().focus(el.id()); });
+}
+
+void apply(Builder& b, Node&& n) {
+    b.children.push_back(std::move(n));
+}
+void apply(Builder& b, const Node& n) {
+    b.children.push_back(n);
+}
+void apply(Builder& b, std::string_view s) {
+    b.children.push_back(text(s));
+}
+void apply(Builder& b, const std::string& s) {
+    b.children.push_back(text(s));
+}
+void apply(Builder& b, const char* s) {
+    b.children.push_back(text(s));
+}
+void apply(Builder& b, std::vector<Node>&& nodes) {
+    for (auto& n : nodes) b.children.push_back(std::move(n));
+}
+void apply(Builder& b, const std::vector<Node>& nodes) {
+    for (const auto& n : nodes) b.children.push_back(n);
+}
+void add_dynamic(Builder& b, toolkit::Fn<Node()> fn) {
+    b.children.push_back(dynamic(std::move(fn)));
 }
 
 void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn) {

@@ -64,7 +64,14 @@ namespace detail {
 template <class F>
 concept Callable = std::is_invocable_v<F>;
 
+// Builder: an element being built; made and dropped out of line, as every view builds
+// thousands of them.
 struct Builder {
+    explicit Builder(const char* tag);
+    Builder(const char* ns, const char* tag);
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    ~Builder();
     DomRef el;
     std::vector<Node> children;
 };
@@ -76,28 +83,36 @@ void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn);
 
 // Attribute, class, property, style and event arguments.
 // A static value (no callable given) is written once and creates no computation.
+// Names are string literals (or other text that outlives the element): they are kept as
+// pointers, so the arguments a view writes by the thousand build no strings of their own.
+struct StaticAttr {
+    const char* name;
+    const char* value;  // null: absent; written while the element is built, not kept
+};
 struct AttrArg {
-    std::string name;
+    const char* name;
     toolkit::Fn<std::optional<std::string>()> value;  // none removes the attribute
     std::optional<std::string> fixed;                 // used when `value` is empty
 };
 struct ClassToggleArg {
-    std::string name;
+    const char* name;
     toolkit::Fn<bool()> on;
 };
 struct PropArg {
-    std::string name;
+    const char* name;
     toolkit::Fn<PropValue()> value;
     PropValue fixed;
 };
 struct StyleArg {
-    std::string name;
+    const char* name;
     toolkit::Fn<std::string()> value;
     std::string fixed;
 };
+// EventArg: a handler taking the Event (`fn`) or nothing (`plain`); one of them is set.
 struct EventArg {
-    std::string type;
+    const char* type;
     toolkit::Fn<void(Event&)> fn;
+    toolkit::Fn<void()> plain;
 };
 struct RefArg {
     ElementRef ref;
@@ -110,77 +125,91 @@ struct ValueBinding;
 struct CheckedBinding;
 struct SelectBinding;
 
+namespace detail {
+// as_fn: `f` as a Fn answering R, wrapped only where its answer does not convert by itself.
+template <class R, class F>
+toolkit::Fn<R()> as_fn(F f) {
+    if constexpr (std::is_invocable_r_v<R, F&>)
+        return toolkit::Fn<R()>(std::move(f));
+    else
+        return [f = std::move(f)]() -> R { return R(f()); };
+}
+}  // namespace detail
+
 // attr: an attribute; a text, a bool (present or absent) or a callable answering either
 // (or an optional text).
-template <class V>
-AttrArg attr(std::string name, V value) {
-    if constexpr (detail::Callable<V>) {
-        return AttrArg{std::move(name),
-                       [v = std::move(value)]() -> std::optional<std::string> {
-                           auto r = v();
-                           if constexpr (std::is_same_v<std::decay_t<decltype(r)>, bool>) {
-                               return r ? std::optional<std::string>("") : std::nullopt;
-                           } else {
-                               return std::optional<std::string>(std::move(r));
-                           }
-                       },
-                       std::nullopt};
-    } else if constexpr (std::is_same_v<std::decay_t<V>, bool>) {
-        return AttrArg{std::move(name), {}, value ? std::optional<std::string>("") : std::nullopt};
+inline StaticAttr attr(const char* name, const char* value) {
+    return {name, value};
+}
+inline StaticAttr attr(const char* name, bool present) {
+    return {name, present ? "" : nullptr};
+}
+inline AttrArg attr(const char* name, std::string value) {
+    return AttrArg{name, {}, std::move(value)};
+}
+template <detail::Callable V>
+AttrArg attr(const char* name, V value) {
+    using R = std::decay_t<std::invoke_result_t<V&>>;
+    if constexpr (std::is_same_v<R, bool>) {
+        return AttrArg{
+            name,
+            [v = std::move(value)]() mutable { return v() ? std::optional<std::string>("") : std::nullopt; },
+            std::nullopt};
     } else {
-        return AttrArg{std::move(name), {}, std::string(std::move(value))};
+        return AttrArg{name, detail::as_fn<std::optional<std::string>>(std::move(value)), std::nullopt};
     }
 }
 // cls: the static class attribute.
+inline StaticAttr cls(const char* classes) {
+    return {"class", classes};
+}
 inline AttrArg cls(std::string classes) {
-    return attr("class", std::move(classes));
+    return AttrArg{"class", {}, std::move(classes)};
 }
 // class_if: one class, present while `on` answers true.
 template <class F>
-ClassToggleArg class_if(std::string name, F on) {
-    return ClassToggleArg{std::move(name), toolkit::Fn<bool()>(std::move(on))};
+ClassToggleArg class_if(const char* name, F on) {
+    return ClassToggleArg{name, toolkit::Fn<bool()>(std::move(on))};
 }
 // prop: a DOM property (value, checked, disabled, ...).
 template <class V>
-PropArg prop(std::string name, V value) {
+PropArg prop(const char* name, V value) {
     if constexpr (detail::Callable<V>) {
-        return PropArg{std::move(name), [v = std::move(value)]() { return PropValue(v()); }, PropValue()};
+        return PropArg{name, detail::as_fn<PropValue>(std::move(value)), PropValue()};
     } else {
-        return PropArg{std::move(name), {}, PropValue(std::move(value))};
+        return PropArg{name, {}, PropValue(std::move(value))};
     }
 }
 template <class V>
-StyleArg style(std::string name, V value) {
+StyleArg style(const char* name, V value) {
     if constexpr (detail::Callable<V>) {
-        return StyleArg{std::move(name), [v = std::move(value)]() { return std::string(v()); }, {}};
+        return StyleArg{name, detail::as_fn<std::string>(std::move(value)), {}};
     } else {
-        return StyleArg{std::move(name), {}, std::string(std::move(value))};
+        return StyleArg{name, {}, std::string(std::move(value))};
     }
 }
 // on: an event handler taking the Event, or nothing.
 template <class F>
-EventArg on(std::string type, F fn) {
-    if constexpr (std::is_invocable_v<F, Event&>) {
-        return EventArg{std::move(type), toolkit::Fn<void(Event&)>(std::move(fn))};
+EventArg on(const char* type, F fn) {
+    if constexpr (std::is_invocable_v<F&, Event&>) {
+        return EventArg{type, toolkit::Fn<void(Event&)>(std::move(fn)), {}};
     } else {
-        return EventArg{std::move(type), [fn = std::move(fn)](Event&) mutable { fn(); }};
+        return EventArg{type, {}, toolkit::Fn<void()>(std::move(fn))};
     }
 }
 inline RefArg ref(ElementRef r) {
     return RefArg{std::move(r)};
 }
+namespace detail {
+EventArg on_key(std::string_view key, toolkit::Fn<void(Event&)> fn, toolkit::Fn<void()> plain);
+}  // namespace detail
 // on_key: a keydown handler for one key (see is_key).
 template <class F>
 EventArg on_key(std::string_view key, F fn) {
-    // The analyzer loses track of the handler once std::function owns it.
-    return on("keydown",  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
-              [key = std::string(key), fn = std::move(fn)](Event& e) mutable {
-                  if (!is_key(e, key)) return;
-                  if constexpr (std::is_invocable_v<F, Event&>)
-                      fn(e);
-                  else
-                      fn();
-              });
+    if constexpr (std::is_invocable_v<F&, Event&>)
+        return detail::on_key(key, toolkit::Fn<void(Event&)>(std::move(fn)), {});
+    else
+        return detail::on_key(key, {}, toolkit::Fn<void()>(std::move(fn)));
 }
 // autofocus: focuses the element once it is in the document (the attribute does not work
 // for content inserted after the page loaded); `on` false asks nothing.
@@ -188,39 +217,35 @@ inline AutofocusArg autofocus(bool on = true) {
     return {on};
 }
 
+// The arguments are applied out of line, each taken from the temporary the view wrote, so
+// a view's element costs a call per argument and nothing more.
 namespace detail {
-void apply(Builder& b, AttrArg a);
-void apply(Builder& b, ClassToggleArg a);
-void apply(Builder& b, PropArg a);
-void apply(Builder& b, StyleArg a);
-void apply(Builder& b, EventArg a);
-void apply(Builder& b, RefArg a);
+void apply(Builder& b, StaticAttr a);
+void apply(Builder& b, AttrArg&& a);
+void apply(Builder& b, ClassToggleArg&& a);
+void apply(Builder& b, PropArg&& a);
+void apply(Builder& b, StyleArg&& a);
+void apply(Builder& b, EventArg&& a);
+void apply(Builder& b, RefArg&& a);
 void apply(Builder& b, AutofocusArg a);
 void apply(Builder& b, ValueBinding a);
 void apply(Builder& b, CheckedBinding a);
 void apply(Builder& b, SelectBinding a);
-inline void apply(Builder& b, Node n) {
-    b.children.push_back(std::move(n));
-}
-inline void apply(Builder& b, std::string_view s) {
-    b.children.push_back(text(s));
-}
-inline void apply(Builder& b, const std::string& s) {
-    b.children.push_back(text(s));
-}
-inline void apply(Builder& b, const char* s) {
-    b.children.push_back(text(s));
-}
-inline void apply(Builder& b, std::vector<Node> nodes) {
-    for (auto& n : nodes) b.children.push_back(std::move(n));
-}
+void apply(Builder& b, Node&& n);
+void apply(Builder& b, const Node& n);
+void apply(Builder& b, std::string_view s);
+void apply(Builder& b, const std::string& s);
+void apply(Builder& b, const char* s);
+void apply(Builder& b, std::vector<Node>&& nodes);
+void apply(Builder& b, const std::vector<Node>& nodes);
+void add_dynamic(Builder& b, toolkit::Fn<Node()> fn);
 template <Callable F>
 void apply(Builder& b, F fn) {
     using R = std::decay_t<std::invoke_result_t<F>>;
     if constexpr (std::is_same_v<R, Node>) {
-        b.children.push_back(dynamic(toolkit::Fn<Node()>(std::move(fn))));
+        add_dynamic(b, toolkit::Fn<Node()>(std::move(fn)));
     } else {
-        add_text_binding(b, [fn = std::move(fn)]() { return std::string(fn()); });
+        add_text_binding(b, as_fn<std::string>(std::move(fn)));
     }
 }
 Node finish(Builder& b);
@@ -228,14 +253,14 @@ Node finish(Builder& b);
 
 // h / h_ns: an element of `tag` (in namespace `ns`), with its arguments applied in order.
 template <class... Args>
-Node h(std::string_view tag, Args&&... args) {
-    detail::Builder b{DomRef(backend().create_element(tag)), {}};
+Node h(const char* tag, Args&&... args) {
+    detail::Builder b(tag);
     (detail::apply(b, std::forward<Args>(args)), ...);
     return detail::finish(b);
 }
 template <class... Args>
-Node h_ns(std::string_view ns, std::string_view tag, Args&&... args) {
-    detail::Builder b{DomRef(backend().create_element_ns(ns, tag)), {}};
+Node h_ns(const char* ns, const char* tag, Args&&... args) {
+    detail::Builder b(ns, tag);
     (detail::apply(b, std::forward<Args>(args)), ...);
     return detail::finish(b);
 }

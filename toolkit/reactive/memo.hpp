@@ -33,8 +33,8 @@ public:
         return std::forward<F>(fn)(std::as_const(*s_->value));
     }
 
-    template <class U, class F>
-    friend Memo<U> make_memo(F fn, toolkit::Fn<bool(const U&, const U&)> equal);
+    template <class U>
+    friend Memo<U> make_memo(toolkit::Fn<U()> fn, toolkit::Fn<bool(const U&, const U&)> equal);
 
 private:
     void refresh() const { s_->computation->update(); }
@@ -46,26 +46,35 @@ private:
     std::shared_ptr<State> s_;
 };
 
-// make_memo: the common form; `equal` empty means "always notify".
-template <class T, class F>
-Memo<T> make_memo(F fn, toolkit::Fn<bool(const T&, const T&)> equal) {
+namespace detail {
+// pure_computation: a derived value's computation, owned by the current owner and
+// notifying `output`; made out of line, as every memo a view writes needs one.
+std::shared_ptr<Computation> pure_computation(toolkit::Fn<void()> fn, const std::shared_ptr<Source>& output);
+template <class T>
+bool equal_values(const T& a, const T& b) {
+    return a == b;
+}
+}  // namespace detail
+
+// make_memo: the common form; `equal` empty means "always notify". Made once per value
+// type: the function comes type-erased.
+template <class T>
+Memo<T> make_memo(toolkit::Fn<T()> fn, toolkit::Fn<bool(const T&, const T&)> equal) {
     Memo<T> memo;
     memo.s_ = std::make_shared<typename Memo<T>::State>();
     std::weak_ptr<typename Memo<T>::State> weak = memo.s_;
-    auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Pure,
-                                           [weak, fn = std::move(fn), equal = std::move(equal)]() {
-                                               auto s = weak.lock();
-                                               if (!s) return;
-                                               T next = fn();
-                                               bool first = !s->value.has_value();
-                                               if (!first && equal && equal(*s->value, next)) return;
-                                               s->value = std::move(next);
-                                               if (!first) s->source->notify();
-                                           });
+    auto c = detail::pure_computation(
+        [weak, fn = std::move(fn), equal = std::move(equal)]() {
+            auto s = weak.lock();
+            if (!s) return;
+            T next = fn();
+            bool first = !s->value.has_value();
+            if (!first && equal && equal(*s->value, next)) return;
+            s->value = std::move(next);
+            if (!first) s->source->notify();
+        },
+        memo.s_->source);
     memo.s_->computation = c;
-    c->set_output(memo.s_->source);
-    // The owner holds the computation; the memo keeps it alive as long as it is read.
-    if (Owner* owner = current_owner()) owner->add_child(c);
     c->run();
     return memo;
 }
@@ -73,13 +82,13 @@ Memo<T> make_memo(F fn, toolkit::Fn<bool(const T&, const T&)> equal) {
 // create_memo: derived value with an equality gate (operator==).
 template <class F, class T = std::decay_t<std::invoke_result_t<F>>>
 Memo<T> create_memo(F fn) {
-    return make_memo<T>(std::move(fn), [](const T& a, const T& b) { return a == b; });
+    return make_memo<T>(toolkit::Fn<T()>(std::move(fn)), &detail::equal_values<T>);
 }
 
 // create_derived: derived value without a gate: every re-computation notifies.
 template <class F, class T = std::decay_t<std::invoke_result_t<F>>>
 Memo<T> create_derived(F fn) {
-    return make_memo<T>(std::move(fn), {});
+    return make_memo<T>(toolkit::Fn<T()>(std::move(fn)), {});
 }
 
 }  // namespace toolkit::reactive

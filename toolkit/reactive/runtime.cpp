@@ -8,6 +8,7 @@
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/context.hpp"
+#include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 
 namespace toolkit::reactive {
@@ -321,6 +322,16 @@ void create_effect(toolkit::Fn<void()> fn) {
     queue_effect(c);
     if (g_batch_depth == 0) flush_effects();
 }
+
+namespace detail {
+std::shared_ptr<Computation> pure_computation(toolkit::Fn<void()> fn, const std::shared_ptr<Source>& output) {
+    auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Pure, std::move(fn));
+    c->set_output(output);
+    // The owner holds the computation; the memo keeps it alive as long as it is read.
+    if (Owner* owner = current_owner()) owner->add_child(c);
+    return c;
+}
+}  // namespace detail
 
 void create_render_effect(toolkit::Fn<void()> fn) {
     auto c = std::make_shared<Computation>(current_owner(), Computation::Kind::Pure, std::move(fn));

@@ -69,15 +69,16 @@ Node Text::node() const {
 Node Button(ButtonProps p) {
     std::string classes = tone_class(p.tone, p.large);
     if (*p.place) classes = std::string(p.place) + " " + classes;
-    return button(attr("type", p.submit ? "submit" : "button"), cls(std::move(classes)),
-                  p.title ? attr("title", p.title) : attr("title", false),
-                  p.title ? attr("aria-label", p.title) : attr("aria-label", false),
-                  p.disabled ? attr("disabled", std::move(p.disabled)) : attr("disabled", false),
-                  on("click",
-                     [fn = std::move(p.on_click)] {
-                         if (fn) fn();
-                     }),
-                  p.label.node());
+    return button(
+        attr("type", p.submit ? "submit" : "button"), cls(std::move(classes)),
+        p.title ? attr("title", p.title) : attr("title", false),
+        p.title ? attr("aria-label", p.title) : attr("aria-label", false),
+        p.disabled ? attr("disabled", std::move(p.disabled)) : AttrArg{"disabled", {}, std::nullopt},
+        on("click",
+           [fn = std::move(p.on_click)] {
+               if (fn) fn();
+           }),
+        p.label.node());
 }
 
 Node ErrorBox(toolkit::Fn<std::optional<std::string>()> message) {
