@@ -77,6 +77,34 @@ struct CallSignature<R (*)(A...)> {
 std::shared_ptr<bool> view_alive();
 }  // namespace detail
 
+namespace detail {
+// ActionCore: what an action's runs share apart from its arguments: made once per result
+// type, so the coroutine that settles a run is not made again for every argument list.
+template <class R>
+struct ActionCore {
+    toolkit::Fn<void(const R&)> then;
+    reactive::Signal<bool> pending{false};
+    reactive::Signal<std::optional<R>> result{std::nullopt};
+
+    // settle: on the event loop after the current job, runs `start`'s task to its end and
+    // keeps its result, unless the view has gone by then.
+    static void settle(std::shared_ptr<ActionCore> s, std::shared_ptr<bool> alive,
+                       toolkit::Fn<Task<R>()> start) {
+        spawn_local([s = std::move(s), alive = std::move(alive), start = std::move(start)]() -> Task<> {
+            auto work = start();
+            R r = co_await std::move(work);
+            if (!*alive) co_return;  // the view has gone: nobody is left to show it
+            reactive::batch([&] {
+                s->result.set(std::move(r));
+                s->pending.set(false);
+                // After `pending` falls, so that `then` may start the next run.
+                if (s->then) s->result.with_untracked([&](const std::optional<R>& got) { s->then(*got); });
+            });
+        });
+    }
+};
+}  // namespace detail
+
 template <class R, class... Args>
 class Action {
 public:
@@ -85,8 +113,7 @@ public:
     using Then = toolkit::Fn<void(const R&)>;
 
     Action(Fn fn, std::shared_ptr<bool> alive, Then then = {})
-        : s_(std::make_shared<State>()), alive_(std::move(alive)) {
-        s_->fn = std::move(fn);
+        : fn_(std::move(fn)), s_(std::make_shared<detail::ActionCore<R>>()), alive_(std::move(alive)) {
         s_->then = std::move(then);
     }
 
@@ -118,28 +145,16 @@ public:
             s_->result.set(std::nullopt);
             s_->pending.set(true);
         });
-        spawn_local([s = s_, alive = alive_, args = std::make_tuple(std::move(args)...)]() mutable -> Task<> {
-            auto work = std::apply(s->fn, std::move(args));
-            R r = co_await std::move(work);
-            if (!*alive) co_return;  // the view has gone: nobody is left to show it
-            reactive::batch([&] {
-                s->result.set(std::move(r));
-                s->pending.set(false);
-                // After `pending` falls, so that `then` may start the next run.
-                if (s->then) s->result.with_untracked([&](const std::optional<R>& got) { s->then(*got); });
-            });
-        });
+        detail::ActionCore<R>::settle(s_, alive_,
+                                      [fn = fn_, args = std::make_tuple(std::move(args)...)]() mutable {
+                                          return std::apply(fn, std::move(args));
+                                      });
         return true;
     }
 
 private:
-    struct State {
-        Fn fn;
-        Then then;
-        reactive::Signal<bool> pending{false};
-        reactive::Signal<std::optional<R>> result{std::nullopt};
-    };
-    std::shared_ptr<State> s_;
+    Fn fn_;
+    std::shared_ptr<detail::ActionCore<R>> s_;
     std::shared_ptr<bool> alive_;
 };
 

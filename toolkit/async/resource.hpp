@@ -24,6 +24,40 @@
 
 namespace toolkit::async {
 
+namespace detail {
+// ResourceCore: a resource's cells and the coroutine that settles a fetch; made once per
+// answer type, whatever the key.
+template <class R>
+struct ResourceCore {
+    using Value = typename ExpectedParts<R>::Value;
+    using Error = typename ExpectedParts<R>::Error;
+    reactive::Signal<bool> loading{false};
+    reactive::Signal<std::optional<Value>> value{std::nullopt};
+    reactive::Signal<std::optional<Error>> error{std::nullopt};
+    std::uint64_t generation = 0;
+
+    // settle: runs `start`'s task, owned by the current owner, and keeps its answer unless
+    // a later fetch (`generation`) has begun meanwhile.
+    static void settle(std::shared_ptr<ResourceCore> s, std::uint64_t generation,
+                       toolkit::Fn<Task<R>()> start) {
+        spawn_scoped([s = std::move(s), generation, start = std::move(start)]() -> Task<> {
+            auto fetching = start();
+            R r = co_await std::move(fetching);
+            if (s->generation != generation) co_return;
+            reactive::batch([&] {
+                if (r) {
+                    s->value.set(std::move(*r));
+                    s->error.set(std::nullopt);
+                } else {
+                    s->error.set(std::move(r).error());
+                }
+                s->loading.set(false);
+            });
+        });
+    }
+};
+}  // namespace detail
+
 template <class K, class R>
 requires detail::IsExpected<R>
 class Resource {
@@ -48,13 +82,9 @@ public:
     // fetch; a fetch under way still replaces it when it answers.
     void set_value(Value v) const { s_->value.set(std::move(v)); }
 
-    struct State {
+    struct State : detail::ResourceCore<R> {
         toolkit::Fn<Task<R>(K)> fetch;
-        reactive::Signal<bool> loading{false};
-        reactive::Signal<std::optional<Value>> value{std::nullopt};
-        reactive::Signal<std::optional<Error>> error{std::nullopt};
         reactive::Signal<std::uint64_t> asks{0};
-        std::uint64_t generation = 0;
     };
     explicit Resource(std::shared_ptr<State> s) : s_(std::move(s)) {}
 
@@ -76,20 +106,7 @@ public:
                     s->loading.set(true);
                 });
             });
-            spawn_scoped([s, k = std::move(k), generation]() -> Task<> {
-                auto fetching = s->fetch(k);
-                R r = co_await std::move(fetching);
-                if (s->generation != generation) co_return;
-                reactive::batch([&] {
-                    if (r) {
-                        s->value.set(std::move(*r));
-                        s->error.set(std::nullopt);
-                    } else {
-                        s->error.set(std::move(r).error());
-                    }
-                    s->loading.set(false);
-                });
-            });
+            detail::ResourceCore<R>::settle(s, generation, [s, k = std::move(k)] { return s->fetch(k); });
         });
     }
 

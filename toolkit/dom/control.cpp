@@ -47,6 +47,10 @@ Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then, toolkit::Fn<Node()
     });
 }
 
+Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then) {
+    return show(std::move(when), std::move(then), {});
+}
+
 Node portal(const toolkit::Fn<Node()>& content) {
     // Built and placed after the render, so the overlay lands after the page it covers
     // and its own effects find it in the document.

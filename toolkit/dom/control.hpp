@@ -31,7 +31,9 @@ Node dynamic(toolkit::Fn<Node()> fn);
 
 // show: `then` while `when` answers true, else `otherwise`; the content is rebuilt only
 // when the answer changes, and built untracked.
-Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then, toolkit::Fn<Node()> otherwise = {});
+Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then, toolkit::Fn<Node()> otherwise);
+// (A separate form, not a default argument: the callers then build no empty `otherwise`.)
+Node show(toolkit::Fn<bool()> when, toolkit::Fn<Node()> then);
 
 // portal: builds `content` after the current render and mounts it at the end of the body
 // until the current owner is disposed; in place it leaves nothing.

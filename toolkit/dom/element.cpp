@@ -33,6 +33,9 @@ Builder::~Builder() = default;
 void apply(Builder& b, StaticAttr a) {
     if (a.value) backend().set_attribute(b.el.id(), a.name, a.value);
 }
+void apply(Builder& b, ClassArg a) {
+    backend().set_attribute(b.el.id(), "class", a.classes);
+}
 
 void apply(Builder& b, AttrArg&& a) {
     if (!a.value) {

@@ -89,6 +89,10 @@ struct StaticAttr {
     const char* name;
     const char* value;  // null: absent; written while the element is built, not kept
 };
+// ClassArg: the static class attribute; one pointer, so it is passed in a register.
+struct ClassArg {
+    const char* classes;
+};
 struct AttrArg {
     const char* name;
     toolkit::Fn<std::optional<std::string>()> value;  // none removes the attribute
@@ -160,8 +164,8 @@ AttrArg attr(const char* name, V value) {
     }
 }
 // cls: the static class attribute.
-inline StaticAttr cls(const char* classes) {
-    return {"class", classes};
+inline ClassArg cls(const char* classes) {
+    return {classes};
 }
 inline AttrArg cls(std::string classes) {
     return AttrArg{"class", {}, std::move(classes)};
@@ -221,6 +225,7 @@ inline AutofocusArg autofocus(bool on = true) {
 // a view's element costs a call per argument and nothing more.
 namespace detail {
 void apply(Builder& b, StaticAttr a);
+void apply(Builder& b, ClassArg a);
 void apply(Builder& b, AttrArg&& a);
 void apply(Builder& b, ClassToggleArg&& a);
 void apply(Builder& b, PropArg&& a);
@@ -252,16 +257,18 @@ Node finish(Builder& b);
 }  // namespace detail
 
 // h / h_ns: an element of `tag` (in namespace `ns`), with its arguments applied in order.
+// The arguments are taken by value: a view hands temporaries, which land in place, and a
+// one-pointer argument (a class) travels in a register instead of through memory.
 template <class... Args>
-Node h(const char* tag, Args&&... args) {
+Node h(const char* tag, Args... args) {
     detail::Builder b(tag);
-    (detail::apply(b, std::forward<Args>(args)), ...);
+    (detail::apply(b, std::move(args)), ...);
     return detail::finish(b);
 }
 template <class... Args>
-Node h_ns(const char* ns, const char* tag, Args&&... args) {
+Node h_ns(const char* ns, const char* tag, Args... args) {
     detail::Builder b(ns, tag);
-    (detail::apply(b, std::forward<Args>(args)), ...);
+    (detail::apply(b, std::move(args)), ...);
     return detail::finish(b);
 }
 

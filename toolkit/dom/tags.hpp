@@ -6,10 +6,12 @@
 
 namespace toolkit::dom {
 
-#define TOOLKIT_TAG(fn, tag)                        \
-    template <class... Args>                        \
-    Node fn(Args&&... args) {                       \
-        return h(tag, std::forward<Args>(args)...); \
+#define TOOLKIT_TAG(fn, tag)                      \
+    template <class... Args>                      \
+    Node fn(Args... args) {                       \
+        detail::Builder b(tag);                   \
+        (detail::apply(b, std::move(args)), ...); \
+        return detail::finish(b);                 \
     }
 TOOLKIT_TAG(a, "a")
 TOOLKIT_TAG(aside, "aside")
@@ -47,10 +49,10 @@ TOOLKIT_TAG(ul, "ul")
 #undef TOOLKIT_TAG
 
 inline constexpr const char* svg_ns = "http://www.w3.org/2000/svg";
-#define TOOLKIT_SVG_TAG(fn, tag)                               \
-    template <class... Args>                                   \
-    Node fn(Args&&... args) {                                  \
-        return h_ns(svg_ns, tag, std::forward<Args>(args)...); \
+#define TOOLKIT_SVG_TAG(fn, tag)                      \
+    template <class... Args>                          \
+    Node fn(Args... args) {                           \
+        return h_ns(svg_ns, tag, std::move(args)...); \
     }
 TOOLKIT_SVG_TAG(svg, "svg")
 TOOLKIT_SVG_TAG(svg_path, "path")

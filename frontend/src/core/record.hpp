@@ -185,18 +185,51 @@ void write_value(std::string& out, const T& value) {
 
 namespace detail {
 
-template <class F>
-ReadResult<typename F::Member> read_field_value(const F& field, const Value& v) {
-    using M = typename F::Member;
-    if (field.reader) return field.reader(v);
+// The per-field work is shared: reading a member is one function per member type, and the
+// error texts are built out of line, so a record's reader is little more than its keys.
+std::string duplicate_field(std::string_view key);
+std::string missing_field(std::string_view key);
+std::string array_too_long(std::size_t got);
+std::string array_too_short(std::size_t got, std::size_t count);
+
+// write_key: the separator before every member but the first, then the key and its colon.
+void write_key(std::string& out, bool& first, std::string_view key);
+// write_member: a member's value (none as null); one per member type.
+template <class M>
+[[gnu::noinline]] void write_member(std::string& out, const M& value) {
     if constexpr (is_optional<M>::value) {
-        if (field.presence == Presence::Optional && v.is_null()) return M{};
-        auto inner = Codec<typename is_optional<M>::inner>::read(v);
-        if (!inner) return tl::unexpected(std::move(inner).error());
-        return M{std::move(*inner)};
+        if (!value) {
+            out += "null";
+            return;
+        }
+        Codec<typename is_optional<M>::inner>::write(out, *value);
     } else {
-        return Codec<M>::read(v);
+        Codec<M>::write(out, value);
     }
+}
+
+// read_member: reads `v` into `out` for a field of presence `presence` (through `reader`
+// when the field has one), or leaves the failure in `error`.
+template <class M>
+[[gnu::noinline]] bool read_member(M& out, const Value& v, Presence presence, FieldReader<M> reader,
+                                   std::string& error) {
+    ReadResult<M> read = [&]() -> ReadResult<M> {
+        if (reader) return reader(v);
+        if constexpr (is_optional<M>::value) {
+            if (presence == Presence::Optional && v.is_null()) return M{};
+            auto inner = Codec<typename is_optional<M>::inner>::read(v);
+            if (!inner) return tl::unexpected(std::move(inner).error());
+            return M{std::move(*inner)};
+        } else {
+            return Codec<M>::read(v);
+        }
+    }();
+    if (!read) {
+        error = std::move(read).error();
+        return false;
+    }
+    out = std::move(*read);
+    return true;
 }
 
 template <class R>
@@ -218,16 +251,11 @@ ReadResult<R> read_object(const Value& v) {
                     if (matched || !error.empty() || !f.matches(key)) return;
                     matched = true;
                     if (seen[i]) {
-                        error = "duplicate field `" + std::string(f.key) + "`";
+                        error = duplicate_field(f.key);
                         return;
                     }
                     seen[i] = true;
-                    auto read = read_field_value(f, value);
-                    if (!read) {
-                        error = std::move(read).error();
-                        return;
-                    }
-                    record.*(f.member) = std::move(*read);
+                    read_member(record.*(f.member), value, f.presence, f.reader, error);
                 };
                 (visit(field), ...);
             },
@@ -240,7 +268,7 @@ ReadResult<R> read_object(const Value& v) {
             auto check = [&](const auto& f) {
                 std::size_t i = index++;
                 if (error.empty() && !seen[i] && f.presence == Presence::Required)
-                    error = "missing field `" + std::string(f.key) + "`";
+                    error = missing_field(f.key);
             };
             (check(field), ...);
         },
@@ -255,9 +283,7 @@ ReadResult<R> read_array(const Value& v) {
     constexpr auto fields = R::fields();
     constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
     const auto& items = v.items();
-    if (items.size() > count)
-        return tl::unexpected("invalid length " + std::to_string(items.size()) +
-                              ", expected fewer elements in array");
+    if (items.size() > count) return tl::unexpected(array_too_long(items.size()));
     std::string error;
     std::size_t index = 0;
     std::apply(
@@ -267,16 +293,10 @@ ReadResult<R> read_array(const Value& v) {
                 if (!error.empty()) return;
                 if (i >= items.size()) {
                     if (f.presence == Presence::Required || f.needed_in_array)
-                        error = "invalid length " + std::to_string(items.size()) + ", expected " +
-                                std::to_string(count) + " elements";
+                        error = array_too_short(items.size(), count);
                     return;
                 }
-                auto read = read_field_value(f, items[i]);
-                if (!read) {
-                    error = std::move(read).error();
-                    return;
-                }
-                record.*(f.member) = std::move(*read);
+                read_member(record.*(f.member), items[i], f.presence, f.reader, error);
             };
             (visit(field), ...);
         },
@@ -315,19 +335,8 @@ void write_record(std::string& out, const R& record) {
                 if constexpr (is_optional<M>::value) {
                     if (!value && f.omit_when_none) return;
                 }
-                if (!first) out += ',';
-                first = false;
-                common::json::write_string(out, f.key);
-                out += ':';
-                if constexpr (is_optional<M>::value) {
-                    if (!value) {
-                        out += "null";
-                        return;
-                    }
-                    Codec<typename is_optional<M>::inner>::write(out, *value);
-                } else {
-                    Codec<M>::write(out, value);
-                }
+                detail::write_key(out, first, f.key);
+                detail::write_member(out, value);
             };
             (emit(field), ...);
         },
