@@ -417,6 +417,9 @@ gboolean Host::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, 
     // Off the program's origin, or a new window: nothing leaves the program's frame; a
     // link the user followed goes to the system opener when its scheme is allowed.
     webkit_policy_decision_ignore(decision);
+    // Under automation only, as for scheme requests: a test can see the refusal happen.
+    if (self->options_.automation && !inside)
+        std::fprintf(stderr, "deskhost: navigation refused %s\n", std::string(target).c_str());
     if (webkit_navigation_action_is_user_gesture(action) && !inside) self->open_outside(target);
     return TRUE;
 }

@@ -267,9 +267,12 @@ TEST_F(DesktopWindow, CallsFromOutsideTheBridgeAreRefused) {
 }
 
 TEST_F(DesktopWindow, MainFrameStaysOnItsOrigin) {
-    // Loopback discard port: never a real server, and the policy stops it before any request.
-    execute("location.assign('http://127.0.0.1:9/'); return true;");
-    std::this_thread::sleep_for(500ms);
+    // Loopback discard port: never a real server. WebKit drops that one before asking the
+    // program; the data: URL after it does reach the program's policy, and once that one is
+    // refused no navigation is left pending.
+    execute("location.assign('http://127.0.0.1:9/'); location.assign('data:text/html,away'); return true;");
+    ASSERT_TRUE(wait_for_file(dir_ / "program.err", "deskhost: navigation refused data:text/html,away\n"))
+        << read_all(dir_ / "program.err");
     EXPECT_EQ(execute("return location.origin + location.pathname;"), "velmora://app/");
 }
 
@@ -299,10 +302,9 @@ TEST_F(DesktopWindow, ASecondInstanceOnTheSameDataIsRefused) {
 TEST_F(DesktopWindow, ZClosingTheWindowExitsWithZero) {
     auto r = http_->Delete(path("/window"));
     ASSERT_TRUE(r);
+    // The wrapper writes the code and its newline once the program has ended.
     const fs::path exit_file = dir_ / "exit_code";
-    for (int i = 0; i < 100 && !fs::exists(exit_file); ++i) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(fs::exists(exit_file)) << "the program did not exit";
-    std::this_thread::sleep_for(100ms);  // the wrapper may still be writing
+    ASSERT_TRUE(wait_for_file(exit_file, "\n")) << "the program did not exit";
     EXPECT_EQ(read_all(exit_file), "0\n");
 }
 

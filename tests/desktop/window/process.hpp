@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,16 @@ inline std::optional<int> wait_exit(pid_t pid, int steps = 300) {
 inline std::string read_all(const fs::path& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// wait_for_file: whether `p` comes to hold `text` within a minute (a line another process
+// writes).
+inline bool wait_for_file(const fs::path& p, std::string_view text) {
+    for (int i = 0; i < 1200; ++i) {
+        if (read_all(p).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
 }
 
 }  // namespace desktop_test

@@ -82,6 +82,15 @@ struct Restart {
     std::string error;               // why the program did not come back, or empty
 };
 
+// log_tail: the last lines of a log, enough to see how a start ended.
+inline std::string log_tail(const fs::path& log, std::size_t lines = 40) {
+    const std::string all = read_all(log);
+    std::size_t at = all.size();
+    for (std::size_t n = 0; at > 0 && n <= lines; --at)
+        if (all[at - 1] == '\n') ++n;
+    return all.substr(at);
+}
+
 // child_running: the pid of a running child of `parent` whose program is `binary`, or -1.
 inline pid_t child_running(pid_t parent, const fs::path& binary) {
     std::error_code ec;
@@ -146,7 +155,9 @@ public:
         if (shop_->port() <= 0) return "the fake shop did not start";
         if (!driver_->wait_up()) return "WebKitWebDriver did not come up";
         auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
-        if (!failed.empty()) return failed;
+        // The program's own output goes to the driver's log: its end tells why it did not come.
+        if (!failed.empty())
+            return failed + "\n--- driver log, last lines:\n" + log_tail(dir_ / "driver.log");
         // Up: the sign-in page or the shell shows, and no update check holds the page.
         if (!driver_->wait_for(
                 "return !!document.querySelector('[data-shell], input[autocomplete=\"username\"], "
@@ -351,12 +362,22 @@ public:
         if (!shows("Cobrar (1)", 50) && !in_cart(cafe_name)) return false;
         return open_payment() && confirm_payment();
     }
+    // in_cart: a cart line of that name shows: its name with the line's edit button close by
+    // (a catalogue tile carries the name too, but no such button).
     bool in_cart(const std::string& name) {
         return driver_->wait_for(
-            "return [...document.querySelectorAll('aside, [data-cart], section')].some("
-            "  el => el.textContent.includes(" +
-                json(name).dump() + "));",
-            50);
+            "return [...document.querySelectorAll('span')].some(s => {"
+            "  if (s.textContent.trim() !== " +
+                json(name).dump() +
+                ") return false;"
+                "  let up = s;"
+                "  for (let i = 0; i < 3 && up; ++i) {"
+                "    up = up.parentElement;"
+                "    if (up && up.querySelector('button[title=\"Editar línea\"]')) return true;"
+                "  }"
+                "  return false;"
+                "});",
+            200);
     }
     // close_receipt: the receipt dialog's close button, back to an empty sale.
     bool close_receipt() {
