@@ -286,6 +286,92 @@ Task<Result<std::vector<CatalogProduct>>> read_catalogue(
     co_return co_await std::move(reading);
 }
 
+// follow_warehouses: while none is chosen, the register's first warehouse is.
+void follow_warehouses(toolkit::reactive::Memo<bool> can_admin,
+                       toolkit::reactive::Memo<std::vector<PosWarehouseConfig>> warehouses,
+                       Signal<std::string> warehouse) {
+    toolkit::reactive::create_effect([=] {
+        if (!can_admin.get()) return;
+        auto list = warehouses.get();
+        toolkit::reactive::untrack([&] {
+            if (!Uuid::parse(warehouse.get_untracked()) && !list.empty())
+                warehouse.set(list.front().warehouse_id.to_string());
+        });
+    });
+}
+
+// page_catalogue: the catalogue, read again whenever the register's warehouses change.
+toolkit::Fn<std::vector<CatalogProduct>()> page_catalogue(
+    std::shared_ptr<InventoryAdjustments> inventory, toolkit::reactive::Memo<bool> can_admin,
+    toolkit::reactive::Memo<std::vector<PosWarehouseConfig>> warehouses) {
+    auto catalogue =
+        resource([=] { return can_admin.get() ? std::optional(warehouses.get()) : std::nullopt; },
+                 [inventory](std::optional<std::vector<PosWarehouseConfig>> usable) {
+                     return read_catalogue(inventory, std::move(usable));
+                 });
+    return [catalogue] { return catalogue.value().value_or(std::vector<CatalogProduct>{}); };
+}
+
+using Send = toolkit::async::Action<Result<BulkInventoryAdjustmentResult>, BulkInventoryAdjustmentRequest>;
+
+// SentForm: what a sent adjustment tells and what it starts anew.
+struct SentForm {
+    Signal<std::optional<std::string>> error;
+    Signal<std::optional<std::string>> success;
+    Signal<std::vector<LineDraft>> lines;
+    Signal<std::uint64_t> next_line_key;
+    Signal<std::string> reason;
+};
+
+// send_adjustment: a refused adjustment says why; a registered one is told and the form starts
+// anew, keeping the warehouse, direction and date.
+Send send_adjustment(std::shared_ptr<InventoryAdjustments> inventory, SentForm f) {
+    return action(
+        [inventory](BulkInventoryAdjustmentRequest request) {
+            return inventory->adjust_bulk(std::move(request));
+        },
+        [f](const Result<BulkInventoryAdjustmentResult>& sent) {
+            if (!sent) return f.error.set(sent.error().display());
+            std::string reference =
+                sent->reference_number.empty() ? std::string("OK") : sent->reference_number;
+            f.success.set(fmt::format("Ajuste registrado: {} ({} líneas).", reference, sent->line_count));
+            f.lines.set(std::vector<LineDraft>{empty_line(0)});
+            f.next_line_key.set(1);
+            f.reason.set(std::string());
+        });
+}
+
+struct AdjustFormProps {
+    Signal<std::optional<std::string>> error;
+    Signal<std::optional<std::string>> success;
+    toolkit::reactive::Memo<std::vector<PosWarehouseConfig>> warehouses;
+    Signal<std::string> warehouse;
+    Signal<std::string> type;
+    Signal<std::string> date;
+    LinesProps lines;
+    Signal<std::string> reason;
+    toolkit::Fn<void()> apply;
+};
+
+// AdjustForm: the last adjustment's outcome, the shared fields, the lines, the reason and the
+// button that applies it.
+Node AdjustForm(AdjustFormProps f) {
+    auto busy = f.lines.busy;
+    auto has_warehouse = f.lines.has_warehouse;
+    return div(cls("w-full max-w-4xl mx-auto px-4 py-6 flex flex-col gap-4"),
+               kit::ErrorBox([error = f.error] { return error.get(); }),
+               Notice([success = f.success] { return success.get(); }),
+               HeadFields(f.warehouses, f.warehouse, f.type, f.date), Lines(f.lines),
+               label(cls("flex flex-col gap-1"), span(cls(label_class), "Razón del ajuste *"),
+                     textarea(attr("rows", "3"), attr("placeholder", "Conteo físico, merma, sobrante, etc."),
+                              cls(admin_field_class), bind_value(f.reason))),
+               button(attr("type", "button"),
+                      cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
+                          "disabled:opacity-50"),
+                      attr("disabled", [busy, has_warehouse] { return busy() || !has_warehouse(); }),
+                      on("click", f.apply), "Ajustar inventario"));
+}
+
 }  // namespace
 
 Node InventoryAdjustAdminPage() {
@@ -313,36 +399,14 @@ Node InventoryAdjustAdminPage() {
         auto s = ctx.session.cashier().get();
         if (s && !s->can_adjust_inventory_admin()) toolkit::router::navigate(std::string(s->pos_home_path()));
     });
-    toolkit::reactive::create_effect([=] {
-        if (!can_admin.get()) return;
-        auto list = warehouses.get();
-        toolkit::reactive::untrack([&] {
-            if (!Uuid::parse(warehouse_text.get_untracked()) && !list.empty())
-                warehouse_text.set(list.front().warehouse_id.to_string());
-        });
-    });
-    // Read again whenever the register's warehouses change.
-    auto catalogue =
-        resource([=] { return can_admin.get() ? std::optional(warehouses.get()) : std::nullopt; },
-                 [inventory](std::optional<std::vector<PosWarehouseConfig>> usable) {
-                     return read_catalogue(inventory, std::move(usable));
-                 });
-    auto catalog = [catalogue] { return catalogue.value().value_or(std::vector<CatalogProduct>{}); };
+    follow_warehouses(can_admin, warehouses, warehouse_text);
+    auto catalog = page_catalogue(inventory, can_admin, warehouses);
 
-    auto send = action(
-        [inventory](BulkInventoryAdjustmentRequest request) {
-            return inventory->adjust_bulk(std::move(request));
-        },
-        [=](const Result<BulkInventoryAdjustmentResult>& sent) {
-            if (!sent) return error.set(sent.error().display());
-            std::string reference =
-                sent->reference_number.empty() ? std::string("OK") : sent->reference_number;
-            success_message.set(
-                fmt::format("Ajuste registrado: {} ({} líneas).", reference, sent->line_count));
-            lines.set(std::vector<LineDraft>{empty_line(0)});
-            next_line_key.set(1);
-            reason.set(std::string());
-        });
+    auto send = send_adjustment(inventory, {.error = error,
+                                            .success = success_message,
+                                            .lines = lines,
+                                            .next_line_key = next_line_key,
+                                            .reason = reason});
     auto busy = [send] { return send.pending(); };
 
     auto add_line = [=] {
@@ -366,25 +430,20 @@ Node InventoryAdjustAdminPage() {
     };
 
     auto form_view = [=] {
-        return div(
-            cls("w-full max-w-4xl mx-auto px-4 py-6 flex flex-col gap-4"),
-            kit::ErrorBox([error] { return error.get(); }),
-            Notice([success_message] { return success_message.get(); }),
-            HeadFields(warehouses, warehouse_text, adjustment_type, date_text),
-            Lines({.lines = lines,
-                   .catalog = catalog,
-                   .search_focus_key = search_focus_key,
-                   .busy = busy,
-                   .has_warehouse = has_warehouse,
-                   .add_line = add_line}),
-            label(cls("flex flex-col gap-1"), span(cls(label_class), "Razón del ajuste *"),
-                  textarea(attr("rows", "3"), attr("placeholder", "Conteo físico, merma, sobrante, etc."),
-                           cls(admin_field_class), bind_value(reason))),
-            button(attr("type", "button"),
-                   cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                       "disabled:opacity-50"),
-                   attr("disabled", [busy, has_warehouse] { return busy() || !has_warehouse(); }),
-                   on("click", apply), "Ajustar inventario"));
+        return AdjustForm({.error = error,
+                           .success = success_message,
+                           .warehouses = warehouses,
+                           .warehouse = warehouse_text,
+                           .type = adjustment_type,
+                           .date = date_text,
+                           .lines = {.lines = lines,
+                                     .catalog = catalog,
+                                     .search_focus_key = search_focus_key,
+                                     .busy = busy,
+                                     .has_warehouse = has_warehouse,
+                                     .add_line = add_line},
+                           .reason = reason,
+                           .apply = apply});
     };
 
     return div(cls("relative min-h-full bg-slate-50 flex flex-col"), AdminHeader(),

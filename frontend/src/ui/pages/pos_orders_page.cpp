@@ -265,6 +265,78 @@ Node PageBar(toolkit::Fn<void()> refresh) {
                on("click", std::move(refresh)), "Actualizar"));
 }
 
+// BackToPos: the way back to the sale screen, under the lists.
+Node BackToPos() {
+    return button(attr("type", "button"),
+                  cls("w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-800 font-medium "
+                      "hover:bg-slate-50"),
+                  on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS");
+}
+
+using PendingRead = toolkit::async::Resource<std::optional<ListAsk>, Result<std::vector<PosOrderSummary>>>;
+using FulfilledRead =
+    toolkit::async::Resource<std::optional<ListAsk>, Result<std::vector<FulfilledOrderSummary>>>;
+using DetailRead = toolkit::async::Resource<std::optional<Uuid>, Result<std::optional<PosOrderDetail>>>;
+using Reprint = toolkit::async::Action<Result<void>, FulfilledOrderSummary>;
+
+struct OrderListsProps {
+    toolkit::Fn<bool()> allowed;
+    Signal<bool> resolving;
+    toolkit::Fn<bool()> shift_open;
+    Signal<OrdersTab> tab;
+    PendingRead pending;
+    FulfilledRead fulfilled;
+    DetailRead detail;
+    Signal<std::optional<Uuid>> asked_order;
+    Signal<std::optional<Uuid>> printing;
+    Reprint reprint;
+};
+
+// OrderLists: the list area of the tab shown, whose rows open an order or reprint an invoice.
+Node OrderLists(OrderListsProps l) {
+    auto tab = l.tab;
+    auto pending = l.pending;
+    auto fulfilled = l.fulfilled;
+    auto detail = l.detail;
+    auto asked_order = l.asked_order;
+    auto printing = l.printing;
+    auto reprint = l.reprint;
+    auto rows = [=] {
+        return OrderRows(
+            {.tab = tab,
+             .pending = [pending] { return pending.value().value_or(std::vector<PosOrderSummary>{}); },
+             .fulfilled =
+                 [fulfilled] { return fulfilled.value().value_or(std::vector<FulfilledOrderSummary>{}); },
+             .printing = printing,
+             .open =
+                 [asked_order, detail](Uuid id) {
+                     // The same order again asks again (after a failed read).
+                     if (asked_order.get_untracked() == id) return detail.refetch();
+                     asked_order.set(id);
+                 },
+             .reprint =
+                 [printing, reprint](FulfilledOrderSummary f) {
+                     if (reprint.pending()) return;
+                     printing.set(f.sales_invoice_id);
+                     reprint.run(std::move(f));
+                 }});
+    };
+    // None while an order is open: its dialog is what shows.
+    auto list_error = [=]() -> std::optional<std::string> {
+        if (detail.value().value_or(std::nullopt)) return std::nullopt;
+        auto e = tab.get() == OrdersTab::Pending ? pending.error() : fulfilled.error();
+        if (!e) e = detail.error();
+        return e ? std::optional(e->display()) : std::nullopt;
+    };
+    return ListArea(
+        {.allowed = l.allowed,
+         .resolving = [resolving = l.resolving] { return resolving.get(); },
+         .shift_open = l.shift_open,
+         .loading = [=] { return tab.get() == OrdersTab::Pending ? pending.loading() : fulfilled.loading(); },
+         .error = list_error,
+         .rows = rows});
+}
+
 }  // namespace
 
 Node PosOrdersPageBody() {
@@ -324,54 +396,23 @@ Node PosOrdersPageBody() {
         load(fulfilled_ask);
     };
 
-    auto rows = [=] {
-        return OrderRows(
-            {.tab = tab,
-             .pending = [pending] { return pending.value().value_or(std::vector<PosOrderSummary>{}); },
-             .fulfilled =
-                 [fulfilled] { return fulfilled.value().value_or(std::vector<FulfilledOrderSummary>{}); },
-             .printing = printing,
-             .open =
-                 [asked_order, detail](Uuid id) {
-                     // The same order again asks again (after a failed read).
-                     if (asked_order.get_untracked() == id) return detail.refetch();
-                     asked_order.set(id);
-                 },
-             .reprint =
-                 [printing, reprint](FulfilledOrderSummary f) {
-                     if (reprint.pending()) return;
-                     printing.set(f.sales_invoice_id);
-                     reprint.run(std::move(f));
-                 }});
-    };
-    auto list_error = [=]() -> std::optional<std::string> {
-        if (open_order()) return std::nullopt;
-        auto e = tab.get() == OrdersTab::Pending ? pending.error() : fulfilled.error();
-        if (!e) e = detail.error();
-        return e ? std::optional(e->display()) : std::nullopt;
-    };
-
-    return div(
-        cls("min-h-full bg-slate-50 flex flex-col"), PageBar(load_tab),
-        div(cls("w-full max-w-3xl mx-auto px-4 py-4 flex flex-col gap-4"), Filters(tab, yesterday),
-            Notices(notice, [detail] { return detail.loading(); }),
-            ListArea({.allowed = allowed,
-                      .resolving = [resolving] { return resolving.get(); },
-                      .shift_open = shift_open,
-                      .loading =
-                          [=] {
-                              return tab.get() == OrdersTab::Pending ? pending.loading()
-                                                                     : fulfilled.loading();
-                          },
-                      .error = list_error,
-                      .rows = rows}),
-            button(attr("type", "button"),
-                   cls("w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-800 font-medium "
-                       "hover:bg-slate-50"),
-                   on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS")),
-        FulfilmentDialog(open_order, on_done, [asked_order] {
-            asked_order.set(std::nullopt);
-        }));  // receipts open in the page shell's one receipt dialog
+    return div(cls("min-h-full bg-slate-50 flex flex-col"), PageBar(load_tab),
+               div(cls("w-full max-w-3xl mx-auto px-4 py-4 flex flex-col gap-4"), Filters(tab, yesterday),
+                   Notices(notice, [detail] { return detail.loading(); }),
+                   OrderLists({.allowed = allowed,
+                               .resolving = resolving,
+                               .shift_open = shift_open,
+                               .tab = tab,
+                               .pending = pending,
+                               .fulfilled = fulfilled,
+                               .detail = detail,
+                               .asked_order = asked_order,
+                               .printing = printing,
+                               .reprint = reprint}),
+                   BackToPos()),
+               FulfilmentDialog(open_order, on_done, [asked_order] {
+                   asked_order.set(std::nullopt);
+               }));  // receipts open in the page shell's one receipt dialog
 }
 
 Node PosOrdersPage() {

@@ -283,6 +283,52 @@ Node ReportArea(ReportAreaProps p) {
                }));
 }
 
+using Reads = toolkit::async::Resource<int, Result<ShiftReads>>;
+
+// recounting: one more upload attempt; its counts replace those read.
+toolkit::async::Action<Result<SaleCounts>> recounting(std::shared_ptr<ShiftReport> service, Reads reads) {
+    return toolkit::async::action([service] { return flush_and_recount(service); },
+                                  [reads](const Result<SaleCounts>& c) {
+                                      if (!c) return;
+                                      auto now = reads.value();
+                                      if (!now) return;
+                                      now->counts = *c;
+                                      reads.set_value(std::move(*now));
+                                  });
+}
+
+// printer: prints the area of a target. The print rules show every print area: the one not
+// asked for leaves the printout. The dialog opens after the handler's updates reached the
+// document, so it is left to run on its own after the handler.
+toolkit::Fn<void(PrintTarget)> printer(Signal<PrintTarget> print_target) {
+    auto printing = toolkit::async::jobs([]() -> Task<void> {
+        toolkit::web::page().print();
+        co_return;
+    });
+    return [print_target, printing](PrintTarget target) {
+        print_target.set(target);
+        printing.run();
+    };
+}
+
+// ShiftCash: the open shift's cash estimate, once its balance is read.
+Node ShiftCash(Reads reads) {
+    auto balance = [reads] {
+        return reads.with_value([](const auto& r) { return r ? r->balance : std::nullopt; });
+    };
+    return dynamic([balance] {
+        auto b = balance();
+        return b ? CashEstimate(*b) : Node::fragment({});
+    });
+}
+
+// LoadError: the reads that failed.
+Node LoadError(Reads reads) {
+    return MessageBox(report_error_class, [reads] {
+        return reads.with_value([](const auto& r) { return r ? r->load_error : std::nullopt; });
+    });
+}
+
 }  // namespace
 
 Node ShiftReportPageBody() {
@@ -328,32 +374,10 @@ Node ShiftReportPageBody() {
         if (hold) hold->held.set(true);
         closing.run(s->id, request->counted, request->notes);
     };
-    auto recount = toolkit::async::action([service] { return flush_and_recount(service); },
-                                          [reads](const Result<SaleCounts>& c) {
-                                              if (!c) return;
-                                              auto now = reads.value();
-                                              if (!now) return;
-                                              now->counts = *c;
-                                              reads.set_value(std::move(*now));
-                                          });
-
-    // The print rules show every print area: the one not asked for leaves the printout. The
-    // dialog opens after this handler's updates reached the document, so it is left to run
-    // on its own after the handler.
-    auto printing = toolkit::async::jobs([]() -> Task<void> {
-        toolkit::web::page().print();
-        co_return;
-    });
-    auto print = [print_target, printing](PrintTarget target) {
-        print_target.set(target);
-        printing.run();
-    };
-
+    auto recount = recounting(service, reads);
+    auto print = printer(print_target);
     auto figures = [reads, ctx, clock] {
         return figures_of(reads.value().value_or(ShiftReads{}), ctx.session, clock());
-    };
-    auto balance = [reads] {
-        return reads.with_value([](const auto& r) { return r ? r->balance : std::nullopt; });
     };
 
     return div(
@@ -372,15 +396,7 @@ Node ShiftReportPageBody() {
              [counted_text, notes] { return CloseForm(counted_text, notes); }),
         MessageBox("print:hidden rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700",
                    [form] { return form.error(); }),
-        dynamic([balance] {
-            auto b = balance();
-            return b ? CashEstimate(*b) : Node::fragment({});
-        }),
-        MessageBox(report_error_class,
-                   [reads] {
-                       return reads.with_value(
-                           [](const auto& r) { return r ? r->load_error : std::nullopt; });
-                   }),
+        ShiftCash(reads), LoadError(reads),
         show([voucher] { return voucher.get().has_value(); },
              [=] { return VoucherArea(voucher, print_target, print); }),
         ReportArea({.loading = [reads] { return reads.loading(); },

@@ -696,6 +696,62 @@ Node Frame(FrameProps f) {
     });
 }
 
+// read_catalogue: the products the order's lines are priced and edited from; none until read.
+Catalog read_catalogue(std::shared_ptr<SalesOrders> orders) {
+    auto products = resource([] { return 0; }, [orders](int) { return orders->catalogue(); });
+    return [products] { return products.value().value_or(std::vector<domain::product::CatalogProduct>{}); };
+}
+
+// keep_a_payment: a dialog left without payments gets one for the order's total.
+void keep_a_payment(Signal<std::vector<PaymentDraft>> drafts,
+                    toolkit::reactive::Memo<std::vector<PosPaymentMethodConfig>> methods,
+                    Signal<PosOrderDetail> order) {
+    toolkit::reactive::create_effect([=] {
+        if (!drafts.get().empty()) return;
+        toolkit::reactive::untrack(
+            [&] { drafts.set({new_draft(methods.get_untracked(), order.get_untracked().total)}); });
+    });
+}
+
+// fulfil_action: the fulfilment, whose text shows as the success or whose failure as the error.
+FulfilAction fulfil_action(Signal<std::optional<std::string>> error,
+                           Signal<std::optional<std::string>> success) {
+    return action([](FulfilWork work) { return fulfil_order(std::move(work)); },
+                  [error, success](const Result<std::string>& done) {
+                      if (done)
+                          success.set(*done);
+                      else
+                          error.set(friendly_error(done.error()));
+                  });
+}
+
+using ShippingChoice = toolkit::Fn<void(std::optional<ShippingAddressDraft>)>;
+
+// AskFirst: where a shipping choice goes, and the compact layout's question about it.
+struct AskFirst {
+    ShippingChoice continue_with;
+    FulfilConfirmationProps confirmation;
+};
+
+// ask_first: the desktop fulfils a shipping choice at once; the compact layout keeps it and
+// asks first.
+AskFirst ask_first(ShippingChoice fulfil, toolkit::Fn<std::string()> body, toolkit::Fn<bool()> busy) {
+    auto confirming = create_signal(false);
+    auto pending = create_signal<std::optional<PendingChoice>>(std::nullopt);
+    auto layout = platform::use_pos_layout_signal();
+    auto continue_with = [=](std::optional<ShippingAddressDraft> choice) {
+        if (layout.get_untracked() != platform::PosLayout::Compact) return fulfil(std::move(choice));
+        pending.set(PendingChoice{std::move(choice)});
+        confirming.set(true);
+    };
+    return {.continue_with = continue_with,
+            .confirmation = {.confirming = confirming,
+                             .pending = pending,
+                             .body = std::move(body),
+                             .busy = std::move(busy),
+                             .fulfil = std::move(fulfil)}};
+}
+
 }  // namespace
 
 Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
@@ -709,15 +765,9 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success = create_signal<std::optional<std::string>>(std::nullopt);
     auto shipping = create_signal(ShippingAddressDraft{});
-    auto confirming = create_signal(false);
-    auto pending = create_signal<std::optional<PendingChoice>>(std::nullopt);
     auto editing = create_signal(false);
-    auto layout = platform::use_pos_layout_signal();
 
-    auto products = resource([] { return 0; }, [orders](int) { return orders->catalogue(); });
-    auto catalog = [products] {
-        return products.value().value_or(std::vector<domain::product::CatalogProduct>{});
-    };
+    auto catalog = read_catalogue(orders);
     auto methods =
         toolkit::reactive::create_memo([ctx] { return enabled_methods(ctx.session.cashier().get()); });
     auto total = [order] { return order.get().total; };
@@ -726,20 +776,9 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto block_reason = [order, drafts] {
         return fulfill_confirm_block_reason(order.get().total, drafts.get());
     };
+    keep_a_payment(drafts, methods, order);
 
-    toolkit::reactive::create_effect([=] {
-        if (!drafts.get().empty()) return;
-        toolkit::reactive::untrack(
-            [&] { drafts.set({new_draft(methods.get_untracked(), order.get_untracked().total)}); });
-    });
-
-    auto fulfilling = action([](FulfilWork work) { return fulfil_order(std::move(work)); },
-                             [error, success](const Result<std::string>& done) {
-                                 if (done)
-                                     success.set(*done);
-                                 else
-                                     error.set(friendly_error(done.error()));
-                             });
+    auto fulfilling = fulfil_action(error, success);
     auto processing = [fulfilling] { return fulfilling.pending(); };
     auto fulfil = [n = FulfilNow{.orders = orders,
                                  .ctx = ctx,
@@ -753,13 +792,8 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                                  .on_done = m->on_done}](std::optional<ShippingAddressDraft> choice) {
         fulfil_now(n, std::move(choice));
     };
-
-    // continue_with: the desktop fulfils at once; the compact layout asks first.
-    auto continue_with = [=](std::optional<ShippingAddressDraft> choice) {
-        if (layout.get_untracked() != platform::PosLayout::Compact) return fulfil(std::move(choice));
-        pending.set(PendingChoice{std::move(choice)});
-        confirming.set(true);
-    };
+    auto confirm_body = [total, warehouse] { return confirm_text(total(), warehouse().has_value()); };
+    auto ask = ask_first(fulfil, confirm_body, processing);
 
     auto editor = edit_round(orders, order, error, editing, catalog);
     auto start_fulfil = [=] {
@@ -770,8 +804,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
         step.set(FulfillStep::ShippingQuestion);
     };
 
-    auto geo = address_form(order, shipping, step, continue_with);
-    auto confirm_body = [total, warehouse] { return confirm_text(total(), warehouse().has_value()); };
+    auto geo = address_form(order, shipping, step, ask.continue_with);
     return Frame(
         {.order = order,
          .body = {.step = step,
@@ -786,7 +819,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                               .error = error,
                               .success = success},
                   .address = geo,
-                  .continue_with = continue_with},
+                  .continue_with = ask.continue_with},
          .footer = {.block_reason = block_reason,
                     .processing = processing,
                     .ready = [block_reason,
@@ -794,11 +827,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
                     .total = total,
                     .on_cancel = [m] { m->on_cancel(); },
                     .on_fulfil = start_fulfil},
-         .confirmation = {.confirming = confirming,
-                          .pending = pending,
-                          .body = confirm_body,
-                          .busy = processing,
-                          .fulfil = fulfil},
+         .confirmation = ask.confirmation,
          .on_cancel = [m] { m->on_cancel(); }});
 }
 

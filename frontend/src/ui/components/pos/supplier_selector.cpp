@@ -12,6 +12,7 @@
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "toolkit/fn.hpp"
 #include "ui/components/pos/supplier_quick_add_modal.hpp"
 
 namespace quillmark_ui::ui::components::pos::supplier_selector {
@@ -21,6 +22,7 @@ using application::debounced_search::DebouncedSearch;
 using application::suppliers::Suppliers;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
+using toolkit::reactive::Signal;
 
 namespace {
 
@@ -54,6 +56,91 @@ Task<Result<std::vector<PosSupplier>>> newest(std::shared_ptr<Suppliers> supplie
     co_return found.value_or(std::vector<PosSupplier>{});
 }
 
+// SelectionChip: the party chosen, its kind and identification, and the button that clears
+// the choice.
+Node SelectionChip(const PosSupplier& party, const char* chip_class, toolkit::Fn<void()> clear) {
+    return div(
+        cls(chip_class),
+        div(cls("flex flex-col min-w-0"),
+            span(cls("text-sm font-medium text-slate-900 break-words"), party.name),
+            span(cls("text-xs text-slate-500"),
+                 std::string(party.partner_type_label()) +
+                     (present(party.identification) ? " · " + *party.identification : std::string()))),
+        button(attr("type", "button"), attr("aria-label", "Quitar tercero"), attr("title", "Quitar tercero"),
+               cls("w-8 h-8 shrink-0 rounded-full text-slate-500 hover:bg-white"),
+               on("click", std::move(clear)), "×"));
+}
+
+// ResultOption: one party found: its name, its kind and its identification or phone.
+Node ResultOption(const PosSupplier& s, toolkit::Fn<void(const PosSupplier&)> choose) {
+    std::string detail = supplier_result_detail(s);
+    return button(attr("type", "button"), attr("role", "option"),
+                  cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex "
+                      "flex-col gap-0.5 border-b border-slate-100"),
+                  on("click", [choose, s] { choose(s); }),
+                  span(cls("flex items-center justify-between gap-2"),
+                       span(cls("font-medium text-slate-900 break-words"), s.name),
+                       span(cls("text-[10px] uppercase tracking-wide "
+                                "text-slate-500 shrink-0"),
+                            std::string(s.partner_type_label()))),
+                  detail.empty() ? Node::fragment({}) : span(cls("text-xs text-slate-500"), detail));
+}
+
+struct ResultListProps {
+    Signal<std::string> search_text;
+    toolkit::Fn<std::vector<PosSupplier>()> results;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<void(const PosSupplier&)> choose;
+    Signal<bool> quick_add_open;
+};
+
+// ResultList: the floating list: the search under way or without a match, the parties found
+// and the quick add of a new one.
+Node ResultList(ResultListProps l) {
+    auto search_text = l.search_text;
+    auto results = l.results;
+    auto busy = l.busy;
+    return div(attr("role", "listbox"),
+               cls("absolute left-0 right-0 top-full mt-1 z-10 max-h-64 overflow-y-auto "
+                   "rounded-lg border border-slate-200 bg-white shadow-lg text-sm"),
+               show(busy, [] { return p(cls("px-3 py-2 text-slate-500"), "Buscando…"); }),
+               show(
+                   [search_text, results, busy] {
+                       return !busy() && results().empty() && core::text::trim(search_text.get()).size() >= 2;
+                   },
+                   [] { return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias"); }),
+               for_each(
+                   results, [](const PosSupplier& s) { return s.id.to_string(); },
+                   [choose = l.choose](const PosSupplier& s) { return ResultOption(s, choose); }),
+               button(attr("type", "button"),
+                      cls("w-full text-left px-3 py-2 font-medium text-indigo-700 "
+                          "hover:bg-indigo-50"),
+                      on("click", [open = l.quick_add_open] { open.set(true); }), "+ Crear nuevo proveedor"));
+}
+
+struct SearchFieldProps {
+    const char* field_class;
+    Signal<bool> list_open;
+    ResultListProps list;
+};
+
+// SearchField: the search input and, while it is open, the list of what it found.
+Node SearchField(SearchFieldProps f) {
+    auto search_text = f.list.search_text;
+    auto list_open = f.list_open;
+    return div(cls("relative"), magnifier(),
+               input(attr("type", "text"), attr("autocomplete", "off"),
+                     attr("placeholder", "Buscar cliente o proveedor…"), cls(f.field_class),
+                     prop("value", [search_text] { return search_text.get(); }),
+                     on("input",
+                        [search_text, list_open](Event& e) {
+                            search_text.set(e.target_value());
+                            list_open.set(true);
+                        }),
+                     on("focus", [list_open] { list_open.set(true); })),
+               show([list_open] { return list_open.get(); }, [list = f.list] { return ResultList(list); }));
+}
+
 }  // namespace
 
 Node SupplierSelector(SupplierSelectorProps props) {
@@ -72,8 +159,6 @@ Node SupplierSelector(SupplierSelectorProps props) {
                 return toolkit::async::ready(Result<std::vector<PosSupplier>>(std::vector<PosSupplier>{}));
             return newest(suppliers, typing, std::move(text));
         });
-    auto results = [found] { return found.value().value_or(std::vector<PosSupplier>{}); };
-    auto search_busy = [found] { return found.loading(); };
 
     auto choose = [=](const PosSupplier& party) {
         selected.set(party);
@@ -85,10 +170,6 @@ Node SupplierSelector(SupplierSelectorProps props) {
         search_text.set(std::string());
         list_open.set(false);
     };
-    auto typed = [=](Event& e) {
-        search_text.set(e.target_value());
-        list_open.set(true);
-    };
 
     const char* field_class = compact ? "w-full rounded-xl border border-slate-300 pl-9 pr-3 py-3 text-base "
                                         "focus:outline-none focus:ring-2 focus:ring-indigo-500"
@@ -98,69 +179,20 @@ Node SupplierSelector(SupplierSelectorProps props) {
                                        "border-indigo-200 bg-indigo-50 px-3 py-3"
                                      : "flex items-center justify-between gap-2 rounded-lg border "
                                        "border-indigo-200 bg-indigo-50 px-3 py-2";
+    ResultListProps list{.search_text = search_text,
+                         .results = [found] { return found.value().value_or(std::vector<PosSupplier>{}); },
+                         .busy = [found] { return found.loading(); },
+                         .choose = choose,
+                         .quick_add_open = quick_add_open};
 
     return div(
         cls("relative"),
         show([selected] { return selected.get().has_value(); },
-             [=] {
-                 auto party = selected.get_untracked().value_or(PosSupplier{});
-                 return div(cls(chip_class),
-                            div(cls("flex flex-col min-w-0"),
-                                span(cls("text-sm font-medium text-slate-900 break-words"), party.name),
-                                span(cls("text-xs text-slate-500"),
-                                     std::string(party.partner_type_label()) +
-                                         (present(party.identification) ? " · " + *party.identification
-                                                                        : std::string()))),
-                            button(attr("type", "button"), attr("aria-label", "Quitar tercero"),
-                                   attr("title", "Quitar tercero"),
-                                   cls("w-8 h-8 shrink-0 rounded-full text-slate-500 hover:bg-white"),
-                                   on("click", clear), "×"));
+             [selected, chip_class, clear] {
+                 return SelectionChip(selected.get_untracked().value_or(PosSupplier{}), chip_class, clear);
              },
-             [=] {
-                 return div(
-                     cls("relative"), magnifier(),
-                     input(attr("type", "text"), attr("autocomplete", "off"),
-                           attr("placeholder", "Buscar cliente o proveedor…"), cls(field_class),
-                           prop("value", [search_text] { return search_text.get(); }), on("input", typed),
-                           on("focus", [list_open] { list_open.set(true); })),
-                     show([list_open] { return list_open.get(); },
-                          [=] {
-                              return div(
-                                  attr("role", "listbox"),
-                                  cls("absolute left-0 right-0 top-full mt-1 z-10 max-h-64 overflow-y-auto "
-                                      "rounded-lg border border-slate-200 bg-white shadow-lg text-sm"),
-                                  show(search_busy,
-                                       [] { return p(cls("px-3 py-2 text-slate-500"), "Buscando…"); }),
-                                  show(
-                                      [=] {
-                                          return !search_busy() && results().empty() &&
-                                                 core::text::trim(search_text.get()).size() >= 2;
-                                      },
-                                      [] { return p(cls("px-3 py-2 text-slate-500"), "Sin coincidencias"); }),
-                                  for_each(
-                                      results, [](const PosSupplier& s) { return s.id.to_string(); },
-                                      [=](const PosSupplier& s) {
-                                          std::string detail = supplier_result_detail(s);
-                                          return button(
-                                              attr("type", "button"), attr("role", "option"),
-                                              cls("w-full text-left px-3 py-2 hover:bg-indigo-50 flex "
-                                                  "flex-col gap-0.5 border-b border-slate-100"),
-                                              on("click", [choose, s] { choose(s); }),
-                                              span(
-                                                  cls("flex items-center justify-between gap-2"),
-                                                  span(cls("font-medium text-slate-900 break-words"), s.name),
-                                                  span(cls("text-[10px] uppercase tracking-wide "
-                                                           "text-slate-500 shrink-0"),
-                                                       std::string(s.partner_type_label()))),
-                                              detail.empty() ? Node::fragment({})
-                                                             : span(cls("text-xs text-slate-500"), detail));
-                                      }),
-                                  button(attr("type", "button"),
-                                         cls("w-full text-left px-3 py-2 font-medium text-indigo-700 "
-                                             "hover:bg-indigo-50"),
-                                         on("click", [quick_add_open] { quick_add_open.set(true); }),
-                                         "+ Crear nuevo proveedor"));
-                          }));
+             [field_class, list_open, list] {
+                 return SearchField({.field_class = field_class, .list_open = list_open, .list = list});
              }),
         supplier_quick_add_modal::SupplierQuickAddModal(
             {.is_open = quick_add_open, .on_created = [choose](PosSupplier created) { choose(created); }}));
