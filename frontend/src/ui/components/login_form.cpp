@@ -7,6 +7,7 @@
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components {
 
@@ -55,12 +56,11 @@ Node LoginForm(toolkit::Fn<bool()> disabled,
                                auto p = pairing();
                                return p ? p->branch_name : std::string();
                            })),
-                     button(attr("type", "button"),
-                            cls("shrink-0 rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm "
-                                "font-medium "
-                                "text-slate-700 hover:bg-slate-50 disabled:opacity-50"),
-                            prop("disabled", disabled), on("click", [on_unpair] { on_unpair(); }),
-                            "Cambiar terminal"));
+                     kit::Button({.label = "Cambiar terminal",
+                                  .on_click = [on_unpair] { on_unpair(); },
+                                  .tone = kit::Tone::Secondary,
+                                  .disabled = disabled,
+                                  .place = "shrink-0"}));
              }),
         div(cls("space-y-1"),
             label(cls("block text-sm font-semibold text-slate-700"), attr("for", "pos-login-user"),
@@ -77,12 +77,13 @@ Node LoginForm(toolkit::Fn<bool()> disabled,
                   attr("autocomplete", "current-password"), attr("required", true), cls(field_class),
                   prop("value", [password] { return password.get(); }), prop("disabled", disabled),
                   on("input", [password](Event& e) { password.set(e.target_value()); }))),
-        button(attr("type", "submit"),
-               cls("w-full rounded-xl bg-indigo-600 py-3 text-base font-semibold text-white shadow-sm "
-                   "hover:bg-indigo-700 disabled:opacity-60 disabled:cursor-not-allowed"),
-               prop("disabled", disabled), [disabled] {
-                   return async_button::button_label(disabled(), "Ingresar al POS", "Entrando…");
-               }));
+        kit::Button({.label =
+                         [disabled] {
+                             return async_button::button_label(disabled(), "Ingresar al POS", "Entrando…");
+                         },
+                     .disabled = disabled,
+                     .submit = true,
+                     .large = true}));
 }
 
 }  // namespace quillmark_ui::ui::components

@@ -13,32 +13,33 @@ using namespace toolkit::dom;
 
 namespace {
 
+enum class Size { Normal, Large, Compact };
+
 // Every class a part may take is written out whole here: the stylesheet generator finds the
 // classes it must emit by reading these sources.
-const char* tone_class(Tone tone, bool large) {
-    switch (tone) {
-        case Tone::Primary:
-            return large
-                       ? "w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                         "disabled:opacity-50 disabled:cursor-not-allowed"
-                       : "px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
-                         "hover:bg-indigo-700 disabled:opacity-50";
-        case Tone::Secondary:
-            return large
-                       ? "w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-700 font-medium "
-                         "hover:bg-slate-50 disabled:opacity-50"
-                       : "px-4 py-2 rounded-lg border border-slate-300 bg-white text-slate-700 text-sm "
-                         "hover:bg-slate-50 disabled:opacity-50";
-        case Tone::Danger:
-            return large
-                       ? "w-full py-3 rounded-xl bg-red-600 text-white font-semibold hover:bg-red-700 "
-                         "disabled:opacity-50"
-                       : "px-4 py-2 rounded-lg bg-red-600 text-white text-sm font-semibold hover:bg-red-700 "
-                         "disabled:opacity-50";
-        case Tone::Quiet:
-            return "text-sm text-indigo-700 underline disabled:opacity-50";
-    }
-    return "";
+// button_classes[tone][size], for the tones but Quiet, in the order of the enums.
+constexpr const char* button_classes[3][3] = {
+    {"px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold hover:bg-indigo-700 "
+     "disabled:opacity-50",
+     "w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 disabled:opacity-50 "
+     "disabled:cursor-not-allowed",
+     "px-3 py-1.5 rounded-lg bg-indigo-600 text-white text-xs font-semibold whitespace-nowrap "
+     "hover:bg-indigo-700 disabled:opacity-50"},
+    {"px-4 py-2 rounded-lg border border-slate-300 bg-white text-slate-700 text-sm hover:bg-slate-50 "
+     "disabled:opacity-50",
+     "w-full py-3 rounded-xl border border-slate-300 bg-white text-slate-700 font-medium hover:bg-slate-50 "
+     "disabled:opacity-50",
+     "px-3 py-1.5 rounded-lg border border-slate-300 bg-white text-slate-700 text-xs font-medium "
+     "whitespace-nowrap hover:bg-slate-50 disabled:opacity-50"},
+    {"px-4 py-2 rounded-lg bg-red-600 text-white text-sm font-semibold hover:bg-red-700 disabled:opacity-50",
+     "w-full py-3 rounded-xl bg-red-600 text-white font-semibold hover:bg-red-700 disabled:opacity-50",
+     "px-3 py-1.5 rounded-lg bg-red-600 text-white text-xs font-semibold whitespace-nowrap hover:bg-red-700 "
+     "disabled:opacity-50"},
+};
+
+const char* tone_class(Tone tone, Size size) {
+    if (tone == Tone::Quiet) return "text-sm text-indigo-700 underline disabled:opacity-50";
+    return button_classes[static_cast<int>(tone)][static_cast<int>(size)];
 }
 
 const char* cell_class(CellKind kind) {
@@ -67,12 +68,14 @@ Node Text::node() const {
 }
 
 Node Button(ButtonProps p) {
-    std::string classes = tone_class(p.tone, p.large);
+    std::string classes =
+        tone_class(p.tone, p.large ? Size::Large : (p.compact ? Size::Compact : Size::Normal));
     if (*p.place) classes = std::string(p.place) + " " + classes;
     return button(
         attr("type", p.submit ? "submit" : "button"), cls(std::move(classes)),
         p.title ? attr("title", p.title) : attr("title", false),
         p.title ? attr("aria-label", p.title) : attr("aria-label", false),
+        p.name ? attr("name", p.name) : attr("name", false),
         p.disabled ? attr("disabled", std::move(p.disabled)) : AttrArg{"disabled", {}, std::nullopt},
         on("click",
            [fn = std::move(p.on_click)] {

@@ -46,8 +46,10 @@ struct ButtonProps {
     toolkit::Fn<bool()> disabled = {};  // none: always enabled
     bool submit = false;                // the form's submit button (its click submits)
     bool large = false;                 // the full-width button of a dialog or form
+    bool compact = false;               // the small button of a list row or a toolbar
     const char* place = "";             // where it sits in its parent ("self-end", "shrink-0")
     const char* title = nullptr;        // the tooltip and accessible name, when the label is a mark
+    const char* name = nullptr;         // the control's name, by which scripts and tests find it
 };
 toolkit::dom::Node Button(ButtonProps props);
 

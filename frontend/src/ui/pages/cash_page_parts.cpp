@@ -15,7 +15,6 @@
 namespace quillmark_ui::ui::pages::cash_page_parts {
 
 using namespace toolkit::dom;
-namespace cash_dialog_parts = components::pos::cash_dialog_parts;
 using toolkit::reactive::create_signal;
 
 namespace {
@@ -97,10 +96,9 @@ Node CashMovementPage(CashMovementPageProps p) {
     p.dialogs.push_back(VoidConfirm(std::move(p.void_confirm)));
     return div(cls("relative w-full max-w-6xl mx-auto px-4 py-5 flex flex-col gap-4"),
                kit::PageHeading({.title = p.title, .subtitle = p.subtitle, .actions = std::move(p.actions)}),
-               components::LoadingOverlay(loading, std::string(p.loading_text)),
-               cash_dialog_parts::error_banner(p.page_error),
-               cash_dialog_parts::error_banner([action_error] { return action_error.get(); }),
-               std::move(p.sections), std::move(p.dialogs));
+               components::LoadingOverlay(loading, std::string(p.loading_text)), kit::ErrorBox(p.page_error),
+               kit::ErrorBox([action_error] { return action_error.get(); }), std::move(p.sections),
+               std::move(p.dialogs));
 }
 
 Node compact_aware_page(toolkit::Fn<Node()> body) {

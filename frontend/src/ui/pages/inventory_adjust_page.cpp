@@ -11,6 +11,7 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/inventory_adjust_modal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -56,15 +57,13 @@ Node InventoryAdjustPage() {
                                             "text-sm text-emerald-800"),
                                         [success_message] { return success_message.get().value_or(""); });
                          }),
-                    button(attr("type", "button"),
-                           cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold "
-                               "hover:bg-indigo-700"),
-                           on("click",
-                              [=] {
-                                  success_message.set(std::nullopt);
-                                  dialog_open.set(true);
-                              }),
-                           "Nuevo ajuste"));
+                    kit::Button({.label = "Nuevo ajuste",
+                                 .on_click =
+                                     [=] {
+                                         success_message.set(std::nullopt);
+                                         dialog_open.set(true);
+                                     },
+                                 .large = true}));
             }),
         components::pos::inventory_adjust_modal::InventoryAdjustModal(
             {.open = dialog_open, .on_success = [success_message, dialog_open] {

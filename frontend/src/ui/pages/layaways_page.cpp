@@ -22,6 +22,7 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/layaway_payment_modal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -257,9 +258,10 @@ Node LayawayRow(LayawaysActions act, const Layaway& l) {
            format_cop_columbia(l.amount_paid)),
         td(cls("px-3 py-2 text-right whitespace-nowrap font-bold"), format_cop_columbia(balance)),
         td(cls("px-3 py-2 text-right"),
-           owes ? button(attr("type", "button"), cls(std::string(small_button) + " bg-indigo-600 text-white"),
-                         prop("disabled", [act, id] { return act.deposit->pending() || act.settling(id); }),
-                         on("click", [act, l] { act.open_deposit(l); }), "Abonar")
+           owes ? kit::Button({.label = "Abonar",
+                               .on_click = [act, l] { act.open_deposit(l); },
+                               .disabled = [act, id] { return act.deposit->pending() || act.settling(id); },
+                               .compact = true})
                 : button(
                       attr("type", "button"), cls(std::string(small_button) + " bg-emerald-600 text-white"),
                       prop("disabled", [act, id] { return act.settling(id); }),
@@ -302,10 +304,7 @@ Node LayawayList(LayawaysActions act) {
         if (shown == ListView::NoCustomer)
             return p(cls("text-sm text-slate-500"), "Seleccione un cliente para ver sus apartados.");
         if (shown == ListView::Loading) return p(cls("text-sm text-slate-500"), "Cargando…");
-        if (shown == ListView::Failed)
-            return div(
-                cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words"),
-                [act] { return act.list_error().value_or(""); });
+        if (shown == ListView::Failed) return kit::ErrorBox([act] { return act.list_error(); });
         if (shown == ListView::Empty)
             return p(cls("text-sm text-slate-500"), "Este cliente no tiene apartados activos.");
         return LayawayTable(act);

@@ -16,6 +16,7 @@
 #include "ui/components/brand_mark.hpp"
 #include "ui/components/login_form.hpp"
 #include "ui/components/pairing_token_field.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/login_error.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -97,13 +98,7 @@ Node sign_in_card(Signal<std::optional<std::string>> error, toolkit::Fn<bool()> 
                          return paired() ? "Usuario cajero y PIN o contraseña."
                                          : "Empareja la terminal con su caja para empezar.";
                      })),
-               show([error] { return error.get().has_value(); },
-                    [error] {
-                        return div(cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm "
-                                       "text-red-700 break-words"),
-                                   attr("role", "alert"), [error] { return error.get().value_or(""); });
-                    }),
-               std::move(body));
+               kit::ErrorBox([error] { return error.get(); }), std::move(body));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -151,21 +152,22 @@ Node PaymentForm(Paying p, Row row) {
                   span(cls("text-xs font-medium text-slate-600"), "Forma de pago"),
                   select(cls(field), bind_select(d.method, options)))),
         div(cls("flex gap-2"),
-            button(attr("type", "button"),
-                   cls("flex-1 py-2 rounded-lg border border-slate-300 text-sm font-medium text-slate-700 "
-                       "hover:bg-slate-50 disabled:opacity-50"),
-                   prop("disabled", p.busy), on("click", [d] { d.invoice.set(std::nullopt); }), "Cancelar"),
-            button(attr("type", "button"),
-                   cls("flex-1 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
-                       "hover:bg-indigo-700 "
-                       "disabled:opacity-50"),
-                   prop("disabled",
-                        [d, busy = p.busy] {
-                            return busy() || !Uuid::parse(d.method.get()) || !d.amount.get().is_positive();
-                        }),
-                   on("click", [pay = p.pay, row] { pay(row.get_untracked()); }), [busy = p.busy] {
-                       return busy() ? std::string("Registrando…") : std::string("Registrar");
-                   })));
+            kit::Button({.label = "Cancelar",
+                         .on_click = [d] { d.invoice.set(std::nullopt); },
+                         .tone = kit::Tone::Secondary,
+                         .disabled = p.busy,
+                         .place = "flex-1"}),
+            kit::Button({.label =
+                             [busy = p.busy] {
+                                 return busy() ? std::string("Registrando…") : std::string("Registrar");
+                             },
+                         .on_click = [pay = p.pay, row] { pay(row.get_untracked()); },
+                         .disabled =
+                             [d, busy = p.busy] {
+                                 return busy() || !Uuid::parse(d.method.get()) ||
+                                        !d.amount.get().is_positive();
+                             },
+                         .place = "flex-1"})));
 }
 
 Node PendingCard(Paying p, Row row) {
@@ -193,28 +195,26 @@ Node PendingCard(Paying p, Row row) {
             },
             [p, row] { return PaymentForm(p, row); },
             [p, row] {
-                return button(
-                    attr("type", "button"),
-                    cls("self-start px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
-                        "hover:bg-indigo-700 disabled:opacity-50"),
-                    prop("disabled", p.busy),
-                    on("click", [p, row] { p.draft.open(row.get_untracked(), p.methods.get_untracked()); }),
-                    [row] { return "Pagar " + row.get().invoice_number; });
+                return kit::Button(
+                    {.label = [row] { return "Pagar " + row.get().invoice_number; },
+                     .on_click = [p, row] { p.draft.open(row.get_untracked(), p.methods.get_untracked()); },
+                     .disabled = p.busy,
+                     .place = "self-start"});
             }));
 }
 
 Node PageTop(toolkit::Fn<bool()> loading, toolkit::Fn<void()> reload) {
-    return div(cls("sticky top-0 z-10 -mx-4 px-4 py-3 bg-slate-50/95 backdrop-blur border-b border-slate-200 "
-                   "flex "
-                   "items-center justify-between gap-3"),
-               h1(cls("text-xl font-bold text-slate-900"), "Pagos pendientes"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg border border-slate-300 bg-white text-sm font-medium "
-                          "text-slate-700 "
-                          "hover:bg-slate-50 disabled:opacity-50"),
-                      prop("disabled", loading), on("click", std::move(reload)), [loading] {
-                          return loading() ? std::string("Actualizando…") : std::string("Actualizar");
-                      }));
+    return div(
+        cls("sticky top-0 z-10 -mx-4 px-4 py-3 bg-slate-50/95 backdrop-blur border-b border-slate-200 "
+            "flex "
+            "items-center justify-between gap-3"),
+        h1(cls("text-xl font-bold text-slate-900"), "Pagos pendientes"),
+        kit::Button(
+            {.label =
+                 [loading] { return loading() ? std::string("Actualizando…") : std::string("Actualizar"); },
+             .on_click = std::move(reload),
+             .tone = kit::Tone::Secondary,
+             .disabled = loading}));
 }
 
 enum class Content { NoShift, Loading, Failed, Empty, Rows };
@@ -234,9 +234,7 @@ Node PendingContent(ContentProps p) {
             case Content::Loading:
                 return toolkit::dom::p(cls("text-sm text-slate-500"), "Cargando…");
             case Content::Failed:
-                return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
-                               "break-words"),
-                           [error = p.error] { return error().value_or(""); });
+                return kit::ErrorBox(p.error);
             case Content::Empty:
                 return toolkit::dom::p(cls("text-sm text-slate-500"),
                                        "No hay facturas pendientes en este turno.");

@@ -16,6 +16,7 @@
 #include "ui/components/pos/product_search_bar.hpp"
 #include "ui/components/pos/supervisor_override_modal.hpp"
 #include "ui/components/pos/warehouse_picker_modal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::pages::pos_home_parts {
 
@@ -73,10 +74,8 @@ Node CatalogueArea(PosHomeModelPtr m, bool compact) {
                         : p(cls("text-sm text-slate-500 max-w-md"),
                             "No hay productos en caché ni se pudo sincronizar con el servidor. Verifica la "
                             "conexión y que la sesión POS siga activa."),
-                button(attr("type", "button"),
-                       cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-medium hover:bg-indigo-700"),
-                       on("click", [m] { refresh_screen(m); }),
-                       compact ? "Reintentar" : "Reintentar sincronización"));
+                kit::Button({.label = compact ? "Reintentar" : "Reintentar sincronización",
+                             .on_click = [m] { refresh_screen(m); }}));
         return components::pos::product_grid::ProductGrid(
             {[m] { return m->shown.get(); },
              [m](const CatalogProduct& product) { add_from_grid(m, product); }});
@@ -161,10 +160,11 @@ Node CustomerAlert(PosHomeModelPtr m, const char* text) {
             return div(
                 cls("rounded-lg border border-red-200 bg-red-50 p-3 flex flex-col gap-2"),
                 p(cls("text-sm text-red-800"), text),
-                button(attr("type", "button"),
-                       cls("self-start px-3 py-2 rounded-lg bg-red-600 text-white text-sm"),
-                       on("click", [m] { (void)pos_actions::apply_consumidor_final(m->screen, m->primary); }),
-                       "Usar Consumidor final"));
+                kit::Button(
+                    {.label = "Usar Consumidor final",
+                     .on_click = [m] { (void)pos_actions::apply_consumidor_final(m->screen, m->primary); },
+                     .tone = kit::Tone::Danger,
+                     .place = "self-start"}));
         });
 }
 

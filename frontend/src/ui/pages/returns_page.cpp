@@ -23,6 +23,7 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/returns_rules.hpp"
 #include "ui/pages/shift_open_page.hpp"
 
@@ -46,8 +47,6 @@ namespace {
 
 const char* const panel_class =
     "bg-white rounded-2xl border border-slate-200 shadow-sm p-4 flex flex-col gap-3 min-w-0";
-const char* const red_box =
-    "rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words";
 const char* const returns_field_class =
     "w-full rounded-lg border border-slate-300 px-3 py-2 text-sm text-slate-900 focus:outline-none "
     "focus:ring-2 "
@@ -221,15 +220,6 @@ Text read_error(const R& read) {
     return read.error();
 }
 
-Node red(toolkit::Fn<std::string()> text) {
-    return div(cls(red_box), std::move(text));
-}
-
-Node optional_red(toolkit::Fn<Text()> message) {
-    return show([message] { return message().has_value(); },
-                [message] { return red([message] { return message().value_or(""); }); });
-}
-
 // The page's reads and writes over its state.
 struct ReturnsPageParts {
     ReturnsState s;
@@ -344,11 +334,12 @@ Node SearchBox(ReturnsPageParts page) {
                               e.prevent_default();
                               page.find();
                           })),
-             button(attr("type", "button"), attr("title", "Buscar"),
-                    cls("shrink-0 px-4 py-2 rounded-lg bg-indigo-600 text-white text-sm font-semibold "
-                        "hover:bg-indigo-700 disabled:opacity-50"),
-                    prop("disabled", searching), on("click", [page] { page.find(); }),
-                    [searching] { return searching() ? std::string("…") : std::string("Buscar"); })),
+             kit::Button(
+                 {.label = [searching] { return searching() ? std::string("…") : std::string("Buscar"); },
+                  .on_click = [page] { page.find(); },
+                  .disabled = searching,
+                  .place = "shrink-0",
+                  .title = "Buscar"})),
          show([s] { return s.search_message.get().has_value(); },
               [s] {
                   return p(
@@ -473,12 +464,14 @@ Node LinesList(ReturnsPageParts page) {
                      auto t = total.get();
                      return t ? format_cop_columbia(*t) : std::string("—");
                  })),
-        button(attr("type", "button"),
-               cls("w-full py-2.5 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                   "disabled:opacity-50"),
-               prop("disabled", submitting), on("click", [page] { page.ask_confirmation(); }), [submitting] {
-                   return submitting() ? std::string("Procesando…") : std::string("Confirmar devolución");
-               }));
+        kit::Button({.label =
+                         [submitting] {
+                             return submitting() ? std::string("Procesando…")
+                                                 : std::string("Confirmar devolución");
+                         },
+                     .on_click = [page] { page.ask_confirmation(); },
+                     .disabled = submitting,
+                     .large = true}));
 }
 
 // PanelMessage: a return's outcome or why it was refused, in the box of its tone.
@@ -524,7 +517,7 @@ Node LinesPanel(ReturnsPageParts page) {
                            case LinesView::Loading:
                                return muted("Cargando líneas…");
                            case LinesView::Failed:
-                               return red([lines] { return lines.error().value_or(""); });
+                               return kit::ErrorBox([lines] { return lines.error(); });
                            case LinesView::NoLines:
                                return muted("La factura no tiene líneas.");
                            case LinesView::AllReturned:
@@ -610,7 +603,7 @@ Node ReturnsTable(const ReturnsState& s, const std::shared_ptr<Returns>& service
             h2(cls("text-base font-semibold text-slate-900"), "Devoluciones de este turno"),
             show([returns] { return returns.loading(); },
                  [] { return span(cls("text-sm text-slate-500"), "Cargando…"); })),
-        optional_red([returns] { return read_error(returns); }),
+        kit::ErrorBox([returns] { return read_error(returns); }),
         div(cls("overflow-x-auto"),
             table(cls("w-full text-sm text-slate-700"),
                   thead(cls("bg-slate-50 text-xs uppercase tracking-wide text-slate-500"),
@@ -696,7 +689,7 @@ Node ReturnsPage() {
 
     return div(cls("min-h-full bg-slate-50 px-4 py-5 md:px-6"),
                div(cls("max-w-6xl mx-auto flex flex-col gap-4"), PageTop(),
-                   optional_red([invoices] { return read_error(invoices); }),
+                   kit::ErrorBox([invoices] { return read_error(invoices); }),
                    div(cls("grid gap-4 md:grid-cols-2"), SearchPanel(page), LinesPanel(page)),
                    ReturnsTable(s, service, returns)),
                ConfirmReturn(page));

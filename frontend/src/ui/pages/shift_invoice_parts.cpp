@@ -32,15 +32,6 @@ Task<core::Result<void>> reprint_under_open_shift(std::shared_ptr<ShiftInvoices>
     co_return core::Result<void>{};
 }
 
-Node error_banner(toolkit::Fn<std::optional<std::string>()> error) {
-    return show([error] { return error().has_value(); },
-                [error] {
-                    return div(
-                        cls("rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm text-red-700"),
-                        [error] { return error().value_or(""); });
-                });
-}
-
 Node heading(const char* text) {
     return th(cls("px-3 py-2 text-left font-semibold"), text);
 }

@@ -1,6 +1,5 @@
 // shift_invoice_parts: what the shift's sales and invoices pages share: the invoice table's
-// frame, the read of the open shift's invoices, the reprint under the open shift and the
-// error banner.
+// frame, the read of the open shift's invoices and the reprint under the open shift.
 #pragma once
 
 #include <memory>
@@ -37,9 +36,6 @@ toolkit::async::Task<InvoicesRead> read_shift_invoices(std::shared_ptr<ShiftInvo
 // there is none or it cannot be read); what the reprint answers is not shown by the pages.
 toolkit::async::Task<core::Result<void>> reprint_under_open_shift(std::shared_ptr<ShiftInvoices> service,
                                                                   ShiftInvoiceSummary invoice);
-
-// error_banner: the text in a red box while set.
-toolkit::dom::Node error_banner(toolkit::Fn<std::optional<std::string>()> error);
 
 // heading: a left-aligned column title.
 toolkit::dom::Node heading(const char* text);

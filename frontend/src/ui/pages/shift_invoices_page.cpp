@@ -18,6 +18,7 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/shift_invoice_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -109,7 +110,7 @@ Node ShiftInvoicesPage() {
               cls("w-full rounded-xl border border-slate-300 bg-white px-3 py-2 text-base text-slate-900 "
                   "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
               bind_value(search)),
-        error_banner([invoices] { return invoices.loading() ? std::nullopt : invoices.error(); }),
+        kit::ErrorBox([invoices] { return invoices.loading() ? std::nullopt : invoices.error(); }),
         ShiftInvoicesTable([filtered] { return filtered.get(); }, [invoices] { return invoices.loading(); },
                            service));
 }

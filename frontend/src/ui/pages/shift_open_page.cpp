@@ -27,6 +27,7 @@
 #include "ui/components/loading_overlay.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/kit/form.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -73,8 +74,6 @@ bool blank(const std::optional<std::string>& s) {
 
 const char* const open_card_class =
     "w-full bg-white rounded-2xl shadow-sm border border-slate-200 p-5 flex flex-col gap-4";
-const char* const primary_button =
-    "w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 disabled:opacity-50";
 
 Node tile(const char* label, toolkit::Fn<std::string()> value) {
     return div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1"),
@@ -171,8 +170,9 @@ Node ShiftResumeCard(PosContext ctx, Signal<std::optional<ShiftLocal>> active_sh
                                        }),
                                        "text-base font-bold text-slate-900"));
              }),
-        button(attr("type", "button"), cls(primary_button),
-               on("click", [ctx] { toolkit::router::navigate(home_path(ctx)); }), "Continuar turno"));
+        kit::Button({.label = "Continuar turno",
+                     .on_click = [ctx] { toolkit::router::navigate(home_path(ctx)); },
+                     .large = true}));
 }
 
 Node ShiftOpenNewCard(toolkit::Fn<bool()> loading, toolkit::Fn<std::optional<std::string>()> err,
@@ -192,14 +192,11 @@ Node ShiftOpenNewCard(toolkit::Fn<bool()> loading, toolkit::Fn<std::optional<std
                             bind_value(initial_cash_str))),
                 p(cls("text-xs text-slate-500"),
                   "Efectivo con el que arranca el turno. Puede ser 0 si no hay base inicial."),
-                show([err] { return err().has_value(); },
-                     [err] {
-                         return div(
-                             cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                             [err] { return err().value_or(""); });
-                     }),
-                button(attr("type", "button"), cls(primary_button), attr("disabled", loading),
-                       on("click", [submit] { submit(); }), "Abrir caja y continuar"));
+                kit::ErrorBox(err),
+                kit::Button({.label = "Abrir caja y continuar",
+                             .on_click = [submit] { submit(); },
+                             .disabled = loading,
+                             .large = true}));
 }
 
 // ReviewRead: the queue's counts and its failed sales, each as far as it could be read,
@@ -336,12 +333,7 @@ Node ShiftPendingReviewCard(std::shared_ptr<ShiftOpening> service, PosContext ct
                             tile("Con error", tiles([](const SaleCounts& c) { return c.failed; })),
                             tile("OK sync", tiles([](const SaleCounts& c) { return c.synced; })));
              }),
-        show([error] { return error().has_value(); },
-             [error] {
-                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                            [error] { return error().value_or(""); });
-             }),
-        dynamic([review, item] {
+        kit::ErrorBox(error), dynamic([review, item] {
             if (review.loading()) return p(cls("text-sm text-slate-500"), "Cargando pendientes…");
             auto failed = [review] {
                 return review.with_value(
@@ -355,8 +347,9 @@ Node ShiftPendingReviewCard(std::shared_ptr<ShiftOpening> service, PosContext ct
                           failed, [](const OfflineSale& s) { return s.local_id; },
                           [item](const OfflineSale& s) { return FailedSaleItem(s, item); }));
         }),
-        button(attr("type", "button"), cls(primary_button),
-               on("click", [ctx] { toolkit::router::navigate(home_path(ctx)); }), "Ir al POS"),
+        kit::Button({.label = "Ir al POS",
+                     .on_click = [ctx] { toolkit::router::navigate(home_path(ctx)); },
+                     .large = true}),
         DiscardConfirm(
             chosen, [discarding] { return discarding.pending(); },
             [chosen, discarding] {

@@ -21,6 +21,7 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/pos/status_chip.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/shift_invoice_parts.hpp"
 
 namespace quillmark_ui::ui::pages {
@@ -290,7 +291,7 @@ Node ShiftSalesPage() {
                            return summary_shown.get() ? std::string("Ocultar resumen")
                                                       : std::string("Resumen del día");
                        }))),
-        error_banner(error),
+        kit::ErrorBox(error),
         show([queued] { return !queued().empty(); }, [=] { return QueuedSales(queued, service, requeued); }),
         show([summary_shown] { return summary_shown.get(); },
              [=] {

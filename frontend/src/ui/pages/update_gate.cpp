@@ -8,6 +8,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::pages {
 
@@ -111,45 +112,32 @@ Node offer_box(GateState g) {
     });
 }
 
-Node error_box(GateState g) {
-    return show([g] { return !g.error.get().empty(); },
-                [g] {
-                    return p(cls("text-sm text-red-700 bg-red-50 border border-red-200 rounded-xl px-4 py-3 "
-                                 "break-words"),
-                             attr("role", "alert"), [g] { return g.error.get(); });
-                });
-}
-
 // gate_buttons: "Reintentar" after a failed check, and "Actualizar ahora".
 Node gate_buttons(GateState g, GateService env) {
     // Jobs, not actions: a run goes on even when the gate closes under it.
     auto checking = toolkit::async::jobs([g, env] { return run_version_check(g, env); });
     auto updating = toolkit::async::jobs([g, env] { return run_update(g, env); });
-    return div(
-        cls("flex justify-end gap-2 pt-2"),
-        show(
-            [g] {
-                return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
-                       !g.error.get().empty();
-            },
-            [g, checking] {
-                return button(attr("type", "button"),
-                              cls("px-4 py-2 rounded-xl border border-slate-300 text-slate-700 "
-                                  "hover:bg-slate-50 disabled:opacity-50"),
-                              prop("disabled", [g] { return g.busy.get(); }),
-                              on("click", [checking] { checking.run(); }), "Reintentar");
-            }),
-        button(attr("type", "button"),
-               cls("px-4 py-2 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                   "disabled:opacity-50 disabled:cursor-not-allowed"),
-               prop("disabled",
-                    [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }),
-               on("click",
-                  [g, updating] {
-                      if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
-                      updating.run();
-                  }),
-               [g] { return g.busy.get() ? "Procesando…" : "Actualizar ahora"; }));
+    return div(cls("flex justify-end gap-2 pt-2"),
+               show(
+                   [g] {
+                       return !g.passed.get() && !g.offer.get().has_value() && !g.checking.get() &&
+                              !g.error.get().empty();
+                   },
+                   [g, checking] {
+                       return kit::Button({.label = "Reintentar",
+                                           .on_click = [checking] { checking.run(); },
+                                           .tone = kit::Tone::Secondary,
+                                           .disabled = [g] { return g.busy.get(); }});
+                   }),
+               kit::Button(
+                   {.label = [g] { return std::string(g.busy.get() ? "Procesando…" : "Actualizar ahora"); },
+                    .on_click =
+                        [g, updating] {
+                            if (g.busy.get_untracked() || !g.offer.get_untracked()) return;
+                            updating.run();
+                        },
+                    .disabled =
+                        [g] { return g.busy.get() || !g.offer.get().has_value() || !g.can_install.get(); }}));
 }
 
 Node UpdateLayer(GateState gate, GateService env) {
@@ -172,7 +160,12 @@ Node UpdateLayer(GateState gate, GateService env) {
                                        "border-t-transparent animate-spin")),
                               span([g] { return g.status.get(); }));
                  }),
-            offer_box(g), error_box(g), gate_buttons(g, env)));
+            offer_box(g), kit::ErrorBox([g]() -> std::optional<std::string> {
+                auto error = g.error.get();
+                if (error.empty()) return std::nullopt;
+                return error;
+            }),
+            gate_buttons(g, env)));
 }
 
 Node UpdateGate(Children children) {

@@ -21,6 +21,7 @@
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::cart_item_edit_panel {
 
@@ -242,10 +243,10 @@ Node drawer(PosContext ctx, SalePrompts prompts, EditorState st,
                                            return std::vector<SelectOption>{{"%", "%"}, {"$", "$"}};
                                        }))))),
         div(cls("flex gap-2 justify-end p-5 border-t border-slate-200"),
-            button(attr("type", "button"), cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                   on("click", [prompts, st] { close_editor(prompts, st); }), "Cerrar"),
-            button(attr("type", "button"), cls("px-4 py-2 rounded-lg bg-indigo-600 text-white"),
-                   on("click", [ctx, prompts, st] { save(ctx, prompts, st); }), "Guardar")),
+            kit::Button({.label = "Cerrar",
+                         .on_click = [prompts, st] { close_editor(prompts, st); },
+                         .tone = kit::Tone::Secondary}),
+            kit::Button({.label = "Guardar", .on_click = [ctx, prompts, st] { save(ctx, prompts, st); }})),
         confirm_action_modal::ConfirmActionModal({
             [st] { return st.over_stock.get().has_value(); },
             [] { return std::string("Producto sin stock"); },

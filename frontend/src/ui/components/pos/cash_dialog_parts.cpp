@@ -54,16 +54,6 @@ Node text_field(const char* caption_text, bool required, toolkit::reactive::Sign
                        bind_value(value)));
 }
 
-Node error_banner(toolkit::Fn<std::optional<std::string>()> error) {
-    return show([error] { return error().has_value(); },
-                [error] {
-                    return div(
-                        cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 "
-                            "break-words"),
-                        [error] { return error().value_or(""); });
-                });
-}
-
 Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id,
                      toolkit::Fn<std::vector<domain::auth::PosWarehouseConfig>()> warehouses) {
     return dynamic([warehouse_id, warehouses] {
@@ -93,14 +83,11 @@ namespace {
 
 Node dialog_footer(toolkit::Fn<bool()> busy, toolkit::Fn<void()> on_cancel, kit::Text submit_label) {
     return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end pt-2"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                          "disabled:opacity-50"),
-                      attr("disabled", busy), on("click", std::move(on_cancel)), "Cancelar"),
-               button(attr("type", "submit"),
-                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold "
-                          "disabled:opacity-50"),
-                      attr("disabled", busy), submit_label.node()));
+               kit::Button({.label = "Cancelar",
+                            .on_click = std::move(on_cancel),
+                            .tone = kit::Tone::Secondary,
+                            .disabled = busy}),
+               kit::Button({.label = std::move(submit_label), .disabled = busy, .submit = true}));
 }
 
 }  // namespace
@@ -112,7 +99,7 @@ Node CashMovementDialog(CashMovementDialogProps props) {
             std::vector<Node> content;
             content.push_back(h2(cls("text-lg font-semibold text-slate-900"), d->title.node()));
             content.push_back(p(cls("text-sm text-slate-600"), d->subtitle.node()));
-            content.push_back(error_banner(d->error));
+            content.push_back(kit::ErrorBox(d->error));
             for (auto& field : d->fields()) content.push_back(std::move(field));
             content.push_back(dialog_footer(d->busy, d->on_cancel, d->submit_label));
             return form(cls("flex flex-col gap-3"),

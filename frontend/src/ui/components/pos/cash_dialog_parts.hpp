@@ -24,9 +24,6 @@ std::string ascii_lower(std::string_view text);
 // caption: a field's name, with a red " *" when it is required.
 toolkit::dom::Node caption(const char* text, bool required);
 
-// error_banner: the error in a red box while set.
-toolkit::dom::Node error_banner(toolkit::Fn<std::optional<std::string>()> error);
-
 // text_field: a captioned text input bound to `value`, with its placeholder when given and
 // the decimal keyboard for amounts.
 toolkit::dom::Node text_field(const char* caption_text, bool required,

@@ -19,6 +19,7 @@
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::customer_quick_add_modal {
 
@@ -167,21 +168,16 @@ Node CustomerQuickAddModal(CustomerQuickAddModalProps props) {
                         field("Ciudad", input(attr("type", "text"), cls(field_class), bind_value(f.city)))),
                     field("Email", input(attr("type", "email"), attr("inputmode", "email"), cls(field_class),
                                          bind_value(f.email))),
-                    show([f] { return f.error.get().has_value(); },
-                         [f] {
-                             return div(cls("rounded-lg border border-rose-300 bg-rose-50 px-3 py-2 text-sm "
-                                            "text-rose-700"),
-                                        [f] { return f.error.get().value_or(""); });
-                         }),
+                    kit::ErrorBox([f] { return f.error.get(); }),
                     div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-                        button(attr("type", "button"),
-                               cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                               on("click", close), "Cancelar"),
-                        button(attr("type", "submit"),
-                               cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
-                               attr("disabled", busy), [busy] {
-                                   return async_button::button_label(busy(), "Guardar cliente", "Guardando…");
-                               })));
+                        kit::Button({.label = "Cancelar", .on_click = close, .tone = kit::Tone::Secondary}),
+                        kit::Button({.label =
+                                         [busy] {
+                                             return async_button::button_label(busy(), "Guardar cliente",
+                                                                               "Guardando…");
+                                         },
+                                     .disabled = busy,
+                                     .submit = true})));
             });
         });
 }

@@ -11,6 +11,7 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::gift_iva_modal {
@@ -76,13 +77,11 @@ Node gift_body(PosContext ctx, SalePrompts prompts, toolkit::reactive::Signal<st
                   "Esta línea queda en $0 (producto sin IVA). Solo se moverá inventario; no habrá "
                   "ingreso por ventas."));
         }
-        parts.push_back(div(
-            cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-            button(attr("type", "button"), cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                   on("click", [prompts] { prompts.close_gift_iva(); }),
-                   "No es obsequio, quiero corregir el valor"),
-            button(attr("type", "button"), cls("px-4 py-2 rounded-lg bg-indigo-600 text-white"),
-                   on("click", bill), "Facturar obsequio")));
+        parts.push_back(div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+                            kit::Button({.label = "No es obsequio, quiero corregir el valor",
+                                         .on_click = [prompts] { prompts.close_gift_iva(); },
+                                         .tone = kit::Tone::Secondary}),
+                            kit::Button({.label = "Facturar obsequio", .on_click = bill})));
         return div(cls("flex flex-col gap-3"), std::move(parts));
     });
 }

@@ -173,16 +173,13 @@ Node DialogHeading(toolkit::Fn<void()> close) {
 }
 
 Node DialogButtons(toolkit::Fn<bool()> busy, toolkit::Fn<void()> close, toolkit::Fn<void()> save) {
-    return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 disabled:opacity-50"),
-                      attr("disabled", busy), on("click", close), "Cancelar"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                          "disabled:opacity-50"),
-                      attr("disabled", busy), on("click", save), [busy] {
-                          return async_button::button_label(busy(), "Registrar ajuste", "Guardando…");
-                      }));
+    return div(
+        cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+        kit::Button({.label = "Cancelar", .on_click = close, .tone = kit::Tone::Secondary, .disabled = busy}),
+        kit::Button(
+            {.label = [busy] { return async_button::button_label(busy(), "Registrar ajuste", "Guardando…"); },
+             .on_click = save,
+             .disabled = busy}));
 }
 
 // read_catalogue: the products for the opening `round` of the dialog; none before the first.

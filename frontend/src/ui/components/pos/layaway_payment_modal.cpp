@@ -9,6 +9,7 @@
 #include "toolkit/dom/tags.hpp"
 #include "ui/async_button.hpp"
 #include "ui/kit/form.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::layaway_payment_modal {
 
@@ -166,17 +167,15 @@ struct ActionsProps {
 };
 
 Node ModalActions(ActionsProps a) {
-    return div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 "
-                          "disabled:opacity-50"),
-                      attr("disabled", a.busy), on("click", a.cancel), "Cancelar"),
-               button(attr("type", "button"),
-                      cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
-                      attr("disabled", [can_confirm = a.can_confirm] { return !can_confirm(); }),
-                      on("click", a.confirm), [busy = a.busy] {
-                          return async_button::button_label(busy(), "Confirmar", "Procesando…");
-                      }));
+    return div(
+        cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
+        kit::Button(
+            {.label = "Cancelar", .on_click = a.cancel, .tone = kit::Tone::Secondary, .disabled = a.busy}),
+        kit::Button(
+            {.label = [busy =
+                           a.busy] { return async_button::button_label(busy(), "Confirmar", "Procesando…"); },
+             .on_click = a.confirm,
+             .disabled = [can_confirm = a.can_confirm] { return !can_confirm(); }}));
 }
 
 }  // namespace
@@ -245,12 +244,7 @@ Node LayawayPaymentModal(LayawayPaymentModalProps props) {
                     PaymentSummary(m),
                     AmountField(m, amount_text, busy),
                     MethodField(ctx, method_text, busy),
-                    show([m] { return m->error.get().has_value(); },
-                         [m] {
-                             return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm "
-                                            "text-red-700"),
-                                        [m] { return m->error.get().value_or(""); });
-                         }),
+                    kit::ErrorBox([m] { return m->error.get(); }),
                     ModalActions(
                         {.busy = busy, .can_confirm = can_confirm, .cancel = cancel, .confirm = confirm}),
                 });

@@ -8,6 +8,7 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/product_search_bar.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_edit_section {
 
@@ -134,11 +135,12 @@ Node OrderEditSection(OrderEditSectionProps props) {
            for_each(
                [m] { return m->lines.get(); }, [](const CartLine& l) { return l.product.id; },
                [m](ReadSignal<CartLine> line, ReadSignal<std::size_t>) { return EditLineRow(m, line); })),
-        button(attr("type", "button"),
-               cls("self-end px-4 py-2 rounded-lg bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                   "disabled:opacity-50"),
-               attr("disabled", [m] { return m->saving(); }), on("click", [m] { m->on_save(); }),
-               [m] { return m->saving() ? std::string("Guardando…") : std::string("Guardar cambios"); }));
+        kit::Button(
+            {.label =
+                 [m] { return m->saving() ? std::string("Guardando…") : std::string("Guardar cambios"); },
+             .on_click = [m] { m->on_save(); },
+             .disabled = [m] { return m->saving(); },
+             .place = "self-end"}));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::order_edit_section

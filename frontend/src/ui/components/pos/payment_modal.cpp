@@ -24,6 +24,7 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
@@ -606,22 +607,23 @@ Node Footer(StatePtr s) {
                    cls("px-4 py-3 rounded-xl border border-slate-300 text-slate-700 disabled:opacity-50"),
                    attr("disabled", [s] { return s->processing.get(); }),
                    on("click", [s] { close_dialog(s); }), "Volver"),
-            button(attr("type", "button"), attr("name", "confirmar-cobro"),
-                   cls("flex-1 py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                       "disabled:opacity-50"),
-                   attr("disabled", [s] { return s->processing.get() || block_reason(s).has_value(); }),
-                   on("click",
-                      [s] {
-                          if (s->processing.get_untracked() ||
-                              untrack([&] { return block_reason(s).has_value(); }))
-                              return;
-                          run_checkout(s, false);
-                      }),
-                   [s, ctx, full_gift] {
-                       if (s->processing.get()) return std::string("Procesando…");
-                       if (full_gift()) return std::string("Confirmar obsequio ($0)");
-                       return fmt::format("Confirmar cobro {}", format_cop_columbia(total_of(ctx)));
-                   })));
+            kit::Button({.label =
+                             [s, ctx, full_gift] {
+                                 if (s->processing.get()) return std::string("Procesando…");
+                                 if (full_gift()) return std::string("Confirmar obsequio ($0)");
+                                 return fmt::format("Confirmar cobro {}", format_cop_columbia(total_of(ctx)));
+                             },
+                         .on_click =
+                             [s] {
+                                 if (s->processing.get_untracked() ||
+                                     untrack([&] { return block_reason(s).has_value(); }))
+                                     return;
+                                 run_checkout(s, false);
+                             },
+                         .disabled = [s] { return s->processing.get() || block_reason(s).has_value(); },
+                         .large = true,
+                         .place = "flex-1",
+                         .name = "confirmar-cobro"})));
 }
 
 Node Body(StatePtr s) {
@@ -660,14 +662,8 @@ Node Body(StatePtr s) {
                 cls("self-start px-3 py-2 rounded-lg border border-dashed border-indigo-300 text-indigo-700 "
                     "text-sm hover:bg-indigo-50"),
                 on("click", add_draft), "+ Agregar otra forma de pago"),
-            SummaryBox(s),
-            show([s] { return s->error.get().has_value(); },
-                 [s] {
-                     return p(
-                         cls("text-sm text-red-800 bg-red-50 border border-red-200 rounded-lg px-3 py-2"),
-                         attr("role", "alert"), [s] { return s->error.get().value_or(""); });
-                 }),
-            TermSection(s), CostCentreSection(s)),
+            SummaryBox(s), kit::ErrorBox([s] { return s->error.get(); }), TermSection(s),
+            CostCentreSection(s)),
         Footer(s),
     });
 }

@@ -18,6 +18,7 @@
 #include "toolkit/fn.hpp"
 #include "ui/components/pos/barcode_svg.hpp"
 #include "ui/components/pos/receipt_print.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::receipt_modal {
 
@@ -288,13 +289,15 @@ Node receipt_panel(const InvoiceSnapshot& snapshot, const toolkit::Fn<void()>& c
         div(cls("flex-1 min-h-0 overflow-y-auto px-5 py-4 flex justify-center"),
             div(cls("w-[72mm] max-w-full"), ReceiptBody(snapshot))),
         div(cls("flex gap-2 px-5 py-3 border-t border-slate-200 print:hidden"),
-            button(attr("type", "button"),
-                   cls("flex-1 py-3 rounded-xl border border-slate-300 text-slate-700 font-medium "
-                       "hover:bg-slate-50"),
-                   on("click", close), plain_close ? "Cerrar" : "Nueva venta"),
-            button(attr("type", "button"),
-                   cls("flex-1 py-3 rounded-xl bg-indigo-600 text-white font-medium hover:bg-indigo-700"),
-                   on("click", [prints] { print_receipt_when_logo_ready(prints); }), "Imprimir")),
+            kit::Button({.label = plain_close ? "Cerrar" : "Nueva venta",
+                         .on_click = close,
+                         .tone = kit::Tone::Secondary,
+                         .large = true,
+                         .place = "flex-1"}),
+            kit::Button({.label = "Imprimir",
+                         .on_click = [prints] { print_receipt_when_logo_ready(prints); },
+                         .large = true,
+                         .place = "flex-1"})),
     });
 }
 

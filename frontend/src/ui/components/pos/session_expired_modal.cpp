@@ -4,6 +4,7 @@
 
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::session_expired_modal {
 
@@ -28,9 +29,7 @@ Node SessionExpiredModal(SessionExpiredModalProps props) {
               "Hay ventas pendientes de sincronizar pero la sesión expiró. Por favor inicia sesión "
               "nuevamente para "
               "reanudar la subida al servidor."),
-            button(attr("type", "button"),
-                   cls("w-full rounded-xl bg-indigo-600 py-3 font-semibold text-white hover:bg-indigo-700"),
-                   on("click", [relogin] { relogin(); }), "Ir al login"),
+            kit::Button({.label = "Ir al login", .on_click = [relogin] { relogin(); }, .large = true}),
             p(cls("text-xs text-slate-500"),
               "Las ventas guardadas no se han perdido. Se reanudará el envío automáticamente."),
         });

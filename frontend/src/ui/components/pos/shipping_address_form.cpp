@@ -12,6 +12,7 @@
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/owner.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::shipping_address_form {
 
@@ -337,9 +338,7 @@ Node ShippingAddressForm(ShippingAddressFormProps props) {
                          edit(draft, [&](ShippingAddressDraft& d) { d.save_to_customer = checked; });
                      })),
             span("Guardar en ficha del cliente")),
-        button(attr("type", "button"),
-               cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700"),
-               on("click", [m] { m->on_confirm(); }), "Confirmar y despachar"));
+        kit::Button({.label = "Confirmar y despachar", .on_click = [m] { m->on_confirm(); }, .large = true}));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::shipping_address_form

@@ -18,6 +18,7 @@
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/sale_prompts.hpp"
 
 namespace quillmark_ui::ui::components::pos::supervisor_override_modal {
@@ -109,18 +110,14 @@ Node credentials_form(std::shared_ptr<SaleCheckout> checkout, PosContext ctx, Sa
         label(cls("flex flex-col gap-1"), span(cls("text-sm font-medium text-slate-700"), "Contraseña"),
               input(attr("type", "password"), attr("name", "password"), attr("autocomplete", "off"),
                     cls(field_class), bind_value(state.password))),
-        show([state] { return state.error.get().has_value(); },
-             [state] {
-                 return div(cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                            [state] { return state.error.get().value_or(""); });
-             }),
+        kit::ErrorBox([state] { return state.error.get(); }),
         div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
-            button(attr("type", "button"), cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700"),
-                   on("click", [close] { close(); }), "Cancelar"),
-            button(attr("type", "submit"),
-                   cls("px-4 py-2 rounded-lg bg-indigo-600 text-white disabled:opacity-50"),
-                   attr("disabled", busy),
-                   [busy] { return async_button::button_label(busy(), "Autorizar", "Validando…"); })));
+            kit::Button(
+                {.label = "Cancelar", .on_click = [close] { close(); }, .tone = kit::Tone::Secondary}),
+            kit::Button(
+                {.label = [busy] { return async_button::button_label(busy(), "Autorizar", "Validando…"); },
+                 .disabled = busy,
+                 .submit = true})));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/async_button.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/components/pos/status_chip.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::sync_queue_modal {
 
@@ -142,10 +143,6 @@ std::string discard_body(const OfflineSale& sale) {
         blank(sale.last_error) ? std::string("Sin detalle de error") : *sale.last_error);
 }
 
-const char* const small_button =
-    "rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-xs font-medium text-slate-700 "
-    "hover:bg-slate-50 disabled:opacity-50";
-
 Node red_box(toolkit::Fn<std::optional<std::string>()> text) {
     return show([text] { return text().has_value(); },
                 [text] {
@@ -195,8 +192,11 @@ Node sale_card(QueueState s, toolkit::reactive::ReadSignal<OfflineSale> sale) {
                     return status() == OfflineSaleStatus::Pending || status() == OfflineSaleStatus::Failed;
                 },
                 [s, id, busy] {
-                    return button(attr("type", "button"), cls(small_button), prop("disabled", busy),
-                                  on("click", [s, id] { start_card_retry(s, id); }), "Reintentar");
+                    return kit::Button({.label = "Reintentar",
+                                        .on_click = [s, id] { start_card_retry(s, id); },
+                                        .tone = kit::Tone::Secondary,
+                                        .disabled = busy,
+                                        .compact = true});
                 }),
             show([status] { return status() == OfflineSaleStatus::Failed; },
                  [s, sale] {
@@ -247,17 +247,18 @@ Node queue_heading(toolkit::Fn<void()> close) {
 
 Node queue_buttons(QueueState s, RetryAll retry_all) {
     return div(cls("flex flex-wrap justify-end gap-2"),
-               button(attr("type", "button"), cls(small_button), on("click", [s] { s.queue.refetch(); }),
-                      "Actualizar"),
-               button(attr("type", "button"),
-                      cls("rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-semibold "
-                          "text-white "
-                          "hover:bg-indigo-700 disabled:opacity-50"),
-                      prop("disabled", [retry_all] { return retry_all.pending(); }),
-                      on("click", [retry_all] { retry_all.run(); }), [retry_all] {
-                          return async_button::button_label(retry_all.pending(), "Reintentar todas",
-                                                            "Sincronizando…");
-                      }));
+               kit::Button({.label = "Actualizar",
+                            .on_click = [s] { s.queue.refetch(); },
+                            .tone = kit::Tone::Secondary,
+                            .compact = true}),
+               kit::Button({.label =
+                                [retry_all] {
+                                    return async_button::button_label(retry_all.pending(), "Reintentar todas",
+                                                                      "Sincronizando…");
+                                },
+                            .on_click = [retry_all] { retry_all.run(); },
+                            .disabled = [retry_all] { return retry_all.pending(); },
+                            .compact = true}));
 }
 
 Node queue_panel(QueueState s, RetryAll retry_all, toolkit::Fn<void()> close) {

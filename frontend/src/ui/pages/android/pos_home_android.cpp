@@ -18,6 +18,7 @@
 #include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/components/pos/pos_header.hpp"
 #include "ui/components/pos/shift_info_chip_compact.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/pos_home_model.hpp"
 #include "ui/pages/pos_home_parts.hpp"
 
@@ -104,13 +105,16 @@ Node Switcher(PosHomeModelPtr m) {
 Node ProductsPanel(PosHomeModelPtr m) {
     return section(cls("flex-1 min-h-0 flex flex-col gap-2 p-3"), SearchBar(m, false), WarehouseLine(m),
                    Banners(m), div(cls("flex-1 min-h-0 overflow-y-auto"), CatalogueArea(m, true)),
-                   button(attr("type", "button"), attr("name", "ver-carrito"),
-                          cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold"),
-                          on("click", [m] { show_cart(m); }), [m] {
-                              if (m->cart_empty.get()) return std::string("Ver carrito");
-                              return fmt::format("Ver carrito · {} ({})", format_cop_columbia(m->total.get()),
-                                                 m->line_count.get());
-                          }));
+                   kit::Button({.label =
+                                    [m] {
+                                        if (m->cart_empty.get()) return std::string("Ver carrito");
+                                        return fmt::format("Ver carrito · {} ({})",
+                                                           format_cop_columbia(m->total.get()),
+                                                           m->line_count.get());
+                                    },
+                                .on_click = [m] { show_cart(m); },
+                                .large = true,
+                                .name = "ver-carrito"}));
 }
 
 Node CartPanel(CompactPtr c) {

@@ -13,6 +13,7 @@
 #include "ui/components/pos/customer_selector.hpp"
 #include "ui/components/pos/pos_header.hpp"
 #include "ui/components/pos/totals_summary.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/pages/pos_home_model.hpp"
 #include "ui/pages/pos_home_parts.hpp"
 
@@ -44,11 +45,11 @@ Node Switcher(PosHomeModelPtr m) {
 }
 
 Node PrimaryButton(PosHomeModelPtr m, toolkit::Fn<std::string()> label) {
-    return button(attr("type", "button"), attr("name", "primary"),
-                  cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                      "disabled:opacity-50"),
-                  attr("disabled", [m] { return !m->can_checkout.get() || m->primary.processing.get(); }),
-                  on("click", [m] { (void)run_primary(m, false); }), std::move(label));
+    return kit::Button({.label = std::move(label),
+                        .on_click = [m] { (void)run_primary(m, false); },
+                        .disabled = [m] { return !m->can_checkout.get() || m->primary.processing.get(); },
+                        .large = true,
+                        .name = "primary"});
 }
 
 Node ApartarButton(PosHomeModelPtr m) {

@@ -15,6 +15,7 @@
 #include "ui/components/pos/cart_item_row.hpp"
 #include "ui/components/pos/customer_selector.hpp"
 #include "ui/components/pos/totals_summary.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android {
 
@@ -46,12 +47,13 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
                  return div(
                      cls("rounded-lg border border-red-200 bg-red-50 p-3 flex flex-col gap-2"),
                      p(cls("text-sm text-red-800"), "Debes seleccionar un cliente antes de continuar."),
-                     button(
-                         attr("type", "button"),
-                         cls("self-start px-3 py-2 rounded-lg bg-red-600 text-white text-sm"),
-                         on("click",
-                            [m, signals] { (void)pos_actions::apply_consumidor_final(*m->screen, signals); }),
-                         "Usar Consumidor final"));
+                     kit::Button({.label = "Usar Consumidor final",
+                                  .on_click =
+                                      [m, signals] {
+                                          (void)pos_actions::apply_consumidor_final(*m->screen, signals);
+                                      },
+                                  .tone = kit::Tone::Danger,
+                                  .place = "self-start"}));
              }),
         show([ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); },
              [] {
@@ -88,12 +90,15 @@ Node CartCheckoutColumnAndroid(CartCheckoutColumnAndroidProps props) {
                                         on("click", [m] { m->on_apartar(); }), "Apartar");
                                 })
                          : Node(),
-            button(attr("type", "button"), attr("name", "primary"),
-                   cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold disabled:opacity-50"),
-                   attr("disabled", [m] { return !m->can_checkout() || m->primary_busy.get(); }),
-                   on("click", [m] { m->on_primary(); }), [m] {
-                       return primary_button_label(m->primary_busy.get(), m->is_order_mode(), m->total());
-                   })));
+            kit::Button({.label =
+                             [m] {
+                                 return primary_button_label(m->primary_busy.get(), m->is_order_mode(),
+                                                             m->total());
+                             },
+                         .on_click = [m] { m->on_primary(); },
+                         .disabled = [m] { return !m->can_checkout() || m->primary_busy.get(); },
+                         .large = true,
+                         .name = "primary"})));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::android::cart_checkout_column_android
