@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build}
 cmake --build "$build" --target desktop_kill_campaign -j"${JOBS:-6}" >/dev/null
-exec xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bin/desktop_kill_campaign" "$@"
+exec xvfb-run -a -s "-noreset -screen 0 1600x1200x24" "$build/bin/desktop_kill_campaign" "$@"
