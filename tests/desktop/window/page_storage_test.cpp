@@ -70,8 +70,8 @@ protected:
     void reload() {
         const json before = till().page().execute("return performance.timeOrigin;");
         ASSERT_TRUE(before.is_number()) << before.dump();
-        // Out of the script's own turn, so the driver's answer is not lost to the navigation.
-        ASSERT_EQ(till().page().execute("setTimeout(() => location.reload(), 0); return true;"), true);
+        // The driver's own reload: a script asked to navigate can lose its answer to it.
+        ASSERT_TRUE(till().page().refresh());
         ASSERT_TRUE(till().page().wait_for("return performance.timeOrigin !== " + before.dump() +
                                            " && document.readyState === 'complete';"));
     }

@@ -92,6 +92,8 @@ public:
             "const el = arguments[0]; el.scrollIntoView({block: 'center'}); el.click(); return true;",
             json::array({element_ref(element)}));
     }
+    // refresh: the document reloaded by the driver, which answers once the new one loaded.
+    bool refresh() { return call("/refresh", json::object()).is_null(); }
     // close_window: closes the session's window, as the user closing it would.
     bool close_window() {
         auto r = http_->Delete("/session/" + session_ + "/window");

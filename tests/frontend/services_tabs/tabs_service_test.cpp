@@ -122,6 +122,46 @@ TEST_F(TabsServiceTest, AFailedLoadLeavesTheContextAsItWas) {
     }
 }
 
+// The sale screen loads the shift's tabs again as it opens, while the cashier may already be
+// scanning: the list is read after the writes queued before it, and a change made while it is
+// read (the tabs on screen being that shift's) keeps the screen's newer tabs.
+TEST_F(TabsServiceTest, ALoadNeverBringsBackAnOlderTab) {
+    with_tabs({tab(1, "Cuenta 1"), tab(2, "Cuenta 2")}, 2);
+    store->holding = true;
+    env.ctx.tabs.rename_tab(id(2), "Mesa 2");  // queued, not yet landed
+    auto loading = infrastructure::task::start(TabsService::load_for_shift(env, shift));
+    EXPECT_EQ(store->calls, std::vector<std::string>{"upsert Mesa 2"}) << "the list overtook a write";
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(loading.is_set());
+    EXPECT_EQ(labels(tabs()), (std::vector<std::string>{"Cuenta 1", "Mesa 2"}));
+    EXPECT_EQ(active(), id(1));  // nothing changed meanwhile: the first tab, as on every load
+
+    // Changed while the list is read: the line added and the tab chosen stay.
+    env.ctx.tabs.activate(id(2));
+    loading = infrastructure::task::start(TabsService::load_for_shift(env, shift));
+    ASSERT_EQ(store->waiting(), 1u);
+    auto line = env.ctx.tabs.update_active_cart(
+        [](domain::cart::PosCart& cart) { cart.selected_invoice_term_text = "escaneado"; });
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(store->release_next());
+    ASSERT_TRUE(loading.is_set());
+    EXPECT_TRUE(loading.await_resume());
+    EXPECT_EQ(active(), id(2));
+    EXPECT_EQ(tabs().at(1).cart.selected_invoice_term_text, std::optional<std::string>("escaneado"));
+    ASSERT_TRUE(store->release_next());
+    EXPECT_EQ(store->stored(shift), tabs());
+
+    // Another shift's tabs on screen are replaced whatever changed meanwhile.
+    loading = infrastructure::task::start(TabsService::load_for_shift(env, id(101)));
+    env.ctx.tabs.activate(id(1));
+    ASSERT_TRUE(store->release_next());  // the list
+    ASSERT_TRUE(store->release_next());  // "Cuenta 1" of the new shift
+    ASSERT_TRUE(loading.is_set());
+    EXPECT_EQ(labels(tabs()), std::vector<std::string>{"Cuenta 1"});
+    EXPECT_EQ(tabs().at(0).shift_id, id(101));
+}
+
 TEST_F(TabsServiceTest, ANewTabIsNumberedAfterTheTabsOpenAndBecomesActive) {
     struct Case {
         int open;

@@ -98,6 +98,20 @@ Task<Result<void>> enqueue(const ParkedStore* key, Job job) {
     return wait_for(outcome);
 }
 
+using Listed = Result<std::vector<ParkedSale>>;
+
+Task<Result<void>> list_into(std::shared_ptr<ParkedStore> store, Uuid shift_id,
+                             std::shared_ptr<std::optional<Listed>> slot) {
+    auto listing = store->list(shift_id);
+    slot->emplace(co_await std::move(listing));
+    co_return Result<void>{};
+}
+
+Task<Listed> read_slot(Task<Result<void>> queued, std::shared_ptr<std::optional<Listed>> slot) {
+    (void)co_await std::move(queued);
+    co_return std::move(**slot);
+}
+
 }  // namespace
 
 Task<Result<void>> upsert(std::shared_ptr<ParkedStore> store, ParkedSale tab) {
@@ -108,6 +122,14 @@ Task<Result<void>> upsert(std::shared_ptr<ParkedStore> store, ParkedSale tab) {
 Task<Result<void>> remove(std::shared_ptr<ParkedStore> store, Uuid id) {
     const ParkedStore* key = store.get();
     return enqueue(key, [store = std::move(store), id] { return store->remove(id); });
+}
+
+Task<Result<std::vector<ParkedSale>>> list(std::shared_ptr<ParkedStore> store, Uuid shift_id) {
+    const ParkedStore* key = store.get();
+    auto slot = std::make_shared<std::optional<Listed>>();
+    auto queued =
+        enqueue(key, [store = std::move(store), shift_id, slot] { return list_into(store, shift_id, slot); });
+    return read_slot(std::move(queued), std::move(slot));
 }
 
 }  // namespace quillmark_ui::infrastructure::storage::parked_writes
