@@ -141,8 +141,10 @@ Node ProductGrid(ProductGridProps props) {
     on_window("resize", [measure_next_frame](Event&) { measure_next_frame(); });
 
     auto on_add = std::move(props.on_add);
+    // Contained: tiles coming and going lay out the scroller alone, not the screen around it
+    // (its size comes from the screen, never from the tiles).
     return div(ref(scroller), cls("h-full overflow-y-auto"), style("overflow-anchor", "none"),
-               on("scroll", [measure_next_frame] { measure_next_frame(); }),
+               style("contain", "strict"), on("scroll", [measure_next_frame] { measure_next_frame(); }),
                div(ref(grid), cls("grid grid-cols-2 sm:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 gap-3"),
                    style("padding-top", padding(true)), style("padding-bottom", padding(false)),
                    for_each([tiles] { return tiles.get(); },
