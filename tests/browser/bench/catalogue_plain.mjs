@@ -185,7 +185,19 @@ function schedule() {
   });
 }
 field.addEventListener('input', schedule);
-scroller.addEventListener('scroll', () => { if (windowed) renderWindow(); });
+// The window follows the scroll in the frame's animation callbacks, from the offset that
+// frame paints, as the sale screen's grid measures it. Rendered in the scroll event itself, a
+// flick of more than the spare rows a frame would paint the rows of the frame before, off
+// screen, and the frame would show only the padding.
+let scrollPending = false;
+scroller.addEventListener('scroll', () => {
+  if (!windowed || scrollPending) return;
+  scrollPending = true;
+  requestAnimationFrame(() => {
+    scrollPending = false;
+    renderWindow();
+  });
+});
 field.addEventListener('keydown', (e) => {
   if (e.key !== 'Enter') return;
   e.preventDefault();
