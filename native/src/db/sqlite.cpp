@@ -1,6 +1,8 @@
 // db::sqlite: statement preparation, binding, stepping and error texts over the C library.
 #include "db/sqlite.hpp"
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
@@ -168,7 +170,24 @@ tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const st
 }
 
 Connection::~Connection() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
+}
+
+tl::expected<sqlite3_stmt*, std::string> Connection::statement(std::string_view sql) {
+    if (auto found = statements_.find(sql); found != statements_.end()) return found->second;
+    StatementGuard guard;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &guard.stmt, &tail) != SQLITE_OK)
+        return tl::make_unexpected(last_error());
+    if (!guard.stmt) return nullptr;  // only white space or comments
+    // The texts are the program's own; a bound keeps one built from values from growing it.
+    if (statements_.size() >= 64) {
+        for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
+        statements_.clear();
+    }
+    statements_.emplace(std::string(sql), guard.stmt);
+    return std::exchange(guard.stmt, nullptr);
 }
 
 std::string Connection::last_error() const {
@@ -183,11 +202,16 @@ bool Connection::in_transaction() const {
 
 tl::expected<std::int64_t, std::string> Connection::run(std::string_view sql, const Params& params,
                                                         std::vector<Row>* rows, std::size_t max_rows) {
-    StatementGuard guard;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &guard.stmt, &tail) != SQLITE_OK)
-        return tl::make_unexpected(last_error());
-    if (!guard.stmt) return 0;  // only white space or comments
+    auto prepared = QM_TRY(statement(sql));
+    if (!prepared) return 0;  // only white space or comments
+    // Reset when the run ends, however it ends: a kept statement holds no lock and no value.
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } guard{prepared};
     for (std::size_t i = 0; i < params.size(); ++i)
         if (bind(guard.stmt, static_cast<int>(i + 1), params[i].value()) != SQLITE_OK)
             return tl::make_unexpected(last_error());

@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include <tl/expected.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace quillmark_lib::db {
 
@@ -117,8 +119,17 @@ private:
     std::string last_error() const;
     tl::expected<std::int64_t, std::string> run(std::string_view sql, const Params& params,
                                                 std::vector<Row>* rows, std::size_t max_rows);
+    // statement: the prepared statement for `sql`, kept for the next run of the same text (a
+    // catalogue replace runs one INSERT once per product); null for white space only.
+    tl::expected<sqlite3_stmt*, std::string> statement(std::string_view sql);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     sqlite3* db_ = nullptr;
     std::function<void(std::string_view)> on_damage_;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 };
 
 inline constexpr std::string_view no_rows_text =

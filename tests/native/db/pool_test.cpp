@@ -139,6 +139,39 @@ TEST(PoolTransactions, FailurePartWayLeavesNoTraceAndTheConnectionServesAgain) {
     EXPECT_EQ(count->int64("n").value(), 1);
 }
 
+// A statement is prepared once per text on a connection and run again: each run takes its
+// own values, a failed run leaves the next one sound, a run that read one row of many leaves
+// nothing locked, and a schema change is seen by the next run of the same text.
+TEST(PoolStatements, TheSameTextRunsAgainWithItsOwnValues) {
+    TempDir dir;
+    Pool pool = make_pool(dir, 1);
+    must(pool.execute("CREATE TABLE t (id TEXT PRIMARY KEY, v TEXT)"));
+    const char* insert = "INSERT INTO t (id, v) VALUES (?, ?)";
+    must(pool.execute(insert, {"a", "uno"}));
+    auto twice = pool.execute(insert, {"a", "otro"});
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error(), "error returned from database: (code: 1555) UNIQUE constraint failed: t.id");
+    must(pool.execute(insert, {"b", "dos"}));
+    must(pool.execute(insert, {"c", nullptr}));
+
+    const char* all = "SELECT * FROM t ORDER BY id";
+    auto rows = pool.fetch_all(all);
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[1].text("v").value(), "dos");
+    EXPECT_FALSE((*rows)[2].opt_text("v"));
+
+    auto first = pool.fetch_optional(all);
+    ASSERT_TRUE(first && *first);
+    must(pool.execute("ALTER TABLE t ADD COLUMN w TEXT DEFAULT 'x'"));
+    rows = pool.fetch_all(all);
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_EQ((*rows)[0].size(), 3u);
+    EXPECT_EQ((*rows)[0].text("w").value(), "x");
+    must(pool.execute("DROP TABLE t"));
+    EXPECT_FALSE(pool.fetch_all(all));
+}
+
 TEST(PoolTransactions, OverlappingWritersWaitInsteadOfFailing) {
     TempDir dir;
     Pool pool = make_pool(dir);
