@@ -1,7 +1,6 @@
 #include "application/tabs_service.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,11 +77,11 @@ Task<Result<void>> TabsService::load_for_shift(AppEnv env, Uuid shift_id) {
     // The shift's tabs on screen are never older than the stored ones (each change stores
     // itself, and the list is read after the writes queued before it): a change made while
     // the list was read, such as a scanned line, is not replaced by the older list.
-    const bool shown = env.ctx.tabs.all().with_untracked([&](const std::vector<ParkedSale>& all) {
-        return std::any_of(all.begin(), all.end(),
-                           [&](const ParkedSale& t) { return t.shift_id == shift_id; });
-    });
-    const std::uint64_t seen = env.ctx.tabs.changes();
+    const auto& state = env.ctx.tabs;
+    const std::vector<ParkedSale> before = state.all().get_untracked();
+    const std::optional<Uuid> active_before = state.active_id().get_untracked();
+    const bool shown = std::any_of(before.begin(), before.end(),
+                                   [&](const ParkedSale& t) { return t.shift_id == shift_id; });
     QM_CO_AWAIT_TRY(listed, parked_writes::list(env.parked_store, shift_id));
     auto sorting = without_sold(env, shift_id, std::move(listed));
     std::vector<ParkedSale> tabs = co_await std::move(sorting);
@@ -93,8 +92,11 @@ Task<Result<void>> TabsService::load_for_shift(AppEnv env, Uuid shift_id) {
         if (!stored) co_return stored;
         tabs.push_back(std::move(first));
     }
-    if (shown && env.ctx.tabs.changes() != seen) co_return Result<void>{};
-    env.ctx.tabs.show_loaded(std::move(tabs));
+    const bool changed =
+        state.active_id().get_untracked() != active_before ||
+        state.all().with_untracked([&](const std::vector<ParkedSale>& now) { return now != before; });
+    if (shown && changed) co_return Result<void>{};
+    state.show_loaded(std::move(tabs));
     co_return Result<void>{};
 }
 

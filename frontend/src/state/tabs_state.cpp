@@ -19,7 +19,6 @@ struct TabsState::State {
     ActiveTabSelectors active;
     std::shared_ptr<ParkedStore> store;
     Clock clock;
-    std::uint64_t changes = 0;
 };
 
 namespace {
@@ -88,10 +87,6 @@ ReadSignal<CustomerDraft> TabsState::customer_draft() const {
     return ReadSignal(s_->customer_draft);
 }
 
-std::uint64_t TabsState::changes() const {
-    return s_->changes;
-}
-
 const ActiveTabSelectors& TabsState::active() const {
     return s_->active;
 }
@@ -147,7 +142,6 @@ std::optional<ParkedSale> TabsState::change_active(const toolkit::Fn<void(Parked
     auto id = s_->active_id.get_untracked();
     if (!id) return std::nullopt;
     std::optional<ParkedSale> changed;
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) {
             if (tab.id != *id) continue;
@@ -246,7 +240,6 @@ std::optional<ParkedSale> TabsState::set_active_customer(std::optional<CustomerD
     auto id = s_->active_id.get_untracked();
     if (!id) return std::nullopt;
     std::optional<ParkedSale> changed;
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) {
             if (tab.id != *id) continue;
@@ -277,7 +270,6 @@ std::optional<ParkedSale> TabsState::choose_customer(std::optional<CustomerDraft
 
 std::optional<ParkedSale> TabsState::rename_tab(const Uuid& tab_id, std::string label) const {
     std::optional<ParkedSale> changed;
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) {
             if (tab.id != tab_id) continue;
@@ -297,7 +289,6 @@ std::optional<ParkedSale> TabsState::update_active_cart_unsaved(
 }
 
 void TabsState::sync_catalog_unsaved(const std::vector<CatalogProduct>& products) const {
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all) tab.cart.sync_products_from_catalog(products);
     });
@@ -305,7 +296,6 @@ void TabsState::sync_catalog_unsaved(const std::vector<CatalogProduct>& products
 
 Task<Result<void>> TabsState::mark_checkout(const Uuid& tab_id, std::optional<Uuid> local_id) const {
     std::optional<ParkedSale> marked;
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         for (auto& tab : all)
             if (tab.id == tab_id) {
@@ -321,34 +311,29 @@ Task<Result<void>> TabsState::mark_checkout(const Uuid& tab_id, std::optional<Uu
 
 void TabsState::show_loaded(std::vector<ParkedSale> tabs) const {
     std::optional<Uuid> first = tabs.empty() ? std::nullopt : std::optional<Uuid>(tabs.front().id);
-    ++s_->changes;
     s_->tabs.set(std::move(tabs));
     activate(first);
 }
 
 void TabsState::add_stored(ParkedSale tab) const {
     Uuid id = tab.id;
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) { all.push_back(std::move(tab)); });
     activate(id);
 }
 
 void TabsState::remove_deleted(const Uuid& tab_id) const {
-    ++s_->changes;
     s_->tabs.update([&](std::vector<ParkedSale>& all) {
         std::erase_if(all, [&](const ParkedSale& tab) { return tab.id == tab_id; });
     });
 }
 
 void TabsState::activate(std::optional<Uuid> tab_id) const {
-    ++s_->changes;
     s_->active_id.set(tab_id);
     auto tab = tab_id ? find_untracked(*tab_id) : std::nullopt;
     s_->customer_draft.set(tab && tab->customer ? *tab->customer : CustomerDraft{});
 }
 
 void TabsState::clear() const {
-    ++s_->changes;
     s_->tabs.set({});
     s_->active_id.set(std::nullopt);
 }

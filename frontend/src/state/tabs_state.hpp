@@ -16,7 +16,6 @@
 // reader of the tab list.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,9 +84,6 @@ public:
     ReadSignal<std::optional<Uuid>> checkout_tab_id() const;
     // customer_draft: the active tab's customer, or the one chosen without a tab.
     ReadSignal<CustomerDraft> customer_draft() const;
-    // changes: counts the changes to the tabs and to the active tab, so a reader that waited
-    // can tell whether what it read is older than what is shown.
-    std::uint64_t changes() const;
     const ActiveTabSelectors& active() const;
 
     // Reading (copies). The tracked reads subscribe to the selectors, the untracked ones

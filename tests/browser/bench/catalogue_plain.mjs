@@ -172,32 +172,33 @@ function render() {
   }
 }
 
+// oncePerFrame: a call that runs fn in the next frame's animation callbacks; every call
+// before that frame comes to one run.
+function oncePerFrame(fn) {
+  let pending = false;
+  return () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      fn();
+    });
+  };
+}
+
 // The search applies once a frame at most, as on the sale screen: a scanner's digits a few
 // milliseconds apart cost one render, not one each.
-let pending = false;
-function schedule() {
-  if (pending) return;
-  pending = true;
-  requestAnimationFrame(() => {
-    pending = false;
-    shown = filter(field.value);
-    render();
-  });
-}
+const schedule = oncePerFrame(() => {
+  shown = filter(field.value);
+  render();
+});
 field.addEventListener('input', schedule);
 // The window follows the scroll in the frame's animation callbacks, from the offset that
 // frame paints, as the sale screen's grid measures it. Rendered in the scroll event itself, a
 // flick of more than the spare rows a frame would paint the rows of the frame before, off
 // screen, and the frame would show only the padding.
-let scrollPending = false;
-scroller.addEventListener('scroll', () => {
-  if (!windowed || scrollPending) return;
-  scrollPending = true;
-  requestAnimationFrame(() => {
-    scrollPending = false;
-    renderWindow();
-  });
-});
+const followScroll = oncePerFrame(renderWindow);
+scroller.addEventListener('scroll', () => { if (windowed) followScroll(); });
 field.addEventListener('keydown', (e) => {
   if (e.key !== 'Enter') return;
   e.preventDefault();

@@ -1,6 +1,7 @@
 // parked_writes: the writes of the parked-cart store (upsert, delete), and the reads that
-// must see them, run one after another in the order they were made. A save started in the background and a
-// later close of the same tab would otherwise race, and a save landing last would bring the closed tab back.
+// must see them, run one after another in the order they were made. A save started in the
+// background and a later close of the same tab would otherwise race, and a save landing
+// last would bring the closed tab back.
 //
 // Each call queues its write at once (not when the answered task is first resumed) and the
 // task answers that write's own result. The queue belongs to the store: writes to two
