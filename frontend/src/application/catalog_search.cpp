@@ -3,6 +3,7 @@
 // alone). The sale screen's grid searches an index made once per catalogue; the other filters
 // lower-case every compared field anew.
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -65,6 +66,30 @@ std::string ascii_upper(std::string_view s) {
     return out;
 }
 
+std::uint32_t code_hash(std::string_view code) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(code));
+}
+
+// hashed: the positions whose code hashes as `code` does, in catalogue order.
+std::vector<std::uint32_t> hashed(const std::vector<CodeEntry>& codes, std::string_view code) {
+    const std::uint32_t h = code_hash(code);
+    auto from = std::lower_bound(codes.begin(), codes.end(), CodeEntry{h, 0});
+    std::vector<std::uint32_t> out;
+    for (auto it = from; it != codes.end() && it->hash == h; ++it) out.push_back(it->position);
+    return out;
+}
+
+template <class Catalog>
+ScanResolveResult resolve_candidates(const Catalog& catalog, std::string_view raw) {
+    std::string code = CatalogService::normalize_scan_code(raw);
+    if (code.empty()) return NotFound{};
+    for (const auto& candidate : CatalogService::scan_code_candidates(code)) {
+        auto result = CatalogService::resolve_exact(catalog, candidate);
+        if (!std::holds_alternative<NotFound>(result)) return result;
+    }
+    return NotFound{};
+}
+
 ScanResolveResult from_matches(std::vector<CatalogProduct> found) {
     if (found.empty()) return NotFound{};
     if (found.size() == 1) return OneProduct{std::move(found.front())};
@@ -82,6 +107,22 @@ std::vector<CatalogProduct> CatalogService::filter(const std::vector<CatalogProd
     std::string scratch;
     for (const auto& p : products)
         if (matches(scratch, p, q)) out.push_back(p);
+    return out;
+}
+
+std::vector<CatalogProduct> CatalogService::filter(const CatalogIndex& index, std::string_view search) {
+    const auto& products = *index.products;
+    std::string q;
+    lower_into(q, core::text::trim(search));
+    if (q.empty()) return products;
+    std::vector<CatalogProduct> out;
+    std::string scratch;
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const bool keep = q.find('\x1f') == std::string::npos
+                              ? index.haystacks[i].find(q) != std::string::npos
+                              : matches(scratch, products[i], q);
+        if (keep) out.push_back(products[i]);
+    }
     return out;
 }
 
@@ -121,7 +162,12 @@ CatalogIndex CatalogService::index(domain::product::CatalogList products) {
         }
         out.haystacks.push_back(std::move(hay));
         out.any_in_stock = out.any_in_stock || in_stock(p);
+        const auto at = static_cast<std::uint32_t>(out.haystacks.size() - 1);
+        if (p.barcode) out.barcodes.push_back({code_hash(core::text::trim(*p.barcode)), at});
+        if (!p.sku.empty()) out.skus.push_back({code_hash(ascii_upper(p.sku)), at});
     }
+    std::sort(out.barcodes.begin(), out.barcodes.end());
+    std::sort(out.skus.begin(), out.skus.end());
     out.products = std::move(products);
     return out;
 }
@@ -185,15 +231,25 @@ ScanResolveResult CatalogService::resolve_exact(const std::vector<CatalogProduct
     return from_matches(std::move(found));
 }
 
+ScanResolveResult CatalogService::resolve_exact(const CatalogIndex& index, std::string_view code) {
+    const auto& products = *index.products;
+    std::vector<CatalogProduct> found;
+    for (std::uint32_t i : hashed(index.barcodes, code))
+        if (core::text::trim(*products[i].barcode) == code) found.push_back(products[i]);
+    if (!found.empty()) return from_matches(std::move(found));
+    std::string upper = ascii_upper(code);
+    for (std::uint32_t i : hashed(index.skus, upper))
+        if (ascii_upper(products[i].sku) == upper) found.push_back(products[i]);
+    return from_matches(std::move(found));
+}
+
 ScanResolveResult CatalogService::resolve_scan_code(const std::vector<CatalogProduct>& products,
                                                     std::string_view raw) {
-    std::string code = normalize_scan_code(raw);
-    if (code.empty()) return NotFound{};
-    for (const auto& candidate : scan_code_candidates(code)) {
-        auto result = resolve_exact(products, candidate);
-        if (!std::holds_alternative<NotFound>(result)) return result;
-    }
-    return NotFound{};
+    return resolve_candidates(products, raw);
+}
+
+ScanResolveResult CatalogService::resolve_scan_code(const CatalogIndex& index, std::string_view raw) {
+    return resolve_candidates(index, raw);
 }
 
 }  // namespace quillmark_ui::application::catalog_service

@@ -38,6 +38,14 @@ struct SeveralProducts {
 struct NotFound {};
 using ScanResolveResult = std::variant<OneProduct, SeveralProducts, NotFound>;
 
+// CodeEntry: a product's code by its hash, for a scan to find it without walking the
+// catalogue; a hash only narrows, the code itself is compared.
+struct CodeEntry {
+    std::uint32_t hash = 0;
+    std::uint32_t position = 0;
+    friend auto operator<=>(const CodeEntry&, const CodeEntry&) = default;
+};
+
 // CatalogIndex: a catalogue with each product's searched fields lower-cased once, so that a
 // keystroke's filter compares and converts nothing. Made once per catalogue.
 struct CatalogIndex {
@@ -46,6 +54,9 @@ struct CatalogIndex {
     // followed by '\x1f' (which no typed search holds, so no match spans two fields).
     std::vector<std::string> haystacks;
     bool any_in_stock = false;
+    // Sorted: the trimmed barcodes, and the SKUs in ASCII upper case.
+    std::vector<CodeEntry> barcodes;
+    std::vector<CodeEntry> skus;
 };
 
 // ShownProducts: what a grid shows: positions in `all`, in order.
@@ -74,6 +85,7 @@ struct CatalogService {
     // trimmed, lower-cased search text; all of them for a blank one.
     static std::vector<CatalogProduct> filter(const std::vector<CatalogProduct>& products,
                                               std::string_view search);
+    static std::vector<CatalogProduct> filter(const CatalogIndex& index, std::string_view search);
     // filter_for_pos_home: a search filters; otherwise the products in stock (all of them
     // when none is); then only those in every selected group.
     static std::vector<CatalogProduct> filter_for_pos_home(const std::vector<CatalogProduct>& products,
@@ -95,8 +107,11 @@ struct CatalogService {
     // resolve_exact: by trimmed barcode, else by SKU ignoring ASCII case.
     static ScanResolveResult resolve_exact(const std::vector<CatalogProduct>& products,
                                            std::string_view code);
+    static ScanResolveResult resolve_exact(const CatalogIndex& index, std::string_view code);
     static ScanResolveResult resolve_scan_code(const std::vector<CatalogProduct>& products,
                                                std::string_view raw);
+    // (Over an index: the same answers, found through its codes.)
+    static ScanResolveResult resolve_scan_code(const CatalogIndex& index, std::string_view raw);
 };
 
 }  // namespace quillmark_ui::application::catalog_service

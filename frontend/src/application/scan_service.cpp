@@ -8,8 +8,10 @@ namespace quillmark_ui::application::scan_service {
 
 using catalog_service::CatalogService;
 
-ScanSubmitOutcome ScanService::resolve_scan_submit(const std::vector<CatalogProduct>& products,
-                                                   std::string_view raw) {
+namespace {
+
+template <class Catalog>
+ScanSubmitOutcome resolve_submit(const Catalog& products, std::string_view raw) {
     std::string code = CatalogService::normalize_scan_code(raw);
     if (code.empty()) return ScanEmpty{};
     auto resolved = CatalogService::resolve_scan_code(products, code);
@@ -21,6 +23,18 @@ ScanSubmitOutcome ScanService::resolve_scan_submit(const std::vector<CatalogProd
     if (found.empty()) return ScanNotFound{std::move(code)};
     if (found.size() == 1) return ScanOne{std::move(found.front())};
     return ScanSeveral{std::move(found)};
+}
+
+}  // namespace
+
+ScanSubmitOutcome ScanService::resolve_scan_submit(const std::vector<CatalogProduct>& products,
+                                                   std::string_view raw) {
+    return resolve_submit(products, raw);
+}
+
+ScanSubmitOutcome ScanService::resolve_scan_submit(const catalog_service::CatalogIndex& index,
+                                                   std::string_view raw) {
+    return resolve_submit(index, raw);
 }
 
 std::optional<ScanFeedback> ScanService::feedback_message(const ScanSubmitOutcome& outcome) {

@@ -10,6 +10,10 @@
 
 #include "domain/product.hpp"
 
+namespace quillmark_ui::application::catalog_service {
+struct CatalogIndex;
+}
+
 namespace quillmark_ui::application::scan_service {
 
 using domain::product::CatalogProduct;
@@ -34,6 +38,9 @@ struct ScanFeedback {
 
 struct ScanService {
     static ScanSubmitOutcome resolve_scan_submit(const std::vector<CatalogProduct>& products,
+                                                 std::string_view raw);
+    // (Over the sale screen's index: the same outcome without walking the catalogue.)
+    static ScanSubmitOutcome resolve_scan_submit(const catalog_service::CatalogIndex& index,
                                                  std::string_view raw);
     static std::optional<ScanFeedback> feedback_message(const ScanSubmitOutcome& outcome);
 };

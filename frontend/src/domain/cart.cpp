@@ -202,8 +202,13 @@ bool PosCart::is_gift_checkout_ready() const {
 bool PosCart::can_checkout() const {
     if (lines.empty()) return false;
     auto t = totals();
-    if (!t) return false;  // a cart whose total cannot be computed is never charged
-    if (t->total.is_positive()) return true;
+    return can_checkout(t ? &*t : nullptr);
+}
+
+bool PosCart::can_checkout(const CartTotals* computed) const {
+    if (lines.empty()) return false;
+    if (!computed) return false;  // a cart whose total cannot be computed is never charged
+    if (computed->total.is_positive()) return true;
     return is_gift_checkout_ready();
 }
 

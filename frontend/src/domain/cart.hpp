@@ -184,6 +184,8 @@ struct PosCart {
     void sync_products_from_catalog(const std::vector<CatalogProduct>& products);
     // can_checkout: lines and a positive total, or a full gift cart with every payer set.
     bool can_checkout() const;
+    // (With its totals already computed; none: they could not be.)
+    bool can_checkout(const CartTotals* computed) const;
     bool is_full_gift_cart() const;
     bool is_gift_checkout_ready() const;
 

@@ -363,6 +363,10 @@ TEST(PosCartCheckout, PositiveTotalOrAFullGiftCartWithEveryPayer) {
         EXPECT_EQ(cart.is_full_gift_cart(), c.full_gift) << c.name;
         EXPECT_EQ(cart.is_gift_checkout_ready(), c.ready) << c.name;
         EXPECT_EQ(cart.can_checkout(), c.can_checkout) << c.name;
+        const auto totals = cart.totals();
+        ASSERT_TRUE(totals) << c.name;
+        EXPECT_EQ(cart.can_checkout(&*totals), c.can_checkout) << c.name;
+        EXPECT_FALSE(cart.can_checkout(nullptr)) << c.name;  // totals that could not be computed
     }
 }
 

@@ -68,17 +68,23 @@ TEST(ScanCodeResolution, Table) {
         {"empty SKU never matches", "", {}},
         {"only white space", " \t\n", {}},
     };
+    // The sale screen resolves over its index: the same answers.
+    const auto index = CatalogService::index(quillmark_ui::domain::product::make_catalog_list(products));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = CatalogService::resolve_scan_code(products, c.raw);
-        std::vector<quillmark_ui::core::Uuid> ids;
-        if (auto* one = std::get_if<catalog_service::OneProduct>(&result)) ids.push_back(one->product.id);
-        if (auto* several = std::get_if<catalog_service::SeveralProducts>(&result))
-            for (const auto& p : several->products) ids.push_back(p.id);
-        std::vector<quillmark_ui::core::Uuid> expected;
-        for (int n : c.found) expected.push_back(product_id(n));
-        EXPECT_EQ(ids, expected);
-        EXPECT_EQ(std::holds_alternative<catalog_service::SeveralProducts>(result), c.found.size() > 1);
+        for (bool indexed : {false, true}) {
+            SCOPED_TRACE(indexed ? "index" : "list");
+            auto result = indexed ? CatalogService::resolve_scan_code(index, c.raw)
+                                  : CatalogService::resolve_scan_code(products, c.raw);
+            std::vector<quillmark_ui::core::Uuid> ids;
+            if (auto* one = std::get_if<catalog_service::OneProduct>(&result)) ids.push_back(one->product.id);
+            if (auto* several = std::get_if<catalog_service::SeveralProducts>(&result))
+                for (const auto& p : several->products) ids.push_back(p.id);
+            std::vector<quillmark_ui::core::Uuid> expected;
+            for (int n : c.found) expected.push_back(product_id(n));
+            EXPECT_EQ(ids, expected);
+            EXPECT_EQ(std::holds_alternative<catalog_service::SeveralProducts>(result), c.found.size() > 1);
+        }
     }
 }
 
@@ -105,10 +111,12 @@ TEST(ScanSubmit, OutcomesAndFeedback) {
         {"nothing", " 4242 \n", scan_service::ScanFeedback{"Código no encontrado: 4242", false}},
         {"empty", "\r\n", std::nullopt},
     };
+    const auto index = CatalogService::index(quillmark_ui::domain::product::make_catalog_list(products));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ScanService::feedback_message(ScanService::resolve_scan_submit(products, c.raw)),
                   c.feedback);
+        EXPECT_EQ(ScanService::feedback_message(ScanService::resolve_scan_submit(index, c.raw)), c.feedback);
     }
 }
 

@@ -16,6 +16,7 @@ using namespace frame;
 using quillmark_ui::domain::auth::PosCashierIdentity;
 using quillmark_ui::domain::auth::PosPaymentMethodConfig;
 using quillmark_ui::domain::cart::DiscountKind;
+using quillmark_ui::domain::cart::PosCart;
 using quillmark_ui::domain::payment::PaymentDraft;
 using quillmark_ui::domain::payment::PaymentMethodKind;
 using quillmark_ui::ui::components::pos::cart_item_edit_panel::CartItemEditPanel;
@@ -155,6 +156,35 @@ TEST_F(CartTest, ACardShowsItsAmountsDiscountAndAdjustedPrice) {
     EXPECT_FALSE(shows("Inc. IVA 0%"));
     EXPECT_TRUE(shows("Quesotalla: M$10.000$7.500Descuento ($2.500)-$2.500"));
     EXPECT_TRUE(shows("Inc. IVA 5% · 1 u."));
+}
+
+TEST_F(CartTest, AChangeRebuildsOnlyTheChangedLinesCard) {
+    mount_cart({line(1, "Café", "11900", "19", "1"), line(2, "Pan", "5000", "0", "1")});
+    auto card_of = [&](std::string_view name) {
+        for (auto d : doc->find_all(doc->body(), "div"))
+            if (doc->text_content(d).starts_with(name) && doc->text_content(d).find("✎") != std::string::npos)
+                return d;
+        return NodeId{};
+    };
+    const NodeId cafe = card_of("Café");
+    const NodeId pan = card_of("Pan");
+    ASSERT_TRUE(cafe && pan);
+
+    ctx->tabs.update_active_cart([](PosCart& c) { c.lines.push_back(line(3, "Queso", "10000", "5", "1")); });
+    settle();
+    EXPECT_EQ(card_of("Café"), cafe);
+    EXPECT_EQ(card_of("Pan"), pan);
+    EXPECT_TRUE(card_of("Queso"));
+
+    ctx->tabs.update_active_cart([](PosCart& c) { c.lines[1].quantity = dec("3"); });
+    settle();
+    EXPECT_EQ(card_of("Café"), cafe);
+    EXPECT_NE(card_of("Pan"), pan);
+    EXPECT_TRUE(shows("Pan$15.000$5.000 c/u3 u."));
+
+    ctx->tabs.update_active_cart([](PosCart& c) { c.lines.clear(); });
+    settle();
+    EXPECT_TRUE(shows("El carrito está vacío"));
 }
 
 TEST_F(CartTest, RemovingALineAsksNothingAndStoresTheTab) {

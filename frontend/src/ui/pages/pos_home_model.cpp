@@ -42,8 +42,13 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
     m->prompts = sale_prompts::expect_sale_prompts();
     m->cart_empty = create_memo(
         [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
-    m->can_checkout = create_memo(
-        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.can_checkout(); }); });
+    // As the cart's own rule, from the totals already computed for the screen.
+    m->can_checkout = create_memo([ctx] {
+        const auto& active = ctx.tabs.active();
+        return active.cart.with([&](const auto& c) {
+            return active.totals.with([&](const auto& t) { return c.can_checkout(t ? &*t : nullptr); });
+        });
+    });
     m->line_count = create_memo(
         [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.size(); }); });
     m->total = create_memo([ctx] {
@@ -234,7 +239,7 @@ std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
 }
 
 void scan_submit(const PosHomeModelPtr& m, std::string text) {
-    auto outcome = ScanService::resolve_scan_submit(*m->ctx.catalog.products().get_untracked(), text);
+    auto outcome = ScanService::resolve_scan_submit(*m->catalog_index.get_untracked(), text);
     if (const auto* one = std::get_if<ScanOne>(&outcome)) {
         add_product(m, one->product);
         m->search.set(std::string());
