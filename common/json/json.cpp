@@ -400,6 +400,33 @@ tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSin
     return Parser(text, each, sink).run();
 }
 
+std::size_t count_elements(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i == text.size() || text[i] != '[') return 0;
+    std::size_t count = 0;
+    std::size_t depth = 0;
+    bool any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            any = true;
+        } else if (c == '[' || c == '{') {
+            if (depth++ == 1) any = true;
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0) break;
+        } else if (depth == 1 && c == ',') {
+            ++count;
+        } else if (!blank(c) && depth == 1) {
+            any = true;
+        }
+    }
+    return any ? count + 1 : 0;
+}
+
 void write_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';

@@ -83,6 +83,11 @@ using ElementSink = void (*)(void* sink, Value&& element);
 [[nodiscard]] tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSink each,
                                                              void* sink);
 
+// count_elements: how many elements the array the text holds has (0 when it holds no array),
+// counted without reading them, for a reader to reserve its list once; an ill-formed text
+// answers some count, which the reading then refuses.
+std::size_t count_elements(std::string_view text);
+
 // write: compact JSON text, members in their stored order.
 [[nodiscard]] std::string write(const Value& value);
 void write_to(std::string& out, const Value& value);

@@ -371,6 +371,9 @@ ReadResult<T> from_json(std::string_view text) {
                     s.refused = std::move(r).error();
             }
         } sink;
+        // Reserved once: grown by doubling, a list would hold its old and new storage at once
+        // (a catalogue's megabytes twice).
+        sink.out.reserve(common::json::count_elements(text));
         auto parsed = common::json::parse_elements(text, &Sink::take, &sink);
         if (!parsed) return tl::unexpected(parsed.error().message);
         if (!parsed->is_array()) return Codec<T>::read(*parsed);

@@ -249,6 +249,31 @@ TEST(JsonStreaming, HandsOverTopLevelElementsAndAnswersAsAWholeParse) {
                      deep, +[](void*, json::Value&&) {}, nullptr)
                      .has_value());
 }
+
+// The count a list reserves by: a well-formed array's own length; commas and brackets inside
+// strings and nested values are not its elements.
+TEST(JsonStreaming, CountsAnArraysElementsWithoutReadingThem) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"[]", 0},
+        {" [ ] ", 0},
+        {"[1]", 1},
+        {R"([1,[2,[3]],{"a":[4,5]},"x"])", 4},
+        {R"(["a,b", "c]", "d\",e", "\\"])", 4},
+        {"[\n{\"k\": \"v\"}\t,\r\n{}]", 2},
+        {"[[],[]]", 2},
+        {R"({"a":[1,2]})", 0},
+        {"7", 0},
+        {"", 0},
+        {"[1] 2", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::count_elements(c.text), c.count) << c.text;
+    // Ill-formed texts answer some count and never read past their end.
+    for (const char* text : {"[1,2", "[\"open", "[\"\\", "[{]", "[,,]"}) (void)json::count_elements(text);
+}
 }  // namespace
 
 }  // namespace json_test
