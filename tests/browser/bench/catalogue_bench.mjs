@@ -137,6 +137,11 @@ async function chromiumTab() {
         wasm: window.__benchWasmMemory?.buffer.byteLength,
         js: performance.memory?.usedJSHeapSize,
         jsTotal: performance.memory?.totalJSHeapSize,
+        // Under this driver the renderer keeps a copy of every body the page fetched, even
+        // after a collection (the module's file, fetched three more times from the page, adds
+        // three resident regions of its size): part of the figure, not of the page's doing.
+        fetched: performance.getEntriesByType('resource')
+          .filter((e) => e.initiatorType === 'fetch').reduce((sum, e) => sum + e.decodedBodySize, 0),
       }))),
     }),
     async close() {
@@ -442,6 +447,7 @@ const FIGURES = [
   ['  of which the module\'s memory, MB', (r) => (r.memory?.wasm ? [r.memory.wasm / 2 ** 20, fixed(r.memory.wasm / 2 ** 20)] : [null, '–'])],
   ['  of which the script heap, MB', (r) => (r.memory?.jsTotal ? [r.memory.jsTotal / 2 ** 20, fixed(r.memory.jsTotal / 2 ** 20)] : [null, '–'])],
   ['  of which the script heap in use, MB', (r) => (r.memory?.js ? [r.memory.js / 2 ** 20, fixed(r.memory.js / 2 ** 20)] : [null, '–'])],
+  ['  bodies the page fetched (the renderer keeps a copy), MB', (r) => (r.memory?.fetched ? [r.memory.fetched / 2 ** 20, fixed(r.memory.fetched / 2 ** 20)] : [null, '–'])],
   ['DOM elements, every product showing', (r) => (r.dom?.elements ? [r.dom.elements, String(r.dom.elements)] : [null, '–'])],
   ['first entry (shift opened) -> usable grid, ms', (r) => single(r.first?.usable)],
   ['first entry -> catalogue refresh done, ms', (r) => single(r.first?.refreshed)],
