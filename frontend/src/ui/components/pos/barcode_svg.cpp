@@ -1,6 +1,7 @@
 #include "ui/components/pos/barcode_svg.hpp"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include <fmt/format.h>
@@ -38,8 +39,11 @@ void append_symbol(std::vector<bool>& modules, int value) {
         modules.insert(modules.end(), static_cast<std::size_t>(*w - '0'), bar);
 }
 
+// The C library's, not fmt's: the module carries no fmt writer for doubles.
 std::string two(double v) {
-    return fmt::format("{:.2f}", v);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
 }
 
 }  // namespace
