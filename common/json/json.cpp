@@ -429,40 +429,30 @@ std::size_t count_elements(std::string_view text) {
 
 void write_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
+    // The control characters with a short escape: \b \t \n \f \r.
+    static constexpr char short_escape[0x20] = {0, 0, 0, 0, 0, 0, 0, 0, 'b', 't', 'n', 0, 'f', 'r'};
     out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += hex[(c >> 4) & 0xF];
-                    out += hex[c & 0xF];
-                } else {
-                    out += c;
-                }
+    // Runs of characters written as they are go in one append: a catalogue's megabytes of
+    // text would otherwise grow the output a byte at a time.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
+        char escape[6] = {'\\', static_cast<char>(c), '0', '0', 0, 0};
+        std::size_t size = 2;
+        if (c < 0x20 && short_escape[c]) {
+            escape[1] = short_escape[c];
+        } else if (c < 0x20) {
+            escape[1] = 'u';
+            escape[4] = hex[c >> 4];
+            escape[5] = hex[c & 0xF];
+            size = 6;
         }
+        out.append(escape, size);
     }
+    out.append(s.data() + plain, s.size() - plain);
     out += '"';
 }
 
