@@ -45,6 +45,15 @@ EM_JS(EM_VAL, qm_fetch_js, (EM_VAL request_handle), {
     })());
 });
 
+// The body is written straight into the string that keeps it: a catalogue's megabytes are
+// in the module once, not twice as a conversion through a temporary buffer would have them.
+EM_JS(std::size_t, qm_utf8_length_js, (EM_VAL text), {
+    return lengthBytesUTF8(Emval.toValue(text));
+});
+EM_JS(void, qm_utf8_write_js, (EM_VAL text, char* out, std::size_t room), {
+    stringToUTF8(Emval.toValue(text), out, room);
+});
+
 namespace quillmark_ui::infrastructure::api::http_client {
 
 namespace {
@@ -81,8 +90,11 @@ public:
         const int count = list["length"].as<int>();
         for (int i = 0; i < count; ++i)
             answer.headers[list[i][0].as<std::string>()] = list[i][1].as<std::string>();
-        if (r["body"].isString()) answer.body = r["body"].as<std::string>();
-        else answer.body = tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
+        if (val text = r["body"]; text.isString()) {
+            std::string body(qm_utf8_length_js(text.as_handle()), '\0');
+            qm_utf8_write_js(text.as_handle(), body.data(), body.size() + 1);  // and its terminator
+            answer.body = std::move(body);
+        } else answer.body = tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
         co_return answer;
     }
 };
