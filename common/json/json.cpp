@@ -401,30 +401,28 @@ tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSin
 }
 
 std::size_t count_elements(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    std::size_t i = 0;
-    while (i < text.size() && blank(text[i])) ++i;
-    if (i == text.size() || text[i] != '[') return 0;
-    std::size_t count = 0;
+    constexpr std::string_view blank = " \t\n\r";
+    const auto open = text.find_first_not_of(blank);
+    if (open == std::string_view::npos || text[open] != '[') return 0;
+    const auto first = text.find_first_not_of(blank, open + 1);
+    if (first == std::string_view::npos || text[first] == ']') return 0;
+    // One element more than the commas between them, at the array's own depth.
+    std::size_t count = 1;
     std::size_t depth = 0;
-    bool any = false;
-    for (; i < text.size(); ++i) {
+    for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
             for (++i; i < text.size() && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
-            any = true;
         } else if (c == '[' || c == '{') {
-            if (depth++ == 1) any = true;
+            ++depth;
         } else if (c == ']' || c == '}') {
             if (--depth == 0) break;
-        } else if (depth == 1 && c == ',') {
+        } else if (c == ',' && depth == 1) {
             ++count;
-        } else if (!blank(c) && depth == 1) {
-            any = true;
         }
     }
-    return any ? count + 1 : 0;
+    return count;
 }
 
 void write_string(std::string& out, std::string_view s) {

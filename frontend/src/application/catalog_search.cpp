@@ -66,6 +66,22 @@ std::string ascii_upper(std::string_view s) {
     return out;
 }
 
+// A scanned code's two rules: the trimmed barcode as it is, else the SKU ignoring ASCII case
+// (`upper` is the code in ASCII upper case).
+bool barcode_is(const CatalogProduct& p, std::string_view code) {
+    return p.barcode && core::text::trim(*p.barcode) == code;
+}
+
+bool sku_is(const CatalogProduct& p, std::string_view upper) {
+    return !p.sku.empty() && p.sku.size() == upper.size() && ascii_upper(p.sku) == upper;
+}
+
+// index_matches: whether product `i` of the index holds the lower-cased, non-empty search `q`.
+bool index_matches(const CatalogIndex& index, std::size_t i, std::string& scratch, std::string_view q) {
+    if (q.find('\x1f') == std::string_view::npos) return index.haystacks[i].find(q) != std::string::npos;
+    return matches(scratch, (*index.products)[i], q);  // a search no one types: compared field by field
+}
+
 std::uint32_t code_hash(std::string_view code) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(code));
 }
@@ -117,12 +133,8 @@ std::vector<CatalogProduct> CatalogService::filter(const CatalogIndex& index, st
     if (q.empty()) return products;
     std::vector<CatalogProduct> out;
     std::string scratch;
-    for (std::size_t i = 0; i < products.size(); ++i) {
-        const bool keep = q.find('\x1f') == std::string::npos
-                              ? index.haystacks[i].find(q) != std::string::npos
-                              : matches(scratch, products[i], q);
-        if (keep) out.push_back(products[i]);
-    }
+    for (std::size_t i = 0; i < products.size(); ++i)
+        if (index_matches(index, i, scratch, q)) out.push_back(products[i]);
     return out;
 }
 
@@ -184,10 +196,8 @@ ShownProducts CatalogService::shown_for_pos_home(const CatalogIndex& index, std:
         bool keep;
         if (q.empty())
             keep = !index.any_in_stock || in_stock(p);
-        else if (q.find('\x1f') == std::string::npos)
-            keep = index.haystacks[i].find(q) != std::string::npos;
         else
-            keep = matches(scratch, p, q);  // a search no one types: compared field by field
+            keep = index_matches(index, i, scratch, q);
         if (keep && !selected_groups.empty()) keep = in_every_group(p, selected_groups);
         if (keep) out.positions.push_back(i);
     }
@@ -223,11 +233,11 @@ ScanResolveResult CatalogService::resolve_exact(const std::vector<CatalogProduct
                                                 std::string_view code) {
     std::vector<CatalogProduct> found;
     for (const auto& p : products)
-        if (p.barcode && core::text::trim(*p.barcode) == code) found.push_back(p);
+        if (barcode_is(p, code)) found.push_back(p);
     if (!found.empty()) return from_matches(std::move(found));
     std::string upper = ascii_upper(code);
     for (const auto& p : products)
-        if (!p.sku.empty() && p.sku.size() == upper.size() && ascii_upper(p.sku) == upper) found.push_back(p);
+        if (sku_is(p, upper)) found.push_back(p);
     return from_matches(std::move(found));
 }
 
@@ -235,11 +245,11 @@ ScanResolveResult CatalogService::resolve_exact(const CatalogIndex& index, std::
     const auto& products = *index.products;
     std::vector<CatalogProduct> found;
     for (std::uint32_t i : hashed(index.barcodes, code))
-        if (core::text::trim(*products[i].barcode) == code) found.push_back(products[i]);
+        if (barcode_is(products[i], code)) found.push_back(products[i]);
     if (!found.empty()) return from_matches(std::move(found));
     std::string upper = ascii_upper(code);
     for (std::uint32_t i : hashed(index.skus, upper))
-        if (ascii_upper(products[i].sku) == upper) found.push_back(products[i]);
+        if (sku_is(products[i], upper)) found.push_back(products[i]);
     return from_matches(std::move(found));
 }
 

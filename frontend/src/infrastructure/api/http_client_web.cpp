@@ -94,7 +94,9 @@ public:
             std::string body(qm_utf8_length_js(text.as_handle()), '\0');
             qm_utf8_write_js(text.as_handle(), body.data(), body.size() + 1);  // and its terminator
             answer.body = std::move(body);
-        } else answer.body = tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
+        } else {
+            answer.body = tl::unexpected(r["bodyError"].isString() ? r["bodyError"].as<std::string>() : std::string());
+        }
         co_return answer;
     }
 };
