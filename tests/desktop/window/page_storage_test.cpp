@@ -70,8 +70,10 @@ protected:
     void reload() {
         const json before = till().page().execute("return performance.timeOrigin;");
         ASSERT_TRUE(before.is_number()) << before.dump();
-        // The driver's own reload: a script asked to navigate can lose its answer to it.
-        ASSERT_TRUE(till().page().refresh());
+        // The driver's own reload: a script asked to navigate can lose its answer to it. The
+        // driver's answer can be lost as well (seen once in a loaded run), so what counts is
+        // the new document below, not that answer.
+        (void)till().page().refresh();
         ASSERT_TRUE(till().page().wait_for("return performance.timeOrigin !== " + before.dump() +
                                            " && document.readyState === 'complete';"));
     }
