@@ -1,4 +1,4 @@
-// deskhost::compat: the X11 window-icon path.
+// deskhost::compat: the X11 window-icon path and the web process's engine settings.
 #include "deskhost/gtk_compat.hpp"
 
 #include <vector>
@@ -49,6 +49,11 @@ tl::expected<void, std::string> set_window_icon_png(GtkWindow* window, std::span
                     static_cast<int>(data.size()));
     XFlush(display);
     return {};
+}
+
+void tune_web_process() {
+    g_setenv("JSC_thresholdForBBQOptimizeAfterWarmUp", "10", FALSE);
+    g_setenv("JSC_thresholdForBBQOptimizeSoon", "5", FALSE);
 }
 
 }  // namespace deskhost::compat

@@ -1,4 +1,4 @@
-// deskhost::compat: platform differences of GTK 4 fenced in one place.
+// deskhost::compat: platform differences of GTK 4 and WebKitGTK fenced in one place.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,13 @@ namespace deskhost::compat {
 // Remove once GTK offers per-window icon pixels again.
 [[nodiscard]] tl::expected<void, std::string> set_window_icon_png(GtkWindow* window,
                                                                   std::span<const std::uint8_t> png);
+
+// tune_web_process: WebKit's script engine interprets a WebAssembly function until its call
+// counter reaches 150, so what a cashier's action runs once (a scan's cart line, a dialog) is
+// interpreted for many of those actions, at three to four times the compiled cost; here a
+// function is compiled after a few calls. The web process reads these settings from its environment, which it
+// inherits, so this runs before any web view and before other threads start; a value the
+// user set is kept. Remove once WebKit lets an embedder set its tier-up thresholds.
+void tune_web_process();
 
 }  // namespace deskhost::compat

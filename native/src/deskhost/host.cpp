@@ -616,6 +616,7 @@ int Host::run() {
 }  // namespace
 
 int run_host(const quillmark_lib::AppContext& context, HostHooks hooks, HostOptions options) {
+    compat::tune_web_process();
     Host host(context, std::move(hooks), options);
     return host.run();
 }
