@@ -26,14 +26,8 @@ constexpr std::string_view bridge_template = R"JS((function () {
   if (!handler) return;
   var post = handler.postMessage.bind(handler);
   var token = @TOKEN@;
-  function invoke(name, args) {
-    var text;
-    try {
-      text = JSON.stringify(args === undefined ? {} : args);
-    } catch (e) {
-      return Promise.reject(String(e && e.message ? e.message : e));
-    }
-    return post({ token: token, name: String(name), args: text === undefined ? "{}" : text }).then(
+  function send(name, text) {
+    return post({ token: token, name: String(name), args: text }).then(
       function (answer) {
         var reply = JSON.parse(answer);
         if (reply.ok) return reply.value;
@@ -43,8 +37,23 @@ constexpr std::string_view bridge_template = R"JS((function () {
         throw String(e && e.message ? e.message : e);
       });
   }
+  function invoke(name, args) {
+    var text;
+    try {
+      text = JSON.stringify(args === undefined ? {} : args);
+    } catch (e) {
+      return Promise.reject(String(e && e.message ? e.message : e));
+    }
+    return send(name, text === undefined ? "{}" : text);
+  }
+  // The arguments as JSON text already: the program reads them as written, and a page that
+  // holds a large argument as text never turns it into objects and back.
+  function invokeJson(name, text) {
+    if (typeof text !== "string") return Promise.reject("invokeJson: the arguments must be JSON text");
+    return send(name, text);
+  }
   Object.defineProperty(window, "__DESKHOST__", {
-    value: { core: Object.freeze({ invoke: invoke }) },
+    value: { core: Object.freeze({ invoke: invoke, invokeJson: invokeJson }) },
     enumerable: false, configurable: false, writable: false
   });
 })();

@@ -145,6 +145,16 @@ protected:
                 ".then(v => done({ok: v}), e => done({err: e}));",
             true);
     }
+    // The same with the arguments given as JSON text (`text` is any script value).
+    static json invoke_json(const std::string& name, const json& text) {
+        return execute(
+            "const done = arguments[arguments.length - 1];"
+            "window.__DESKHOST__.core.invokeJson(" +
+                json(name).dump() + ", " + text.dump() +
+                ")"
+                ".then(v => done({ok: v}), e => done({err: e}));",
+            true);
+    }
 };
 
 // First, before any test loads more: what one start fetched from the program's origin.
@@ -226,6 +236,34 @@ TEST_F(DesktopWindow, BridgeAnswersOwnCommandsAndGatesPluginCommands) {
     auto size = invoke("plugin:window|inner_size", json::object());
     ASSERT_TRUE(size.contains("ok")) << size.dump();
     EXPECT_GT(size["ok"]["width"].get<int>(), 0);
+}
+
+TEST_F(DesktopWindow, BridgeTakesArgumentsWrittenAsJsonText) {
+    struct Case {
+        std::string name;
+        json text;
+        json expected;
+    };
+    const std::vector<Case> cases = {
+        {"plugin:window|title", "{}", {{"ok", "Velmora POS"}}},
+        {"plugin:opener|open_url",
+         R"({"url":"file:///etc/passwd"})",
+         {{"err", "Not allowed to open url file:///etc/passwd"}}},
+        {"plugin:window|set_size",
+         R"({"width":10})",
+         {{"err", "Command plugin:window|set_size not allowed by ACL"}}},
+        {"plugin:window|title", json::object(), {{"err", "invokeJson: the arguments must be JSON text"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.text.dump());
+        EXPECT_EQ(invoke_json(c.name, c.text), c.expected);
+    }
+    // Text that is no JSON is the program's to refuse, as any other argument it cannot read.
+    auto broken = invoke_json("plugin:opener|open_url", "{\"url\":");
+    ASSERT_TRUE(broken.contains("err")) << broken.dump();
+    EXPECT_TRUE(
+        broken["err"].get<std::string>().starts_with("invalid args for command plugin:opener|open_url: "))
+        << broken.dump();
 }
 
 TEST_F(DesktopWindow, CallsFromOutsideTheBridgeAreRefused) {

@@ -56,16 +56,25 @@ EM_JS(EM_VAL, qm_lookup_invoke_js, (), {
 });
 
 // {step:'args', v:text} | {step:'threw', v} | {step:'notpromise', v} | {step:'sent', p}.
-EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json), {
-    var args;
-    try {
-        args = JSON.parse(UTF8ToString(args_json));
-    } catch (e) {
-        return Emval.toHandle({step: 'args', v: String(e)});
-    }
+// The text, read at its length, goes to the bridge as it is where the bridge takes JSON text,
+// so a catalogue's arguments never become objects and text again; a bridge that has only
+// `invoke` gets them as objects.
+EM_JS(EM_VAL, qm_call_invoke_js, (const char* command, const char* args_json, size_t args_length), {
+    var text = new TextDecoder().decode(HEAPU8.subarray(args_json, args_json + args_length));
     var r;
     try {
-        r = window['__DESKHOST__']['core']['invoke'].call(null, UTF8ToString(command), args);
+        var core = window['__DESKHOST__']['core'];
+        if (typeof core['invokeJson'] === 'function') {
+            r = core['invokeJson'].call(null, UTF8ToString(command), text);
+        } else {
+            var args;
+            try {
+                args = JSON.parse(text);
+            } catch (e) {
+                return Emval.toHandle({step: 'args', v: String(e)});
+            }
+            r = core['invoke'].call(null, UTF8ToString(command), args);
+        }
     } catch (e) {
         return Emval.toHandle({step: 'threw', v: e});
     }
@@ -107,7 +116,7 @@ public:
     }
 
     Task<CallOutcome> call(std::string command, std::string args_json) override {
-        val started = val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.c_str()));
+        val started = val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.data(), args_json.size()));
         std::string step = started["step"].as<std::string>();
         if (step == "args")
             co_return CallOutcome{CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
