@@ -135,25 +135,21 @@ protected:
         return false;
     }
 
-    // Calls the bridge from the page: {"ok": value} or {"err": text}.
-    static json invoke(const std::string& name, const json& args) {
-        return execute(
-            "const done = arguments[arguments.length - 1];"
-            "window.__DESKHOST__.core.invoke(" +
-                json(name).dump() + ", " + args.dump() +
-                ")"
-                ".then(v => done({ok: v}), e => done({err: e}));",
-            true);
+    // Calls the bridge's `entry` from the page with the name and `args` (any script value):
+    // {"ok": value} or {"err": text}.
+    static json call_bridge(const char* entry, const std::string& name, const json& args) {
+        return execute(std::string("const done = arguments[arguments.length - 1];"
+                                   "window.__DESKHOST__.core.") +
+                           entry + "(" + json(name).dump() + ", " + args.dump() +
+                           ").then(v => done({ok: v}), e => done({err: e}));",
+                       true);
     }
-    // The same with the arguments given as JSON text (`text` is any script value).
+    static json invoke(const std::string& name, const json& args) {
+        return call_bridge("invoke", name, args);
+    }
+    // The arguments given as JSON text.
     static json invoke_json(const std::string& name, const json& text) {
-        return execute(
-            "const done = arguments[arguments.length - 1];"
-            "window.__DESKHOST__.core.invokeJson(" +
-                json(name).dump() + ", " + text.dump() +
-                ")"
-                ".then(v => done({ok: v}), e => done({err: e}));",
-            true);
+        return call_bridge("invokeJson", name, text);
     }
 };
 
