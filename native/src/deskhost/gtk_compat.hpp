@@ -19,9 +19,9 @@ namespace deskhost::compat {
 // tune_web_process: WebKit's script engine interprets a WebAssembly function until its call
 // counter reaches 150, so what a cashier's action runs once (a scan's cart line, a dialog) is
 // interpreted for many of those actions, at three to four times the compiled cost; here a
-// function is compiled after a few calls. The web process reads these settings from its environment, which it
-// inherits, so this runs before any web view and before other threads start; a value the
-// user set is kept. Remove once WebKit lets an embedder set its tier-up thresholds.
+// function is compiled after a few calls. The web process reads these settings from the
+// environment it inherits, so this runs before any web view and before other threads start;
+// a value the user set is kept. Remove once WebKit lets an embedder set its tier-up thresholds.
 void tune_web_process();
 
 }  // namespace deskhost::compat

@@ -116,7 +116,8 @@ public:
     }
 
     Task<CallOutcome> call(std::string command, std::string args_json) override {
-        val started = val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.data(), args_json.size()));
+        val started =
+            val::take_ownership(qm_call_invoke_js(command.c_str(), args_json.data(), args_json.size()));
         std::string step = started["step"].as<std::string>();
         if (step == "args")
             co_return CallOutcome{CallOutcome::Kind::ArgumentsUnconvertible, {}, started["v"].as<std::string>()};
