@@ -9,22 +9,18 @@ import {
 } from './harness.mjs';
 
 // signInAgain: from the session-expired notice through the sign-in page back to the sale
-// screen (the terminal stays paired and the shift open).
+// screen (the terminal stays paired and the shift open). The sign-in leads to the shift page,
+// whose shell moves on to the sale screen by itself once it has read the open shift; the
+// page's "Continuar turno" may show meanwhile, but it goes away with that move, so the test
+// waits for the move instead of pressing it.
 async function signInAgain(page) {
   await page.getByRole('button', { name: 'Ir al login' }).click();
   await page.getByLabel('Usuario cajero').fill(CASHIER.username);
   await page.getByLabel('PIN o contraseña').fill(CASHIER.password);
   await page.getByRole('button', { name: 'Ingresar al POS' }).click();
-  // The sign-in leads to the shift page, which goes on to the sale screen by itself or offers
-  // to resume the shift: by now the page may be at either.
-  const resume = page.getByRole('button', { name: 'Continuar turno' });
-  const onSaleScreen = () => new URL(page.url()).pathname === '/pos';
-  await Promise.race([
-    page.waitForURL((u) => u.pathname === '/pos').catch(() => {}),
-    resume.waitFor().catch(() => {}),
-  ]);
-  if (!onSaleScreen()) await resume.click();
-  await page.waitForURL((u) => u.pathname === '/pos');
+  await page.waitForURL((u) => u.pathname === '/pos').catch((e) => {
+    throw new Error(`after signing in again the shell did not move to /pos (at ${page.url()}): ${e.message}`);
+  });
 }
 
 e2e('a 401 to the checkout refuses the sale and keeps the cart; charged again after signing in, at 768 px', async ({ page, shop, open }) => {

@@ -39,6 +39,12 @@ inline fs::path private_home(const std::string& name) {
     ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
+    // Under automation each page's script engine connects to the driver's inspector, and the
+    // default proxy lookup for that connection reads the desktop's proxy settings (D-Bus,
+    // GSettings, file monitors) while the page's first scripts run. Those GLib calls check
+    // errno around getauxval(), which the engine's thread-suspend signal clobbers, and GLib
+    // then aborts the web process. The tests talk only to 127.0.0.1: no proxy lookup at all.
+    ::setenv("GIO_USE_PROXY_RESOLVER", "dummy", 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir / "no-bus").string()).c_str(), 1);
     return dir;
 }

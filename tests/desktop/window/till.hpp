@@ -7,9 +7,11 @@
 #pragma once
 
 #include <signal.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -132,7 +134,15 @@ public:
         }
         driver_.reset();
         shop_.reset();
+        // The driver's log holds the program's own output: a failed test keeps it.
         std::error_code ec;
+        if (::testing::Test::HasFailure()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "till";
+            const fs::path kept = fs::path(ARTEFACT_DIR) / (name + ".driver.log");
+            fs::copy_file(dir_ / "driver.log", kept, fs::copy_options::overwrite_existing, ec);
+            std::fprintf(stderr, "the driver's log is kept in %s\n", kept.c_str());
+        }
         fs::remove_all(dir_, ec);
     }
     Till(const Till&) = delete;
