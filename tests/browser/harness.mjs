@@ -275,9 +275,16 @@ export async function chargeCoffee(page, width, received) {
 
 // nextUploadPass: the upload loop's next pass, brought forward over its 30 s pause (the test
 // runs with `clock`); answers once the pass has run, when `Sincronizado` (or `text`) shows.
+// The loop starts its pause only when a pass ends: a pass that was running when the clock
+// jumped (the loop's own timer may come due while the test works) pauses afterwards, so the
+// clock jumps again until a pass shows the text.
 export async function nextUploadPass(page, text = 'Sincronizado') {
-  await page.clock.fastForward(30000);
-  await page.getByText(text).first().waitFor();
+  const shown = page.getByText(text).first();
+  for (let jump = 0; jump < 3; ++jump) {
+    await page.clock.fastForward(30000);
+    if (await shown.waitFor({ timeout: 10000 }).then(() => true, () => false)) return;
+  }
+  throw new Error(`no upload pass showed "${text}" after three jumps of 30 s of the page clock`);
 }
 
 // newSale: closes the receipt dialog.
