@@ -6,8 +6,8 @@
 // the fake shop from a script. The database is read read-only while the program runs.
 #pragma once
 
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/types.h>
 
@@ -138,7 +138,8 @@ public:
         std::error_code ec;
         if (::testing::Test::HasFailure()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "till";
+            const std::string name =
+                info ? std::string(info->test_suite_name()) + "." + info->name() : "till";
             const fs::path kept = fs::path(ARTEFACT_DIR) / (name + ".driver.log");
             fs::copy_file(dir_ / "driver.log", kept, fs::copy_options::overwrite_existing, ec);
             std::fprintf(stderr, "the driver's log is kept in %s\n", kept.c_str());
