@@ -104,7 +104,8 @@ tl::expected<Decimal, std::string> read_typed_amount(std::string_view typed) {
         auto point = whole.find('.');
         fraction = whole.substr(point + 1);
         whole = whole.substr(0, point);
-        if (whole.empty() || fraction.empty() || !all_digits(whole) || !all_digits(fraction)) return invalid();
+        if (whole.empty() || fraction.empty() || !all_digits(whole) || !all_digits(fraction))
+            return invalid();
         plain += whole;
     }
     if (!fraction.empty()) {

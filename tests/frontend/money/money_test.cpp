@@ -206,7 +206,8 @@ TEST(ReadTypedAmount, ReadsWhatAColombianCashierMeans) {
 
 TEST(TypedText, ReadsBackAsTheSameAmount) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.125", "1,125"}, {"1.000", "1"}, {"50000.00", "50000"}, {"1.5", "1,5"}, {"0", "0"}, {"-2.50", "-2,5"},
+        {"1.125", "1,125"}, {"1.000", "1"}, {"50000.00", "50000"},
+        {"1.5", "1,5"},     {"0", "0"},     {"-2.50", "-2,5"},
     };
     for (const auto& [amount, shown] : cases) {
         EXPECT_EQ(typed_text(dec(amount)), shown) << amount;

@@ -101,7 +101,7 @@ struct PaymentDraft {
     Signal<std::optional<Uuid>> invoice{std::nullopt};
     Signal<Decimal> amount{Decimal{}};
     Signal<std::string> amount_text{std::string("0")};
-    Signal<Text> amount_error{std::nullopt};  // the typed text does not read as an amount
+    Signal<Text> amount_error{std::nullopt};    // the typed text does not read as an amount
     Signal<std::string> method{std::string()};  // the chosen method's id as the list writes it
 
     std::optional<Uuid> chosen_method() const {

@@ -127,7 +127,8 @@ struct EditorState {
 
 // edited_override: the override price a save stores: the line's own when the price text was
 // not changed, else what the text says.
-tl::expected<std::optional<Decimal>, std::string> edited_override(const EditorState& st, const CartLine& line) {
+tl::expected<std::optional<Decimal>, std::string> edited_override(const EditorState& st,
+                                                                  const CartLine& line) {
     const std::string text = st.price_text.get_untracked();
     if (text == *st.loaded_price_text) return line.override_price;
     return override_from_price_text(text, line.product.iva_percent);
@@ -144,7 +145,8 @@ struct Edits {
 tl::expected<Edits, std::string> read_edits(const EditorState& st, const CartLine& line) {
     const std::string quantity_text = st.quantity_text.get_untracked();
     auto quantity = read(quantity_text);
-    if (core::text::trim(quantity_text).empty() || !quantity) return tl::unexpected(std::string(bad_quantity));
+    if (core::text::trim(quantity_text).empty() || !quantity)
+        return tl::unexpected(std::string(bad_quantity));
     auto price = edited_override(st, line);
     if (!price) return tl::unexpected(std::move(price).error());
     auto discount = read(st.discount_text.get_untracked());

@@ -109,8 +109,8 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
         return std::nullopt;
     };
     auto amount_text = create_signal(core::money::typed_text(draft.amount));
-    auto received_text =
-        create_signal(draft.received_amount ? core::money::typed_text(*draft.received_amount) : std::string());
+    auto received_text = create_signal(draft.received_amount ? core::money::typed_text(*draft.received_amount)
+                                                             : std::string());
     auto amount_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto received_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto method_text =
@@ -140,7 +140,8 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
                 d.received_amount.reset();
         });
         auto d = current();
-        received_text.set(d && d->received_amount ? core::money::typed_text(*d->received_amount) : std::string());
+        received_text.set(d && d->received_amount ? core::money::typed_text(*d->received_amount)
+                                                  : std::string());
         received_error.set(std::nullopt);
     };
 
@@ -179,14 +180,16 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
             [=] {
                 return label(cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
                              input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
-                                   bind_value(received_text), on("input", [=](Event& e) {
-                                       auto received = typed_received(e.target_value());
-                                       received_error.set(received ? std::nullopt
-                                                                   : std::optional(received.error()));
-                                       if (!received) return;
-                                       edit_draft(drafts, id,
-                                                  [&](PaymentDraft& d) { d.received_amount = *received; });
-                                   })),
+                                   bind_value(received_text),
+                                   on("input",
+                                      [=](Event& e) {
+                                          auto received = typed_received(e.target_value());
+                                          received_error.set(received ? std::nullopt
+                                                                      : std::optional(received.error()));
+                                          if (!received) return;
+                                          edit_draft(drafts, id,
+                                                     [&](PaymentDraft& d) { d.received_amount = *received; });
+                                      })),
                              field_error(received_error));
             },
             [=] {

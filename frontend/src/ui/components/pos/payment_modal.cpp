@@ -382,8 +382,8 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
     auto amount_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto received_error = create_signal<std::optional<std::string>>(std::nullopt);
     toolkit::Fn<void(bool)> mark = [s, id, amount_error, received_error](bool) {
-        mark_unreadable(s, id,
-                        amount_error.get_untracked().has_value() || received_error.get_untracked().has_value());
+        mark_unreadable(
+            s, id, amount_error.get_untracked().has_value() || received_error.get_untracked().has_value());
     };
     toolkit::reactive::on_cleanup([s, id] { mark_unreadable(s, id, false); });
     auto method_choice =
@@ -429,9 +429,8 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                                refresh_received();
                            })),
                   field_error(amount_error)),
-            show(shows_received, [received, received_error, edit, mark] {
-                return received_field(received, received_error, edit, mark);
-            }),
+            show(shows_received, [received, received_error, edit,
+                                  mark] { return received_field(received, received_error, edit, mark); }),
             show(shows_reference, [reference, edit] { return reference_field(reference, edit); })),
         show([draft, allowed_methods] { return row_is_credit_method(draft.get(), allowed_methods()); },
              [] {
