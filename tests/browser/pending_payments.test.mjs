@@ -23,10 +23,10 @@ for (const width of [1280, 768]) {
 
     await page.getByRole('button', { name: 'Pagar FV-900' }).click();
     const amount = page.getByLabel('Monto');
-    assert.equal(await amount.inputValue(), '50000.00');
+    assert.equal(await amount.inputValue(), '50000');
     await amount.fill('50000.03');
     await page.getByRole('button', { name: 'Registrar', exact: true }).click();
-    await amount.fill('20.000');  // not a plain decimal: the last valid amount stays
+    await amount.fill('20.000');  // thousand points: twenty thousand as well
     await amount.fill('20000');
     await look(page, `pending-form-${width}`);
     assert.equal((await apiRequests(shop, PAY_PATH)).length, 0);

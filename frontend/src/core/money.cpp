@@ -2,7 +2,7 @@
 // net + tax == gross exactly for a gross of at most two places: the tax is what is left.
 #include "core/money.hpp"
 
-#include <vector>
+#include <optional>
 
 #include "core/text.hpp"
 #include "core/try.hpp"
@@ -17,22 +17,24 @@ Decimal vat_divisor(const Decimal& rate_percent) {
     return (Decimal(1) + (rate_percent / Decimal(100))).value();
 }
 
-// is_plain_number: an optional sign, digits, and optionally a point followed by digits.
-// Stricter than Decimal::parse, which also takes "5.", ".5" and exponents.
-bool is_plain_number(std::string_view s) {
-    auto digits = [&s](std::size_t& i) {
-        std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        return i > start;
-    };
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    if (!digits(i)) return false;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        if (!digits(i)) return false;
+bool all_digits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return !s.empty();
+}
+
+// ungrouped: "1.234.567" as "1234567": a first group of one to three digits not starting
+// with 0, then one or more groups of exactly three digits each after a "."; none otherwise.
+std::optional<std::string> ungrouped(std::string_view s) {
+    auto point = s.find('.');
+    if (point == std::string_view::npos || point < 1 || point > 3 || s[0] == '0') return std::nullopt;
+    std::string out(s.substr(0, point));
+    if (!all_digits(out)) return std::nullopt;
+    for (s.remove_prefix(point); !s.empty(); s.remove_prefix(4)) {
+        if (s.size() < 4 || s[0] != '.' || !all_digits(s.substr(1, 3))) return std::nullopt;
+        out.append(s.substr(1, 3));
     }
-    return i == s.size();
+    return out;
 }
 
 }  // namespace
@@ -73,66 +75,51 @@ DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_perce
     return gross->round_dp(2);
 }
 
-tl::expected<Decimal, std::string> parse_initial_cash(std::string_view typed) {
-    std::string s(text::trim(typed));
+tl::expected<Decimal, std::string> read_typed_amount(std::string_view typed) {
+    std::string_view s = text::trim(typed);
     if (s.empty()) return Decimal();
+    auto invalid = [] { return tl::unexpected(std::string(invalid_amount)); };
 
-    if (s.find(',') != std::string::npos) {
-        std::string out;
-        for (char c : s) {
-            if (c == '.') continue;
-            out += c == ',' ? '.' : c;
-        }
-        s = std::move(out);
-    } else if (s.find('.') != std::string::npos) {
-        std::vector<std::string_view> pieces;
-        std::string_view rest = s;
-        for (auto point = rest.find('.'); point != std::string_view::npos; point = rest.find('.')) {
-            pieces.push_back(rest.substr(0, point));
-            rest.remove_prefix(point + 1);
-        }
-        pieces.push_back(rest);
-        bool thousands = true;
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-            thousands = thousands && text::char_count(pieces[i]) == 3;
-        if (thousands) {
-            std::string out;
-            for (char c : s)
-                if (c != '.') out += c;
-            s = std::move(out);
-        }
+    std::string plain;
+    if (s.front() == '-' || s.front() == '+') {
+        if (s.front() == '-') plain += '-';
+        s.remove_prefix(1);
     }
-
-    if (!is_plain_number(s)) return tl::unexpected(std::string(invalid_amount));
-    auto amount = Decimal::parse(s);
-    if (!amount) return tl::unexpected(std::string(invalid_amount));
+    std::string_view whole = s;
+    std::string_view fraction;
+    bool comma = false;
+    if (auto mark = s.find(','); mark != std::string_view::npos) {
+        whole = s.substr(0, mark);
+        fraction = s.substr(mark + 1);
+        if (fraction.empty() || !all_digits(fraction)) return invalid();
+        comma = true;
+    }
+    if (auto grouped = ungrouped(whole)) {
+        plain += *grouped;
+    } else if (comma || whole.find('.') == std::string_view::npos) {
+        if (whole.empty() || !all_digits(whole)) return invalid();
+        plain += whole;
+    } else {
+        // One point that does not group thousands is the decimal point.
+        auto point = whole.find('.');
+        fraction = whole.substr(point + 1);
+        whole = whole.substr(0, point);
+        if (whole.empty() || fraction.empty() || !all_digits(whole) || !all_digits(fraction))
+            return invalid();
+        plain += whole;
+    }
+    if (!fraction.empty()) {
+        plain += '.';
+        plain += fraction;
+    }
+    auto amount = Decimal::parse(plain);
+    if (!amount) return invalid();
     return *amount;
 }
 
-std::optional<std::string> ungroup_thousands(std::string_view typed) {
-    const std::string_view s = text::trim(typed);
-    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t i = 0;
-    while (i < s.size() && is_digit(s[i])) ++i;
-    if (i < 1 || i > 3 || s[0] == '0') return std::nullopt;
-    std::string out(s.substr(0, i));
-    bool grouped = false;
-    while (i < s.size() && s[i] == '.') {
-        if (i + 4 > s.size() || !is_digit(s[i + 1]) || !is_digit(s[i + 2]) || !is_digit(s[i + 3]))
-            return std::nullopt;
-        out.append(s.substr(i + 1, 3));
-        i += 4;
-        grouped = true;
-    }
-    if (!grouped) return std::nullopt;
-    if (i < s.size()) {
-        if (s[i] != ',' || i + 1 == s.size()) return std::nullopt;
-        out += '.';
-        for (++i; i < s.size(); ++i) {
-            if (!is_digit(s[i])) return std::nullopt;
-            out += s[i];
-        }
-    }
+std::string typed_text(const Decimal& amount) {
+    std::string out = amount.normalize().to_string();
+    if (auto point = out.find('.'); point != std::string::npos) out[point] = ',';
     return out;
 }
 

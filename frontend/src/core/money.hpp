@@ -42,16 +42,26 @@ std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decim
 // or below). An overflow of the product is an error value.
 [[nodiscard]] DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_percent);
 
-// parse_initial_cash: an amount as a Colombian cashier types it ("1.234,56", "140.000",
-// "1.5"); blank reads as zero. After the separator rules the text must be an optional sign,
-// digits and an optional point with fraction digits (no exponent); otherwise the error text
-// "Monto inválido. Usa solo números (ejemplo: 140000).". No range check.
-[[nodiscard]] tl::expected<Decimal, std::string> parse_initial_cash(std::string_view text);
+// read_typed_amount: the one reader of an amount or quantity typed by a cashier, read as
+// a Colombian writes it. Blank (after trimming) reads as zero. An optional sign, then:
+// - with ",": the decimal comma, exactly one, digits on both sides; the whole part may
+//   group thousands with "." ("1.234.567,5");
+// - else, a first group of one to three digits not starting with 0 and groups of exactly
+//   three digits after each "." are thousands ("50.000", "1.234.567");
+// - else one "." between digits is the decimal point ("1.5", "0.500", "18900.50");
+// - else plain digits.
+// Anything else, or a number too large for a decimal, is the error text "Monto inválido.
+// Usa solo números (ejemplo: 140000).". No range check: each field checks its own range.
+[[nodiscard]] tl::expected<Decimal, std::string> read_typed_amount(std::string_view text);
 
-// ungroup_thousands: "20.000" and "1.234.567,5" as the plain numbers "20000" and
-// "1234567.5": a first group of one to three digits not starting with 0, then groups of
-// exactly three digits each after a ".", then optionally "," and decimals. Any other text
-// (blank around it trimmed) answers none and is read as it stands.
-std::optional<std::string> ungroup_thousands(std::string_view text);
+// parse_initial_cash: read_typed_amount under the name the shift screens know it by.
+[[nodiscard]] inline tl::expected<Decimal, std::string> parse_initial_cash(std::string_view text) {
+    return read_typed_amount(text);
+}
+
+// typed_text: an amount as a field shows it for editing: no trailing zeros, "," before the
+// decimals ("1,125", "50000"), so read_typed_amount reads it back as the same amount ("1.125"
+// would read as 1125).
+std::string typed_text(const Decimal& amount);
 
 }  // namespace quillmark_ui::core::money

@@ -50,7 +50,8 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
                       "  .map(i => i.value); return v.length === 2 && v[1].replace(/\\D/g, '') === '6900';"))
         << page.execute(
                "return [...document.querySelectorAll('[role=dialog] input[name=monto]')].map(i => i.value);");
-    ASSERT_TRUE(page.wait_find("//*[@role='dialog']//button[normalize-space()='Confirmar cobro $11.900']"));
+    ASSERT_TRUE(page.wait_find(
+        "//*[@role='dialog']//button[starts-with(normalize-space(),'Confirmar cobro $11.900 ')]"));
     till.keep_screenshot("desktop-payment");
 
     ASSERT_TRUE(till.confirm_payment()) << till.text_of_page();

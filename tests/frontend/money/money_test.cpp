@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/money.hpp"
 
@@ -134,7 +135,7 @@ TEST(GrossFromNetPrice, AddsTaxAndRoundsToCents) {
     EXPECT_FALSE(gross_from_net_price(dec("79228162514264337593543950335"), dec("19")).has_value());
 }
 
-TEST(ParseInitialCash, ColombianSeparators) {
+TEST(ReadTypedAmount, ReadsWhatAColombianCashierMeans) {
     struct Case {
         const char* typed;
         const char* expected;  // nullptr: the error text
@@ -146,14 +147,25 @@ TEST(ParseInitialCash, ColombianSeparators) {
         {" 140000 ", "140000"},
         {"140.000", "140000"},
         {"1.000.000", "1000000"},
-        {"0.500", "500"},
+        {"50.000", "50000"},
+        {"1.234.567", "1234567"},
+        {"1.234.567,5", "1234567.5"},
+        {" 999.999,05 ", "999999.05"},
+        // A leading 0 or a first group of four digits groups no thousands: a decimal point.
+        {"0.500", "0.500"},
+        {"0.125", "0.125"},
+        {"1234.567", "1234.567"},
+        {"18900.50", "18900.50"},
+        {"1.23", "1.23"},
         {"2.500", "2500"},
         {"140.000,50", "140000.50"},
         {"1.234,56", "1234.56"},
         {"140,5", "140.5"},
         {"140000,5", "140000.5"},
         {"1.5", "1.5"},
+        {"1,5", "1.5"},
         {"1.2345", "1.2345"},
+        {"-20.000", "-20000"},
         {"-5", "-5"},
         {"-1.500", "-1500"},
         {"+5", "5"},
@@ -161,6 +173,11 @@ TEST(ParseInitialCash, ColombianSeparators) {
         {"$100", nullptr},
         {"abc", nullptr},
         {"1.000.5", nullptr},
+        {"1.2.3,5", nullptr},     // a comma after points that group nothing
+        {"1234.567,5", nullptr},  // a first group of four before a comma
+        {"1,234.5", nullptr},     // the other way round
+        {"20.000,", nullptr},
+        {"20.000,5a", nullptr},
         {"1e5", nullptr},
         {"1 000", nullptr},
         {"--5", nullptr},
@@ -176,7 +193,7 @@ TEST(ParseInitialCash, ColombianSeparators) {
         {"99999999999999999999999999999999", nullptr},
     };
     for (const auto& c : cases) {
-        auto r = parse_initial_cash(c.typed);
+        auto r = read_typed_amount(c.typed);
         if (c.expected == nullptr) {
             ASSERT_FALSE(r.has_value()) << c.typed << " read as " << r->to_string();
             EXPECT_EQ(r.error(), "Monto inválido. Usa solo números (ejemplo: 140000).");
@@ -187,17 +204,15 @@ TEST(ParseInitialCash, ColombianSeparators) {
     }
 }
 
-TEST(UngroupThousands, OnlyWholeThousandGroupsAfterAFirstGroupOfOneToThreeDigits) {
-    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
-        {"20.000", "20000"},       {"1.234.567,5", "1234567.5"}, {" 999.999,05 ", "999999.05"},
-        {"1.000", "1000"},         {"0.125", std::nullopt},     // a leading zero: a fraction
-        {"020.000", std::nullopt}, {"1234.567", std::nullopt},  // a first group of four
-        {"1.23", std::nullopt},    {"1.2345", std::nullopt},     {"1.000.5", std::nullopt},
-        {"20000", std::nullopt},  // no group: read as it stands
-        {"20.000,", std::nullopt}, {"20.000,5a", std::nullopt},  {"-20.000", std::nullopt},
-        {"", std::nullopt},
+TEST(TypedText, ReadsBackAsTheSameAmount) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.125", "1,125"}, {"1.000", "1"}, {"50000.00", "50000"},
+        {"1.5", "1,5"},     {"0", "0"},     {"-2.50", "-2,5"},
     };
-    for (const auto& [typed, expected] : cases) EXPECT_EQ(ungroup_thousands(typed), expected) << typed;
+    for (const auto& [amount, shown] : cases) {
+        EXPECT_EQ(typed_text(dec(amount)), shown) << amount;
+        EXPECT_EQ(read_typed_amount(typed_text(dec(amount))), dec(amount)) << amount;
+    }
 }
 
 }  // namespace

@@ -185,11 +185,17 @@ TEST_F(PendingPaymentsPageTest, APaymentSendsTheFormsValues) {
         bool sent;
         const char* amount;
         const char* method_name;
+        bool shows_error = false;  // the amount's error under the field
     } cases[] = {
         {"proposed values", nullptr, nullptr, true, "50000", "Efectivo"},
         {"two hundredths over", "50000.02", nullptr, true, "50000.02", "Efectivo"},
         {"three hundredths over", "50000.03", nullptr, false, "", ""},
-        {"a letter keeps the last amount", "x", nullptr, true, "50000", "Efectivo"},
+        // Thousand points as a cashier writes them: fifty thousand, not fifty.
+        {"thousand points", "50.000", nullptr, true, "50000", "Efectivo"},
+        {"a decimal comma", "49.999,5", nullptr, true, "49999.5", "Efectivo"},
+        // A text that reads as no amount is never sent as the last one that did.
+        {"a letter", "x", nullptr, false, "", "", true},
+        {"a comma after stray points", "5.00,5", nullptr, false, "", "", true},
         {"a method without name", " 20000 ", "00000000-0000-4000-8000-000000000303", true, "20000", "Other"},
     };
     for (const auto& c : cases) {
@@ -201,6 +207,10 @@ TEST_F(PendingPaymentsPageTest, APaymentSendsTheFormsValues) {
         if (c.typed) type(amount_field(), c.typed);
         if (c.method) change(method_list(), c.method);
         click(registrar());
+        EXPECT_EQ(shows("Monto inválido. Usa solo números (ejemplo: 140000)."), c.shows_error) << c.name;
+        if (c.shows_error) {
+            EXPECT_TRUE(disabled(registrar())) << c.name;
+        }
         if (!c.sent) {
             EXPECT_TRUE(fake->payments.empty()) << c.name;
             EXPECT_TRUE(shows("Registrar")) << c.name;  // the form stays

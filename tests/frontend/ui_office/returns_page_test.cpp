@@ -143,10 +143,10 @@ TEST(ReturnsRules, TypedQuantityAndEstimatedTotal) {
                  {"-1", "0"},
                  {"1.5", "1.5"},
                  {"2", "2"},
-                 // The decimal comma, as cashiers type it; a comma with a point is no number.
+                 // The decimal comma, as cashiers type it, also after thousand points.
                  {"1,5", "1.5"},
                  {"2,75", "2.75"},
-                 {"1.000,5", std::nullopt},
+                 {"1.000,5", "3"},
                  {"1,2,3", std::nullopt},
                  {"abc", std::nullopt},
                  {"", std::nullopt}};

@@ -80,10 +80,15 @@ TEST(OrderEditRules, ATypedQuantityReplacesTheLinesWhenItCan) {
         const char* coffee_after;
     };
     const Case cases[] = {
-        {"3", true, std::nullopt, "3"},     {"1", true, std::nullopt, "1"},
-        {"2,5", true, std::nullopt, "2.5"}, {"4", false, EditFeedback{false, "Sin stock: Café molido"}, "2"},
-        {"0", false, std::nullopt, "2"},    {"-1", false, std::nullopt, "2"},
-        {"", false, std::nullopt, "2"},     {"dos", false, std::nullopt, "2"},
+        {"3", true, std::nullopt, "3"},
+        {"1", true, std::nullopt, "1"},
+        {"2,5", true, std::nullopt, "2.5"},
+        {"4", false, EditFeedback{false, "Sin stock: Café molido"}, "2"},
+        {"0", false, std::nullopt, "2"},
+        {"-1", false, std::nullopt, "2"},
+        {"", false, std::nullopt, "2"},
+        {"1.5", true, std::nullopt, "1.5"},
+        {"dos", false, EditFeedback{false, "Cantidad inválida. Escribe un número (ejemplo: 1,5)."}, "2"},
     };
     const Uuid coffee = small_catalog()[0].id;
     for (const auto& c : cases) {

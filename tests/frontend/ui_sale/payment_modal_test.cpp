@@ -104,7 +104,8 @@ TEST(PaymentModalRules, AmountsAreReadRoundedHalfToEvenAndNeverNegative) {
         {"020.000", "20", "20"},
         {"1234.567", "1234.57", "1234.57"},
         {"1.2345", "1.23", "1.23"},
-        {"1,5", "0", std::nullopt},
+        // The decimal comma, as cashiers write it.
+        {"1,5", "1.5", "1.5"},
         {"20.000,", "0", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -193,7 +194,7 @@ TEST_F(PaymentModalTest, OpeningProposesOneDraftForTheWholeTotal) {
     EXPECT_EQ(drafts()[0].received_amount, dec("50000"));
     EXPECT_EQ(drafts()[0].pos_payment_method_id, cash_method().pos_payment_method_id);
     EXPECT_EQ(parked->stored(uuid_n(101)).at(0).payment_drafts, drafts());  // stored as proposed
-    EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000");
+    EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000 · Recibido $50.000 · Cambio $0");
     EXPECT_FALSE(disabled(confirm()));
     EXPECT_TRUE(sale_checkout->balance_asks.empty());  // no customer: no credit asked
 }
@@ -227,10 +228,84 @@ TEST_F(PaymentModalTest, TwoMethodsWithChangeAndARaisedReceivedAmount) {
               std::optional<toolkit::dom::PropValue>("60000"));
     EXPECT_TRUE(shows("Vuelto$30.000"));
 
-    type(inputs("recibido").at(0), "no sé");  // unreadable: no received amount, blocked
+    // The rows' own change is what the sale records; the overpaid card leaves none.
+    EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000 · Recibido $80.000 · Cambio $0");
+
+    type(inputs("recibido").at(0), "no sé");  // unreadable: the row stays, its error shows, blocked
+    EXPECT_EQ(drafts()[0].received_amount, dec("60000"));
+    EXPECT_TRUE(shows("Monto inválido. Usa solo números (ejemplo: 140000)."));
+    EXPECT_TRUE(shows("Corrige el monto marcado para continuar."));
+    EXPECT_TRUE(disabled(confirm()));
+    type(inputs("recibido").at(0), "");  // blank: no received amount
     EXPECT_FALSE(drafts()[0].received_amount);
+    EXPECT_FALSE(shows("Monto inválido. Usa solo números (ejemplo: 140000)."));
     EXPECT_TRUE(shows("Indica cuánto recibió en efectivo (debe ser al menos el monto de la fila)."));
     EXPECT_TRUE(disabled(confirm()));
+}
+
+TEST_F(PaymentModalTest, AnUnreadableAmountShowsItsErrorAndChangesNothing) {
+    mount_modal();
+    sign_in(cashier());
+    open_tab({line(1, "25000", "2")}, std::nullopt);
+    ctx->tabs.set_payment_modal_open(true);
+    settle();
+    auto before = drafts();
+    type(inputs("monto").at(0), "50.000,5,5");
+    EXPECT_EQ(drafts(), before);
+    EXPECT_TRUE(shows("Monto inválido. Usa solo números (ejemplo: 140000)."));
+    EXPECT_TRUE(disabled(confirm()));
+    type(inputs("monto").at(0), "50.000");
+    EXPECT_FALSE(shows("Monto inválido. Usa solo números (ejemplo: 140000)."));
+    EXPECT_EQ(drafts()[0].amount, dec("50000"));
+    EXPECT_FALSE(disabled(confirm()));
+}
+
+TEST_F(PaymentModalTest, AnAmountNoCashierIsHandedIsConfirmedFirst) {
+    struct Case {
+        const char* name;
+        const char* amount;    // typed into "Monto"
+        const char* received;  // then into "Recibido del cliente"
+        const char* asked;     // the confirmation's amount and change; nullptr: sent at once
+    } cases[] = {
+        {"a scan typed into the amount", "20007702090000030", nullptr,
+         "Monto: $20.007.702.090.000.030\nCambio: $0"},
+        {"a change above a million", "50.000", "1.050.001", "Monto: $50.000\nCambio: $1.000.001"},
+        {"a change of exactly a million", "50.000", "1.050.000", nullptr},
+        {"ten million in one row", "10.000.000", nullptr, nullptr},
+        {"above ten million in one row", "10.000.001", nullptr, "Monto: $10.000.001\nCambio: $0"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        sale_checkout->answers.push_back(CheckoutOutcomeView{});
+        sale_checkout->answers.push_back(CheckoutOutcomeView{});
+        mount_modal();
+        sign_in(cashier());
+        open_tab({line(1, "25000", "2")}, std::nullopt);
+        ctx->tabs.set_payment_modal_open(true);
+        settle();
+        const int before = sale_checkout->submits;
+        type(inputs("monto").at(0), c.amount);
+        if (c.received) type(inputs("recibido").at(0), c.received);
+        click(confirm());
+        if (!c.asked) {
+            EXPECT_FALSE(shows("¿El monto es correcto?")) << c.name;
+            EXPECT_EQ(sale_checkout->submits, before + 1) << c.name;
+            loop->advance(400ms);
+            TearDown();
+            continue;
+        }
+        EXPECT_TRUE(shows("¿El monto es correcto?")) << c.name;
+        EXPECT_TRUE(shows(c.asked)) << c.name;
+        EXPECT_EQ(sale_checkout->submits, before) << c.name;
+        click(button_starting("Corregir"));  // back to the dialog, nothing sent
+        EXPECT_FALSE(shows("¿El monto es correcto?")) << c.name;
+        EXPECT_EQ(sale_checkout->submits, before) << c.name;
+        click(confirm());
+        click(button_starting("Registrar "));
+        EXPECT_EQ(sale_checkout->submits, before + 1) << c.name;
+        loop->advance(400ms);
+        TearDown();
+    }
 }
 
 TEST_F(PaymentModalTest, PartialPaymentIsAllowedOnlyWithThePermission) {
@@ -271,7 +346,7 @@ TEST_F(PaymentModalTest, ConfirmRunsOnceClosesAtOnceAndStaysBusyFor300ms) {
     settle();
     EXPECT_EQ(doc->text_content(confirm()), "Procesando…");
     loop->advance(300ms);
-    EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000");
+    EXPECT_EQ(doc->text_content(confirm()), "Confirmar cobro $50.000 · Recibido $50.000 · Cambio $0");
 }
 
 TEST_F(PaymentModalTest, AFailedCheckoutShowsItsMessageAndKeepsTheDrafts) {

@@ -209,7 +209,7 @@ TEST_F(CartTest, TheEditorLoadsTheLineWithThePriceWithoutVat) {
     edit(1);
     EXPECT_TRUE(shows("CaféSKU-1color: rojo"));
     EXPECT_EQ(value_of(price_field()), "10000");
-    EXPECT_EQ(value_of(quantity_field()), "2.0");
+    EXPECT_EQ(value_of(quantity_field()), "2");  // as it reads back: "1.000" would be a thousand
     EXPECT_EQ(value_of(discount_field()), "500");
     EXPECT_EQ(value_of(kind_choice()), "$");
     EXPECT_TRUE(shows("Vacío = catálogo sin IVA ($10.000)"));
@@ -247,15 +247,33 @@ TEST_F(CartTest, SavingAppliesQuantityPriceAndDiscount) {
         std::optional<std::string> override_price;
         const char* discount_value;
         DiscountKind discount_kind;
+        const char* error = nullptr;  // shown, and the line left as it was
     };
+    const char* bad_price = "Precio inválido. Escribe el precio sin IVA (ejemplo: 5.000).";
+    const char* bad_quantity = "Cantidad inválida. Escribe un número (ejemplo: 2 o 1,5).";
+    const char* bad_discount = "Descuento inválido. Escribe un número (ejemplo: 10 o 1.000).";
     const Case cases[] = {
         {"all applied", "20000", " 3 ", "5", "%", "3", "23800.00", "5", DiscountKind::Percent},
         {"blank price: catalogue", "", "2", "", "%", "2", std::nullopt, "0", DiscountKind::Percent},
-        {"unreadable price: catalogue", "x", "2", "", "%", "2", std::nullopt, "0", DiscountKind::Percent},
         // "10000" is the price as loaded: left so, the line keeps the catalogue price.
-        {"unreadable quantity keeps it", "10000", "dos", "abc", "$", "2", std::nullopt, "0",
-         DiscountKind::Amount},
         {"amount discount", "10000", "1", "1000", "$", "1", std::nullopt, "1000", DiscountKind::Amount},
+        // As a Colombian cashier writes them.
+        {"thousand points in the price", "5.000", "1", "", "%", "1", "5950.00", "0", DiscountKind::Percent},
+        {"thousand points in the discount", "10000", "1", "1.000", "$", "1", std::nullopt, "1000",
+         DiscountKind::Amount},
+        {"decimal comma in the quantity", "10000", "1,5", "", "%", "1.5", std::nullopt, "0",
+         DiscountKind::Percent},
+        {"decimal point in the quantity", "10000", "1.5", "", "%", "1.5", std::nullopt, "0",
+         DiscountKind::Percent},
+        {"unreadable price", "x", "3", "", "%", "2", std::nullopt, "0", DiscountKind::Percent, bad_price},
+        {"negative price", "-5", "3", "", "%", "2", std::nullopt, "0", DiscountKind::Percent, bad_price},
+        {"unreadable quantity", "20000", "dos", "", "$", "2", std::nullopt, "0", DiscountKind::Percent,
+         bad_quantity},
+        {"blank quantity", "20000", "", "", "%", "2", std::nullopt, "0", DiscountKind::Percent, bad_quantity},
+        {"unreadable discount", "20000", "3", "abc", "$", "2", std::nullopt, "0", DiscountKind::Percent,
+         bad_discount},
+        {"negative discount", "20000", "3", "-5", "%", "2", std::nullopt, "0", DiscountKind::Percent,
+         bad_discount},
         {"a typed price", "10000.5", "1", "", "%", "1", "11900.60", "0", DiscountKind::Percent},
         {"zero removes", "10000", "0", "", "%", std::nullopt, std::nullopt, "0", DiscountKind::Percent},
         {"negative removes", "10000", "-1", "", "%", std::nullopt, std::nullopt, "0", DiscountKind::Percent},
@@ -270,7 +288,10 @@ TEST_F(CartTest, SavingAppliesQuantityPriceAndDiscount) {
         type(discount_field(), c.discount);
         choose(kind_choice(), c.kind);
         click("Guardar");
-        EXPECT_FALSE(editor_open()) << c.name;
+        EXPECT_EQ(editor_open(), c.error != nullptr) << c.name;
+        if (c.error) {
+            EXPECT_TRUE(shows(c.error)) << c.name;
+        }
         auto saved = cart_line(1);
         ASSERT_EQ(saved.has_value(), c.stored_quantity.has_value()) << c.name;
         if (saved) {
@@ -280,7 +301,9 @@ TEST_F(CartTest, SavingAppliesQuantityPriceAndDiscount) {
             EXPECT_EQ(saved->discount_value, dec(c.discount_value)) << c.name;
             EXPECT_EQ(saved->discount_kind, c.discount_kind) << c.name;
         }
-        EXPECT_EQ(stored_tabs().at(0).cart.lines.size(), saved ? 1u : 0u) << c.name;
+        if (!c.error) {
+            EXPECT_EQ(stored_tabs().at(0).cart.lines.size(), saved ? 1u : 0u) << c.name;
+        }
     }
 }
 

@@ -101,6 +101,7 @@ struct PaymentDraft {
     Signal<std::optional<Uuid>> invoice{std::nullopt};
     Signal<Decimal> amount{Decimal{}};
     Signal<std::string> amount_text{std::string("0")};
+    Signal<Text> amount_error{std::nullopt};    // the typed text does not read as an amount
     Signal<std::string> method{std::string()};  // the chosen method's id as the list writes it
 
     std::optional<Uuid> chosen_method() const {
@@ -109,14 +110,18 @@ struct PaymentDraft {
     }
     void open(const PendingInvoiceRow& row, const std::vector<PosPaymentMethodConfig>& methods) const {
         amount.set(row.amount_pending);
-        amount_text.set(row.amount_pending.to_string());
+        amount_text.set(core::money::typed_text(row.amount_pending));
+        amount_error.set(std::nullopt);
         if (!methods.empty()) method.set(methods.front().pos_payment_method_id.to_string());
         invoice.set(row.sales_invoice_id);
     }
-    // type_amount: the typed text kept; the amount follows it while it reads as a number.
+    // type_amount: the typed text kept; the amount follows it as the cashier means it
+    // ("50.000" is fifty thousand). Text that does not read shows why and cannot be sent.
     void type_amount(const std::string& typed) const {
         amount_text.set(typed);
-        if (auto parsed = Decimal::parse(core::text::trim(typed))) amount.set(*parsed);
+        auto parsed = core::money::read_typed_amount(typed);
+        amount_error.set(parsed ? Text() : Text(parsed.error()));
+        if (parsed) amount.set(*parsed);
     }
 };
 
@@ -147,7 +152,12 @@ Node PaymentForm(Paying p, Row row) {
             label(cls("flex flex-col gap-1"), span(cls("text-xs font-medium text-slate-600"), "Monto"),
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("autocomplete", "off"),
                         cls(field), prop("value", [d] { return d.amount_text.get(); }),
-                        on("input", [d](Event& e) { d.type_amount(e.target_value()); }))),
+                        on("input", [d](Event& e) { d.type_amount(e.target_value()); })),
+                  show([d] { return d.amount_error.get().has_value(); },
+                       [d] {
+                           return span(cls("text-xs text-red-700"), attr("role", "alert"),
+                                       [d] { return d.amount_error.get().value_or(""); });
+                       })),
             label(cls("flex flex-col gap-1"),
                   span(cls("text-xs font-medium text-slate-600"), "Forma de pago"),
                   select(cls(field), bind_select(d.method, options)))),
@@ -165,7 +175,7 @@ Node PaymentForm(Paying p, Row row) {
                          .disabled =
                              [d, busy = p.busy] {
                                  return busy() || !Uuid::parse(d.method.get()) ||
-                                        !d.amount.get().is_positive();
+                                        d.amount_error.get().has_value() || !d.amount.get().is_positive();
                              },
                          .place = "flex-1"})));
 }
@@ -297,7 +307,9 @@ Node PendingPaymentsPageBody() {
     auto pay = [draft, methods, paying](PendingInvoiceRow row) {
         auto method_id = draft.chosen_method();
         Decimal amount = draft.amount.get_untracked();
-        if (paying.pending() || !method_id || !payable_amount(amount, row.amount_pending)) return;
+        if (paying.pending() || !method_id || draft.amount_error.get_untracked() ||
+            !payable_amount(amount, row.amount_pending))
+            return;
         paying.run(row, *method_id, payment_method_name(methods.get_untracked(), *method_id), amount);
     };
     // Owned by the page: it stops when the page goes away.

@@ -401,6 +401,7 @@ Node SearchPanel(ReturnsPageParts page) {
 Node LineCard(const ReturnsState& s, const Line& line) {
     const Decimal units = returnable_units(line);
     auto shown = create_signal(std::string("0"));
+    auto error = create_signal<std::optional<std::string>>(std::nullopt);
     std::vector<Node> returns;
     for (const auto& r : line.returns)
         returns.push_back(
@@ -433,17 +434,26 @@ Node LineCard(const ReturnsState& s, const Line& line) {
                               "focus:outline-none focus:ring-2 focus:ring-indigo-500"),
                           prop("value", [shown] { return shown.get(); }),
                           on("input",
-                             [s, shown, line](Event& e) {
+                             [s, shown, error, line](Event& e) {
                                  std::string typed = e.target_value();
                                  shown.set(typed);
                                  auto q = typed_quantity(typed, line);
+                                 error.set(q || core::text::trim(typed).empty()
+                                               ? std::nullopt
+                                               : std::optional<std::string>(
+                                                     "Cantidad inválida. Escribe un número (ejemplo: 1,5)."));
                                  if (!q) return;
                                  s.quantities.update(
                                      [&](ReturnQuantities& m) { m[line.sales_detail_id] = *q; });
                                  // A capped value replaces what was typed.
                                  if (auto parsed = parse_typed_quantity(typed); !parsed || *parsed != *q)
-                                     shown.set(q->to_string());
-                             })))
+                                     shown.set(core::money::typed_text(*q));
+                             })),
+                    show([error] { return error.get().has_value(); },
+                         [error] {
+                             return span(cls("text-xs text-red-700"), attr("role", "alert"),
+                                         [error] { return error.get().value_or(""); });
+                         }))
             : Node::fragment({}));
 }
 

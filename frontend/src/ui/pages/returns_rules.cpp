@@ -64,10 +64,8 @@ ReturnQuantities zero_quantities(const std::vector<InvoiceLineDetail>& lines) {
 }
 
 std::optional<Decimal> parse_typed_quantity(std::string_view text) {
-    std::string plain(text);
-    if (plain.find('.') == std::string::npos)
-        if (auto comma = plain.find(','); comma != std::string::npos) plain[comma] = '.';
-    auto parsed = Decimal::parse(plain);
+    if (core::text::trim(text).empty()) return std::nullopt;
+    auto parsed = core::money::read_typed_amount(text);
     if (!parsed) return std::nullopt;
     return *parsed;
 }

@@ -44,8 +44,8 @@ bool all_lines_returned(const std::vector<InvoiceLineDetail>& lines);
 // zero_quantities: 0 for every line.
 ReturnQuantities zero_quantities(const std::vector<InvoiceLineDetail>& lines);
 
-// parse_typed_quantity: a quantity as typed; cashiers here write the decimal comma ("1,5"),
-// so a text with a comma and no point reads the comma as the point.
+// parse_typed_quantity: a quantity as typed (`read_typed_amount`: "1,5" and "1.5" are one and
+// a half); none when blank or unreadable.
 std::optional<Decimal> parse_typed_quantity(std::string_view text);
 // typed_quantity: what a typed text stores for the line (kept between 0 and the returnable
 // units); none when the text is not a decimal.

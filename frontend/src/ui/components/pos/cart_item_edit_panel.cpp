@@ -45,11 +45,16 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<Decimal> parse_trimmed(std::string_view text) {
-    auto parsed = Decimal::parse(core::text::trim(text));
+// read: a typed field as the cashier means it ("5.000" is five thousand, "1,5" one and a half).
+std::optional<Decimal> read(std::string_view text) {
+    auto parsed = core::money::read_typed_amount(text);
     if (!parsed) return std::nullopt;
     return *parsed;
 }
+
+const char* const bad_quantity = "Cantidad inválida. Escribe un número (ejemplo: 2 o 1,5).";
+const char* const bad_price = "Precio inválido. Escribe el precio sin IVA (ejemplo: 5.000).";
+const char* const bad_discount = "Descuento inválido. Escribe un número (ejemplo: 10 o 1.000).";
 
 std::string plain(const Decimal& value) {
     return value.normalize().to_string();
@@ -76,20 +81,22 @@ std::vector<std::string_view> candidate_codes(PaymentMethodKind kind) {
     }
 }
 
-// The price field as an override price (VAT included): blank, unreadable or negative text
-// sets none, so the catalogue price applies.
-std::optional<Decimal> override_from_price_text(std::string_view text, const Decimal& iva_percent) {
-    auto net = parse_trimmed(text);
-    if (!net || net->is_negative()) return std::nullopt;
+// The price field as an override price (VAT included): blank sets none, so the catalogue
+// price applies; unreadable or negative text is the price's error.
+tl::expected<std::optional<Decimal>, std::string> override_from_price_text(std::string_view text,
+                                                                           const Decimal& iva_percent) {
+    if (core::text::trim(text).empty()) return std::nullopt;
+    auto net = read(text);
+    if (!net || net->is_negative()) return tl::unexpected(std::string(bad_price));
     auto gross = gross_from_net_price(*net, iva_percent);
-    if (!gross) return std::nullopt;
+    if (!gross) return tl::unexpected(std::string(bad_price));
     return gross->round_dp(2);
 }
 
 // The gross the VAT hint shows, following the price text as it is typed.
 Decimal hinted_gross(std::string_view text, const CartLine& line) {
     if (core::text::trim(text).empty()) return line.product.unit_price;
-    auto net = parse_trimmed(text);
+    auto net = read(text);
     if (!net) return line.effective_unit_price();
     if (net->is_negative()) return line.product.unit_price;
     auto gross = gross_from_net_price(*net, line.product.iva_percent);
@@ -120,10 +127,31 @@ struct EditorState {
 
 // edited_override: the override price a save stores: the line's own when the price text was
 // not changed, else what the text says.
-std::optional<Decimal> edited_override(const EditorState& st, const CartLine& line) {
+tl::expected<std::optional<Decimal>, std::string> edited_override(const EditorState& st,
+                                                                  const CartLine& line) {
     const std::string text = st.price_text.get_untracked();
     if (text == *st.loaded_price_text) return line.override_price;
     return override_from_price_text(text, line.product.iva_percent);
+}
+
+// Edits: the editor's fields as a save applies them.
+struct Edits {
+    Decimal quantity;
+    std::optional<Decimal> price;
+};
+
+// read_edits: every field read before anything changes, so text that does not read (or a
+// number the field cannot take) shows its error and leaves the line as it was.
+tl::expected<Edits, std::string> read_edits(const EditorState& st, const CartLine& line) {
+    const std::string quantity_text = st.quantity_text.get_untracked();
+    auto quantity = read(quantity_text);
+    if (core::text::trim(quantity_text).empty() || !quantity)
+        return tl::unexpected(std::string(bad_quantity));
+    auto price = edited_override(st, line);
+    if (!price) return tl::unexpected(std::move(price).error());
+    auto discount = read(st.discount_text.get_untracked());
+    if (!discount || discount->is_negative()) return tl::unexpected(std::string(bad_discount));
+    return Edits{*quantity, *price};
 }
 
 void close_editor(const SalePrompts& prompts, const EditorState& st) {
@@ -142,13 +170,18 @@ void save(const PosContext& ctx, const SalePrompts& prompts, const EditorState& 
         prompts.close_line_editor();
         return;
     }
-    Decimal quantity = parse_trimmed(st.quantity_text.get_untracked()).value_or(line->quantity);
+    auto edits = read_edits(st, *line);
+    if (!edits) {
+        st.error.set(std::move(edits).error());
+        return;
+    }
+    const Decimal quantity = edits->quantity;
     if (!quantity.is_positive()) {
         ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
         prompts.close_line_editor();
         return;
     }
-    auto price = edited_override(st, *line);
+    const auto price = edits->price;
     if (!application::catalog_add_policy::exceeds_available_stock(line->product, Decimal(0), quantity)) {
         st.error.set(std::nullopt);
         apply_line_save(ctx, prompts, *id, quantity, price, st.discount_text.get_untracked(),
@@ -173,8 +206,12 @@ void confirm_over_stock(const PosContext& ctx, const SalePrompts& prompts, const
         prompts.close_line_editor();
         return;
     }
-    auto price = edited_override(st, *line);
-    apply_line_save(ctx, prompts, *id, quantity, price, st.discount_text.get_untracked(),
+    auto edits = read_edits(st, *line);
+    if (!edits) {
+        st.error.set(std::move(edits).error());
+        return;
+    }
+    apply_line_save(ctx, prompts, *id, quantity, edits->price, st.discount_text.get_untracked(),
                     DiscountKind::from_api(st.kind.get_untracked()));
 }
 
@@ -303,7 +340,7 @@ void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal 
         prompts.close_line_editor();
         return;
     }
-    Decimal value = parse_trimmed(discount_text).value_or(Decimal(0));
+    Decimal value = read(discount_text).value_or(Decimal(0));
     auto gross = line->effective_unit_price() * line->quantity;
     // A line too large to price counts as fully discounted, so the limit still applies.
     Decimal percent =
@@ -330,11 +367,11 @@ Node CartItemEditPanelBody() {
         auto l = line_in(ctx.tabs.active_tab(), prompts.editing_line().get());
         if (!l) return;
         toolkit::reactive::batch([&] {
-            st.quantity_text.set(l->quantity.to_string());
+            st.quantity_text.set(core::money::typed_text(l->quantity));
             *st.loaded_price_text =
                 plain(split_included_tax(l->effective_unit_price(), l->product.iva_percent).first);
             st.price_text.set(*st.loaded_price_text);
-            st.discount_text.set(l->discount_value.is_positive() ? l->discount_value.to_string()
+            st.discount_text.set(l->discount_value.is_positive() ? core::money::typed_text(l->discount_value)
                                                                  : std::string());
             st.kind.set(std::string(l->discount_kind.as_api()));
             st.error.set(std::nullopt);

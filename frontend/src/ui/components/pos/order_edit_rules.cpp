@@ -63,8 +63,11 @@ EditSubmit submit_edit_search(std::vector<CartLine>& lines, const std::vector<Ca
 
 EditQuantity set_edit_quantity(std::vector<CartLine>& lines, const core::Uuid& product_id,
                                std::string_view text) {
-    auto quantity = core::money::parse_initial_cash(text);
-    if (!quantity || !quantity->is_positive()) return {};
+    auto quantity = core::money::read_typed_amount(text);
+    if (!quantity)
+        return EditQuantity{false,
+                            EditFeedback{false, "Cantidad inválida. Escribe un número (ejemplo: 1,5)."}};
+    if (!quantity->is_positive()) return {};
     const CartLine* line = nullptr;
     for (const auto& l : lines)
         if (l.product.id == product_id) {

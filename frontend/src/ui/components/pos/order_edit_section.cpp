@@ -23,7 +23,7 @@ using toolkit::reactive::ReadSignal;
 namespace {
 
 std::string quantity_text(const CartLine& line) {
-    return line.quantity.normalize().to_string();
+    return core::money::typed_text(line.quantity);
 }
 
 // EditLineRow: one edited line. The quantity field applies every readable quantity as it

@@ -62,15 +62,27 @@ void log_line(const std::string& text) {
     toolkit::web::page().console_log(text);
 }
 
-// A typed amount: the trimmed text as a decimal (0 when unreadable), at least 0, 2 places.
-core::Decimal typed_amount(std::string_view text) {
-    auto d = core::Decimal::parse(core::text::trim(text));
-    if (!d || d->is_negative()) return core::Decimal();
-    return d->round_dp(2);
+// A typed amount as the cashier means it ("50.000" is fifty thousand), at least 0, 2 places;
+// the error is the text shown under the field.
+tl::expected<core::Decimal, std::string> typed_amount(std::string_view text) {
+    auto d = core::money::read_typed_amount(text);
+    if (!d) return d;
+    return d->is_negative() ? core::Decimal() : d->round_dp(2);
 }
-std::optional<core::Decimal> typed_received(std::string_view text) {
-    auto d = core::Decimal::parse(core::text::trim(text));
-    return d ? std::optional<core::Decimal>(*d) : std::nullopt;
+// The received amount: none when blank.
+tl::expected<std::optional<core::Decimal>, std::string> typed_received(std::string_view text) {
+    if (core::text::trim(text).empty()) return std::nullopt;
+    auto d = core::money::read_typed_amount(text);
+    if (!d) return tl::unexpected(std::move(d).error());
+    return *d;
+}
+
+Node field_error(Signal<std::optional<std::string>> error) {
+    return show([error] { return error.get().has_value(); },
+                [error] {
+                    return span(cls("text-xs text-red-700"), attr("role", "alert"),
+                                [error] { return error.get().value_or(""); });
+                });
 }
 
 template <class F>
@@ -96,9 +108,11 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
             if (d.id == id) return d;
         return std::nullopt;
     };
-    auto amount_text = create_signal(draft.amount.to_string());
-    auto received_text =
-        create_signal(draft.received_amount ? draft.received_amount->to_string() : std::string());
+    auto amount_text = create_signal(core::money::typed_text(draft.amount));
+    auto received_text = create_signal(draft.received_amount ? core::money::typed_text(*draft.received_amount)
+                                                             : std::string());
+    auto amount_error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto received_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto method_text =
         create_signal(draft.pos_payment_method_id ? draft.pos_payment_method_id->to_string() : "");
     auto is_cash = [current] {
@@ -126,7 +140,9 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
                 d.received_amount.reset();
         });
         auto d = current();
-        received_text.set(d && d->received_amount ? d->received_amount->to_string() : std::string());
+        received_text.set(d && d->received_amount ? core::money::typed_text(*d->received_amount)
+                                                  : std::string());
+        received_error.set(std::nullopt);
     };
 
     std::vector<SelectOption> options;
@@ -144,26 +160,37 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
                     bind_value(amount_text),
                     on("input",
                        [=](Event& e) {
-                           auto amount = typed_amount(e.target_value());
+                           auto typed = typed_amount(e.target_value());
+                           amount_error.set(typed ? std::nullopt : std::optional(typed.error()));
+                           if (!typed) return;
+                           const core::Decimal amount = *typed;
                            edit_draft(drafts, id, [&](PaymentDraft& d) {
                                d.amount = amount;
                                if (d.method_kind == PaymentMethodKind::Cash &&
                                    (!d.received_amount || *d.received_amount < amount)) {
                                    d.received_amount = amount;
-                                   received_text.set(amount.to_string());
+                                   received_text.set(core::money::typed_text(amount));
+                                   received_error.set(std::nullopt);
                                }
                            });
-                       }))),
+                       })),
+              field_error(amount_error)),
         show(
             is_cash,
             [=] {
                 return label(cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
                              input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
-                                   bind_value(received_text), on("input", [=](Event& e) {
-                                       auto received = typed_received(e.target_value());
-                                       edit_draft(drafts, id,
-                                                  [&](PaymentDraft& d) { d.received_amount = received; });
-                                   })));
+                                   bind_value(received_text),
+                                   on("input",
+                                      [=](Event& e) {
+                                          auto received = typed_received(e.target_value());
+                                          received_error.set(received ? std::nullopt
+                                                                      : std::optional(received.error()));
+                                          if (!received) return;
+                                          edit_draft(drafts, id,
+                                                     [&](PaymentDraft& d) { d.received_amount = *received; });
+                                      })),
+                             field_error(received_error));
             },
             [=] {
                 return label(cls("flex flex-col gap-1"), span(cls(label_class), "Referencia / Autorización"),

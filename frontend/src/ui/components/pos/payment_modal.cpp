@@ -2,6 +2,7 @@
 // at every mount; what the cashier enters goes onto the active tab at once.
 #include "ui/components/pos/payment_modal.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/reactive/signal.hpp"
+#include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
@@ -67,6 +69,10 @@ struct State {
     Signal<std::string> cost_choice{std::string()};
     toolkit::reactive::Memo<CreditState> credit;
     Signal<std::optional<std::string>> credit_error{std::nullopt};
+    // Rows whose typed amount does not read: the sale waits until each is mended.
+    Signal<std::vector<Uuid>> unreadable{std::vector<Uuid>{}};
+    // The confirmation of an amount no cashier is handed, while it is asked.
+    Signal<std::optional<UnlikelyPayment>> unlikely{std::nullopt};
 };
 using StatePtr = std::shared_ptr<State>;
 
@@ -125,6 +131,7 @@ std::optional<std::string> block_reason(const StatePtr& s) {
         s->ctx.tabs.active().cart.with([](const domain::cart::PosCart& c) { return is_full_gift_sale(c); });
     in.terms_required = session && !session->invoice_terms.empty();
     in.term_selected = parse_uuid(s->term_choice.get()).has_value();
+    if (!s->unreadable.get().empty()) return std::string("Corrige el monto marcado para continuar.");
     return confirm_block_reason_inner(in);
 }
 
@@ -151,6 +158,28 @@ void run_checkout(const StatePtr& s, bool deferred) {
         s->ctx.tabs.set_checkout_deferred(true);
     }
     s->checkout->run(deferred, sold_tab);
+}
+
+// confirm_sale: a payment no cashier is handed is confirmed first, naming its amount and change.
+void confirm_sale(const StatePtr& s) {
+    auto unlikely = unlikely_payment(s->ctx.tabs.active().drafts.get_untracked());
+    if (unlikely) {
+        s->unlikely.set(unlikely);
+        return;
+    }
+    run_checkout(s, false);
+}
+
+// mark_unreadable: whether row `id` holds text that reads as no amount.
+void mark_unreadable(const StatePtr& s, const Uuid& id, bool unreadable) {
+    auto rows = s->unreadable.get_untracked();
+    auto at = std::find(rows.begin(), rows.end(), id);
+    if (unreadable == (at != rows.end())) return;
+    if (unreadable)
+        rows.push_back(id);
+    else
+        rows.erase(at);
+    s->unreadable.set(std::move(rows));
 }
 
 // close_dialog: "Volver", "×" and Escape do nothing while the sale is being made: the
@@ -300,15 +329,32 @@ Node method_cell(ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()> allowed_
         });
 }
 
-// received_field: what the customer hands over, for a cash row.
-Node received_field(Signal<std::string> received, EditDraft edit) {
-    return label(
-        cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
-        input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "recibido"),
-              attr("placeholder", "0"), cls(field_class), bind_value(received), on("input", [edit](Event& e) {
-                  auto value = parse_received_amount(e.target_value());
-                  edit([&](PaymentDraft& d) { d.received_amount = value; });
-              })));
+// field_error: the message under a typed amount that does not read.
+Node field_error(Signal<std::optional<std::string>> error) {
+    return show([error] { return error.get().has_value(); },
+                [error] {
+                    return p(cls("text-xs text-red-700"), attr("role", "alert"),
+                             [error] { return error.get().value_or(""); });
+                });
+}
+
+// received_field: what the customer hands over, for a cash row. Text that does not read
+// leaves the row as it was and shows why.
+Node received_field(Signal<std::string> received, Signal<std::optional<std::string>> error, EditDraft edit,
+                    toolkit::Fn<void(bool)> mark) {
+    return label(cls("flex flex-col gap-1"), span(cls(label_class), "Recibido del cliente"),
+                 input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "recibido"),
+                       attr("placeholder", "0"), cls(field_class), bind_value(received),
+                       on("input",
+                          [edit, error, mark](Event& e) {
+                              auto read = read_payment_amount(e.target_value());
+                              error.set(read ? std::nullopt : std::optional(read.error()));
+                              mark(!read);
+                              if (!read) return;
+                              auto value = parse_received_amount(e.target_value());
+                              edit([&](PaymentDraft& d) { d.received_amount = value; });
+                          })),
+                 field_error(error));
 }
 
 // reference_field: the voucher or authorisation of a card or transfer row.
@@ -333,6 +379,13 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
     auto amount = create_signal(amount_text(first.amount));
     auto received = create_signal(received_text(first));
     auto reference = create_signal(first.reference.value_or(""));
+    auto amount_error = create_signal<std::optional<std::string>>(std::nullopt);
+    auto received_error = create_signal<std::optional<std::string>>(std::nullopt);
+    toolkit::Fn<void(bool)> mark = [s, id, amount_error, received_error](bool) {
+        mark_unreadable(
+            s, id, amount_error.get_untracked().has_value() || received_error.get_untracked().has_value());
+    };
+    toolkit::reactive::on_cleanup([s, id] { mark_unreadable(s, id, false); });
     auto method_choice =
         create_signal(first.pos_payment_method_id ? first.pos_payment_method_id->to_string() : std::string());
     EditDraft edit = [s, id](const toolkit::Fn<void(PaymentDraft&)>& change) {
@@ -347,7 +400,11 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
         return d.method_kind != PaymentMethodKind::Cash && !is_saldo_favor_kind(d.method_kind) &&
                !row_is_credit_method(d, allowed_methods());
     };
-    auto refresh_received = [draft, received] { received.set(received_text(draft.get_untracked())); };
+    auto refresh_received = [draft, received, received_error, mark] {
+        received.set(received_text(draft.get_untracked()));
+        received_error.set(std::nullopt);
+        mark(false);
+    };
     Node method = method_cell(draft, allowed_methods, method_choice, edit, refresh_received);
 
     return div(
@@ -363,12 +420,17 @@ Node DraftRow(StatePtr s, ReadSignal<PaymentDraft> draft, toolkit::Fn<Methods()>
                   input(attr("type", "text"), attr("inputmode", "decimal"), attr("name", "monto"),
                         cls(field_class), bind_value(amount), autofocus(lead),
                         on("input",
-                           [edit, refresh_received](Event& e) {
-                               Decimal value = parse_draft_amount(e.target_value());
-                               edit([&](PaymentDraft& d) { apply_amount(d, value); });
+                           [edit, refresh_received, amount_error, mark](Event& e) {
+                               auto value = read_payment_amount(e.target_value());
+                               amount_error.set(value ? std::nullopt : std::optional(value.error()));
+                               mark(!value);
+                               if (!value) return;
+                               edit([&](PaymentDraft& d) { apply_amount(d, *value); });
                                refresh_received();
-                           }))),
-            show(shows_received, [received, edit] { return received_field(received, edit); }),
+                           })),
+                  field_error(amount_error)),
+            show(shows_received, [received, received_error, edit,
+                                  mark] { return received_field(received, received_error, edit, mark); }),
             show(shows_reference, [reference, edit] { return reference_field(reference, edit); })),
         show([draft, allowed_methods] { return row_is_credit_method(draft.get(), allowed_methods()); },
              [] {
@@ -611,19 +673,50 @@ Node Footer(StatePtr s) {
                              [s, ctx, full_gift] {
                                  if (s->processing.get()) return std::string("Procesando…");
                                  if (full_gift()) return std::string("Confirmar obsequio ($0)");
-                                 return fmt::format("Confirmar cobro {}", format_cop_columbia(total_of(ctx)));
+                                 auto drafts = ctx.tabs.active().drafts.get();
+                                 return fmt::format("Confirmar cobro {} · Recibido {} · Cambio {}",
+                                                    format_cop_columbia(total_of(ctx)),
+                                                    format_cop_columbia(received_of(drafts)),
+                                                    format_cop_columbia(change_of(drafts)));
                              },
                          .on_click =
                              [s] {
                                  if (s->processing.get_untracked() ||
                                      untrack([&] { return block_reason(s).has_value(); }))
                                      return;
-                                 run_checkout(s, false);
+                                 confirm_sale(s);
                              },
                          .disabled = [s] { return s->processing.get() || block_reason(s).has_value(); },
                          .large = true,
                          .place = "flex-1",
-                         .name = "confirmar-cobro"})));
+                         .name = "confirmar-cobro"})),
+        confirm_action_modal::ConfirmActionModal({
+            .is_open = [s] { return s->unlikely.get().has_value(); },
+            .title = "¿El monto es correcto?",
+            .body =
+                [s] {
+                    auto u = s->unlikely.get().value_or(UnlikelyPayment{});
+                    return fmt::format(
+                        "Monto: {}\nCambio: {}\nEs más de lo que se recibe en una caja. Revisa que no se "
+                        "haya escaneado o escrito un número de más.",
+                        format_cop_columbia(u.amount), format_cop_columbia(u.change));
+                },
+            .confirm_label =
+                [s] {
+                    auto u = s->unlikely.get().value_or(UnlikelyPayment{});
+                    return fmt::format("Registrar {} con cambio {}", format_cop_columbia(u.amount),
+                                       format_cop_columbia(u.change));
+                },
+            .cancel_label = "Corregir",
+            .on_confirm =
+                [s] {
+                    s->unlikely.set(std::nullopt);
+                    if (s->processing.get_untracked() || untrack([&] { return block_reason(s).has_value(); }))
+                        return;
+                    run_checkout(s, false);
+                },
+            .on_cancel = [s] { s->unlikely.set(std::nullopt); },
+        }));
 }
 
 Node Body(StatePtr s) {

@@ -72,11 +72,35 @@ std::optional<Uuid> pick_default_cost_center_id(const std::vector<CostCenterConf
 // invoice_term_option_text: "{title} — {content}", else the content, the title or the id.
 std::string invoice_term_option_text(const PosInvoiceTermConfig& term);
 
-// parse_draft_amount: the typed amount ("20.000" in thousand groups is 20000, see
-// `ungroup_thousands`; "0.125" is a fraction); unreadable text is 0, negatives are 0, rounded to
-// 2 places half to even. parse_received_amount: the same, but none when unreadable.
+// read_payment_amount: a typed amount as a row holds it (`read_typed_amount`: "20.000" is
+// 20000, "1,5" is 1.5), negatives as 0, rounded to 2 places half to even; blank is 0; the
+// error is the text to show under the field. parse_draft_amount: the same, 0 when
+// unreadable. parse_received_amount: the same, none when blank or unreadable.
+[[nodiscard]] tl::expected<Decimal, std::string> read_payment_amount(std::string_view text);
 Decimal parse_draft_amount(std::string_view text);
 std::optional<Decimal> parse_received_amount(std::string_view text);
+
+// received_of: what the sale records as handed over: each cash row's received amount (never
+// below its amount), each other row's amount. change_of: the sum of the rows' change.
+Decimal received_of(const std::vector<PaymentDraft>& drafts);
+Decimal change_of(const std::vector<PaymentDraft>& drafts);
+
+// Amounts no cashier is handed at a till: more than this in one row is far likelier a slip
+// (a scan or an extra group of zeros typed into "Monto") than a real payment.
+inline const Decimal max_row_amount{10'000'000};
+// A till does not hold this much change; above it, "Recibido" was most likely mistyped.
+inline const Decimal max_change{1'000'000};
+
+// UnlikelyPayment: the largest row amount and the change of drafts that need the cashier's
+// confirmation before the sale is sent.
+struct UnlikelyPayment {
+    Decimal amount;
+    Decimal change;
+};
+// unlikely_payment: some when a row's amount is above max_row_amount or the change above
+// max_change.
+std::optional<UnlikelyPayment> unlikely_payment(const std::vector<PaymentDraft>& drafts);
+
 // amount_text: how an amount is written back into its field.
 std::string amount_text(const Decimal& amount);
 

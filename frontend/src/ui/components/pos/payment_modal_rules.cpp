@@ -190,18 +190,47 @@ std::string invoice_term_option_text(const PosInvoiceTermConfig& term) {
     return term.id.to_string();
 }
 
+tl::expected<Decimal, std::string> read_payment_amount(std::string_view text) {
+    auto read = core::money::read_typed_amount(text);
+    if (!read) return tl::unexpected(std::move(read).error());
+    return non_negative_2dp(*read);
+}
+
 Decimal parse_draft_amount(std::string_view text) {
-    return parse_received_amount(text).value_or(Decimal(0));
+    return read_payment_amount(text).value_or(Decimal(0));
 }
 
 std::optional<Decimal> parse_received_amount(std::string_view text) {
-    auto trimmed = core::text::trim(text);
-    if (trimmed.empty()) return std::nullopt;
-    // The amount as the screen writes it ("20.000") is twenty thousand, not twenty.
-    auto ungrouped = core::money::ungroup_thousands(trimmed);
-    auto parsed = Decimal::parse(ungrouped ? std::string_view(*ungrouped) : trimmed);
-    if (!parsed) return std::nullopt;
-    return non_negative_2dp(*parsed);
+    if (core::text::trim(text).empty()) return std::nullopt;
+    auto read = read_payment_amount(text);
+    if (!read) return std::nullopt;
+    return *read;
+}
+
+Decimal received_of(const std::vector<PaymentDraft>& drafts) {
+    Decimal received;
+    for (const auto& d : drafts) {
+        const Decimal& handed = d.method_kind == PaymentMethodKind::Cash && d.received_amount
+                                    ? std::max(*d.received_amount, d.amount)
+                                    : d.amount;
+        received = (received + handed).value_or(received);
+    }
+    return received;
+}
+
+Decimal change_of(const std::vector<PaymentDraft>& drafts) {
+    Decimal change;
+    for (const auto& d : drafts) change = (change + d.change_amount().value_or(Decimal(0))).value_or(change);
+    return change;
+}
+
+std::optional<UnlikelyPayment> unlikely_payment(const std::vector<PaymentDraft>& drafts) {
+    const Decimal change = change_of(drafts);
+    std::optional<Decimal> largest;
+    for (const auto& d : drafts)
+        if (!largest || d.amount > *largest) largest = d.amount;
+    if (!(largest && *largest > max_row_amount) && !(change > max_change)) return std::nullopt;
+    return UnlikelyPayment{largest.value_or(Decimal(0)), change};
 }
 
 std::string amount_text(const Decimal& amount) {
