@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +50,10 @@ public:
     // target_field: the target when it is a field that takes typed text (a text input or a
     // textarea) and C++ holds it; 0 otherwise.
     virtual NodeId target_field() const = 0;
+    // time_stamp_ms: when the input happened, on the page's clock (the event loop's
+    // now_ms): queued behind a busy page, keys keep the times they were pressed. None where
+    // events carry no time (the in-memory document).
+    virtual std::optional<double> time_stamp_ms() const = 0;
     // The modifier keys held when the event happened.
     virtual bool ctrl_key() const = 0;
     virtual bool shift_key() const = 0;

@@ -203,6 +203,11 @@ public:
         return k.typeOf().as<std::string>() == "string" ? k.as<std::string>() : std::string();
     }
     NodeId target_field() const override { return static_cast<NodeId>(tk_dom_text_field(e_.as_handle())); }
+    std::optional<double> time_stamp_ms() const override {
+        val t = e_["timeStamp"];
+        if (t.typeOf().as<std::string>() != "number") return std::nullopt;
+        return t.as<double>();
+    }
     bool ctrl_key() const override { return flag("ctrlKey"); }
     bool shift_key() const override { return flag("shiftKey"); }
     bool alt_key() const override { return flag("altKey"); }

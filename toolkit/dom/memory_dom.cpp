@@ -17,6 +17,7 @@ public:
     bool target_checked() const override { return data_.checked; }
     std::string key() const override { return data_.key; }
     NodeId target_field() const override { return field_; }
+    std::optional<double> time_stamp_ms() const override { return std::nullopt; }
     bool ctrl_key() const override { return data_.ctrl; }
     bool shift_key() const override { return data_.shift; }
     bool alt_key() const override { return data_.alt; }

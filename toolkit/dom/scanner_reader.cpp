@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 struct Burst {
     std::string code{};
     std::size_t keys = 0;
+    std::int64_t first_ms = 0;
     std::int64_t last_ms = 0;
     std::vector<NodeId> reached{};
     std::vector<FieldValue> before{};
@@ -89,13 +91,14 @@ void deliver(const std::string& code) {
 
 void on_keydown(Event& e) {
     Burst& burst = page_reader().burst;
-    const std::int64_t now = async::event_loop().now_ms();
+    const auto stamp = e.time_stamp_ms();
+    const std::int64_t now = stamp ? static_cast<std::int64_t>(*stamp) : async::event_loop().now_ms();
     const std::string key = e.key();
     if (modifier(key)) return;
-    const bool in_time = burst.keys > 0 && now - burst.last_ms <= scan_key_gap_ms;
+    const bool in_time = burst.keys > 0 && now - burst.last_ms <= scan_pause_ms;
     if (printable(e, key)) {
         // Read before the key lands: this is the capture phase of its keydown.
-        if (!in_time) burst = Burst{.before = backend().field_values()};
+        if (!in_time) burst = Burst{.first_ms = now, .before = backend().field_values()};
         burst.code += key;
         ++burst.keys;
         burst.last_ms = now;
@@ -104,7 +107,10 @@ void on_keydown(Event& e) {
             burst.reached.push_back(field);
         return;
     }
-    const bool ends = (is_key(e, keys::enter) || is_key(e, keys::tab)) && in_time && burst.keys >= scan_min_keys;
+    // One gap per key: between the keys, and before the Enter.
+    const bool fast = now - burst.first_ms <= scan_key_gap_ms * static_cast<std::int64_t>(burst.keys);
+    const bool ends =
+        (is_key(e, keys::enter) || is_key(e, keys::tab)) && in_time && fast && burst.keys >= scan_min_keys;
     Burst done = std::exchange(burst, Burst{});
     if (!ends) return;
     e.prevent_default();
@@ -127,13 +133,12 @@ void read_scans(toolkit::Fn<void(std::string)> on_scan) {
     if (!reader.listener || reader.on != &backend()) {
         reader.on = &backend();
         reader.burst = Burst{};
-        reader.listener = backend().add_capture_listener(backend().window(), "keydown",
-                                                         std::make_shared<Listener>([](Event& e) { on_keydown(e); }));
+        reader.listener = backend().add_capture_listener(
+            backend().window(), "keydown", std::make_shared<Listener>([](Event& e) { on_keydown(e); }));
     }
     auto key = std::make_shared<int>(0);
-    reader.readers.push_back(
-        {key.get(), reactive::current_owner(),
-         std::make_shared<toolkit::Fn<void(std::string)>>(std::move(on_scan))});
+    reader.readers.push_back({key.get(), reactive::current_owner(),
+                              std::make_shared<toolkit::Fn<void(std::string)>>(std::move(on_scan))});
     reactive::on_cleanup([key] {
         auto& r = page_reader();
         r.readers.erase(std::remove_if(r.readers.begin(), r.readers.end(),
