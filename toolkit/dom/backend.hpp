@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "toolkit/fn.hpp"
 
@@ -30,6 +32,12 @@ struct Box {
     double row_gap = 0;        // a CSS grid's gap between rows
 };
 
+// FieldValue: a text field and the text it holds.
+struct FieldValue {
+    NodeId field = 0;
+    std::string value;
+};
+
 // Event: what a handler sees of a DOM event.
 class Event {
 public:
@@ -39,6 +47,13 @@ public:
     virtual std::string target_value() const = 0;
     virtual bool target_checked() const = 0;
     virtual std::string key() const = 0;
+    // target_field: the target when it is a field that takes typed text (a text input or a
+    // textarea) and C++ holds it; 0 otherwise.
+    virtual NodeId target_field() const = 0;
+    // time_stamp_ms: when the input happened, on the page's clock (the event loop's
+    // now_ms): queued behind a busy page, keys keep the times they were pressed. None where
+    // events carry no time (the in-memory document).
+    virtual std::optional<double> time_stamp_ms() const = 0;
     // The modifier keys held when the event happened.
     virtual bool ctrl_key() const = 0;
     virtual bool shift_key() const = 0;
@@ -73,7 +88,17 @@ public:
     // including its showing or hiding.
     virtual ListenerId add_listener(NodeId node, std::string_view type,
                                     std::shared_ptr<Listener> listener) = 0;
+    // add_capture_listener: a listener of the capture phase: on the window it hears every
+    // event of the page before any element does (and may stop it there).
+    virtual ListenerId add_capture_listener(NodeId node, std::string_view type,
+                                            std::shared_ptr<Listener> listener) = 0;
     virtual void remove_listener(ListenerId id) = 0;
+    // set_value_as_typed: writes a field's value and fires its "input" event, so the field's
+    // binding sees the change as if it had been typed.
+    virtual void set_value_as_typed(NodeId field, std::string_view value) = 0;
+    // field_values: the text fields in the document that C++ holds, with their values, in
+    // document order.
+    virtual std::vector<FieldValue> field_values() = 0;
     virtual void focus(NodeId node) = 0;
     virtual void scroll_into_view(NodeId node) = 0;
     // box: the element's layout, read now (the browser lays the page out for it: read it on

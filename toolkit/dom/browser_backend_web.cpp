@@ -117,25 +117,50 @@ EM_JS(int, tk_dom_next, (int n), {
     return 0;
 });
 // An element's "resize" comes from a ResizeObserver (elements have no such event).
-EM_JS(void, tk_dom_listen, (int n, const char* type, double id), {
+EM_JS(void, tk_dom_listen, (int n, const char* type, double id, int capture), {
     var node = Module.tkNodes[n];
     var f = function(e) { Module['toolkit_dom_event'](id, e); };
     var t = UTF8ToString(type);
     var observer = null;
-    if (t === "resize" && node !== window && typeof ResizeObserver !== "undefined") {
+    if (t === "resize" && node !== window && !capture && typeof ResizeObserver !== "undefined") {
         observer = new ResizeObserver(function() { f(new Event("resize")); });
         observer.observe(node);
     } else {
-        node.addEventListener(t, f);
+        node.addEventListener(t, f, !!capture);
     }
-    Module.tkListeners[id] = [node, t, f, observer];
+    Module.tkListeners[id] = [node, t, f, observer, !!capture];
 });
 EM_JS(void, tk_dom_unlisten, (double id), {
     var l = Module.tkListeners[id];
     if (!l) return;
     if (l[3]) l[3].disconnect();
-    else l[0].removeEventListener(l[1], l[2]);
+    else l[0].removeEventListener(l[1], l[2], l[4]);
     delete Module.tkListeners[id];
+});
+// Text fields only: a checkbox or a button also has a `value`, which no one types.
+EM_JS(void, tk_dom_fields_init, (), {
+    if (Module.tkTextField) return;
+    Module.tkTextField = function(t) {
+        if (!t || !t.__tk || Module.tkNodes[t.__tk] !== t) return 0;
+        var text = t.tagName === "TEXTAREA" ||
+                   (t.tagName === "INPUT" && /^(text|search|tel|number|email|url|password)$/.test(t.type));
+        return text ? t.__tk : 0;
+    };
+});
+EM_JS(int, tk_dom_text_field, (EM_VAL e), { return Module.tkTextField(Emval.toValue(e).target); });
+EM_JS(EM_VAL, tk_dom_field_values, (), {
+    var out = [];
+    document.querySelectorAll("input, textarea").forEach(function(el) {
+        var id = Module.tkTextField(el);
+        if (id) out.push([id, el.value]);
+    });
+    return Emval.toHandle(out);
+});
+EM_JS(void, tk_dom_set_value_as_typed, (int n, const char* v), {
+    var el = Module.tkNodes[n];
+    if (!el || !el.isConnected) return;
+    el.value = UTF8ToString(v);
+    el.dispatchEvent(new Event("input", {bubbles: true}));
 });
 EM_JS(void, tk_dom_box, (int n, double* out), {
     var el = Module.tkNodes[n];
@@ -177,6 +202,12 @@ public:
         val k = e_["key"];
         return k.typeOf().as<std::string>() == "string" ? k.as<std::string>() : std::string();
     }
+    NodeId target_field() const override { return static_cast<NodeId>(tk_dom_text_field(e_.as_handle())); }
+    std::optional<double> time_stamp_ms() const override {
+        val t = e_["timeStamp"];
+        if (t.typeOf().as<std::string>() != "number") return std::nullopt;
+        return t.as<double>();
+    }
     bool ctrl_key() const override { return flag("ctrlKey"); }
     bool shift_key() const override { return flag("shiftKey"); }
     bool alt_key() const override { return flag("altKey"); }
@@ -207,6 +238,7 @@ public:
     BrowserBackend() {
         tk_dom_init();
         tk_dom_focus_init();
+        tk_dom_fields_init();
     }
     NodeId create_element(std::string_view tag) override { return id(tk_dom_create(s(tag).c_str())); }
     NodeId create_element_ns(std::string_view ns, std::string_view tag) override {
@@ -233,8 +265,23 @@ public:
     ListenerId add_listener(NodeId n, std::string_view type, std::shared_ptr<Listener> l) override {
         ListenerId lid = next_++;
         listeners().emplace(static_cast<double>(lid), std::move(l));
-        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid));
+        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid), 0);
         return lid;
+    }
+    ListenerId add_capture_listener(NodeId n, std::string_view type, std::shared_ptr<Listener> l) override {
+        ListenerId lid = next_++;
+        listeners().emplace(static_cast<double>(lid), std::move(l));
+        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid), 1);
+        return lid;
+    }
+    void set_value_as_typed(NodeId n, std::string_view v) override { tk_dom_set_value_as_typed(i(n), s(v).c_str()); }
+    std::vector<FieldValue> field_values() override {
+        val all = val::take_ownership(tk_dom_field_values());
+        std::vector<FieldValue> out;
+        const unsigned count = all["length"].as<unsigned>();
+        for (unsigned k = 0; k < count; ++k)
+            out.push_back({static_cast<NodeId>(all[k][0].as<int>()), all[k][1].as<std::string>()});
+        return out;
     }
     void remove_listener(ListenerId lid) override {
         listeners().erase(static_cast<double>(lid));

@@ -8,4 +8,5 @@
 #include "toolkit/dom/element.hpp"
 #include "toolkit/dom/layers.hpp"
 #include "toolkit/dom/node.hpp"
+#include "toolkit/dom/scanner_reader.hpp"
 #include "toolkit/dom/tags.hpp"

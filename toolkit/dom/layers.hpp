@@ -7,6 +7,8 @@
 namespace toolkit::dom::layers {
 
 inline constexpr int update_gate = 90;
+// notice: a line that takes no pointer and must be read over any dialog open below it.
+inline constexpr int notice = 85;
 inline constexpr int session_expired = 80;
 inline constexpr int quick_add = 70;
 inline constexpr int confirmation = 60;

@@ -10,11 +10,14 @@ namespace toolkit::dom {
 namespace {
 class MemEvent : public Event {
 public:
-    MemEvent(std::string type, EventData data) : type_(std::move(type)), data_(std::move(data)) {}
+    MemEvent(std::string type, EventData data, NodeId field)
+        : type_(std::move(type)), data_(std::move(data)), field_(field) {}
     std::string type() const override { return type_; }
     std::string target_value() const override { return data_.value; }
     bool target_checked() const override { return data_.checked; }
     std::string key() const override { return data_.key; }
+    NodeId target_field() const override { return field_; }
+    std::optional<double> time_stamp_ms() const override { return std::nullopt; }
     bool ctrl_key() const override { return data_.ctrl; }
     bool shift_key() const override { return data_.shift; }
     bool alt_key() const override { return data_.alt; }
@@ -27,6 +30,7 @@ public:
 private:
     std::string type_;
     EventData data_;
+    NodeId field_;
 };
 
 void escape(std::string& out, std::string_view text, bool attribute) {
@@ -207,8 +211,56 @@ ListenerId MemoryDom::add_listener(NodeId node, std::string_view type, std::shar
     return id;
 }
 
+ListenerId MemoryDom::add_capture_listener(NodeId node, std::string_view type,
+                                           std::shared_ptr<Listener> listener) {
+    ListenerId id = next_listener_++;
+    listeners_.emplace(id, ListenerEntry{node, std::string(type), std::move(listener), true});
+    return id;
+}
+
 void MemoryDom::remove_listener(ListenerId id) {
     listeners_.erase(id);
+}
+
+void MemoryDom::set_value_as_typed(NodeId field, std::string_view value) {
+    set_property(field, "value", std::string(value));
+    dispatch(field, "input", {.value = std::string(value)});
+}
+
+std::vector<FieldValue> MemoryDom::field_values() {
+    std::vector<FieldValue> out;
+    for (NodeId n : find_all_elements(body_))
+        if (text_field(n) && !nodes_[n].released) out.push_back({n, value(n)});
+    return out;
+}
+
+bool MemoryDom::text_field(NodeId node) const {
+    if (nodes_[node].text) return false;
+    if (nodes_[node].tag == "textarea") return true;
+    if (nodes_[node].tag != "input") return false;
+    auto type = attribute(node, "type").value_or("text");
+    for (const char* t : {"text", "search", "tel", "number", "email", "url", "password"})
+        if (type == t) return true;
+    return false;
+}
+
+std::string MemoryDom::value(NodeId node) const {
+    auto v = property(node, "value");
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+}
+
+bool MemoryDom::press(std::string_view key) {
+    NodeId at = focused_ ? focused_ : body_;
+    EventData data{.value = value(at), .key = std::string(key)};
+    if (dispatch(at, "keydown", data)) return true;
+    if (key.size() == 1 && text_field(at)) {
+        std::string typed = value(at) + std::string(key);
+        set_property(at, "value", typed);
+        dispatch(at, "input", {.value = typed});
+    } else if (key == "Enter" && nodes_[at].tag == "button") {
+        dispatch(at, "click");
+    }
+    return false;
 }
 
 void MemoryDom::focus(NodeId node) {
@@ -217,16 +269,20 @@ void MemoryDom::focus(NodeId node) {
 }
 
 bool MemoryDom::dispatch(NodeId node, std::string_view type, EventData data) {
-    MemEvent event{std::string(type), std::move(data)};
-    auto fire = [&](NodeId n) {
+    MemEvent event{std::string(type), std::move(data), node != window_ && text_field(node) ? node : 0};
+    auto fire = [&](NodeId n, bool capture) {
         std::vector<std::shared_ptr<Listener>> matching;
         for (const auto& [id, l] : listeners_)
-            if (l.node == n && l.type == type) matching.push_back(l.fn);
+            if (l.node == n && l.type == type && l.capture == capture) matching.push_back(l.fn);
         for (auto& fn : matching) (*fn)(event);
     };
+    std::vector<NodeId> path;  // the node and its ancestors, innermost first
     if (node != window_)
-        for (NodeId n = node; n && !event.stopped; n = nodes_[n].parent) fire(n);
-    if (!event.stopped) fire(window_);
+        for (NodeId n = node; n; n = nodes_[n].parent) path.push_back(n);
+    fire(window_, true);
+    for (auto it = path.rbegin(); it != path.rend() && !event.stopped; ++it) fire(*it, true);
+    for (auto it = path.begin(); it != path.end() && !event.stopped; ++it) fire(*it, false);
+    if (!event.stopped) fire(window_, false);
     return event.prevented;
 }
 

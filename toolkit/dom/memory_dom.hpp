@@ -1,6 +1,7 @@
 // memory_dom: an in-memory document for native view tests. It mirrors what the tests rely
 // on in a browser: insertion moves a node (and a moved or removed node loses focus),
-// events bubble to the ancestors, and text is stored as text (serialised escaped).
+// events are captured from the window down and bubble to the ancestors, and text is stored
+// as text (serialised escaped).
 #pragma once
 
 #include <functional>
@@ -43,7 +44,11 @@ public:
     NodeId parent_of(NodeId node) const override;
     NodeId next_sibling(NodeId node) const override;
     ListenerId add_listener(NodeId node, std::string_view type, std::shared_ptr<Listener> listener) override;
+    ListenerId add_capture_listener(NodeId node, std::string_view type,
+                                    std::shared_ptr<Listener> listener) override;
     void remove_listener(ListenerId id) override;
+    void set_value_as_typed(NodeId field, std::string_view value) override;
+    std::vector<FieldValue> field_values() override;
     void focus(NodeId node) override;
     void scroll_into_view(NodeId node) override { scrolled_.push_back(node); }
     Box box(NodeId node) override { return layout_ ? layout_(node) : Box{}; }
@@ -84,10 +89,17 @@ public:
     // focusables: the elements under `root` that Tab visits, in document order.
     std::vector<NodeId> focusables(NodeId root) const;
 
-    // dispatch: fires `type` at `node`, then at each ancestor until one stops it, then at
-    // the window (dispatching at window() reaches only the window). Answers whether a
+    // dispatch: fires `type` at the capture listeners of the window and of `node`'s
+    // ancestors (outermost first), then at `node`, then at each ancestor, then at the window,
+    // until one stops it (dispatching at window() reaches only the window). Answers whether a
     // listener cancelled the default action.
     bool dispatch(NodeId node, std::string_view type, EventData data = {});
+    // press: one key pressed where the focus is (the body when nothing has it), with what a
+    // browser does unless the keydown is cancelled: a character goes into a text field (its
+    // "input" fires), Enter on a button clicks it. Answers whether the keydown was cancelled.
+    bool press(std::string_view key);
+    // value: a field's `value` property as text ("" when unset).
+    std::string value(NodeId node) const;
 
 private:
     struct MemNode {
@@ -105,7 +117,9 @@ private:
         NodeId node;
         std::string type;
         std::shared_ptr<Listener> fn;
+        bool capture = false;
     };
+    bool text_field(NodeId node) const;
     NodeId add(MemNode n);
     // focus_found: focuses a node the document found itself (no C++ handle is used).
     void focus_found(NodeId node) {

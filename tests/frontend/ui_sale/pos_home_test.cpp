@@ -362,6 +362,94 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
     }
 }
 
+// A scanner types wherever the focus is: its code goes to the cart, replacing what the search
+// field held, and while the sale is charged only into a notice; no field keeps its keys.
+TEST_F(PosHomeTest, AScanLandsInTheCartWhereverTheFocusIs) {
+    const std::string water = "7702090000016";
+    const std::string juice = "7702090000030";
+    for (bool compact : {false, true}) {
+        SetUp();
+        sale_screen->catalogues = {std::vector<CatalogProduct>{product(1, water.c_str(), "50", false),
+                                                               product(2, juice.c_str(), "50", false)}};
+        mount_with_context([this, compact] {
+            using namespace quillmark_ui::ui::pages;
+            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPage()
+                                             : desktop::pos_home_desktop::PosHomeDesktopPage(),
+                                     quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
+        });
+        sign_in(cashier());
+        open_tab({}, std::nullopt);
+        loop->advance(20ms);
+        const std::string layout = compact ? "compact" : "desktop";
+        auto input_labelled = [this](const char* attribute, std::string_view label) {
+            NodeId found = 0;
+            for (NodeId n : doc->find_all(doc->body(), "input"))
+                if (doc->attribute(n, attribute) == label) found = n;
+            return found;
+        };
+        auto search_field = [&] { return input_labelled("aria-label", "Buscar producto"); };
+        auto focused_on_search = [&] { return doc->focused() != 0 && doc->focused() == search_field(); };
+        auto scan = [this](const std::string& code) {
+            for (char c : code) {
+                loop->advance(5ms);
+                doc->press(std::string(1, c));
+            }
+            loop->advance(5ms);
+            doc->press("Enter");
+            settle();
+        };
+        auto quantity = [this](std::uint8_t n) { return ctx->tabs.active_cart().quantity_of(uuid_n(n)); };
+
+        doc->user_focus(doc->body());
+        scan(water);
+        EXPECT_EQ(quantity(1), dec("1")) << layout << ": from the page body";
+        EXPECT_TRUE(focused_on_search()) << layout;
+
+        scan("9999999999999");
+        EXPECT_EQ(doc->value(search_field()), "9999999999999") << layout << ": an unknown code stays shown";
+        scan(juice);
+        EXPECT_EQ(quantity(2), dec("1")) << layout << ": the next code replaced it";
+        EXPECT_EQ(doc->value(search_field()), "") << layout;
+
+        // Choosing the customer removes the list that had the focus.
+        if (compact) click(button("Carrito (2)"));
+        NodeId customer_search = input_labelled("placeholder", "Buscar cliente por nombre, NIT, teléfono…");
+        ASSERT_NE(customer_search, 0u) << layout;
+        doc->user_focus(customer_search);
+        doc->dispatch(customer_search, "focus");
+        settle();
+        NodeId final_consumer = button("Consumidor Final");
+        doc->user_focus(final_consumer);
+        click(final_consumer);
+        EXPECT_TRUE(focused_on_search()) << layout << ": after choosing the customer";
+
+        // Charging: the amount field that has the focus gives the keys back; the cart stays.
+        ctx->tabs.set_payment_modal_open(true);
+        settle();
+        NodeId amount = doc->focused();
+        ASSERT_EQ(doc->attribute(amount, "name"), "monto") << layout;
+        const std::string amount_before = doc->value(amount);
+        const auto drafts_before = ctx->tabs.active_tab_untracked()->payment_drafts;
+        scan(water);
+        EXPECT_EQ(doc->value(amount), amount_before) << layout;
+        EXPECT_EQ(ctx->tabs.active_tab_untracked()->payment_drafts, drafts_before) << layout;
+        EXPECT_EQ(quantity(1), dec("1")) << layout;
+        EXPECT_TRUE(shows("Código 7702090000016 leído: no se agregó porque se está cobrando.")) << layout;
+        ctx->tabs.set_payment_modal_open(false);
+        settle();
+        EXPECT_FALSE(shows("no se agregó")) << layout << ": the notice goes with the dialog";
+
+        // The receipt: the scan closes it and starts the next sale with the product.
+        ctx->receipt.show(quillmark_ui::domain::invoice_snapshot::InvoiceSnapshot{});
+        settle();
+        scan(juice);
+        EXPECT_FALSE(ctx->receipt.snapshot().get_untracked()) << layout;
+        EXPECT_EQ(quantity(2), dec("2")) << layout;
+        EXPECT_TRUE(focused_on_search()) << layout << ": after the receipt";
+        TearDown();
+    }
+}
+
 TEST_F(PosHomeTest, AnExpenseOnlyCashierIsSentToExpenses) {
     root = toolkit::dom::mount([this] {
         auto env = quillmark_ui::application::app_env::provide_app_env();

@@ -17,6 +17,7 @@
 #include "toolkit/async/jobs.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
+#include "toolkit/dom/scanner_reader.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/owner.hpp"
 
@@ -199,13 +200,36 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     });
     create_effect([m, modal_open, was = std::make_shared<bool>(false)] {
         bool now = modal_open.get();
-        if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
+        if (*was && !now)
+            toolkit::reactive::untrack([&] {
+                m->charging_notice.set(std::nullopt);
+                bump_focus(m);
+            });
         *was = now;
+    });
+    create_effect([m, was = std::make_shared<bool>(false)] {
+        bool now = m->layaway_open.get();
+        if (*was && !now)
+            toolkit::reactive::untrack([&] {
+                m->charging_notice.set(std::nullopt);
+                bump_focus(m);
+            });
+        *was = now;
+    });
+    // A customer chosen (or cleared): the list or chip that had the focus is gone.
+    create_effect([m, ctx, was = std::make_shared<std::optional<domain::customer::CustomerDraft>>()] {
+        auto now = ctx.tabs.customer_draft().get();
+        bool changed = was->has_value() && ((*was)->id != now.id || (*was)->label != now.label);
+        if (changed) toolkit::reactive::untrack([&] { bump_focus(m); });
+        *was = std::move(now);
     });
     create_effect([m, was = std::make_shared<bool>(false)] {
         bool now = m->prompts.editing_line().get().has_value();
         if (*was && !now) toolkit::reactive::untrack([&] { bump_focus(m); });
         *was = now;
+    });
+    toolkit::dom::read_scans([weak = std::weak_ptr<PosHomeModel>(m)](std::string code) {
+        if (auto model = weak.lock()) scan_read(model, std::move(code));
     });
     // The first cart on screen takes what was added while there was none.
     create_effect([m, ctx] {
@@ -254,6 +278,22 @@ void scan_submit(const PosHomeModelPtr& m, std::string text) {
     m->background.run([weak = std::weak_ptr<PosHomeModel>(m), generation] {
         return clear_feedback_later(weak, generation);
     });
+}
+
+void scan_read(const PosHomeModelPtr& m, std::string code) {
+    const bool charging = m->layaway_open.get_untracked() || [&] {
+        auto tab = m->ctx.tabs.active_tab_untracked();
+        return tab && tab->payment_modal_open;
+    }();
+    if (charging) {
+        m->charging_notice.set(fmt::format("Código {} leído: no se agregó porque se está cobrando.", code));
+        return;
+    }
+    // The scan starts the next sale: the receipt of the last one gives way.
+    if (m->ctx.receipt.snapshot().get_untracked()) m->ctx.receipt.close();
+    // A filter typed by hand or an unknown code gives way too: the field holds this code now.
+    m->search.set(code);
+    scan_submit(m, std::move(code));
 }
 
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {

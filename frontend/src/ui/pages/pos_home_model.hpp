@@ -55,6 +55,9 @@ struct PosHomeModel {
     Signal<std::vector<application::sale_screen::ProductGroup>> product_groups{{}};
     Signal<std::vector<core::Uuid>> selected_group_ids{{}};
     Signal<std::optional<ScanBanner>> scan_feedback{std::nullopt};
+    // charging_notice: a code read while the sale is being charged, not added; shown over the
+    // dialog until it closes.
+    Signal<std::optional<std::string>> charging_notice{std::nullopt};
     Signal<std::uint64_t> feedback_generation{0};
     Signal<std::optional<std::string>> out_of_stock_name{std::nullopt};
     Signal<std::optional<CatalogProduct>> pending_stock_confirmation{std::nullopt};
@@ -94,13 +97,17 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx);
 
 // mount_pos_home: the mount steps in their order: the upload loop, the shop's information,
 // the shift's tabs, the refresh and its 30-minute timer, the product groups and the
-// three reactions.
+// reactions, and the page's scanner reader (scan_read).
 void mount_pos_home(const PosHomeModelPtr& m);
 
 void refresh_screen(const PosHomeModelPtr& m);
 // visible_products: what the grid shows, as a list (for tests; the grid reads `shown`).
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m);
 void scan_submit(const PosHomeModelPtr& m, std::string text);
+// scan_read: a code the scanner read, wherever the focus was. While the sale is charged it is
+// only named in a notice; otherwise an open receipt closes and the code replaces the search
+// text, then goes to the cart as the search field's Enter sends it.
+void scan_read(const PosHomeModelPtr& m, std::string code);
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product);
 // add_from_grid: a tile's click: the product added, then the focus back to the search field.
 void add_from_grid(const PosHomeModelPtr& m, const CatalogProduct& product);

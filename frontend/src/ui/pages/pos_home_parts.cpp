@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "toolkit/dom/control.hpp"
+#include "toolkit/dom/layers.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
@@ -140,11 +141,27 @@ Node LayawayDialog(PosHomeModelPtr m) {
         [m] { m->layaway_open.set(false); },
     });
 }
+// ChargingNotice: over the payment dialog, so the cashier reads it there; it takes no pointer.
+Node ChargingNotice(PosHomeModelPtr m) {
+    return show([m] { return m->charging_notice.get().has_value(); },
+                [m] {
+                    return portal([m] {
+                        return div(
+                            cls("fixed inset-x-0 bottom-24 flex justify-center px-4 pointer-events-none "
+                                "print:hidden"),
+                            style("z-index", std::to_string(layers::notice)),
+                            p(attr("role", "status"),
+                              cls("max-w-md rounded-lg border border-amber-300 bg-amber-50 px-4 py-3 "
+                                  "text-sm font-medium text-amber-900 shadow-lg"),
+                              [m] { return m->charging_notice.get().value_or(""); }));
+                    });
+                });
+}
 }  // namespace
 
 Node ScreenDialogs(PosHomeModelPtr m) {
     return Node::fragment({
-        components::pos::payment_modal::PaymentModal(), LayawayDialog(m),
+        ChargingNotice(m), components::pos::payment_modal::PaymentModal(), LayawayDialog(m),
         components::pos::supervisor_override_modal::SupervisorOverrideModal(),
         components::pos::gift_iva_modal::GiftIvaModal(),
         components::pos::cart_item_edit_panel::CartItemEditPanel(),

@@ -23,7 +23,7 @@ Node StockConfirmation(PosHomeModelPtr m, bool compact);
 // WarehousePicker: the picker while it is open.
 Node WarehousePicker(PosHomeModelPtr m);
 // ScreenDialogs: the payment, layaway, supervisor, gift-VAT, line editor and receipt
-// dialogs, placed once.
+// dialogs, placed once, and the notice of a code read while charging.
 Node ScreenDialogs(PosHomeModelPtr m);
 // CustomerAlert: the customer-required notice with "Usar Consumidor final".
 Node CustomerAlert(PosHomeModelPtr m, const char* text);
