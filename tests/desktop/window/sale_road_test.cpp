@@ -124,4 +124,37 @@ TEST(SaleRoad, TheSupervisorDialogIsAboveTheLineEditorAndThePaymentOpensOnItsAmo
     till.keep_screenshot("desktop-payment-focus");
 }
 
+// A scanner read while the payment dialog is open, in the desktop window: the dialog's fields
+// keep their values, the cart is not touched, a notice names the code, and the shop receives
+// the sale as it was before the scan.
+TEST(SaleRoad, AScanWhileChargingChangesNeitherTheDialogNorTheSale) {
+    Till till("sale-scan-charging");
+    ASSERT_EQ(till.launch(), "");
+    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
+    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    auto& page = till.page();
+    ASSERT_TRUE(till.scan(cafe_barcode));
+    ASSERT_TRUE(till.in_cart(cafe_name));
+    ASSERT_TRUE(till.open_payment()) << till.text_of_page();
+    ASSERT_TRUE(page.wait_for("return document.activeElement && document.activeElement.name === 'monto';"));
+
+    const std::string fields =
+        "return [...document.querySelectorAll('[role=dialog] input')].map(i => i.value);";
+    const json before = page.execute(fields);
+    ASSERT_TRUE(till.scan_keys(cafe_barcode));
+    EXPECT_TRUE(
+        till.shows(std::string("Código ") + cafe_barcode + " leído: no se agregó porque se está cobrando."))
+        << till.text_of_page();
+    EXPECT_EQ(page.execute(fields), before);
+    till.keep_screenshot("desktop-scan-while-charging");
+
+    ASSERT_TRUE(till.confirm_payment());
+    ASSERT_TRUE(till.shows("FV-")) << till.text_of_page();
+    const json sent = till.last_checkout_body();
+    ASSERT_TRUE(sent.contains("payments")) << sent.dump();
+    EXPECT_EQ(sent["payments"][0].value("amount", ""), "11900") << sent.dump();
+    EXPECT_EQ(sent["lines"].size(), 1u) << sent.dump();
+    EXPECT_EQ(sent["lines"][0].value("quantity", ""), "1") << sent.dump();
+}
+
 }  // namespace

@@ -344,6 +344,28 @@ public:
             json::array({json{{"element-6066-11e4-a52e-4f735466cecf", *field}}}));
         return true;
     }
+    // scan_keys: `code` and Enter as a scanner types them, into whatever has the focus: each
+    // key's keydown, then (unless the page stopped it) the character into the focused field
+    // with its input event, then keyup; all within one script, so a few ms apart.
+    bool scan_keys(const std::string& code) {
+        return driver_->execute(
+                   "const code = arguments[0];"
+                   "const key = (k) => {"
+                   "  const t = document.activeElement || document.body;"
+                   "  const go = t.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true,"
+                   "                                                           cancelable: true}));"
+                   "  if (go && k.length === 1 && 'value' in t) {"
+                   "    t.value += k;"
+                   "    t.dispatchEvent(new InputEvent('input', {bubbles: true, data: k, inputType: "
+                   "'insertText'}));"
+                   "  }"
+                   "  t.dispatchEvent(new KeyboardEvent('keyup', {key: k, bubbles: true}));"
+                   "};"
+                   "for (const ch of code) key(ch);"
+                   "key('Enter');"
+                   "return true;",
+                   json::array({code})) == true;
+    }
     // open_payment: the charge button, with the walk-in customer when the sale asks for one;
     // ends with the payment dialog open.
     bool open_payment() {
