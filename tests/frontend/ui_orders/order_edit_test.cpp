@@ -143,6 +143,34 @@ TEST_F(OrderEditTest, TheCompactLayoutAsksBeforeItFulfils) {
     EXPECT_TRUE(shows("Procesando…"));
 }
 
+// A payment typed as no amount shows its error and holds the fulfilment (the row would
+// otherwise go out with its last amount); typed as a cashier writes it, it goes out as meant.
+TEST_F(OrderEditTest, AnUnreadablePaymentHoldsTheFulfilment) {
+    open_the_order();
+    toolkit::dom::NodeId amount = 0;
+    for (auto n : doc->find_all(doc->body(), "input"))
+        if (doc->attribute(n, "inputmode") == "decimal") {
+            amount = n;
+            break;
+        }
+    ASSERT_NE(amount, 0u);
+    type(amount, "veinte mil");
+    EXPECT_TRUE(shows("Monto inválido. Usa solo números (ejemplo: 140000)."));
+    EXPECT_TRUE(shows("Corrige el monto marcado para continuar."));
+    EXPECT_TRUE(disabled(button("Despachar y cobrar $23.800")));
+    click(button("Despachar y cobrar $23.800"));
+    EXPECT_TRUE(fake->fulfil_calls.empty());
+
+    type(amount, "23.800");
+    EXPECT_FALSE(shows("Corrige el monto marcado para continuar."));
+    EXPECT_FALSE(disabled(button("Despachar y cobrar $23.800")));
+    click(button("Despachar y cobrar $23.800"));
+    click(button("No"));
+    ASSERT_EQ(fake->fulfil_calls.size(), 1u);
+    ASSERT_EQ(fake->fulfil_calls[0].drafts.size(), 1u);
+    EXPECT_EQ(fake->fulfil_calls[0].drafts[0].amount, dec("23800"));
+}
+
 TEST_F(OrderEditTest, TheDesktopFulfilsWithoutAsking) {
     open_the_order();
     click(button("Despachar y cobrar $23.800"));

@@ -21,6 +21,7 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
+#include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "toolkit/web/page.hpp"
@@ -100,8 +101,21 @@ std::string method_option_label(const PosPaymentMethodConfig& m) {
     return "Pago";
 }
 
+// mark_unreadable: whether row `id` holds text that reads as no amount; such a row holds
+// the confirmation, since its draft keeps the last amount that did read.
+void mark_unreadable(Signal<std::vector<Uuid>> unreadable, const Uuid& id, bool is_unreadable) {
+    auto rows = unreadable.get_untracked();
+    auto at = std::find(rows.begin(), rows.end(), id);
+    if (is_unreadable == (at != rows.end())) return;
+    if (is_unreadable)
+        rows.push_back(id);
+    else
+        rows.erase(at);
+    unreadable.set(std::move(rows));
+}
+
 Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
-                   std::vector<PosPaymentMethodConfig> methods) {
+                   std::vector<PosPaymentMethodConfig> methods, Signal<std::vector<Uuid>> unreadable) {
     Uuid id = draft.id;
     auto current = [drafts, id]() -> std::optional<PaymentDraft> {
         for (const auto& d : drafts.get())
@@ -113,6 +127,11 @@ Node OrderDraftRow(PaymentDraft draft, Signal<std::vector<PaymentDraft>> drafts,
                                                              : std::string());
     auto amount_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto received_error = create_signal<std::optional<std::string>>(std::nullopt);
+    toolkit::reactive::create_effect([=] {
+        const bool shown = amount_error.get().has_value() || received_error.get().has_value();
+        toolkit::reactive::untrack([&] { mark_unreadable(unreadable, id, shown); });
+    });
+    toolkit::reactive::on_cleanup([unreadable, id] { mark_unreadable(unreadable, id, false); });
     auto method_text =
         create_signal(draft.pos_payment_method_id ? draft.pos_payment_method_id->to_string() : "");
     auto is_cash = [current] {
@@ -223,11 +242,13 @@ struct PendingChoice {
 };
 
 Node OrderDraftRows(Signal<std::vector<PaymentDraft>> drafts,
-                    toolkit::Fn<std::vector<PosPaymentMethodConfig>()> allowed) {
-    return div(
-        cls("flex flex-col gap-2"),
-        for_each([drafts] { return drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
-                 [drafts, allowed](const PaymentDraft& d) { return OrderDraftRow(d, drafts, allowed()); }));
+                    toolkit::Fn<std::vector<PosPaymentMethodConfig>()> allowed,
+                    Signal<std::vector<Uuid>> unreadable) {
+    return div(cls("flex flex-col gap-2"),
+               for_each([drafts] { return drafts.get(); }, [](const PaymentDraft& d) { return d.id; },
+                        [drafts, allowed, unreadable](const PaymentDraft& d) {
+                            return OrderDraftRow(d, drafts, allowed(), unreadable);
+                        }));
 }
 
 // FulfilWork: one fulfilment, with what its receipt shows.
@@ -376,6 +397,7 @@ Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<core::Decimal
 struct PaymentStepProps {
     Signal<PosOrderDetail> order;
     Signal<std::vector<PaymentDraft>> drafts;
+    Signal<std::vector<Uuid>> unreadable;  // rows whose typed text reads as no amount
     toolkit::reactive::Memo<std::vector<PosPaymentMethodConfig>> methods;
     toolkit::Fn<std::optional<Uuid>()> warehouse;
     Signal<bool> editing;
@@ -421,7 +443,8 @@ Node PaymentStep(PaymentStepProps s) {
         show([editing] { return editing.get(); },
              [edit = s.edit] { return order_edit_section::OrderEditSection(edit); }),
         show([editing] { return !editing.get(); }, [order] { return OrderLinesTable(order); }),
-        OrderDraftRows(drafts, [methods] { return methods.get_untracked(); }),
+        OrderDraftRows(
+            drafts, [methods] { return methods.get_untracked(); }, s.unreadable),
         button(attr("type", "button"), cls("self-start text-sm font-medium text-indigo-700 hover:underline"),
                on("click", add_payment), "+ Agregar otra forma de pago"),
         PaymentTotals([order] { return order.get().total; }, paid),
@@ -789,6 +812,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto order = create_signal(m->order);
     auto step = create_signal(FulfillStep::Payment);
     auto drafts = create_signal<std::vector<PaymentDraft>>({});
+    auto unreadable = create_signal<std::vector<Uuid>>({});
     auto error = create_signal<std::optional<std::string>>(std::nullopt);
     auto success = create_signal<std::optional<std::string>>(std::nullopt);
     auto shipping = create_signal(ShippingAddressDraft{});
@@ -800,7 +824,8 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto total = [order] { return order.get().total; };
     auto warehouse = [ctx] { return first_warehouse(ctx.session.cashier().get()); };
     auto paid = [drafts] { return paid_sum(drafts.get()); };
-    auto block_reason = [order, drafts] {
+    auto block_reason = [order, drafts, unreadable]() -> std::optional<std::string> {
+        if (!unreadable.get().empty()) return std::string("Corrige el monto marcado para continuar.");
         return fulfill_confirm_block_reason(order.get().total, drafts.get());
     };
     keep_a_payment(drafts, methods, order);
@@ -837,6 +862,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
          .body = {.step = step,
                   .payment = {.order = order,
                               .drafts = drafts,
+                              .unreadable = unreadable,
                               .methods = methods,
                               .warehouse = warehouse,
                               .editing = editing,
