@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -24,6 +22,7 @@
 #include "deskhost/bridge_scripts.hpp"
 #include "deskhost/gtk_compat.hpp"
 #include "deskhost/kept_cookies.hpp"
+#include "lib/instance_lock.hpp"
 
 namespace deskhost {
 
@@ -562,17 +561,12 @@ void Host::on_activate(GtkApplication*, gpointer self_ptr) {
 // Keeps a second instance off the same data directory when no desktop session bus can
 // hand the start over to the first one.
 tl::expected<int, std::string> lock_instance(const std::string& identifier) {
-    std::string dir = std::string(g_get_user_data_dir()) + "/" + identifier;
-    g_mkdir_with_parents(dir.c_str(), 0700);
-    std::string path = dir + "/instance.lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return tl::unexpected("no se pudo abrir " + path);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return tl::unexpected(std::string("Velmora POS ya está en ejecución con los datos de ") + dir +
-                              "; cierre esa ventana antes de abrir otra.");
-    }
-    return fd;  // held open, and so locked, until the process ends
+    const std::string dir = std::string(g_get_user_data_dir()) + "/" + identifier;
+    auto fd = quillmark_lib::lock_data_dir(dir);
+    if (fd) return *fd;
+    if (!fd.error().in_use) return tl::unexpected(fd.error().text);
+    return tl::unexpected(std::string("Velmora POS ya está en ejecución con los datos de ") + dir +
+                          "; cierre esa ventana antes de abrir otra.");
 }
 
 int Host::run() {

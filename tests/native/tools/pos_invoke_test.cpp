@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "../support/test_support.hpp"
+#include "lib/instance_lock.hpp"
 
 namespace pos_invoke_test {
 
@@ -43,25 +44,27 @@ Run run(const std::filesystem::path& data, const std::string& args, const std::s
 
 }  // namespace
 
-TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsZero) {
+TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsByTheAnswer) {
     ASSERT_TRUE(std::filesystem::exists(tool())) << tool();
     test_support::TempDir data;
     struct Case {
         std::string args, line;
+        int status;
     } cases[] = {
-        {"get_app_version", "ok \"1.0.62\"\n"},
-        {"can_install_update_in_app '{}'", "ok true\n"},
-        {"Get_App_Version", "err \"Command Get_App_Version not found\"\n"},
+        {"get_app_version", "ok \"1.0.62\"\n", 0},
+        {"can_install_update_in_app '{}'", "ok true\n", 0},
+        {"Get_App_Version", "err \"Command Get_App_Version not found\"\n", 1},
         // A byte that is not UTF-8 comes back as U+FFFD, so the line stays valid UTF-8.
-        {quote("pos_\xff"), "err \"Command pos_\xEF\xBF\xBD not found\"\n"},
+        {quote("pos_\xff"), "err \"Command pos_\xEF\xBF\xBD not found\"\n", 1},
         {"pos_list_failed '{\"limit\":\"5\"}'",
          "err \"invalid args `limit` for command `pos_list_failed`: invalid type: string \\\"5\\\", expected "
-         "i64\"\n"},
+         "i64\"\n",
+         1},
     };
     for (const auto& c : cases) {
         auto r = run(data.path(), c.args);
         EXPECT_EQ(r.out, c.line) << c.args;
-        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() / "app.velmora.pos" / "pos.sqlite"));
 }
@@ -73,7 +76,7 @@ TEST(PosInvoke, ReadsCallsFromStandardInputInOrder) {
                  "detect_update_platform\n"
                  "nope\t{}\n"
                  "pos_mark_synced\t{\"localId\":\"a\",\"sellerName\":5}\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // one answer or more was an error
     EXPECT_EQ(r.out,
               "ok \"1.0.62\"\n"
               "ok \"linux-x64\"\n"
@@ -87,10 +90,45 @@ TEST(PosInvoke, AnUnusableDataDirectoryStillAnswers) {
     const auto file = dir.file("plain");
     std::ofstream(file) << "x";
     auto r = run(file, "pos_count_status");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("err \"Base de datos no disponible: ", 0), 0u) << r.out;
     auto inline_answer = run(file, "get_app_version");
     EXPECT_EQ(inline_answer.out, "ok \"1.0.62\"\n");
+}
+
+// While the till holds its data, the tool refuses before its start-up could put a sale being
+// uploaded back to "pending"; once the till is gone it answers again.
+TEST(PosInvoke, RefusesWhileTheTillRunsOnItsData) {
+    test_support::TempDir data;
+    ASSERT_EQ(run(data.path(), "pos_count_status").status, 0);
+    auto held = quillmark_lib::lock_data_dir(data.path() / "app.velmora.pos");
+    ASSERT_TRUE(held);
+    auto r = run(data.path(), "pos_count_status");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(run(data.path(), "", "get_app_version\n").status, 4);
+    ::close(*held);
+    EXPECT_EQ(run(data.path(), "get_app_version").out, "ok \"1.0.62\"\n");
+}
+
+TEST(PosInvoke, HelpAndUsageErrors) {
+    test_support::TempDir data;
+    struct Case {
+        std::string args;
+        int status;
+        bool usage_on_stdout;  // otherwise on standard error
+    } cases[] = {
+        {"--help", 0, true},
+        {"-h", 0, true},
+        {"--version", 2, false},
+        {"a b c", 2, false},
+    };
+    for (const auto& c : cases) {
+        auto r = run(data.path(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out.rfind("uso: pos-invoke", 0) == 0, c.usage_on_stdout) << c.args << ": " << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "app.velmora.pos" / "pos.sqlite"));
 }
 
 }  // namespace pos_invoke_test

@@ -2,6 +2,8 @@
 // and install in one run, and an installer from another run refused.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -114,7 +116,8 @@ TEST(UpdateCommands, PosInvokeDownloadsAndALaterRunWillNotStartIt) {
     ASSERT_TRUE(fs::exists(tool)) << tool;
     test_support::TempDir data, tmp, out;
     Offer offer(out.path());
-    auto run = [&](const std::string& input) {
+    // run: the tool over `input`; it exits 1 when an answer was an error.
+    auto run = [&](const std::string& input, int status = 0) {
         const auto in = out.file("in.txt");
         std::ofstream(in) << input;
         const std::string cmd = "env XDG_DATA_HOME=" + quote(data.path().string()) +
@@ -124,7 +127,9 @@ TEST(UpdateCommands, PosInvokeDownloadsAndALaterRunWillNotStartIt) {
         std::string text;
         std::array<char, 4096> buf;
         while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0);
+        const int ended = pclose(p);
+        EXPECT_TRUE(WIFEXITED(ended));
+        EXPECT_EQ(WEXITSTATUS(ended), status);
         return text;
     };
 
@@ -140,7 +145,7 @@ TEST(UpdateCommands, PosInvokeDownloadsAndALaterRunWillNotStartIt) {
     EXPECT_EQ(read_file(path), offer.script);
 
     EXPECT_EQ(
-        run("install_update\t" + nlohmann::json{{"filePath", path}}.dump() + "\n"),
+        run("install_update\t" + nlohmann::json{{"filePath", path}}.dump() + "\n", 1),
         "err \"No se pudo ejecutar el instalador: el archivo no es un instalador descargado por esta sesión. "
         "Si el equipo requiere permisos de administrador, ejecute el instalador manualmente.\"\n");
     EXPECT_FALSE(fs::exists(out.file("args")));
