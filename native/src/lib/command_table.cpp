@@ -33,7 +33,7 @@ constexpr CommandEntry table[] = {
     {"pos_parked_upsert", {}, c::pos_parked_upsert},
     {"pos_parked_delete", {}, c::pos_parked_delete},
     {"pos_catalog_all", {}, c::pos_catalog_all},
-    {"pos_catalog_replace", {}, c::pos_catalog_replace},
+    {"pos_catalog_replace", {}, c::pos_catalog_replace, catalogue_max_args_bytes},
     {"pos_catalog_touch", {}, c::pos_catalog_touch},
     {"pos_catalog_meta", {}, c::pos_catalog_meta},
     {"pos_catalog_invalidate_for_tenant", {}, c::pos_catalog_invalidate_for_tenant},

@@ -55,6 +55,12 @@ void dispatch_with_state(std::shared_ptr<const commands::DbState> db, deskhost::
         reply({true, std::string(entry->inline_json)});
         return;
     }
+    if (args_json.size() > entry->max_args_bytes) {
+        reply({false, fmt::format("El mensaje para {} es demasiado grande ({} bytes; el máximo es {} bytes): "
+                                  "no se guardó nada.",
+                                  entry->name, args_json.size(), entry->max_args_bytes)});
+        return;
+    }
     runtime::spawn(
         [entry, db = std::move(db), &app, args = std::string(args_json), reply = std::move(reply)] {
             CommandReply answer = run_guarded(entry->name, [&]() -> commands::CommandResult {

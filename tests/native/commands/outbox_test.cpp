@@ -34,6 +34,31 @@ TEST_F(Outbox, SaveStoresTextsAsGivenAndReadsBackEveryKey) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale"), "1");
 }
 
+// A message far above any real sale or cart is refused before it is read, so nothing is
+// stored; the catalogue cache, the one large message, takes a catalogue of 20,000 products.
+TEST_F(Outbox, AMessageAboveItsCommandsLimitIsRefusedBeforeAnythingIsStored) {
+    save_shift("sh");
+    const std::string padding(std::size_t{5} << 20, 'x');
+    const std::string sale = R"({"sale":{"localId":"big","shiftId":"sh","createdAt":"x","cartJson":")" +
+                             padding + R"(","totalsJson":"{}","paymentMethod":"cash"}})";
+    const std::string refused = err("pos_save_sale", sale);
+    EXPECT_EQ(refused.rfind("El mensaje para pos_save_sale es demasiado grande (", 0), 0u) << refused;
+    EXPECT_NE(refused.find("no se guardó nada"), std::string::npos) << refused;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM offline_sale"), "0");
+    EXPECT_EQ(
+        err("pos_parked_upsert", sale).rfind("El mensaje para pos_parked_upsert es demasiado grande", 0), 0u);
+
+    std::string catalogue = R"({"products":[)";
+    const std::string product(300, 'p');  // about the size of one product's JSON
+    for (int i = 0; i < 20000; ++i)
+        catalogue +=
+            (i ? "," : "") + std::string(R"([")") + std::to_string(i) + R"(",")" + product + R"(","t"])";
+    catalogue += R"(],"etag":"e"})";
+    ASSERT_GT(catalogue.size(), std::size_t{5} << 20);
+    ok("pos_catalog_replace", catalogue);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM catalog_cache"), "20000");
+}
+
 TEST_F(Outbox, ListsByShiftOldestFirstAndFailedNewestFirst) {
     save_shift("sh");
     save_shift("other");
