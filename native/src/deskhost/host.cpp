@@ -492,6 +492,17 @@ WebKitWebView* Host::create_web_view() {
     g_object_unref(content);
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    // The page's process can end under the window (a crash, the memory limit); say so, since
+    // the window alone shows only its last frame.
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                               ? "exceeded its memory limit"
+                                               : "was ended";
+                         std::fprintf(stderr, "deskhost: the page's web process %s\n", why);
+                     }),
+                     nullptr);
     // A page may ask to close (window.close, automation); that closes window "main".
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
                          auto* self = static_cast<Host*>(data);

@@ -127,6 +127,7 @@ public:
         driver_ = std::make_unique<WebDriver>(port);
     }
     ~Till() {
+        const std::string lost = driver_ ? driver_->lost() : std::string();
         if (driver_) driver_->stop();
         if (driver_pid_ > 0) {
             ::kill(driver_pid_, SIGTERM);
@@ -143,6 +144,7 @@ public:
             const fs::path kept = fs::path(ARTEFACT_DIR) / (name + ".driver.log");
             fs::copy_file(dir_ / "driver.log", kept, fs::copy_options::overwrite_existing, ec);
             std::fprintf(stderr, "the driver's log is kept in %s\n", kept.c_str());
+            if (!lost.empty()) std::fprintf(stderr, "the driver ended the session: %s\n", lost.c_str());
         }
         fs::remove_all(dir_, ec);
     }
@@ -228,7 +230,8 @@ public:
     }
     std::string text_of_page() {
         auto t = driver_->execute("return document.body ? document.body.innerText : '';");
-        return t.is_string() ? t.get<std::string>() : t.dump();
+        if (t.is_string()) return t.get<std::string>();
+        return driver_->lost().empty() ? t.dump() : "the driver ended the session: " + driver_->lost();
     }
     std::string path() {
         auto p = driver_->execute("return location.pathname;");

@@ -39,6 +39,7 @@ public:
         if (!r) return "no answer to new session";
         if (r->status != 200) return r->body;
         session_ = json::parse(r->body)["value"]["sessionId"];
+        lost_.clear();
         return {};
     }
     void stop() {
@@ -106,6 +107,8 @@ public:
     }
     // screenshot: the window's PNG bytes.
     std::string screenshot();
+    // lost: why the session ended, as the driver first said it; empty while it lives.
+    const std::string& lost() const { return lost_; }
 
 private:
     static constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
@@ -115,8 +118,14 @@ private:
     json call(const std::string& tail, const json& body) {
         auto r = http_->Post("/session/" + session_ + tail, body.dump(), "application/json");
         if (!r) return json{{"error", "no answer"}};
-        return json::parse(r->body)["value"];
+        json value = json::parse(r->body)["value"];
+        // Only the first answer after the session ended says why ("session deleted because of
+        // page crash or hang."); later ones say no more than "invalid session id".
+        if (lost_.empty() && value.is_object() && value.value("error", "") == "invalid session id")
+            lost_ = value.value("message", "") + " (after " + tail + ")";
+        return value;
     }
+    std::string lost_;
 
     std::unique_ptr<httplib::Client> http_;
     std::string session_;
