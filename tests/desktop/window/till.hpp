@@ -114,6 +114,25 @@ inline pid_t child_running(pid_t parent, const fs::path& binary) {
     return -1;
 }
 
+// helpers_of: the pids of the engine's helper processes (web, network, their sandbox) that
+// run on the folders under `home`; they outlive a closed or killed program by up to seconds.
+inline std::vector<pid_t> helpers_of(const fs::path& home) {
+    std::vector<pid_t> out;
+    const std::string marker = "XDG_DATA_HOME=" + (home / "data").string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string exe = fs::read_symlink(entry.path() / "exe", ec).string();
+        const bool helper =
+            exe.find("/webkitgtk-6.0/WebKit") != std::string::npos || fs::path(exe).filename() == "bwrap";
+        if (!helper) continue;
+        const std::string environ_text = read_all(entry.path() / "environ");
+        if (environ_text.find(marker + '\0') != std::string::npos) out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
 class Till {
 public:
     explicit Till(const std::string& name) {
@@ -478,6 +497,13 @@ private:
         const bool stopped = how == Stop::Kill ? kill_program() : close_program();
         if (!stopped) {
             r.error = "the program was not running, or did not end";
+            return r;
+        }
+        // The next start waits for the last one's engine helpers: a start while they still
+        // run on the same folders is not the restart a cashier makes.
+        for (int i = 0; i < 200 && !helpers_of(dir_).empty(); ++i) std::this_thread::sleep_for(50ms);
+        if (!helpers_of(dir_).empty()) {
+            r.error = "the engine's helper processes of the ended program did not end";
             return r;
         }
         r.kept = kept_storage();
