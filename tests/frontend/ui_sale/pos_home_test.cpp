@@ -71,6 +71,19 @@ protected:
         });
     }
 
+    // mount_sale_screen: a layout with its receipt dialog, a cashier signed in, an empty tab open.
+    void mount_sale_screen(bool compact) {
+        mount_with_context([compact] {
+            using namespace quillmark_ui::ui::pages;
+            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPage()
+                                             : desktop::pos_home_desktop::PosHomeDesktopPage(),
+                                     quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
+        });
+        sign_in(cashier());
+        open_tab({}, std::nullopt);
+        loop->advance(20ms);
+    }
+
     PosHomeModelPtr model;
 };
 
@@ -287,15 +300,7 @@ TEST_F(PosHomeTest, TheSearchFieldTakesTheFocusBackAfterEachStepOfASale) {
     for (bool compact : {false, true}) {
         SetUp();
         sale_screen->catalogues = {std::vector<CatalogProduct>{product(1, "7701", "5", false)}};
-        mount_with_context([this, compact] {
-            using namespace quillmark_ui::ui::pages;
-            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPage()
-                                             : desktop::pos_home_desktop::PosHomeDesktopPage(),
-                                     quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
-        });
-        sign_in(cashier());
-        open_tab({}, std::nullopt);
-        loop->advance(20ms);
+        mount_sale_screen(compact);
         const std::string layout = compact ? "compact" : "desktop";
         auto search_field = [this] {
             NodeId found = 0;
@@ -371,15 +376,7 @@ TEST_F(PosHomeTest, AScanLandsInTheCartWhereverTheFocusIs) {
         SetUp();
         sale_screen->catalogues = {std::vector<CatalogProduct>{product(1, water.c_str(), "50", false),
                                                                product(2, juice.c_str(), "50", false)}};
-        mount_with_context([this, compact] {
-            using namespace quillmark_ui::ui::pages;
-            return toolkit::dom::div(compact ? android::pos_home_android::PosHomeAndroidPage()
-                                             : desktop::pos_home_desktop::PosHomeDesktopPage(),
-                                     quillmark_ui::ui::components::pos::receipt_modal::ReceiptModal());
-        });
-        sign_in(cashier());
-        open_tab({}, std::nullopt);
-        loop->advance(20ms);
+        mount_sale_screen(compact);
         const std::string layout = compact ? "compact" : "desktop";
         auto input_labelled = [this](const char* attribute, std::string_view label) {
             NodeId found = 0;
