@@ -10,7 +10,7 @@ PKGS=(
   libcurl4-openssl-dev libssl-dev libasio-dev libspdlog-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy clang libclang-rt-14-dev
-  chromium xvfb xauth dbus-daemon dbus-x11 fonts-dejavu-core fonts-noto-color-emoji
+  chromium xvfb xauth xdotool dbus-daemon dbus-x11 fonts-dejavu-core fonts-noto-color-emoji
 )
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo

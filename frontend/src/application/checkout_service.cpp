@@ -126,7 +126,13 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     auto customer = sale_customer(tab);
     if (!customer || service_text::is_blank(customer->label))
         co_return refuse("Selecciona un cliente antes de continuar.");
-    QM_CO_AWAIT_TRY(shift, resolve_active_shift(env));
+    auto resolving = resolve_active_shift(env);
+    auto resolved = co_await std::move(resolving);
+    // A disk that refuses even the reads refuses the sale's store too: say that, not the shift.
+    if (!resolved && service_text::is_storage_fault(resolved.error().display()))
+        co_return refuse(service_text::unsaved_sale_text(resolved.error().display()));
+    if (!resolved) co_return tl::unexpected(std::move(resolved).error());
+    ShiftLocal shift = std::move(*resolved);
     auto totals = tab.cart.totals();
     if (!totals) co_return refuse(totals.error().message);
     const auto session = env.ctx.session.cashier().get_untracked();
@@ -179,31 +185,32 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     input.register_id = session ? session->register_id : std::nullopt;
     // The sale is in the outbox, held by this checkout, before it leaves the till, and the tab
     // names it: whatever stops the program from here on, the restart finds the sale once and
-    // not its cart. A store that fails does not stop an online sale (the shop may take it).
+    // not its cart. A sale that cannot be stored here is not sent: the shop would hold a sale
+    // the till's shift and cash never see, and the cart, still open, would be charged again.
     const Uuid tab_id = sale.tab.id;
     const Uuid shift_id = sale.shift.id;
     const Uuid local_id = sale.local_id;
     HoldTabs hold(env.ctx.tabs, tab_id);
+    auto record = build_new_offline_sale(sale, seller);
+    if (!record) co_return tl::unexpected(std::move(record).error());
     auto marking = env.ctx.tabs.mark_checkout(tab_id, local_id);
     if (auto marked = co_await std::move(marking); !marked)
         SyncService::log_warn(fmt::format("could not mark the tab of sale {}: {}", local_id.to_string(),
                                           marked.error().display()));
-    auto record = build_new_offline_sale(sale, seller);
-    if (!record) co_return tl::unexpected(std::move(record).error());
     auto saving = env.sale_store->save(std::move(*record));
-    const bool stored = (co_await std::move(saving)).has_value();
-    bool held = false;
-    if (stored) {
-        auto locking = env.sale_store->lock_one(local_id);
-        auto locked = co_await std::move(locking);
-        held = locked && locked->has_value();
+    if (auto saved = co_await std::move(saving); !saved) {
+        auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
+        (void)co_await std::move(unmarking);
+        co_return refuse(service_text::unsaved_sale_text(saved.error().display()));
     }
+    auto locking = env.sale_store->lock_one(local_id);
+    auto locked = co_await std::move(locking);
+    const bool held = locked && locked->has_value();
 
     Result<checkout_api::CheckoutOutcome> outcome =
         tl::unexpected(PosError::message("El envío de la venta quedó en la cola."));
-    // Stored but not held: the upload loop took it first and posts it itself.
-    const bool post = !stored || held;
-    if (post) {
+    // Not held: the upload loop took it first and posts it itself.
+    if (held) {
         auto posting = checkout_api::submit_now(env.api, std::move(input));
         outcome = co_await std::move(posting);
     }
@@ -213,10 +220,8 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     const auto* rejected = outcome ? std::get_if<checkout_api::outcome::Rejected>(&*outcome) : nullptr;
     if (unauthorized || rejected) {
         // Refused: nothing of the sale stays, and its cart can be charged again.
-        if (stored) {
-            auto discarding = discard(env, local_id);
-            co_await std::move(discarding);
-        }
+        auto discarding = discard(env, local_id);
+        co_await std::move(discarding);
         auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
         (void)co_await std::move(unmarking);
         if (unauthorized) {
@@ -243,25 +248,11 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
         if (answer.customer_id) view.snapshot.customer_id = answer.customer_id;
         // The server has the sale: from here on nothing may turn this into a failed
         // checkout, or the cashier would charge it again.
-        if (stored) {
-            auto marking_synced = env.sale_store->mark_synced(local_id, answer.sales_invoice_id.to_string(),
-                                                              answer.invoice_number, stored_seller);
-            if (auto marked = co_await std::move(marking_synced); !marked)
-                SyncService::log_warn(fmt::format("mark_synced failed, the upload settles the sale: {}",
-                                                  marked.error().display()));
-        } else {
-            auto keeping = persist_synced(env, std::move(sale), answer.sales_invoice_id.to_string(),
-                                          answer.invoice_number, stored_seller);
-            auto kept = co_await std::move(keeping);
-            if (!kept) {
-                view.snapshot.store_warning = fmt::format(
-                    "La venta quedó registrada en el servidor, pero no se pudo guardar en esta caja: el "
-                    "informe "
-                    "del turno y el efectivo pueden no incluirla. ({})",
-                    kept.error().display());
-                view.store_warning = std::move(kept).error();
-            }
-        }
+        auto marking_synced = env.sale_store->mark_synced(local_id, answer.sales_invoice_id.to_string(),
+                                                          answer.invoice_number, stored_seller);
+        if (auto marked = co_await std::move(marking_synced); !marked)
+            SyncService::log_warn(
+                fmt::format("mark_synced failed, the upload settles the sale: {}", marked.error().display()));
         env.ctx.receipt.show(view.snapshot);
         auto closing = close_sold_tab(env, tab_id, shift_id);
         co_await std::move(closing);
@@ -280,14 +271,6 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
         if (auto released = co_await std::move(releasing); !released)
             SyncService::log_warn(fmt::format("release_lock failed, the restart queues the sale: {}",
                                               released.error().display()));
-    } else if (!stored) {
-        auto queueing = persist_offline(env, std::move(sale), seller);
-        auto queued = co_await std::move(queueing);
-        if (!queued) {
-            auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
-            (void)co_await std::move(unmarking);
-            co_return tl::unexpected(std::move(queued).error());
-        }
     }
     env.ctx.receipt.show(view.snapshot);
     // The sold tab goes before the upload attempt, which may hang for its whole time limit.

@@ -46,9 +46,8 @@ using infrastructure::storage::parked_store::ParkedSale;
 using infrastructure::storage::sale_store::NewOfflineSale;
 using infrastructure::storage::shift_store::ShiftLocal;
 
-// CheckoutOutcomeView: the answer of a checkout. `store_warning` is set when the server
-// accepted the sale but it could not be kept locally (the sale stands; the receipt warns
-// through its snapshot's own `store_warning`).
+// CheckoutOutcomeView: the answer of a checkout. `store_warning` stays empty: a sale that
+// cannot be kept locally is refused before it is sent (the receipt keeps the field).
 struct CheckoutOutcomeView {
     InvoiceSnapshot snapshot;
     Uuid local_id;

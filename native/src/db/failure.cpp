@@ -2,8 +2,11 @@
 #include "db/failure.hpp"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "db/pool.hpp"
 
@@ -17,6 +20,7 @@ constexpr int sqlite_busy = 5;
 constexpr int sqlite_locked = 6;
 constexpr int sqlite_ioerr = 10;
 constexpr int sqlite_full = 13;
+constexpr int sqlite_readonly = 8;
 
 std::optional<int> primary_code(std::string_view error) {
     auto code = sqlite_code(error);
@@ -45,6 +49,20 @@ bool is_passing_failure(std::string_view error) {
 bool is_full_disk_failure(std::string_view error, std::uint64_t free) {
     auto code = primary_code(error);
     return code && (*code == sqlite_ioerr || *code == sqlite_full) && free < full_disk_threshold;
+}
+
+std::optional<std::string> storage_refusal(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        if (::access(file.c_str(), W_OK) == 0) continue;
+        const int error = errno;
+        if (error != EROFS && error != EPERM && error != EACCES) continue;  // absent: nothing to refuse
+        const auto slash = file.find_last_of('/');
+        return std::string(database_prefix) + std::to_string(sqlite_readonly) +
+               ") attempt to write a readonly database (" +
+               file.substr(slash == std::string::npos ? 0 : slash + 1) + ": " + std::strerror(error) + ")";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> free_bytes(const std::filesystem::path& dir) {

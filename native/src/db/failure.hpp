@@ -27,6 +27,13 @@ namespace quillmark_lib::db {
 // free_bytes: the room left to this process on the file system holding dir.
 [[nodiscard]] std::optional<std::uint64_t> free_bytes(const std::filesystem::path& dir);
 
+// storage_refusal: why the database at `path` cannot take a statement now, as a database
+// error text with SQLite's read-only code: its file, log or shared-memory file refuses writes
+// (a read-only mount, an immutable file, no permission). SQLite writes to the shared-memory
+// file through a mapping, readers too, and such a write to a file that turned read-only ends
+// the process with SIGBUS; so the pool asks this before SQLite meets it.
+[[nodiscard]] std::optional<std::string> storage_refusal(const std::string& path);
+
 inline constexpr std::uint64_t full_disk_threshold = 1u << 20;
 inline constexpr std::string_view full_disk_note = " (disco lleno)";
 

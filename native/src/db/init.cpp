@@ -95,7 +95,7 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
 
     migrate_data(pool);
 
-    auto reset = pool.execute("UPDATE offline_sale SET status='pending' WHERE status='syncing'");
+    auto reset = reset_orphaned_uploads(pool);
     if (!reset) return stop(reset.error());
     if (*reset != 0)
         log::info(log::db_target, "Reset de ventas huérfanas en estado 'syncing' al arrancar: {} filas",
@@ -104,5 +104,9 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
 }
 
 }  // namespace
+
+tl::expected<std::int64_t, std::string> reset_orphaned_uploads(const Pool& pool) {
+    return pool.execute("UPDATE offline_sale SET status='pending' WHERE status='syncing'");
+}
 
 }  // namespace quillmark_lib::db

@@ -7,6 +7,7 @@
 // never leads to the reset, so it cannot cost parked carts or the catalogue.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,11 @@
 namespace quillmark_lib::db {
 
 inline constexpr std::size_t max_pool_connections = 5;
+
+// reset_orphaned_uploads: puts every sale left 'syncing' back to 'pending'; only the page
+// locks sales for upload, so once a page has ended, every such lock is an orphan. Answers the
+// number of sales reset.
+[[nodiscard]] tl::expected<std::int64_t, std::string> reset_orphaned_uploads(const Pool& pool);
 
 // init_database: the whole start-up on the platform's database path.
 [[nodiscard]] tl::expected<Pool, std::string> init_database();

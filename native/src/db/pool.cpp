@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/result/result.hpp"
+#include "db/failure.hpp"
 #include "db/integrity.hpp"
 
 namespace quillmark_lib::db {
@@ -164,6 +165,7 @@ tl::expected<Pool, std::string> Pool::create(PoolOptions options) {
 }
 
 tl::expected<Lease, std::string> Pool::acquire() const {
+    if (auto refused = storage_refusal(path())) return tl::make_unexpected(std::move(*refused));
     auto conn = QM_TRY(shared_->take(shared_));
     return Lease(shared_, std::move(conn));
 }

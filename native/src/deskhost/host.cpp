@@ -22,6 +22,7 @@
 #include "deskhost/bridge_scripts.hpp"
 #include "deskhost/gtk_compat.hpp"
 #include "deskhost/kept_cookies.hpp"
+#include "deskhost/page_restarts.hpp"
 #include "lib/instance_lock.hpp"
 
 namespace deskhost {
@@ -141,10 +142,18 @@ private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean on_load_overdue(gpointer self);
+    void page_ended(const char* why);
     void handle_storage(WebKitURISchemeRequest* request);
 
     void create_main_window();
     WebKitWebView* create_web_view();
+    GtkWidget* create_notice();
+    void load_page();
+    void show_notice();
     void handle_plugin(const std::string& name, const common::json::Value& args, const ReplyFn& reply);
     tl::expected<std::string, std::string> open_url(const common::json::Value& args);
     void open_outside(std::string_view uri);
@@ -158,6 +167,11 @@ private:
     GtkApplication* app_ = nullptr;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    GtkStack* stack_ = nullptr;   // the web view, or the notice when its process keeps ending
+    GtkWidget* retry_ = nullptr;  // the notice's button, owned by the stack
+    std::string start_uri_;
+    PageRestarts restarts_;
+    guint load_watch_ = 0;  // the wait for the loaded page's first commit
     WebKitWebContext* web_context_ = nullptr;
     WebKitNetworkSession* own_session_ = nullptr;  // the session made for the view, kept for its cookies
     std::unique_ptr<KeptCookies> kept_cookies_;
@@ -492,17 +506,8 @@ WebKitWebView* Host::create_web_view() {
     g_object_unref(content);
     g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
-    // The page's process can end under the window (a crash, the memory limit); say so, since
-    // the window alone shows only its last frame.
-    g_signal_connect(view, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-                         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
-                                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                                               ? "exceeded its memory limit"
-                                               : "was ended";
-                         std::fprintf(stderr, "deskhost: the page's web process %s\n", why);
-                     }),
-                     nullptr);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
     // A page may ask to close (window.close, automation); that closes window "main".
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
                          auto* self = static_cast<Host*>(data);
@@ -510,6 +515,103 @@ WebKitWebView* Host::create_web_view() {
                      }),
                      this);
     return view;
+}
+
+// The page's process can end under the window (a crash, the memory limit, a kill) and the
+// window would show its last frame for good. The page is loaded again as a restart loads
+// it, once the native side has undone what the ended page held; a process that keeps ending
+// gives the notice instead of a loop.
+void Host::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer self_ptr) {
+    static_cast<Host*>(self_ptr)->page_ended(reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                                             : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                 ? "exceeded its memory limit"
+                                                 : "was ended");
+}
+
+// A process that ends while it is being started says nothing: the load never begins and the
+// window stays blank. A page not committed in time counts as a page whose process ended.
+constexpr guint page_start_limit_seconds = 20;
+
+void Host::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+    auto* self = static_cast<Host*>(self_ptr);
+    if (event == WEBKIT_LOAD_COMMITTED && self->load_watch_) {
+        g_source_remove(self->load_watch_);
+        self->load_watch_ = 0;
+    }
+}
+
+gboolean Host::on_load_overdue(gpointer self_ptr) {
+    auto* self = static_cast<Host*>(self_ptr);
+    self->load_watch_ = 0;
+    self->page_ended("did not start");
+    return G_SOURCE_REMOVE;
+}
+
+void Host::page_ended(const char* why) {
+    if (load_watch_) {
+        g_source_remove(load_watch_);
+        load_watch_ = 0;
+    }
+    const bool again = restarts_.ended(PageRestarts::Clock::now());
+    if (again)
+        std::fprintf(stderr, "deskhost: the page's web process %s; the page is loaded again\n", why);
+    else
+        std::fprintf(stderr,
+                     "deskhost: the page's web process %s, %zu times within a minute; the window asks\n", why,
+                     restarts_.recent());
+    auto go_on = [this, again] { invoke_on_main([this, again] { again ? load_page() : show_notice(); }); };
+    if (hooks_.page_lost)
+        hooks_.page_lost(std::move(go_on));
+    else
+        go_on();
+}
+
+void Host::load_page() {
+    if (!view_ || !stack_) return;
+    gtk_stack_set_visible_child_name(stack_, "page");
+    webkit_web_view_load_uri(view_, start_uri_.c_str());
+    if (load_watch_) g_source_remove(load_watch_);
+    load_watch_ = g_timeout_add_seconds(page_start_limit_seconds, on_load_overdue, this);
+}
+
+void Host::show_notice() {
+    if (!stack_) return;
+    gtk_stack_set_visible_child_name(stack_, "notice");
+    // Enter answers it: the cashier may have only the keyboard and the scanner at hand.
+    if (retry_) gtk_widget_grab_focus(retry_);
+}
+
+GtkWidget* Host::create_notice() {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    GtkWidget* title = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(title),
+                         "<span size='x-large' weight='bold'>La pantalla de la caja se cerró "
+                         "varias veces seguidas</span>");
+    GtkWidget* text = gtk_label_new(
+        "Las ventas guardadas en esta caja no se pierden. Pulse «Reintentar» para abrirla de nuevo; si "
+        "vuelve a cerrarse, cierre el programa, ábralo otra vez y, si el problema sigue, llame a soporte.");
+    gtk_label_set_wrap(GTK_LABEL(text), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(text), 60);
+    gtk_label_set_justify(GTK_LABEL(text), GTK_JUSTIFY_CENTER);
+    GtkWidget* retry = gtk_button_new_with_label("Reintentar");
+    retry_ = retry;
+    gtk_widget_add_css_class(retry, "suggested-action");
+    gtk_widget_set_halign(retry, GTK_ALIGN_CENTER);
+    g_signal_connect(retry, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                         auto* self = static_cast<Host*>(data);
+                         std::fprintf(stderr,
+                                      "deskhost: the page is loaded again at the cashier's request\n");
+                         self->restarts_.retried();
+                         self->load_page();
+                     }),
+                     this);
+    gtk_box_append(GTK_BOX(box), title);
+    gtk_box_append(GTK_BOX(box), text);
+    gtk_box_append(GTK_BOX(box), retry);
+    return box;
 }
 
 void Host::create_main_window() {
@@ -536,19 +638,23 @@ void Host::create_main_window() {
     }
 
     view_ = create_web_view();
-    gtk_window_set_child(window_, GTK_WIDGET(view_));
+    stack_ = GTK_STACK(gtk_stack_new());
+    gtk_stack_add_named(stack_, GTK_WIDGET(view_), "page");
+    GtkWidget* notice = create_notice();
+    gtk_stack_add_named(stack_, notice, "notice");
+    gtk_stack_set_visible_child_name(stack_, "page");
+    gtk_window_set_child(window_, GTK_WIDGET(stack_));
     g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    g_object_add_weak_pointer(G_OBJECT(stack_), reinterpret_cast<gpointer*>(&stack_));
     // "index.html" is the origin's root: the page shell serves it there, and the front end's
     // router then starts on "/" (the sign-in page) rather than on an unknown path.
-    const std::string start = std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
+    start_uri_ = std::string(origin) + "/" + (win.url == "index.html" ? std::string() : win.url);
     WebKitNetworkSession* used = webkit_web_view_get_network_session(view_);
     if (!win.incognito && used != own_session_) {
         kept_cookies_ = std::make_unique<KeptCookies>(own_session_, used);
-        kept_cookies_->start([this, start] {
-            if (view_) webkit_web_view_load_uri(view_, start.c_str());
-        });
+        kept_cookies_->start([this] { load_page(); });
     } else {
-        webkit_web_view_load_uri(view_, start.c_str());
+        load_page();
     }
     if (win.visible) gtk_window_present(window_);
     if (win.maximized) gtk_window_maximize(window_);

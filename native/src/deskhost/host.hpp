@@ -31,6 +31,10 @@ struct HostHooks {
     // already checked; the page waits for the answer. Without it the page keeps only the
     // web view's own storage.
     std::function<void(std::string_view request_json, ReplyFn)> page_storage;
+    // page_lost: the page's web process ended, and the page's work in flight with it; calls
+    // `ready` (on any thread) once the page may be loaded again. Without it the page is loaded
+    // again at once.
+    std::function<void(std::function<void()> ready)> page_lost;
 };
 
 struct HostOptions {

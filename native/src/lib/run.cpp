@@ -1,19 +1,25 @@
 // quillmark_lib::run_erased: start-up order and the exit codes of the desktop program.
 #include "lib/run.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <pthread.h>
 
+#include "db/init.hpp"
 #include "deskhost/asset_table.hpp"
 #include "deskhost/embedded_assets.hpp"
 #include "deskhost/host.hpp"
 #include "lib/app_context.hpp"
 #include "lib/dispatch.hpp"
+#include "lib/log.hpp"
 #include "lib/page_storage.hpp"
 #include "lib/runtime.hpp"
 #include "lib/window_icon.hpp"
@@ -32,6 +38,50 @@ constexpr std::size_t context_stack_size = 8u << 20;
                  static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
     std::_Exit(101);
+}
+
+// The page's commands still running, counted per page: a page whose process ended leaves its
+// commands running, and the locks it held are undone only once they are done.
+class PageWork {
+public:
+    std::shared_ptr<std::atomic<int>> begin() {
+        std::lock_guard lock(mutex_);
+        ++*running_;
+        return running_;
+    }
+    // page_ended: the count of the ended page; later commands belong to the next page.
+    std::shared_ptr<std::atomic<int>> page_ended() {
+        std::lock_guard lock(mutex_);
+        auto ended = std::move(running_);
+        running_ = std::make_shared<std::atomic<int>>(0);
+        return ended;
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// The longest wait for an ended page's commands: they are database statements, done in
+// milliseconds; an update download may run longer and holds no sale.
+constexpr auto ended_page_wait = std::chrono::seconds(5);
+
+// after_page_lost: once the ended page's commands are done, the sales it had locked for upload
+// go back to the queue, as a restart puts them; then the page may load again.
+void after_page_lost(const std::shared_ptr<std::atomic<int>>& ended, const std::function<void()>& ready) {
+    const auto until = std::chrono::steady_clock::now() + ended_page_wait;
+    while (ended->load() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (auto db = stored_db_state(); db && db->ok()) {
+        auto reset = db::reset_orphaned_uploads(*db->pool());
+        if (!reset)
+            log::error(log::db_target,
+                       "No se pudieron devolver a la cola las ventas de la página cerrada: {}",
+                       reset.error());
+        else if (*reset != 0)
+            log::info(log::db_target, "Ventas devueltas a la cola al cerrarse la página: {}", *reset);
+    }
+    ready();
 }
 
 struct ContextJob {
@@ -76,13 +126,20 @@ void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
     }
     static const AppContext context = std::move(*job.context);
 
+    static PageWork page_work;
     deskhost::HostHooks hooks;
     hooks.setup = std::move(setup);
     hooks.dispatch = [dispatch = std::move(dispatch)](deskhost::AppHandle& app, std::string_view name,
                                                       std::string_view args_json, deskhost::ReplyFn reply) {
-        dispatch(app, name, args_json, [reply = std::move(reply)](bool ok, std::string payload) {
-            reply({ok, std::move(payload)});
-        });
+        dispatch(app, name, args_json,
+                 [reply = std::move(reply), running = page_work.begin()](bool ok, std::string payload) {
+                     reply({ok, std::move(payload)});
+                     --*running;
+                 });
+    };
+    hooks.page_lost = [](std::function<void()> ready) {
+        runtime::spawn_blocking(
+            [ended = page_work.page_ended(), ready = std::move(ready)] { after_page_lost(ended, ready); });
     };
     // Off the main thread: the page waits for its write, the window does not.
     hooks.page_storage = [](std::string_view request_json, deskhost::ReplyFn reply) {

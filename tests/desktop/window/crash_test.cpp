@@ -24,7 +24,7 @@ using namespace desktop_test;
 class Crash : public ::testing::Test {
 protected:
     void SetUp() override {
-        till_ = std::make_unique<Till>("crash");
+        till_ = std::make_unique<Till>("crash", launch_);
         ASSERT_EQ(till_->launch(), "");
         ASSERT_TRUE(till_->pair_and_sign_in()) << till_->text_of_page();
         ASSERT_TRUE(till_->open_shift()) << till_->text_of_page();
@@ -107,7 +107,15 @@ protected:
     // cart_is_empty: the sale screen's charge button counts no line.
     bool cart_is_empty() { return till().shows("Cobrar $0 (0)", 50); }
 
+    Launch launch_ = Launch::ByDriver;
     std::unique_ptr<Till> till_;
+};
+
+// The page's web process dies (a crash, the memory limit) while the program stays: the window
+// loads the page again and the cashier is back where a restart brings him.
+class WebProcessCrash : public Crash {
+protected:
+    WebProcessCrash() { launch_ = Launch::Attached; }
 };
 
 TEST_F(Crash, KilledWhileTheShopHangsOnTheCheckout) {
@@ -213,3 +221,84 @@ TEST_F(Crash, KilledAtEachMomentOfTheCashiersDay) {
 }
 
 }  // namespace
+
+TEST_F(WebProcessCrash, KilledWithACartOnTheSaleScreen) {
+    ASSERT_TRUE(till().scan(cafe_barcode));
+    ASSERT_TRUE(till().in_cart(cafe_name));
+    ASSERT_EQ(till().kill_web_process(), "");
+    back_on_sale_screen();
+    EXPECT_TRUE(till().in_cart(cafe_name)) << till().text_of_page();
+}
+
+TEST_F(WebProcessCrash, KilledWithThePaymentDialogOpen) {
+    ASSERT_TRUE(till().scan(cafe_barcode));
+    ASSERT_TRUE(till().in_cart(cafe_name));
+    ASSERT_TRUE(till().open_payment()) << till().text_of_page();
+    ASSERT_EQ(till().kill_web_process(), "");
+    back_on_sale_screen();
+    ASSERT_TRUE(till().open_payment()) << till().text_of_page();
+    ASSERT_TRUE(till().confirm_payment()) << till().text_of_page();
+    ASSERT_TRUE(till().close_receipt()) << till().text_of_page();
+    expect_uploaded_once(1);
+}
+
+// Right after "Confirmar cobro", the shop not answering yet or having stored the sale: the
+// sale the ended page held for its post goes back to the queue before the page loads again,
+// and is uploaded once; its cart is not offered again.
+TEST_F(WebProcessCrash, KilledRightAfterConfirmingThePayment) {
+    for (const char* shop : {"hang", "stored-hang"}) {
+        SCOPED_TRACE(shop);
+        const auto before = till().query("SELECT COUNT(*) FROM offline_sale").value_or("?");
+        till().control({{"checkout", shop}});
+        ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
+        std::optional<std::string> id;
+        for (int i = 0; i < 200 && !id; ++i) {
+            id = till().query("SELECT local_id FROM offline_sale WHERE status='syncing'");
+            if (!id) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(id) << "the checkout never held its sale";
+        const auto locked_at =
+            till().query("SELECT last_attempt_at FROM offline_sale WHERE local_id='" + *id + "'");
+        ASSERT_EQ(till().kill_web_process(), "");
+        expect_no_lock_survived(*id, locked_at.value_or(""));
+        back_on_sale_screen();
+        EXPECT_TRUE(cart_is_empty()) << "the sold cart came back";
+        ASSERT_TRUE(till().retry_uploads()) << till().text_of_page();
+        expect_uploaded_once(std::stoul(before) + 1);
+    }
+}
+
+// A page whose process ends again and again is not loaded in a loop: the third end within a
+// minute leaves the window on its notice, whose "Reintentar" loads the page again.
+TEST_F(WebProcessCrash, EndingAgainAndAgainAsksTheCashierInsteadOfReloading) {
+    if (std::string(XDOTOOL_BIN).empty())
+        GTEST_SKIP() << "xdotool is not installed: the notice's button cannot be pressed";
+    ASSERT_TRUE(till().scan(cafe_barcode));
+    ASSERT_TRUE(till().in_cart(cafe_name));
+    // Each end as soon as the next process asked for the page, so all three fall in the
+    // minute however slow the machine.
+    auto page_requests = [&] {
+        const std::string log = read_all(till().program_log());
+        std::size_t n = 0;
+        for (auto at = log.find("scheme request /\n"); at != std::string::npos;
+             at = log.find("scheme request /\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (int end = 1; end <= 3; ++end) {
+        const std::size_t loads = page_requests();
+        ASSERT_EQ(till().end_web_process(), "") << "end " << end;
+        if (end == 3) break;
+        for (int i = 0; i < 400 && page_requests() == loads; ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_GT(page_requests(), loads) << "the page was not loaded again after end " << end;
+        for (int i = 0; i < 200 && till().web_process() <= 0; ++i) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(wait_for_file(till().program_log(), "3 times within a minute; the window asks"))
+        << log_tail(till().program_log());
+    EXPECT_EQ(read_all(till().program_log()).find("at the cashier's request"), std::string::npos);
+    ASSERT_TRUE(till().press_in_window("Return"));
+    ASSERT_TRUE(wait_for_file(till().program_log(), "the page is loaded again at the cashier's request"));
+    ASSERT_EQ(till().reattach(), "");
+    back_on_sale_screen();
+    EXPECT_TRUE(till().in_cart(cafe_name)) << till().text_of_page();
+}

@@ -133,35 +133,49 @@ inline std::vector<pid_t> helpers_of(const fs::path& home) {
     return out;
 }
 
+// How the program is started: by the driver, as its child; or by the till itself with the
+// engine's inspector server open, the driver attaching to it. A driver ends its session when
+// the page's web process dies; only an attached driver can start a new one on the same
+// running program, so the tests that kill the web process attach.
+enum class Launch { ByDriver, Attached };
+
 class Till {
 public:
-    explicit Till(const std::string& name) {
+    explicit Till(const std::string& name, Launch launch = Launch::ByDriver) : launch_(launch) {
         dir_ = private_home(name);
 
         shop_ = std::make_unique<ShopProcess>(SHOP_FIXTURE_BIN);
         shop_http_ = std::make_unique<httplib::Client>("127.0.0.1", shop_->port());
         const int port = free_port();
-        driver_pid_ = spawn({WEBKIT_WEBDRIVER_BIN, "--port=" + std::to_string(port), "--host=local"},
-                            (dir_ / "driver.log").string());
+        std::vector<std::string> driver = {WEBKIT_WEBDRIVER_BIN, "--port=" + std::to_string(port)};
+        if (launch_ == Launch::Attached) {
+            inspector_ = "127.0.0.1:" + std::to_string(free_port());
+            driver.push_back("--target=" + inspector_);
+        } else {
+            driver.push_back("--host=local");
+        }
+        driver_pid_ = spawn(driver, (dir_ / "driver.log").string());
         driver_ = std::make_unique<WebDriver>(port);
     }
     ~Till() {
         const std::string lost = driver_ ? driver_->lost() : std::string();
         if (driver_) driver_->stop();
-        if (driver_pid_ > 0) {
-            ::kill(driver_pid_, SIGTERM);
-            if (!wait_exit(driver_pid_, 50)) ::kill(driver_pid_, SIGKILL);
+        for (pid_t pid : {program_pid_, driver_pid_}) {
+            if (pid <= 0) continue;
+            ::kill(pid, SIGTERM);
+            if (!wait_exit(pid, 50)) ::kill(pid, SIGKILL);
         }
         driver_.reset();
         shop_.reset();
-        // The driver's log holds the program's own output: a failed test keeps it.
+        // The driver's log holds the program's own output (the program's log when attached):
+        // a failed test keeps it.
         std::error_code ec;
         if (::testing::Test::HasFailure()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string name =
                 info ? std::string(info->test_suite_name()) + "." + info->name() : "till";
             const fs::path kept = fs::path(ARTEFACT_DIR) / (name + ".driver.log");
-            fs::copy_file(dir_ / "driver.log", kept, fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(program_log(), kept, fs::copy_options::overwrite_existing, ec);
             std::fprintf(stderr, "the driver's log is kept in %s\n", kept.c_str());
             if (!lost.empty()) std::fprintf(stderr, "the driver ended the session: %s\n", lost.c_str());
         }
@@ -172,7 +186,14 @@ public:
 
     WebDriver& page() { return *driver_; }
     fs::path db_path() const { return dir_ / "data" / "app.velmora.pos" / "pos.sqlite"; }
+    fs::path data_dir() const { return dir_ / "data" / "app.velmora.pos"; }
+    // data_home: the folder the program's data folder (and the engine's) lies in.
+    fs::path data_home() const { return dir_ / "data"; }
     std::optional<std::string> query(const std::string& sql) const { return query_text(db_path(), sql); }
+    // program_log: where the program's standard error goes.
+    fs::path program_log() const {
+        return dir_ / (launch_ == Launch::Attached ? "program.log" : "driver.log");
+    }
 
     // launch: the program in a new session, its page up and pointed at the fake shop; the
     // error text or empty.
@@ -186,26 +207,69 @@ public:
     std::string start() {
         if (shop_->port() <= 0) return "the fake shop did not start";
         if (!driver_->wait_up()) return "WebKitWebDriver did not come up";
-        auto failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
-        // The program's own output goes to the driver's log: its end tells why it did not come.
+        std::string failed;
+        if (launch_ == Launch::Attached) {
+            ::setenv("WEBKIT_INSPECTOR_SERVER", inspector_.c_str(), 1);
+            program_pid_ = spawn({VELMORA_POS_BIN, "--automation"}, program_log().string());
+            ::unsetenv("WEBKIT_INSPECTOR_SERVER");
+            failed = attach();
+        } else {
+            failed = driver_->start(VELMORA_POS_BIN, json::array({"--automation"}));
+        }
+        // The program's own output tells why it did not come.
         if (!failed.empty())
-            return failed + "\n--- driver log, last lines:\n" + log_tail(dir_ / "driver.log");
-        // Up: the sign-in page or the shell shows, and no update check holds the page.
-        if (!driver_->wait_for(
-                "return !!document.querySelector('[data-shell], input[autocomplete=\"username\"], "
-                "input[maxlength=\"12\"]') && !document.querySelector('[data-update-gate]');"))
-            return "the page did not come up: " + text_of_page();
-        return {};
+            return failed + "\n--- the program's log, last lines:\n" + log_tail(program_log());
+        return page_up() ? std::string() : "the page did not come up: " + text_of_page();
     }
+    // program: the pid of the running program, or -1.
+    pid_t program() {
+        if (launch_ == Launch::ByDriver) return child_running(driver_pid_, VELMORA_POS_BIN);
+        int status = 0;
+        if (program_pid_ > 0 && ::waitpid(program_pid_, &status, WNOHANG) == program_pid_) {
+            program_pid_ = -1;
+            program_end_ = WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                               : "exited with " + std::to_string(WEXITSTATUS(status));
+        }
+        return program_pid_;
+    }
+    // program_end: how the attached program ended ("exited with 1"), or empty while it runs.
+    const std::string& program_end() const { return program_end_; }
     // kill_program: SIGKILL to the program, as a power cut would; the session goes with it.
     bool kill_program() {
-        const pid_t pid = child_running(driver_pid_, VELMORA_POS_BIN);
+        const pid_t pid = program();
         if (pid <= 0) return false;
         ::kill(pid, SIGKILL);
-        for (int i = 0; i < 100 && child_running(driver_pid_, VELMORA_POS_BIN) == pid; ++i)
-            std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 100 && program() == pid; ++i) std::this_thread::sleep_for(100ms);
         driver_->stop();
-        return child_running(driver_pid_, VELMORA_POS_BIN) != pid;
+        return program() != pid;
+    }
+
+    // web_process: the pid of the page's web process, or -1.
+    pid_t web_process() const { return helper("WebKitWebProcess"); }
+    // kill_web_process: SIGKILL to the page's web process, as a crash or the memory limit
+    // would end it; the program stays. Then the page as the window loads it again, up as after
+    // a start, with the driver attached anew; the error text or empty.
+    std::string kill_web_process() { return kill_helper("WebKitWebProcess"); }
+    // end_web_process: only the SIGKILL, and the wait until the process is gone.
+    std::string end_web_process() { return end_helper("WebKitWebProcess"); }
+    // reattach: a new session once the page is up again, pointed at the shop.
+    std::string reattach() {
+        release();
+        if (auto failed = attach(); !failed.empty()) return failed;
+        if (!page_up())
+            return "the page did not come back: " + text_of_page() +
+                   "\n--- the program's log, last lines:\n" + log_tail(program_log());
+        point_at_shop();
+        return {};
+    }
+    // press_in_window: a key pressed in the program's window, through the X server, for what
+    // the window shows outside the page.
+    bool press_in_window(const std::string& key) {
+        const std::string window = "$(" + std::string(XDOTOOL_BIN) + " search --sync --onlyvisible --name " +
+                                   "'^Velmora POS$' | head -n 1)";
+        const std::string command =
+            std::string(XDOTOOL_BIN) + " windowfocus --sync " + window + " key " + key;
+        return std::system(command.c_str()) == 0;
     }
 
     // kill_and_restart: SIGKILL, then, while the program is down, what it had kept; then the
@@ -516,12 +580,54 @@ private:
         return r;
     }
     bool close_program() {
-        const pid_t pid = child_running(driver_pid_, VELMORA_POS_BIN);
+        const pid_t pid = program();
         if (pid <= 0 || !driver_->close_window()) return false;
-        for (int i = 0; i < 100 && child_running(driver_pid_, VELMORA_POS_BIN) == pid; ++i)
-            std::this_thread::sleep_for(100ms);
+        for (int i = 0; i < 100 && program() == pid; ++i) std::this_thread::sleep_for(100ms);
         driver_->stop();
-        return child_running(driver_pid_, VELMORA_POS_BIN) != pid;
+        return program() != pid;
+    }
+    // kill_helper: SIGKILL to one of the engine's helpers, then a new session once the page
+    // is up: a driver's session does not outlive either helper.
+    std::string kill_helper(const char* executable) {
+        if (auto failed = end_helper(executable); !failed.empty()) return failed;
+        return reattach();
+    }
+    // end_helper: SIGKILL to the helper, the wait until it is gone, and the session ended: the
+    // driver ends it when it notices, or a script waits on it for good; ending it here leaves
+    // the window open.
+    std::string end_helper(const char* executable) {
+        if (launch_ != Launch::Attached) return "only an attached driver outlives the engine's helpers";
+        const pid_t pid = helper(executable);
+        if (pid <= 0) return std::string("no ") + executable + " runs for the page";
+        ::kill(pid, SIGKILL);
+        for (int i = 0; i < 100 && helper(executable) == pid; ++i) std::this_thread::sleep_for(50ms);
+        if (helper(executable) == pid) return std::string(executable) + " did not end";
+        driver_->stop();
+        return {};
+    }
+    pid_t helper(const char* executable) const {
+        std::error_code ec;
+        for (pid_t pid : helpers_of(dir_))
+            if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename() == executable)
+                return pid;
+        return -1;
+    }
+    // attach: a new session on the running program, once its inspector server listens (the
+    // old session, if any, ended with its page); the error text or empty.
+    std::string attach() {
+        std::string failed;
+        for (int i = 0; i < 100; ++i) {
+            failed = driver_->attach();
+            if (failed.empty() || program() <= 0) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return failed;
+    }
+    // page_up: the sign-in page or the shell shows, and no update check holds the page.
+    bool page_up() {
+        return driver_->wait_for(
+            "return !!document.querySelector('[data-shell], input[autocomplete=\"username\"], "
+            "input[maxlength=\"12\"]') && !document.querySelector('[data-update-gate]');");
     }
 
     json shop_log() {
@@ -529,8 +635,12 @@ private:
         return r ? json::parse(r->body) : json::array();
     }
 
+    Launch launch_;
     fs::path dir_;
+    std::string inspector_;  // the program's inspector server, when attached
     pid_t driver_pid_ = -1;
+    pid_t program_pid_ = -1;   // when attached
+    std::string program_end_;  // how it ended, when attached
     std::unique_ptr<WebDriver> driver_;
     std::unique_ptr<ShopProcess> shop_;
     std::unique_ptr<httplib::Client> shop_http_;

@@ -42,6 +42,16 @@ public:
         lost_.clear();
         return {};
     }
+    // attach: a new session on the browser the driver was started to connect to (--target);
+    // the error text or empty.
+    std::string attach() {
+        auto r = http_->Post("/session", R"({"capabilities":{"alwaysMatch":{}}})", "application/json");
+        if (!r) return "no answer to new session";
+        if (r->status != 200) return r->body;
+        session_ = json::parse(r->body)["value"]["sessionId"];
+        lost_.clear();
+        return {};
+    }
     void stop() {
         if (!session_.empty()) http_->Delete("/session/" + session_);
         session_.clear();

@@ -485,29 +485,47 @@ TEST_F(CheckoutTest, ASoldTabWhoseRowCannotBeDeletedStillLeavesAndNeverComesBack
     EXPECT_FALSE(tab_still_open(tab.id));
 }
 
-TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
-    // Not stored at all: the checkout stands, with a warning.
+// A sale the till cannot store is not sent: the shop would hold a sale the shift and the cash
+// never see, and the open cart would be charged again. The cashier reads why, by the
+// database's own result code.
+TEST_F(CheckoutTest, ASaleThatCannotBeStoredIsNotSent) {
     const auto shift = open_shift();
-    auto tab = make_tab();
-    activate(tab);
-    sales->failing.insert("save");
-    net.transport->reply(201, accepted_body());
-    auto unsaved = run(CheckoutService::submit_active_tab(env));
-    ASSERT_TRUE(unsaved.has_value());
-    ASSERT_TRUE(unsaved->store_warning.has_value());
-    EXPECT_EQ(unsaved->store_warning->display(), "No se pudo leer la base de datos local (save falló).");
-    EXPECT_FALSE(unsaved->queued);
-    const auto receipt = env.ctx.receipt.snapshot().get_untracked();
-    EXPECT_EQ(receipt->document_number, "FV-1");
-    EXPECT_EQ(
-        receipt->store_warning,
-        "La venta quedó registrada en el servidor, pero no se pudo guardar en esta caja: el informe del "
-        "turno y el efectivo pueden no incluirla. (No se pudo leer la base de datos local (save falló).)");
-    EXPECT_FALSE(tab_still_open(tab.id));
-    const auto id = unsaved->local_id.to_string();
-    EXPECT_EQ(sales->commands(), (std::vector<std::string>{"save " + id, "save " + id, "fail_exhausted",
-                                                           "count_status"}));  // tried again once accepted
+    struct Case {
+        const char* error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"invoke('pos_save_sale') failed: JsValue(\"error returned from database: (code: 13) database or "
+         "disk is "
+         "full\")",
+         "el disco de la caja está lleno. La venta no se envió al servidor y la cuenta sigue abierta. Libere "
+         "espacio"},
+        {"error returned from database: (code: 8) attempt to write a readonly database", "solo lectura"},
+        {"error returned from database: (code: 778) disk I/O error", "error de lectura o escritura"},
+        {"pool timed out while waiting for an open connection",
+         "esta caja: No se pudo leer la base de datos local (pool timed out while waiting for an open "
+         "connection). La venta no se envió"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        auto tab = make_tab();
+        activate(tab);
+        sales->failing = {"save"};
+        sales->failure_text = c.error;
+        auto refused = run(CheckoutService::submit_active_tab(env));
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_NE(refused.error().display().find("No se pudo guardar la venta en esta caja: "),
+                  std::string::npos);
+        EXPECT_NE(refused.error().display().find(c.says), std::string::npos) << refused.error().display();
+        EXPECT_TRUE(net.transport->requests.empty());
+        EXPECT_TRUE(tab_still_open(tab.id));
+        EXPECT_FALSE(env.ctx.tabs.active_tab_untracked()->checkout_local_id);
+        EXPECT_FALSE(env.ctx.receipt.snapshot().get_untracked().has_value());
+    }
+}
 
+TEST_F(CheckoutTest, AnAcceptedSaleNeverBecomesAFailedCheckout) {
+    const auto shift = open_shift();
     // Stored but not marked: it stays held until the restart queues it again, and the
     // upload's 409 settles it.
     sales->failing = {"mark_synced"};

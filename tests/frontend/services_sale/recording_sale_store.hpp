@@ -32,6 +32,7 @@ class RecordingSaleStore final : public sale_store::SaleStore {
 public:
     std::vector<std::string> calls;
     std::set<std::string> failing;  // command names answered with a local-database error
+    std::string failure_text;       // that error's text; "{name} falló" when empty
     sale_store::MemSaleStore inner;
 
     // commands: the calls made since the last time they were read.
@@ -125,7 +126,8 @@ public:
 private:
     std::optional<tl::unexpected<PosError>> note(const std::string& name, const std::string& args) {
         calls.push_back(args.empty() ? name : name + " " + args);
-        if (failing.count(name)) return tl::unexpected(PosError::local_db(name + " falló"));
+        if (failing.count(name))
+            return tl::unexpected(PosError::local_db(failure_text.empty() ? name + " falló" : failure_text));
         return std::nullopt;
     }
 };
