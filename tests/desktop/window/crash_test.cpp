@@ -206,6 +206,22 @@ TEST_F(Crash, KilledAfterTheShopStoredTheUploadBeforeTheProgramRecordedIt) {
     EXPECT_GE(posts_of(*id), 3u);
 }
 
+// A second program on the running till's data (pos-invoke, to look at a problem) is refused
+// before its start-up could put the sale being uploaded back to "pending".
+TEST_F(Crash, PosInvokeOnTheRunningTillsDataIsRefused) {
+    till().control({{"checkout", "hang"}});
+    ASSERT_TRUE(till().sell_one_cafe()) << till().text_of_page();
+    ASSERT_TRUE(posted(1));
+    ASSERT_EQ(till().query("SELECT status FROM offline_sale"), "syncing");
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "pos-invoke";
+    const fs::path out = till().data_home() / "pos-invoke.out";
+    const int status = std::system((tool.string() + " pos_diagnose > '" + out.string() + "' 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4) << read_all(out);
+    EXPECT_NE(read_all(out).find("en ejecución"), std::string::npos) << read_all(out);
+    EXPECT_EQ(till().query("SELECT status FROM offline_sale"), "syncing");
+}
+
 TEST_F(Crash, KilledAtEachMomentOfTheCashiersDay) {
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
