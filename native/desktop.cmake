@@ -21,6 +21,7 @@ target_link_libraries(velmora_deskhost
 if(VELMORA_WASM)
   add_executable(velmora-pos
     ${CMAKE_CURRENT_SOURCE_DIR}/src/main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/lib/command_line.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/lib/run.cpp)
   target_link_libraries(velmora-pos PRIVATE velmora_deskhost velmora_native velmora_app_assets velmora_warnings)
 endif()

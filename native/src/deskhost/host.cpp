@@ -697,6 +697,17 @@ int Host::run() {
     GApplicationFlags flags = options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
     app_ = gtk_application_new(app_id.c_str(), flags);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+    // Ctrl+Q closes the window as its close button does (the page's storage is written first).
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                         auto* self = static_cast<Host*>(data);
+                         if (self->window_) gtk_window_close(self->window_);
+                     }),
+                     this);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit));
+    g_object_unref(quit);
+    const char* quit_keys[] = {"<Control>q", nullptr};
+    gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(app_), nullptr, &error)) {
         std::fprintf(stderr, "error while running deskhost application: %s\n", error ? error->message : "");

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "deskhost/embedded_assets.hpp"
 #include "deskhost/host.hpp"
 #include "lib/app_context.hpp"
+#include "lib/command_line.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/log.hpp"
 #include "lib/page_storage.hpp"
@@ -102,10 +104,16 @@ void* build_context_thread(void* arg) {
 }  // namespace
 
 void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
-    deskhost::HostOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (std::strcmp(args[i], "--automation") == 0) options.automation = true;
+    // Before anything else: --help and --version need no display, data or window. The
+    // user's locale first, as the window would set it, so GLib's own words are in it too.
+    std::setlocale(LC_ALL, "");
+    auto command = command_line::read(args);
+    if (const auto* done = std::get_if<command_line::Exit>(&command)) {
+        std::fflush(nullptr);
+        std::_Exit(done->status);
     }
+    deskhost::HostOptions options;
+    options.automation = std::get<command_line::Options>(command).automation;
 
     ContextJob job;
     job.assets = std::make_shared<const deskhost::AssetTable>(deskhost::embedded_assets(),

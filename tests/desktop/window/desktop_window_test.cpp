@@ -321,6 +321,37 @@ TEST_F(DesktopWindow, AReloadOnAClientRouteServesTheShellAgain) {
               json({"Velmora POS", "velmora://app/shift/history"}));
 }
 
+// --help, --version and a wrong option answer at once, with no display to open.
+TEST_F(DesktopWindow, TheCommandLineNeedsNoDisplay) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string out_has, err_has;
+    } cases[] = {
+        {"--help", 0, "--version", ""},
+        {"-h", 0, "Muestra las opciones y termina", ""},
+        {"--version", 0, "Velmora POS 1.0.62\n", ""},
+        {"--no-such-option", 2, "", "--no-such-option"},
+        {"extra", 2, "", "argumento no esperado: extra"},
+    };
+    const fs::path out = dir_ / "cli.out", err = dir_ / "cli.err";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VELMORA_POS_BIN) +
+                                    " " + c.args + " > '" + out.string() + "' 2> '" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_NE(read_all(out).find(c.out_has), std::string::npos) << read_all(out);
+        EXPECT_NE(read_all(err).find(c.err_has), std::string::npos) << read_all(err);
+        if (c.status == 2) {
+            EXPECT_NE(read_all(err).find("--version"), std::string::npos) << "no usage";
+        }
+        EXPECT_EQ(read_all(err).find("display"), std::string::npos) << read_all(err);
+    }
+    EXPECT_EQ(read_all(out).find("automation"), std::string::npos);
+}
+
 TEST_F(DesktopWindow, ASecondInstanceOnTheSameDataIsRefused) {
     const fs::path err = dir_ / "second.err";
     pid_t second = spawn({VELMORA_POS_BIN}, err.string());

@@ -101,6 +101,14 @@ TEST_F(PageStorage, WhatAWriteStoredSurvivesAKillAtOnceAndAClose) {
     EXPECT_EQ(closed.page.at("velmora.test.text"), "después del cierre");
     EXPECT_EQ(closed.page.at("velmora.test.large"), values.back().second);
 
+    // Ctrl+Q closes the window as its close button does.
+    if (!std::string(XDOTOOL_BIN).empty()) {
+        store({{"velmora.test.text", "después de Ctrl+Q"}});
+        const Restart quit = till().quit_and_restart();
+        ASSERT_EQ(quit.error, "");
+        EXPECT_EQ(quit.page.at("velmora.test.text"), "después de Ctrl+Q");
+    }
+
     // clear() is a write like the others.
     ASSERT_EQ(till().page().execute("localStorage.clear(); localStorage.setItem('velmora.test.after', 'x'); "
                                     "return true;"),

@@ -278,6 +278,8 @@ public:
     Restart kill_and_restart() { return restart(Stop::Kill); }
     // close_and_restart: the same after the window was closed and the program had exited.
     Restart close_and_restart() { return restart(Stop::CloseWindow); }
+    // quit_and_restart: the same after Ctrl+Q in the window.
+    Restart quit_and_restart() { return restart(Stop::CtrlQ); }
 
     // page_storage: the page's localStorage now.
     Entries page_storage() {
@@ -554,11 +556,11 @@ public:
     }
 
 private:
-    enum class Stop { Kill, CloseWindow };
+    enum class Stop { Kill, CloseWindow, CtrlQ };
 
     Restart restart(Stop how) {
         Restart r;
-        const bool stopped = how == Stop::Kill ? kill_program() : close_program();
+        const bool stopped = how == Stop::Kill ? kill_program() : close_program(how == Stop::CtrlQ);
         if (!stopped) {
             r.error = "the program was not running, or did not end";
             return r;
@@ -579,9 +581,9 @@ private:
         point_at_shop();
         return r;
     }
-    bool close_program() {
+    bool close_program(bool by_keys) {
         const pid_t pid = program();
-        if (pid <= 0 || !driver_->close_window()) return false;
+        if (pid <= 0 || !(by_keys ? press_in_window("ctrl+q") : driver_->close_window())) return false;
         for (int i = 0; i < 100 && program() == pid; ++i) std::this_thread::sleep_for(100ms);
         driver_->stop();
         return program() != pid;
