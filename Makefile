@@ -6,7 +6,7 @@ FUZZ_BUILD ?= $(BUILD)/fuzz
 # configured earlier keeps its generator.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: build fuzz test run bootstrap clean tidy
+.PHONY: build fuzz test run bootstrap clean tidy install package
 
 bootstrap:
 	bash scripts/bootstrap.sh
@@ -33,6 +33,17 @@ tidy:
 run: bootstrap
 	$(MAKE) build
 	$(BUILD)/bin/velmora-pos
+
+# install: into PREFIX (default /usr/local); DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
+install:
+	$(MAKE) build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# package: the Debian package build/velmora-pos_VERSION_amd64.deb.
+package:
+	$(MAKE) build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -11,6 +11,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy clang libclang-rt-14-dev
   chromium xvfb xauth xdotool dbus-daemon dbus-x11 fonts-dejavu-core fonts-noto-color-emoji
+  desktop-file-utils appstream file dpkg-dev
 )
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
