@@ -8,14 +8,28 @@
 
 namespace quillmark_lib::db {
 
-tl::expected<std::filesystem::path, std::string> app_data_dir() {
+namespace {
+
+// xdg_dir: $variable, else ~/fallback, joined with the application identifier.
+tl::expected<std::filesystem::path, std::string> xdg_dir(const char* variable, const char* fallback) {
     namespace fs = std::filesystem;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv(variable); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / app_identifier;
     if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
-        return fs::path(home) / ".local" / "share" / app_identifier;
-    return tl::make_unexpected(
-        std::string("app_data_dir no disponible: no hay XDG_DATA_HOME ni HOME con una ruta absoluta"));
+        return fs::path(home) / fallback / app_identifier;
+    return tl::make_unexpected(std::string("no hay ") + variable + " ni HOME con una ruta absoluta");
+}
+
+}  // namespace
+
+tl::expected<std::filesystem::path, std::string> app_data_dir() {
+    auto dir = xdg_dir("XDG_DATA_HOME", ".local/share");
+    if (!dir) return tl::make_unexpected("app_data_dir no disponible: " + dir.error());
+    return dir;
+}
+
+tl::expected<std::filesystem::path, std::string> app_state_dir() {
+    return xdg_dir("XDG_STATE_HOME", ".local/state");
 }
 
 tl::expected<std::filesystem::path, std::string> pos_db_path() {

@@ -24,6 +24,7 @@
 #include "deskhost/kept_cookies.hpp"
 #include "deskhost/page_restarts.hpp"
 #include "lib/instance_lock.hpp"
+#include "lib/log.hpp"
 
 namespace deskhost {
 
@@ -555,11 +556,12 @@ void Host::page_ended(const char* why) {
     }
     const bool again = restarts_.ended(PageRestarts::Clock::now());
     if (again)
-        std::fprintf(stderr, "deskhost: the page's web process %s; the page is loaded again\n", why);
+        quillmark_lib::log::warn(quillmark_lib::log::window_target,
+                                 "the page's web process {}; the page is loaded again", why);
     else
-        std::fprintf(stderr,
-                     "deskhost: the page's web process %s, %zu times within a minute; the window asks\n", why,
-                     restarts_.recent());
+        quillmark_lib::log::error(quillmark_lib::log::window_target,
+                                  "the page's web process {}, {} times within a minute; the window asks", why,
+                                  restarts_.recent());
     auto go_on = [this, again] { invoke_on_main([this, again] { again ? load_page() : show_notice(); }); };
     if (hooks_.page_lost)
         hooks_.page_lost(std::move(go_on));
@@ -602,8 +604,8 @@ GtkWidget* Host::create_notice() {
     gtk_widget_set_halign(retry, GTK_ALIGN_CENTER);
     g_signal_connect(retry, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
                          auto* self = static_cast<Host*>(data);
-                         std::fprintf(stderr,
-                                      "deskhost: the page is loaded again at the cashier's request\n");
+                         quillmark_lib::log::info(quillmark_lib::log::window_target,
+                                                  "the page is loaded again at the cashier's request");
                          self->restarts_.retried();
                          self->load_page();
                      }),

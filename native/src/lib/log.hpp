@@ -1,10 +1,16 @@
 // quillmark_lib::log: the levelled logging facade of the back end.
 //
-// One logger per target (the module path). No sink is installed by the program, so records
-// are dropped; tests attach a sink to a target's logger to read what was logged.
+// One logger per target (the module path). The program installs the sinks once at start-up
+// (standard error and a size-capped file); until then, and in tests that do not, records are
+// dropped, and tests attach a sink to a target's logger to read what was logged. No line
+// holds a token, password, key or a customer's data.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +23,16 @@ inline constexpr std::string_view db_target = "quillmark_lib::db";
 inline constexpr std::string_view migration_repair_target = "quillmark_lib::migration_repair";
 inline constexpr std::string_view data_migration_target = "quillmark_lib::data_migration";
 inline constexpr std::string_view update_target = "quillmark_lib::update";
+inline constexpr std::string_view window_target = "deskhost";
+
+inline constexpr std::string_view log_file_name = "velmora-pos.log";
+inline constexpr std::size_t log_file_bytes = 5u << 20;  // then rotated; three files kept
+inline constexpr std::size_t log_files_kept = 3;
+
+// install_sinks: every target, now and later, writes to standard error and to
+// `dir`/velmora-pos.log (created if missing). Answers why the file could not be opened, if so;
+// standard error is written either way.
+std::optional<std::string> install_sinks(const std::filesystem::path& dir);
 
 // logger: the target's logger, created without sinks on first use.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);

@@ -15,6 +15,7 @@
 #include <pthread.h>
 
 #include "db/init.hpp"
+#include "db/paths.hpp"
 #include "deskhost/asset_table.hpp"
 #include "deskhost/embedded_assets.hpp"
 #include "deskhost/host.hpp"
@@ -24,6 +25,7 @@
 #include "lib/log.hpp"
 #include "lib/page_storage.hpp"
 #include "lib/runtime.hpp"
+#include "lib/version.hpp"
 #include "lib/window_icon.hpp"
 
 namespace quillmark_lib {
@@ -86,6 +88,18 @@ void after_page_lost(const std::shared_ptr<std::atomic<int>>& ended, const std::
     ready();
 }
 
+// start_log: the log's sinks, and the start-up's first line: what runs and where its data
+// and log are, for whoever supports the till.
+void start_log() {
+    auto state = db::app_state_dir();
+    auto failed = state ? log::install_sinks(*state) : std::optional<std::string>(state.error());
+    auto data = db::app_data_dir();
+    log::info(log::lib_target, "Velmora POS {} arranca; datos en {}; registro en {}", app_version,
+              data ? data->string() : data.error(),
+              state ? (*state / log::log_file_name).string() : std::string("(ninguno)"));
+    if (failed) log::warn(log::lib_target, "No se pudo abrir el archivo de registro: {}", *failed);
+}
+
 struct ContextJob {
     std::shared_ptr<const deskhost::AssetTable> assets;
     std::optional<AppContext> context;
@@ -114,6 +128,7 @@ void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
     }
     deskhost::HostOptions options;
     options.automation = std::get<command_line::Options>(command).automation;
+    start_log();
 
     ContextJob job;
     job.assets = std::make_shared<const deskhost::AssetTable>(deskhost::embedded_assets(),

@@ -167,12 +167,12 @@ const freePort = () => new Promise((resolve, reject) => {
 // is reachable, as the desktop tests start it.
 async function webkitTab(binary, name) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-webkit-'));
-  for (const sub of ['data', 'cache', 'config']) fs.mkdirSync(path.join(home, sub));
+  for (const sub of ['data', 'cache', 'config', 'state']) fs.mkdirSync(path.join(home, sub));
   let port = await freePort();
   while (port === 1420) port = await freePort();
   const env = {
     ...process.env, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'),
-    XDG_CONFIG_HOME: path.join(home, 'config'), NO_AT_BRIDGE: '1',
+    XDG_CONFIG_HOME: path.join(home, 'config'), XDG_STATE_HOME: path.join(home, 'state'), NO_AT_BRIDGE: '1',
     DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(home, 'no-bus')}`,
   };
   const logFd = fs.openSync(path.join(home, 'driver.log'), 'w');

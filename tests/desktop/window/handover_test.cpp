@@ -30,6 +30,7 @@ TEST(Handover, ASecondStartShowsTheRunningWindowAndEnds) {
     const fs::path dir = ::mkdtemp(tmpl);
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);
 
     pid_t first = spawn({VELMORA_POS_BIN}, (dir / "first.err").string());

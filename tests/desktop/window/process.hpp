@@ -29,13 +29,14 @@ namespace desktop_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// private_home: a fresh folder whose data, cache and config folders the program started from
+// private_home: a fresh folder whose data, cache, config and state folders the program started from
 // here uses, with no accessibility or session bus reachable (never anyone else's).
 inline fs::path private_home(const std::string& name) {
     std::string tmpl = "/tmp/velmora-" + name + "-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl.data());
-    for (const char* sub : {"data", "cache", "config"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"data", "cache", "config", "state"}) fs::create_directories(dir / sub);
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     ::setenv("NO_AT_BRIDGE", "1", 1);

@@ -84,6 +84,17 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
     ASSERT_TRUE(till.click("//*[@role='dialog']//button[normalize-space()='Nueva venta']"));
     EXPECT_TRUE(page.wait_for("return !document.querySelector('[role=dialog]');"));
     EXPECT_FALSE(till.shows("Cobrar $11.900 (1)", 5));
+
+    // The program's log tells how the start went and holds no secret of the whole road: not
+    // the register's token, the cashier's password or the session's access token.
+    const auto token = page.execute("return sessionStorage.getItem(arguments[0]);", json::array({token_key}));
+    ASSERT_TRUE(token.is_string() && !token.get<std::string>().empty()) << token.dump();
+    const std::string log = read_all(till.log_file());
+    EXPECT_NE(log.find("Velmora POS 1.0.62 arranca"), std::string::npos) << log;
+    EXPECT_NE(log.find("POS DB inicializada correctamente"), std::string::npos) << log;
+    const std::string secrets[] = {"CAJADEMO0001", "cajero123", token.get<std::string>()};
+    for (const auto& secret : secrets)
+        EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds " << secret;
 }
 
 // A dialog opened from the line editor (the supervisor's, for a discount above the limit) lies

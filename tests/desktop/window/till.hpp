@@ -187,6 +187,8 @@ public:
     WebDriver& page() { return *driver_; }
     fs::path db_path() const { return dir_ / "data" / "app.velmora.pos" / "pos.sqlite"; }
     fs::path data_dir() const { return dir_ / "data" / "app.velmora.pos"; }
+    // log_file: the program's own log.
+    fs::path log_file() const { return dir_ / "state" / "app.velmora.pos" / "velmora-pos.log"; }
     // data_home: the folder the program's data folder (and the engine's) lies in.
     fs::path data_home() const { return dir_ / "data"; }
     std::optional<std::string> query(const std::string& sql) const { return query_text(db_path(), sql); }
