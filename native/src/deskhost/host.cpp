@@ -25,6 +25,7 @@
 #include "deskhost/page_restarts.hpp"
 #include "lib/instance_lock.hpp"
 #include "lib/log.hpp"
+#include "lib/startup_failure.hpp"
 
 namespace deskhost {
 
@@ -153,6 +154,8 @@ private:
     void create_main_window();
     WebKitWebView* create_web_view();
     GtkWidget* create_notice();
+    GtkWidget* create_failure(const std::string& text);
+    void show_failure(const std::string& text);
     void load_page();
     void show_notice();
     void handle_plugin(const std::string& name, const common::json::Value& args, const ReplyFn& reply);
@@ -172,7 +175,8 @@ private:
     GtkWidget* retry_ = nullptr;  // the notice's button, owned by the stack
     std::string start_uri_;
     PageRestarts restarts_;
-    guint load_watch_ = 0;  // the wait for the loaded page's first commit
+    guint load_watch_ = 0;                // the wait for the loaded page's first commit
+    std::optional<std::string> failure_;  // why the data folder cannot be used, found before the window
     WebKitWebContext* web_context_ = nullptr;
     WebKitNetworkSession* own_session_ = nullptr;  // the session made for the view, kept for its cookies
     std::unique_ptr<KeptCookies> kept_cookies_;
@@ -616,6 +620,48 @@ GtkWidget* Host::create_notice() {
     return box;
 }
 
+GtkWidget* Host::create_failure(const std::string& text) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_margin_start(box, 32);
+    gtk_widget_set_margin_end(box, 32);
+    GtkWidget* title = gtk_label_new(nullptr);
+    gchar* markup = g_markup_printf_escaped("<span size='x-large' weight='bold'>%s</span>",
+                                            std::string(quillmark_lib::startup_failure_title).c_str());
+    gtk_label_set_markup(GTK_LABEL(title), markup);
+    g_free(markup);
+    GtkWidget* body = gtk_label_new(text.c_str());
+    gtk_label_set_wrap(GTK_LABEL(body), TRUE);
+    gtk_label_set_wrap_mode(GTK_LABEL(body), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(body), 70);
+    gtk_label_set_selectable(GTK_LABEL(body), TRUE);  // support may ask for the exact text
+    gtk_label_set_justify(GTK_LABEL(body), GTK_JUSTIFY_CENTER);
+    GtkWidget* close = gtk_button_new_with_label("Cerrar");
+    gtk_widget_set_halign(close, GTK_ALIGN_CENTER);
+    g_signal_connect(close, "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer data) { static_cast<Host*>(data)->quit(1); }), this);
+    gtk_box_append(GTK_BOX(box), title);
+    gtk_box_append(GTK_BOX(box), body);
+    gtk_box_append(GTK_BOX(box), close);
+    return box;
+}
+
+// show_failure: the window shows why the program cannot work, in place of the page, and
+// closing it ends the program with 1; the log and standard error say the same.
+void Host::show_failure(const std::string& text) {
+    quillmark_lib::log::error(quillmark_lib::log::window_target, "{}", text);
+    if (load_watch_) {
+        g_source_remove(load_watch_);
+        load_watch_ = 0;
+    }
+    GtkWidget* failure = create_failure(text);
+    gtk_window_set_child(window_, failure);
+    view_ = nullptr;
+    stack_ = nullptr;
+    gtk_widget_grab_focus(gtk_widget_get_last_child(failure));
+}
+
 void Host::create_main_window() {
     const auto& win = context_.windows.front();
     window_label_ = win.label;
@@ -670,22 +716,43 @@ void Host::on_activate(GtkApplication*, gpointer self_ptr) {
         gtk_window_present(self->window_);
         return;
     }
+    if (self->failure_) {
+        // The data folder cannot be used: no page, no database; only the reason.
+        const auto& win = self->context_.windows.front();
+        self->window_label_ = win.label;
+        self->window_ = GTK_WINDOW(gtk_application_window_new(self->app_));
+        gtk_window_set_title(self->window_, win.title.c_str());
+        gtk_window_set_default_size(self->window_, static_cast<int>(win.width), static_cast<int>(win.height));
+        g_object_add_weak_pointer(G_OBJECT(self->window_), reinterpret_cast<gpointer*>(&self->window_));
+        self->exit_code_.store(1);
+        self->show_failure(*self->failure_);
+        gtk_window_present(self->window_);
+        return;
+    }
     self->create_main_window();
     if (!self->setup_done_) {
         self->setup_done_ = true;
         if (self->hooks_.setup) self->hooks_.setup(self->handle_);
+        if (self->hooks_.startup_failure)
+            if (auto failed = self->hooks_.startup_failure()) {
+                self->exit_code_.store(1);
+                self->show_failure(*failed);
+            }
     }
 }
 
 // Keeps a second instance off the same data directory when no desktop session bus can
 // hand the start over to the first one.
-tl::expected<int, std::string> lock_instance(const std::string& identifier) {
+tl::expected<int, quillmark_lib::LockRefused> lock_instance(const std::string& identifier) {
     const std::string dir = std::string(g_get_user_data_dir()) + "/" + identifier;
     auto fd = quillmark_lib::lock_data_dir(dir);
     if (fd) return *fd;
-    if (!fd.error().in_use) return tl::unexpected(fd.error().text);
-    return tl::unexpected(std::string("Velmora POS ya está en ejecución con los datos de ") + dir +
-                          "; cierre esa ventana antes de abrir otra.");
+    if (!fd.error().in_use)
+        return tl::unexpected(
+            quillmark_lib::LockRefused{false, quillmark_lib::startup_failure_text(dir, fd.error().text)});
+    return tl::unexpected(
+        quillmark_lib::LockRefused{true, "Velmora POS ya está en ejecución con los datos de " + dir +
+                                             "; cierre esa ventana antes de abrir otra."});
 }
 
 int Host::run() {
@@ -724,11 +791,14 @@ int Host::run() {
         return 0;
     }
     auto lock = lock_instance(app_id);
-    if (!lock) {
-        std::fprintf(stderr, "%s\n", lock.error().c_str());
+    if (!lock && lock.error().in_use) {
+        std::fprintf(stderr, "%s\n", lock.error().text.c_str());
         g_object_unref(app_);
         return 1;
     }
+    // A data folder that cannot be used is shown in the window: a cashier who started the
+    // program from the menu reads no standard error.
+    if (!lock) failure_ = lock.error().text;
     char arg0[] = "velmora-pos";
     char* argv[] = {arg0, nullptr};
     int status = g_application_run(G_APPLICATION(app_), 1, argv);

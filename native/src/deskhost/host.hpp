@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ struct HostHooks {
     // `ready` (on any thread) once the page may be loaded again. Without it the page is loaded
     // again at once.
     std::function<void(std::function<void()> ready)> page_lost;
+    // startup_failure: asked once after setup; a text when the program cannot work (its
+    // database could not be opened), which the window then shows instead of the page.
+    std::function<std::optional<std::string>()> startup_failure;
 };
 
 struct HostOptions {

@@ -1,5 +1,8 @@
 #include "lib/instance_lock.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,7 +19,8 @@ tl::expected<int, LockRefused> lock_data_dir(const std::filesystem::path& dir) {
     const std::filesystem::path path = dir / "instance.lock";
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return tl::unexpected(LockRefused{.in_use = false, .text = "no se pudo abrir " + path.string()});
+        return tl::unexpected(LockRefused{
+            .in_use = false, .text = "no se pudo abrir " + path.string() + ": " + std::strerror(errno)});
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return tl::unexpected(LockRefused{.in_use = true, .text = dir.string()});

@@ -25,6 +25,7 @@
 #include "lib/log.hpp"
 #include "lib/page_storage.hpp"
 #include "lib/runtime.hpp"
+#include "lib/startup_failure.hpp"
 #include "lib/version.hpp"
 #include "lib/window_icon.hpp"
 
@@ -174,6 +175,12 @@ void run_erased(SetupFn setup, DispatchFn dispatch, std::span<char*> args) {
             });
             reply({answer.ok, std::move(answer.payload)});
         });
+    };
+    hooks.startup_failure = []() -> std::optional<std::string> {
+        auto db = stored_db_state();
+        if (!db || db->ok()) return std::nullopt;
+        auto dir = db::app_data_dir();
+        return startup_failure_text(dir ? dir->string() : dir.error(), db->error());
     };
     int code = deskhost::run_host(context, std::move(hooks), options);
     // Nothing of the program's own runs at exit: work in flight is abandoned, the

@@ -1,11 +1,14 @@
 // The till's own disk failing under a sale: the database turned read-only, or the disk full.
 // A sale that cannot be stored here is not sent to the shop; the cart stays and the cashier
-// reads why; the program keeps running; once the disk is back the same cart sells once.
+// reads why; the program keeps running; once the disk is back the same cart sells once. And
+// data the program cannot use at all at start-up: the window says so.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,50 @@ TEST_F(StorageFault, AFullDiskRefusesTheSaleAndKeepsTheCart) {
     ASSERT_TRUE(till().in_cart(cafe_name)) << till().text_of_page();
     ASSERT_TRUE(till().open_payment()) << till().text_of_page();
     sell_again();
+}
+
+// A data folder or database the program cannot use is shown in its window, with the folder
+// and what to do, and written to standard error and the log; closing the window ends it with 1.
+TEST(StartupFailure, AnUnusableDataFolderOrDatabaseIsShownInTheWindow) {
+    if (std::string(XDOTOOL_BIN).empty())
+        GTEST_SKIP() << "xdotool is not installed: the window cannot be closed";
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path& home);
+        const char* reason;
+    } cases[] = {
+        {"the data folder is a file",
+         [](const fs::path& home) {
+             fs::remove_all(home / "data");
+             std::ofstream(home / "data") << "not a folder";
+         },
+         "instance.lock"},
+        {"the database is a folder",
+         [](const fs::path& home) {
+             fs::create_directories(home / "data" / "app.velmora.pos" / "pos.sqlite");
+         },
+         "(code: 14)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = private_home("startup");
+        c.spoil(home);
+        const fs::path err = home / "program.err";
+        const pid_t program = spawn({VELMORA_POS_BIN}, err.string());
+        ASSERT_GT(program, 0);
+        ASSERT_TRUE(wait_for_file(err, "No se pudo usar la carpeta de datos de la caja")) << read_all(err);
+        EXPECT_NE(read_all(err).find(c.reason), std::string::npos) << read_all(err);
+        EXPECT_NE(read_all(err).find("Revise que esa ruta sea una carpeta"), std::string::npos);
+        EXPECT_NE(read_all(home / "state" / "app.velmora.pos" / "velmora-pos.log")
+                      .find("No se pudo usar la carpeta de datos de la caja"),
+                  std::string::npos);
+        ASSERT_TRUE(press_in_window("Return"));
+        const auto status = wait_exit(program);
+        if (!status) ::kill(program, SIGKILL);
+        EXPECT_EQ(status, std::optional<int>(1));
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,15 @@ inline std::vector<pid_t> helpers_of(const fs::path& home) {
     return out;
 }
 
+// press_in_window: a key pressed in the program's window through the X server, for what the
+// window shows outside the page.
+inline bool press_in_window(const std::string& key) {
+    const std::string window =
+        "$(" + std::string(XDOTOOL_BIN) + " search --sync --onlyvisible --name '^Velmora POS$' | head -n 1)";
+    const std::string command = std::string(XDOTOOL_BIN) + " windowfocus --sync " + window + " key " + key;
+    return std::system(command.c_str()) == 0;
+}
+
 // How the program is started: by the driver, as its child; or by the till itself with the
 // engine's inspector server open, the driver attaching to it. A driver ends its session when
 // the page's web process dies; only an attached driver can start a new one on the same
@@ -264,15 +273,7 @@ public:
         point_at_shop();
         return {};
     }
-    // press_in_window: a key pressed in the program's window, through the X server, for what
-    // the window shows outside the page.
-    bool press_in_window(const std::string& key) {
-        const std::string window = "$(" + std::string(XDOTOOL_BIN) + " search --sync --onlyvisible --name " +
-                                   "'^Velmora POS$' | head -n 1)";
-        const std::string command =
-            std::string(XDOTOOL_BIN) + " windowfocus --sync " + window + " key " + key;
-        return std::system(command.c_str()) == 0;
-    }
+    bool press_in_window(const std::string& key) { return desktop_test::press_in_window(key); }
 
     // kill_and_restart: SIGKILL, then, while the program is down, what it had kept; then the
     // shop set back to answering and the program started again. The page's storage is read
