@@ -12,7 +12,8 @@ target_link_libraries(velmora_asset_table PUBLIC velmora_common tl::expected Pkg
 add_library(velmora_deskhost STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/deskhost/host.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/deskhost/gtk_compat.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/deskhost/kept_cookies.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/deskhost/kept_cookies.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/deskhost/page_settings.cpp)
 target_link_libraries(velmora_deskhost
   PUBLIC velmora_asset_table velmora_native PkgConfig::GTK4 PkgConfig::WEBKITGTK PkgConfig::GTK4_X11
   PRIVATE velmora_warnings)

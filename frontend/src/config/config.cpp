@@ -17,6 +17,9 @@ std::string_view strip_trailing_slashes(std::string_view s) {
     return s;
 }
 
+// The desktop window's own scheme (its origin is velmora://app).
+constexpr std::string_view desktop_scheme = "velmora:";
+
 bool is_dev_page_origin(std::string_view origin) {
     for (std::string_view host : {"localhost", "127.0.0.1"}) {
         std::string needle = "://" + std::string(host) + dev_page_port;
@@ -43,9 +46,16 @@ std::string bff_base_url() {
     auto origin = page.location_origin();
     if (!origin) return {};
     std::string_view o = strip_trailing_slashes(*origin);
-    if (o.empty()) return {};
+    if (o.empty() || o.starts_with(desktop_scheme)) return {};
     if (is_dev_page_origin(o)) return dev_bff_base;
     return std::string(o);
+}
+
+std::string missing_shop_address_text(std::string_view browser_text) {
+    if (!toolkit::web::page().has_window() || !deskhost_present()) return std::string(browser_text);
+    return "La dirección del servidor de la tienda no está configurada en esta caja. Escríbala como "
+           "base_url en la sección [Velmora POS] de /etc/velmora-pos/velmora-pos.conf (para toda la caja) "
+           "o de ~/.config/app.velmora.pos/velmora-pos.conf (para este usuario) y abra el programa de nuevo.";
 }
 
 std::string app_version_api_key() {

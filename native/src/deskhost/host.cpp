@@ -23,6 +23,7 @@
 #include "deskhost/gtk_compat.hpp"
 #include "deskhost/kept_cookies.hpp"
 #include "deskhost/page_restarts.hpp"
+#include "deskhost/page_settings.hpp"
 #include "lib/instance_lock.hpp"
 #include "lib/log.hpp"
 #include "lib/startup_failure.hpp"
@@ -471,6 +472,18 @@ WebKitWebView* Host::create_web_view() {
     const std::string allow = std::string(origin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     std::vector<std::string> scripts;
+    // The till's settings files, read at each start: the shell's build values give way to them.
+    std::vector<std::string> problems;
+    const PageSettings page_settings = read_settings(settings_files(context_.identity.identifier), problems);
+    for (const auto& problem : problems)
+        quillmark_lib::log::warn(quillmark_lib::log::window_target, "settings file ignored: {}", problem);
+    // Never the key itself: only whether one is set.
+    quillmark_lib::log::info(
+        quillmark_lib::log::window_target, "settings: base_url {}, update key {}, token mode {}",
+        page_settings.base_url ? *page_settings.base_url : std::string("from the build"),
+        page_settings.update_key ? "set" : "from the build",
+        page_settings.token_auth ? (*page_settings.token_auth ? "on" : "off") : "from the build");
+    if (auto fixed = settings_script(page_settings); !fixed.empty()) scripts.push_back(std::move(fixed));
     if (hooks_.page_storage) scripts.push_back(storage_script(token_));
     if (context_.security.global_script_interface) {
         scripts.push_back(bridge_script(handler_name, token_));

@@ -152,4 +152,30 @@ TEST_F(FirstRoad, PairsSignsInAndLeavesTheCatalogueInvalidatedAndNoShift) {
         driver_->execute("return localStorage.getItem('velmora.pos.session_snapshot_v1');").is_null());
 }
 
+// The shop's address comes from the till's settings file at run time, over the page shell's
+// (empty) build-time value; without it the window says so and where to set it, instead of
+// asking its own origin.
+TEST(DeploymentSettings, TheUsersSettingsFileGivesTheShopsAddress) {
+    {
+        Till till("settings");
+        const fs::path file = till.config_home() / "app.velmora.pos" / "velmora-pos.conf";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "[Velmora POS]\nbase_url=" << till.shop_origin() << "/\n";
+        ASSERT_EQ(till.start(), "");
+        EXPECT_EQ(till.page().execute("return window.__POS_BFF_BASE__;"), till.shop_origin() + "/");
+        EXPECT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
+        EXPECT_NE(read_all(till.log_file()).find("settings: base_url " + till.shop_origin()),
+                  std::string::npos);
+    }
+    Till till("no-settings");
+    ASSERT_EQ(till.start(), "");
+    ASSERT_TRUE(till.page().wait_find("//button[normalize-space()='Emparejar']"));
+    till.fill("//input[@maxlength='12']", "CAJADEMO0001");
+    till.click("//button[normalize-space()='Emparejar']");
+    EXPECT_TRUE(till.shows("La dirección del servidor de la tienda no está configurada en esta caja"))
+        << till.text_of_page();
+    EXPECT_TRUE(till.shows("~/.config/app.velmora.pos/velmora-pos.conf"));
+    till.keep_screenshot("settings-missing-address");
+}
+
 }  // namespace

@@ -196,6 +196,9 @@ public:
     WebDriver& page() { return *driver_; }
     fs::path db_path() const { return dir_ / "data" / "app.velmora.pos" / "pos.sqlite"; }
     fs::path data_dir() const { return dir_ / "data" / "app.velmora.pos"; }
+    // config_home: the folder the program reads the user's settings file in.
+    fs::path config_home() const { return dir_ / "config"; }
+    std::string shop_origin() const { return shop_->origin(); }
     // log_file: the program's own log.
     fs::path log_file() const { return dir_ / "state" / "app.velmora.pos" / "velmora-pos.log"; }
     // data_home: the folder the program's data folder (and the engine's) lies in.

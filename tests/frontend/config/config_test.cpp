@@ -49,6 +49,10 @@ TEST_F(PageTest, BffBaseUrl) {
         {"other origin", std::nullopt, "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
         {"origin unreadable", std::nullopt, std::nullopt, ""},
         {"origin only slashes", std::nullopt, "//", ""},
+        // The desktop window's own origin serves the page only.
+        {"desktop window, no global", std::nullopt, "velmora://app", ""},
+        {"desktop window, global", JsValue::of("https://shop.example"), "velmora://app",
+         "https://shop.example"},
     };
     for (const auto& c : cases) {
         page->globals.clear();
@@ -58,6 +62,15 @@ TEST_F(PageTest, BffBaseUrl) {
     }
     page->window = false;
     EXPECT_EQ(config::bff_base_url(), "");
+}
+
+TEST_F(PageTest, TheMissingShopAddressNamesTheSettingsFilesInTheDesktopWindow) {
+    EXPECT_EQ(config::missing_shop_address_text("Configura la URL."), "Configura la URL.");
+    page->globals["__DESKHOST__"] = JsValue::of("bridge");
+    const std::string desktop = config::missing_shop_address_text("Configura la URL.");
+    EXPECT_NE(desktop.find("no está configurada"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("/etc/velmora-pos/velmora-pos.conf"), std::string::npos);
+    EXPECT_NE(desktop.find("~/.config/app.velmora.pos/velmora-pos.conf"), std::string::npos);
 }
 
 TEST_F(PageTest, AppVersionApiKey) {

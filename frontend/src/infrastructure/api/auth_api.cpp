@@ -1,12 +1,15 @@
 // auth_api: sign-in, reload and sign-out requests (see auth_api.hpp).
 #include "infrastructure/api/auth_api.hpp"
 
+#include "config/config.hpp"
+
 namespace quillmark_ui::infrastructure::api::auth_api {
 
 using core::PosError;
 
 Result<JsonRequest> build_login_request(std::string_view base_url, const PosLoginBody& body) {
-    if (base_url.empty()) return tl::unexpected(PosError::message(std::string(login_missing_base_text)));
+    if (base_url.empty())
+        return tl::unexpected(PosError::message(config::missing_shop_address_text(login_missing_base_text)));
     return JsonRequest{join_url(base_url, "/pos/auth/login"), core::record::to_json(body)};
 }
 

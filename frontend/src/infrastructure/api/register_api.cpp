@@ -1,6 +1,8 @@
 // register_api: the pairing request and its answer (see register_api.hpp).
 #include "infrastructure/api/register_api.hpp"
 
+#include "config/config.hpp"
+
 namespace quillmark_ui::infrastructure::api::register_api {
 
 using core::PosError;
@@ -8,7 +10,8 @@ using core::PosError;
 Result<JsonRequest> build_resolve_request(std::string_view base_url, const std::string& token,
                                           const std::optional<std::string>& device_id) {
     if (base_url.empty())
-        return tl::unexpected(PosError::message("Configura window.__POS_BFF_BASE__ con la URL del BFF."));
+        return tl::unexpected(PosError::message(
+            config::missing_shop_address_text("Configura window.__POS_BFF_BASE__ con la URL del BFF.")));
     return JsonRequest{join_url(base_url, "/pos/auth/resolve-token"),
                        core::record::to_json(ResolveTokenBody{token, device_id})};
 }
