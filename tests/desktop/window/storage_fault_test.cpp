@@ -61,8 +61,13 @@ protected:
     void TearDown() override {
         if (immutable_) chattr(till_->data_dir(), false);
         till_.reset();
-        // Lazily: the engine's helpers may keep files open there for a moment.
-        if (!small_disk_.empty()) ::umount2(small_disk_.c_str(), MNT_DETACH);
+        // Lazily: the engine's helpers may keep files open there for a moment. The till could
+        // not remove its folder while the small disk was mounted in it.
+        if (!small_disk_.empty()) {
+            ::umount2(small_disk_.c_str(), MNT_DETACH);
+            std::error_code ec;
+            fs::remove_all(small_disk_.parent_path(), ec);
+        }
     }
     Till& till() { return *till_; }
 
