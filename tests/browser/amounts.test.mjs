@@ -78,8 +78,9 @@ for (const width of [1280, 768]) {
     const amount = page.getByLabel('Monto');
     await amount.fill('50.000');
     await page.getByRole('button', { name: 'Registrar', exact: true }).click();
-    // A payment the shop took closes the form.
-    await page.getByRole('button', { name: 'Registrar', exact: true }).waitFor({ state: 'detached', timeout: 5000 })
+    // A payment the shop took closes the form. Not the button: while the payment is sent it
+    // reads "Registrando…", and a wait for "Registrar" to go would end before the shop has it.
+    await amount.waitFor({ state: 'detached', timeout: 5000 })
       .catch(() => { throw new Error('the payment form stayed open after "Registrar"'); });
     const sent = await apiRequests(shop, PAY_PATH);
     assert.equal(sent.length, 1);
