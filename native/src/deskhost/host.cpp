@@ -152,6 +152,7 @@ private:
     void page_ended(const char* why);
     void handle_storage(WebKitURISchemeRequest* request);
 
+    void create_window();
     void create_main_window();
     WebKitWebView* create_web_view();
     GtkWidget* create_notice();
@@ -675,7 +676,8 @@ void Host::show_failure(const std::string& text) {
     gtk_widget_grab_focus(gtk_widget_get_last_child(failure));
 }
 
-void Host::create_main_window() {
+// create_window: window "main" as the context describes it, still empty.
+void Host::create_window() {
     const auto& win = context_.windows.front();
     window_label_ = win.label;
     window_ = GTK_WINDOW(gtk_application_window_new(app_));
@@ -685,6 +687,11 @@ void Host::create_main_window() {
     gtk_window_set_decorated(window_, win.decorations);
     gtk_window_set_deletable(window_, win.closable);
     g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+}
+
+void Host::create_main_window() {
+    const auto& win = context_.windows.front();
+    create_window();
 
     web_context_ = webkit_web_context_new();
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -731,12 +738,7 @@ void Host::on_activate(GtkApplication*, gpointer self_ptr) {
     }
     if (self->failure_) {
         // The data folder cannot be used: no page, no database; only the reason.
-        const auto& win = self->context_.windows.front();
-        self->window_label_ = win.label;
-        self->window_ = GTK_WINDOW(gtk_application_window_new(self->app_));
-        gtk_window_set_title(self->window_, win.title.c_str());
-        gtk_window_set_default_size(self->window_, static_cast<int>(win.width), static_cast<int>(win.height));
-        g_object_add_weak_pointer(G_OBJECT(self->window_), reinterpret_cast<gpointer*>(&self->window_));
+        self->create_window();
         self->exit_code_.store(1);
         self->show_failure(*self->failure_);
         gtk_window_present(self->window_);

@@ -25,9 +25,7 @@ class Crash : public ::testing::Test {
 protected:
     void SetUp() override {
         till_ = std::make_unique<Till>("crash", launch_);
-        ASSERT_EQ(till_->launch(), "");
-        ASSERT_TRUE(till_->pair_and_sign_in()) << till_->text_of_page();
-        ASSERT_TRUE(till_->open_shift()) << till_->text_of_page();
+        ASSERT_EQ(till_->to_sale_screen(), "");
     }
 
     Till& till() { return *till_; }
@@ -312,7 +310,7 @@ TEST_F(WebProcessCrash, EndingAgainAndAgainAsksTheCashierInsteadOfReloading) {
     ASSERT_TRUE(wait_for_file(till().program_log(), "3 times within a minute; the window asks"))
         << log_tail(till().program_log());
     EXPECT_EQ(read_all(till().program_log()).find("at the cashier's request"), std::string::npos);
-    ASSERT_TRUE(till().press_in_window("Return"));
+    ASSERT_TRUE(press_in_window("Return"));
     ASSERT_TRUE(wait_for_file(till().program_log(), "the page is loaded again at the cashier's request"));
     ASSERT_EQ(till().reattach(), "");
     back_on_sale_screen();

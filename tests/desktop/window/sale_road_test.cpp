@@ -16,9 +16,7 @@ constexpr const char* card_method_id = "a1b2c3d4-0001-4000-8000-000000000002";
 
 TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
     Till till("sale-road");
-    ASSERT_EQ(till.launch(), "");
-    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
-    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    ASSERT_EQ(till.to_sale_screen(), "");
     auto& page = till.page();
 
     // The scanner's Enter puts the product in the cart and leaves the field empty, with the
@@ -102,9 +100,7 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
 // payment dialog then opens with the focus on its amount field.
 TEST(SaleRoad, TheSupervisorDialogIsAboveTheLineEditorAndThePaymentOpensOnItsAmount) {
     Till till("sale-dialogs");
-    ASSERT_EQ(till.launch(), "");
-    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
-    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    ASSERT_EQ(till.to_sale_screen(), "");
     auto& page = till.page();
     ASSERT_TRUE(till.scan(cafe_barcode));
     ASSERT_TRUE(till.in_cart(cafe_name));
@@ -140,9 +136,7 @@ TEST(SaleRoad, TheSupervisorDialogIsAboveTheLineEditorAndThePaymentOpensOnItsAmo
 // the sale as it was before the scan.
 TEST(SaleRoad, AScanWhileChargingChangesNeitherTheDialogNorTheSale) {
     Till till("sale-scan-charging");
-    ASSERT_EQ(till.launch(), "");
-    ASSERT_TRUE(till.pair_and_sign_in()) << till.text_of_page();
-    ASSERT_TRUE(till.open_shift()) << till.text_of_page();
+    ASSERT_EQ(till.to_sale_screen(), "");
     auto& page = till.page();
     ASSERT_TRUE(till.scan(cafe_barcode));
     ASSERT_TRUE(till.in_cart(cafe_name));

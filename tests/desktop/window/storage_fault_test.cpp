@@ -45,18 +45,14 @@ protected:
     void SetUp() override {
         // Attached: the till starts the program itself and sees how it ends.
         till_ = std::make_unique<Till>("storage", Launch::Attached);
-        // The disk-full case runs on a small file system of its own under the data folders.
-        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Full") !=
-            std::string::npos) {
+        if (small_disk_wanted_) {
             small_disk_ = till_->data_home();
             if (::mount("tmpfs", small_disk_.c_str(), "tmpfs", 0, "size=64m,mode=0700") != 0) {
                 small_disk_.clear();
                 GTEST_SKIP() << "this machine does not let the test mount a small file system (not root?)";
             }
         }
-        ASSERT_EQ(till_->launch(), "");
-        ASSERT_TRUE(till_->pair_and_sign_in()) << till_->text_of_page();
-        ASSERT_TRUE(till_->open_shift()) << till_->text_of_page();
+        ASSERT_EQ(till_->to_sale_screen(), "");
     }
     void TearDown() override {
         if (immutable_) chattr(till_->data_dir(), false);
@@ -95,7 +91,14 @@ protected:
 
     std::unique_ptr<Till> till_;
     bool immutable_ = false;
+    bool small_disk_wanted_ = false;
     fs::path small_disk_;  // the small file system mounted for the data folders, if any
+};
+
+// The data folders on a small file system of their own, so that the test can fill it.
+class FullDisk : public StorageFault {
+protected:
+    FullDisk() { small_disk_wanted_ = true; }
 };
 
 TEST_F(StorageFault, AReadOnlyDatabaseRefusesTheSaleAndKeepsTheCart) {
@@ -115,7 +118,7 @@ TEST_F(StorageFault, AReadOnlyDatabaseRefusesTheSaleAndKeepsTheCart) {
 // The disk full while the payment dialog is open: the sale's store fails and nothing is
 // sent. After space is freed and the program started again, the cart is the one to charge,
 // and it sells once.
-TEST_F(StorageFault, AFullDiskRefusesTheSaleAndKeepsTheCart) {
+TEST_F(FullDisk, RefusesTheSaleAndKeepsTheCart) {
     ASSERT_TRUE(till().scan(cafe_barcode));
     ASSERT_TRUE(till().in_cart(cafe_name));
     ASSERT_TRUE(till().open_payment()) << till().text_of_page();

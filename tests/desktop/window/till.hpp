@@ -263,7 +263,10 @@ public:
     // kill_web_process: SIGKILL to the page's web process, as a crash or the memory limit
     // would end it; the program stays. Then the page as the window loads it again, up as after
     // a start, with the driver attached anew; the error text or empty.
-    std::string kill_web_process() { return kill_helper("WebKitWebProcess"); }
+    std::string kill_web_process() {
+        if (auto failed = end_web_process(); !failed.empty()) return failed;
+        return reattach();
+    }
     // end_web_process: only the SIGKILL, and the wait until the process is gone.
     std::string end_web_process() { return end_helper("WebKitWebProcess"); }
     // reattach: a new session once the page is up again, pointed at the shop.
@@ -276,8 +279,6 @@ public:
         point_at_shop();
         return {};
     }
-    bool press_in_window(const std::string& key) { return desktop_test::press_in_window(key); }
-
     // kill_and_restart: SIGKILL, then, while the program is down, what it had kept; then the
     // shop set back to answering and the program started again. The page's storage is read
     // before the page is pointed at the shop, whose answers could change it.
@@ -388,6 +389,13 @@ public:
         fill(field, "100000");
         click("//button[normalize-space()='Abrir caja y continuar']");
         return wait_path("/pos") && shows("Pan tajado");
+    }
+    // to_sale_screen: launched, paired, signed in and the shift opened; what failed, or empty.
+    std::string to_sale_screen() {
+        if (auto failed = launch(); !failed.empty()) return failed;
+        if (!pair_and_sign_in()) return "pairing and signing in failed: " + text_of_page();
+        if (!open_shift()) return "opening the shift failed: " + text_of_page();
+        return {};
     }
     // back_to_sale_screen: after a restart, back where the cashier sells. The window opens on
     // the sign-in page and the shop has no session for the new run (the access token lived in
@@ -589,16 +597,11 @@ private:
     }
     bool close_program(bool by_keys) {
         const pid_t pid = program();
-        if (pid <= 0 || !(by_keys ? press_in_window("ctrl+q") : driver_->close_window())) return false;
+        if (pid <= 0 || !(by_keys ? desktop_test::press_in_window("ctrl+q") : driver_->close_window()))
+            return false;
         for (int i = 0; i < 100 && program() == pid; ++i) std::this_thread::sleep_for(100ms);
         driver_->stop();
         return program() != pid;
-    }
-    // kill_helper: SIGKILL to one of the engine's helpers, then a new session once the page
-    // is up: a driver's session does not outlive either helper.
-    std::string kill_helper(const char* executable) {
-        if (auto failed = end_helper(executable); !failed.empty()) return failed;
-        return reattach();
     }
     // end_helper: SIGKILL to the helper, the wait until it is gone, and the session ended: the
     // driver ends it when it notices, or a script waits on it for good; ending it here leaves
