@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {
   CHECKOUT, QUEUED, apiRequests, assertHeldOnce, chargeCoffee, e2e, fixtureControl, fixtureState,
-  look, nextUploadPass, onOpenShift, openPayment, scanCoffee,
+  look, newSale, nextUploadPass, onOpenShift, openPayment, scanCoffee,
 } from './harness.mjs';
 
 for (const width of [1280, 768]) {
@@ -23,6 +23,44 @@ for (const width of [1280, 768]) {
     const sent = await assertHeldOnce(shop);
     assert.ok(sent.length >= 2);
   }, { viewport: { width, height: 900 }, clock: true });
+}
+
+// The pill says the shop does not answer, with the queued sales. The page clock stands still
+// once the sale is queued, so no pass of the loop's own can come: the upload that follows is
+// the one the shop's first answer, or the browser's online event, brings.
+const PAUSED_OFFLINE = [
+  {
+    name: 'the first answered request',
+    width: 1280,
+    async goOffline(context, shop) { await fixtureControl(shop, { checkout: 'close' }); },
+    async comeBack(page, context, shop) {
+      await fixtureControl(shop, { checkout: 'created' });
+      await page.getByTitle('Actualizar productos y configuración').click();
+    },
+  },
+  {
+    name: 'the browser\'s online event',
+    width: 768,
+    async goOffline(context) { await context.setOffline(true); },
+    async comeBack(page, context) { await context.setOffline(false); },
+  },
+];
+for (const c of PAUSED_OFFLINE) {
+  e2e(`offline, the pill says so and ${c.name} uploads the queued sale, at ${c.width} px`, async ({ page, shop, open, context }) => {
+    await onOpenShift(page, open, '100000');
+    await page.getByText('Pan tajado').first().waitFor();
+    await c.goOffline(context, shop);
+    await chargeCoffee(page, c.width);
+    await page.getByText(QUEUED).first().waitFor();
+    await newSale(page);
+    const pill = page.getByTitle('Ver cola de sincronización');
+    await pill.getByText('Sin conexión · 1 pendientes').waitFor();
+    await look(page, `sale-offline-pill-${c.width}`);
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    await c.comeBack(page, context, shop);
+    await pill.getByText('Sincronizado').waitFor();
+    await assertHeldOnce(shop);
+  }, { viewport: { width: c.width, height: 900 }, clock: true });
 }
 
 e2e('no answer within 60 s queues the sale, uploaded once right after', async ({ page, shop, open }) => {

@@ -54,8 +54,10 @@ ApiEnv bind_api_env(std::shared_ptr<http::Transport> transport, std::shared_ptr<
 }
 
 AppEnv make_app_env(LocalStores stores, Clock clock, ApiEnv api) {
+    auto ctx = state::app_state::make_pos_context(stores.parked_store, clock);
+    api.report_reach = [session = ctx.session](bool answered) { session.report_shop_reach(answered); };
     return AppEnv{
-        .ctx = state::app_state::make_pos_context(stores.parked_store, clock),
+        .ctx = std::move(ctx),
         .sale_store = std::move(stores.sale_store),
         .shift_store = std::move(stores.shift_store),
         .catalog_store = std::move(stores.catalog_store),

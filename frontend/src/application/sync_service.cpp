@@ -16,6 +16,9 @@
 #include "infrastructure/api/sales_api.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
+#include "toolkit/dom/element.hpp"
+#include "toolkit/reactive/computation.hpp"
+#include "toolkit/reactive/owner.hpp"
 
 namespace quillmark_ui::application::sync_service {
 
@@ -51,13 +54,39 @@ Task<void> upload_batch(AppEnv env, std::vector<OfflineSale> batch) {
     }
 }
 
+// Pacer: the loop's pause between passes, which a wake ends early. A wake while a pass runs
+// makes the loop run the next pass without pausing, so a shop that came back mid-pass is
+// not left waiting 30 s.
+struct Pacer {
+    std::optional<infrastructure::task::Completion<bool>> pausing;
+    toolkit::async::TimerId timer = 0;
+    bool woken = false;
+};
+
+Pacer& pacer() {
+    static Pacer p;
+    return p;
+}
+
+Task<void> pause_between_passes() {
+    auto& p = pacer();
+    if (std::exchange(p.woken, false)) co_return;
+    infrastructure::task::Completion<bool> next;
+    p.pausing = next;
+    p.timer = toolkit::async::event_loop().set_timer(pass_interval, [next] { next.set(true); });
+    (void)co_await next;
+    toolkit::async::event_loop().cancel_timer(p.timer);
+    p.pausing.reset();
+}
+
 Task<void> run_loop(AppEnv env) {
     auto first = SyncService::refresh_status_inner(env);
     co_await std::move(first);
     for (;;) {
         auto pass = SyncService::tick(env);
         co_await std::move(pass);
-        co_await toolkit::async::sleep(pass_interval);
+        auto pause = pause_between_passes();
+        co_await std::move(pause);
     }
 }
 
@@ -66,12 +95,37 @@ bool& page_loop_started() {
     return started;
 }
 
+// watch_for_the_shop: wakes the loop when the shop answers again after a request went
+// unanswered, and on the browser's online event. Lives as long as the page.
+void watch_for_the_shop(const AppEnv& env) {
+    static toolkit::reactive::Root root = toolkit::reactive::create_root([session = env.ctx.session] {
+        toolkit::reactive::create_effect([session, was_reachable = std::make_shared<bool>(true)] {
+            const bool reachable = session.shop_reachable().get();
+            if (reachable && !*was_reachable) SyncService::wake();
+            *was_reachable = reachable;
+        });
+        toolkit::dom::on_window("online", [](toolkit::dom::Event&) { SyncService::wake(); });
+    });
+}
+
 }  // namespace
 
 void SyncService::start(AppEnv env) {
     if (page_loop_started()) return;
     page_loop_started() = true;
+    watch_for_the_shop(env);
     toolkit::async::spawn_local([env = std::move(env)] { return run_loop(env); });
+}
+
+void SyncService::wake() {
+    auto& p = pacer();
+    if (!page_loop_started()) return;
+    if (!p.pausing) {
+        p.woken = true;
+        return;
+    }
+    // From the loop's own job: a wake can come from inside an effect or a request's end.
+    toolkit::async::event_loop().post([next = *p.pausing] { next.set(true); });
 }
 
 Task<void> SyncService::tick(AppEnv env) {

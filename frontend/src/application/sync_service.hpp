@@ -1,8 +1,9 @@
 // sync_service: moves the sales of the local outbox to the shop's server. A background loop
 // (one per page) runs a pass, waits 30 s from the end of that pass, and runs the next; a pass
-// locks up to 5 pending sales and posts them one after the other. The views use the same
-// module for the immediate upload after an offline checkout, retries, discards, the queue
-// of a shift and the counters of the status indicator.
+// locks up to 5 pending sales and posts them one after the other. When the shop answers
+// again after a request went unanswered, or the browser comes back online, the wait ends at
+// once. The views use the same module for the immediate upload after an offline checkout,
+// retries, discards, the queue of a shift and the counters of the status indicator.
 //
 // Invariant: a sale is only posted after the store's lock moved it pending -> syncing, and
 // every sale a pass locked leaves syncing again (synced, failed, back to pending) unless a
@@ -43,6 +44,9 @@ struct SyncService {
     // start: the first call of the page spawns the loop (a status refresh, then a pass at
     // once and every 30 s after the end of the previous one); later calls do nothing.
     static void start(AppEnv env);
+    // wake: ends the loop's pause now (the shop answers again, or the browser is back
+    // online); during a pass, the next one follows without a pause. Nothing before start.
+    static void wake();
     // tick: one pass; nothing while uploads are paused.
     static Task<void> tick(AppEnv env);
     // process_one: posts one locked sale and records the outcome; never fails.

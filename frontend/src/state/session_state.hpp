@@ -47,6 +47,8 @@ public:
     ReadSignal<std::optional<std::string>> local_db_error() const { return ReadSignal(local_db_error_); }
     ReadSignal<std::optional<std::string>> shift_sync_error() const { return ReadSignal(shift_sync_error_); }
     ReadSignal<SyncStatus> sync_status() const { return ReadSignal(sync_status_); }
+    // shop_reachable: the shop answered the last request (true until one goes unanswered).
+    ReadSignal<bool> shop_reachable() const { return ReadSignal(shop_reachable_); }
 
     // has_permission: the signed-in cashier holds `permission` (names compared ignoring
     // ASCII case); untracked.
@@ -74,6 +76,8 @@ public:
     void clear_shift_sync_error() const { shift_sync_error_.set(std::nullopt); }
 
     void report_sync_counts(SyncStatus counts) const { sync_status_.set(counts); }
+    // report_shop_reach: whether the shop answered a request (any status) or nothing came back.
+    void report_shop_reach(bool answered) const { shop_reachable_.set(answered); }
 
 private:
     Signal<std::optional<PosCashierIdentity>> cashier_{std::nullopt};
@@ -84,6 +88,7 @@ private:
     Signal<std::optional<std::string>> local_db_error_{std::nullopt};
     Signal<std::optional<std::string>> shift_sync_error_{std::nullopt};
     Signal<SyncStatus> sync_status_{SyncStatus{}};
+    Signal<bool> shop_reachable_{true};
 };
 
 }  // namespace quillmark_ui::state::session_state

@@ -7,12 +7,22 @@
 #include "commands/records.hpp"
 #include "commands/sale_rows.hpp"
 #include "common/outbox/attempts.hpp"
+#include "lib/log.hpp"
 
 namespace quillmark_lib::commands {
 
 namespace {
 // The attempt limit as SQL text: a statement stays one constant text per command.
 const std::string max_attempts(common::outbox::max_upload_attempts_sql);
+
+// error_kind: what a kept error says before its details ("HTTP 503", "Red"): the details can
+// hold the shop's or the browser's words about a customer, and stay out of the log.
+std::string error_kind(std::string_view error) {
+    constexpr std::size_t longest = 60;
+    auto kind = error.substr(0, error.find(':'));
+    if (kind.size() > longest) kind = kind.substr(0, longest);
+    return std::string(kind);
+}
 }  // namespace
 
 CommandResult pos_lock_pending(const CommandEnv& env, const ArgsObject& args) {
@@ -33,6 +43,7 @@ CommandResult pos_lock_pending(const CommandEnv& env, const ArgsObject& args) {
         QM_TRY_VOID(tx.commit());
         return std::string("[]");
     }
+    log::info(log::upload_target, "subida: {} ventas tomadas para subir", ids.size());
     const std::string now = utc_now_text();
     for (const auto& id : ids) {
         QM_TRY_VOID(
@@ -76,8 +87,9 @@ CommandResult pos_lock_one(const CommandEnv& env, const ArgsObject& args) {
 CommandResult pos_release_lock(const CommandEnv& env, const ArgsObject& args) {
     auto local_id = QM_TRY(read_text(args, "localId"));
     auto pool = QM_TRY(require_pool(env.db));
-    QM_TRY_VOID(pool.execute("UPDATE offline_sale SET status='pending' WHERE local_id=? AND status='syncing'",
-                             {local_id}));
+    auto released = QM_TRY(pool.execute(
+        "UPDATE offline_sale SET status='pending' WHERE local_id=? AND status='syncing'", {local_id}));
+    if (released > 0) log::info(log::upload_target, "venta {} vuelve a la cola sin subir", local_id);
     return null_json();
 }
 
@@ -87,11 +99,14 @@ CommandResult pos_mark_synced(const CommandEnv& env, const ArgsObject& args) {
     auto server_invoice_number = QM_TRY(read_opt_text(args, "serverInvoiceNumber"));
     auto seller_name = QM_TRY(read_opt_text(args, "sellerName"));
     auto pool = QM_TRY(require_pool(env.db));
-    QM_TRY_VOID(pool.execute(
+    auto marked = QM_TRY(pool.execute(
         "UPDATE offline_sale SET status='synced', server_invoice_id=?, "
         "server_invoice_number = COALESCE(?, server_invoice_number), seller_name = COALESCE(?, seller_name) "
         "WHERE local_id=?",
         {server_invoice_id, server_invoice_number, seller_name, local_id}));
+    if (marked > 0)
+        log::info(log::upload_target, "venta {} sincronizada (factura {})", local_id,
+                  server_invoice_number.value_or("sin número"));
     return null_json();
 }
 
@@ -100,9 +115,10 @@ CommandResult pos_mark_failed(const CommandEnv& env, const ArgsObject& args) {
     auto reason = QM_TRY(read_text(args, "reason"));
     auto pool = QM_TRY(require_pool(env.db));
     const std::string now = utc_now_text();
-    QM_TRY_VOID(pool.execute(
+    auto marked = QM_TRY(pool.execute(
         "UPDATE offline_sale SET status='failed', last_error=?, last_attempt_at=? WHERE local_id=?",
         {reason, now, local_id}));
+    if (marked > 0) log::warn(log::upload_target, "venta {} fallida: {}", local_id, error_kind(reason));
     return null_json();
 }
 
@@ -111,10 +127,12 @@ CommandResult pos_bump_attempts(const CommandEnv& env, const ArgsObject& args) {
     auto error = QM_TRY(read_text(args, "error"));
     auto pool = QM_TRY(require_pool(env.db));
     const std::string now = utc_now_text();
-    QM_TRY_VOID(pool.execute(
+    auto bumped = QM_TRY(pool.execute(
         "UPDATE offline_sale SET status='pending', attempts=attempts+1, last_error=?, last_attempt_at=? "
         "WHERE local_id=?",
         {error, now, local_id}));
+    if (bumped > 0)
+        log::warn(log::upload_target, "venta {} sin subir, queda en cola: {}", local_id, error_kind(error));
     return null_json();
 }
 
@@ -126,6 +144,7 @@ CommandResult pos_fail_exhausted(const CommandEnv& env, const ArgsObject& /*args
         "alcanzado') "
         "WHERE status='pending' AND attempts >= " +
         max_attempts));
+    if (changed > 0) log::warn(log::upload_target, "{} ventas fallidas por máximo de intentos", changed);
     return std::to_string(changed);
 }
 

@@ -23,6 +23,7 @@ inline constexpr std::string_view db_target = "quillmark_lib::db";
 inline constexpr std::string_view migration_repair_target = "quillmark_lib::migration_repair";
 inline constexpr std::string_view data_migration_target = "quillmark_lib::data_migration";
 inline constexpr std::string_view update_target = "quillmark_lib::update";
+inline constexpr std::string_view upload_target = "quillmark_lib::upload";
 inline constexpr std::string_view window_target = "deskhost";
 
 inline constexpr std::string_view log_file_name = "velmora-pos.log";

@@ -83,13 +83,14 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
     EXPECT_TRUE(page.wait_for("return !document.querySelector('[role=dialog]');"));
     EXPECT_FALSE(till.shows("Cobrar $11.900 (1)", 5));
 
-    // The program's log tells how the start went and holds no secret of the whole road: not
-    // the register's token, the cashier's password or the session's access token.
+    // The program's log tells how the start and the upload went and holds no secret of the whole
+    // road: not the register's token, the cashier's password or the session's access token.
     const auto token = page.execute("return sessionStorage.getItem(arguments[0]);", json::array({token_key}));
     ASSERT_TRUE(token.is_string() && !token.get<std::string>().empty()) << token.dump();
     const std::string log = read_all(till.log_file());
     EXPECT_NE(log.find("Velmora POS 1.0.62 arranca"), std::string::npos) << log;
     EXPECT_NE(log.find("POS DB inicializada correctamente"), std::string::npos) << log;
+    EXPECT_NE(log.find("venta " + *local_id + " sincronizada (factura FV-1001)"), std::string::npos) << log;
     const std::string secrets[] = {"CAJADEMO0001", "cajero123", token.get<std::string>()};
     for (const auto& secret : secrets)
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds " << secret;
@@ -160,6 +161,32 @@ TEST(SaleRoad, AScanWhileChargingChangesNeitherTheDialogNorTheSale) {
     EXPECT_EQ(sent["payments"][0].value("amount", ""), "11900") << sent.dump();
     EXPECT_EQ(sent["lines"].size(), 1u) << sent.dump();
     EXPECT_EQ(sent["lines"][0].value("quantity", ""), "1") << sent.dump();
+}
+
+// The shop drops the connection under a sale: the window's pill says the shop does not answer,
+// with the queued sale, until an answer comes; the sale then goes up once and the log says so.
+TEST(SaleRoad, WhileTheShopDoesNotAnswerThePillSaysSoAndTheSaleGoesUpOnce) {
+    Till till("sale-offline");
+    ASSERT_EQ(till.to_sale_screen(), "");
+    till.control({{"checkout", "close"}});
+    ASSERT_TRUE(till.sell_one_cafe()) << till.text_of_page();
+    ASSERT_TRUE(till.shows(queued_notice)) << till.text_of_page();
+    ASSERT_TRUE(till.close_receipt());
+    const std::string pill = "//button[@title='Ver cola de sincronización']";
+    EXPECT_TRUE(till.page().wait_find(pill + "[normalize-space()='Sin conexión · 1 pendientes']"))
+        << till.text_of_page();
+    till.keep_screenshot("desktop-offline-pill");
+
+    till.control({{"checkout", "created"}});
+    ASSERT_TRUE(till.click("//button[@title='Actualizar productos y configuración']"));
+    EXPECT_TRUE(till.page().wait_find(pill + "[normalize-space()='Sincronizado']")) << till.text_of_page();
+    const auto local_id = till.query("SELECT local_id FROM offline_sale");
+    ASSERT_TRUE(local_id);
+    EXPECT_EQ(till.query("SELECT status FROM offline_sale"), "synced");
+    EXPECT_TRUE(till.shop_sales().contains(*local_id));
+    const std::string log = read_all(till.log_file());
+    EXPECT_NE(log.find("venta " + *local_id + " sin subir, queda en cola: Red"), std::string::npos) << log;
+    EXPECT_NE(log.find("venta " + *local_id + " sincronizada"), std::string::npos) << log;
 }
 
 }  // namespace

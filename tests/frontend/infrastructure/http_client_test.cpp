@@ -178,6 +178,43 @@ TEST(HttpClient, OnlyTheRawJsonPostHasALimit) {
     EXPECT_TRUE(f.timer->started.empty());
 }
 
+// Every request tells whether the shop answered: any status counts, as does a body that
+// cannot be parsed; a failed fetch, a body that broke off and the time limit do not.
+TEST(HttpClient, EveryRequestReportsWhetherTheShopAnswered) {
+    fakes::Env f;
+    auto env = f.api();
+    std::vector<bool> heard;
+    env.report_reach = [&heard](bool answered) { heard.push_back(answered); };
+    f.transport->reply(200, "{}");
+    (void)run_now(get_text_credentials(env, "u"));
+    f.transport->reply(503, "caído");
+    (void)run_now(post_json_credentials(env, "u", "{}"));
+    f.transport->reply(401, "");
+    (void)run_now(get_conditional(env, "u", std::nullopt, false));
+    f.transport->fail("Failed to fetch");
+    (void)run_now(post_form_credentials(env, "u", FormData{}));
+    TransportAnswer cut;
+    cut.status = 200;
+    cut.body = tl::unexpected(std::string("network error"));
+    f.transport->next.push_back(cut);
+    (void)run_now(get_text_credentials(env, "u"));
+    f.transport->reply(201, "<html>");
+    (void)run_now(put_json_raw(env, "u", "{}"));
+    EXPECT_EQ(heard, (std::vector<bool>{true, true, true, false, false, true}));
+
+    heard.clear();
+    f.transport->hold = true;
+    auto done = quillmark_ui::infrastructure::task::start(post_json_raw(env, "u", "{}"));
+    EXPECT_TRUE(heard.empty());
+    f.timer->fire_all();
+    ASSERT_TRUE(done.is_set());
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    TransportAnswer late;
+    late.status = 201;
+    f.transport->finish(late);  // the late answer is dropped, and says nothing more
+    EXPECT_EQ(heard, std::vector<bool>{false});
+}
+
 }  // namespace
 
 }  // namespace http_client_test

@@ -273,6 +273,40 @@ TEST_F(SyncServiceTest, OneLoopPerPageFirstPassAtOnceThenThirtySecondsAfterEachP
     loop->advance(milliseconds(1));
     loop->run_until_idle();
     EXPECT_EQ(net.transport->requests.size(), 2u);  // 30 s after the end of the first pass
+
+    // Nothing comes back: the pill learns the shop is gone, and the loop pauses again.
+    net.transport->finish(tl::unexpected(std::string("Failed to fetch")));
+    loop->run_until_idle();
+    EXPECT_FALSE(env.ctx.session.shop_reachable().get_untracked());
+
+    // Five seconds later another request gets an answer: the queued sale goes up at once.
+    loop->advance(milliseconds(5000));
+    auto other = http::get_text_credentials(env.api, "http://shop.test/api/otra");
+    auto answered = quillmark_ui::infrastructure::task::start(std::move(other));
+    answer.status = 200;
+    answer.body = std::string("{}");
+    net.transport->finish(answer);
+    ASSERT_TRUE(answered.is_set());
+    EXPECT_TRUE(env.ctx.session.shop_reachable().get_untracked());
+    loop->run_until_idle();
+    ASSERT_EQ(net.transport->requests.size(), 4u);
+    EXPECT_EQ(net.transport->requests.back().url, net.transport->requests[1].url);
+
+    // A wake during a pass: the next pass follows this one without the 30 s pause.
+    SyncService::wake();
+    answer.status = 503;
+    answer.body = std::string("caído");
+    net.transport->finish(answer);
+    loop->run_until_idle();
+    EXPECT_EQ(net.transport->requests.size(), 5u);
+    net.transport->finish(answer);
+    loop->run_until_idle();
+    loop->advance(milliseconds(29999));
+    EXPECT_EQ(net.transport->requests.size(), 5u);
+    // A wake during the pause ends it.
+    SyncService::wake();
+    loop->run_until_idle();
+    EXPECT_EQ(net.transport->requests.size(), 6u);
 }
 
 }  // namespace

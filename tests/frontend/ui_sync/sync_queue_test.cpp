@@ -104,21 +104,25 @@ const char* const syncing_id = "cccccccc-3333-4000-8000-000000000003";
 
 }  // namespace
 
-TEST_F(SyncQueueTest, ThePillShowsFailedBeforePendingAndOpensTheQueue) {
+TEST_F(SyncQueueTest, ThePillShowsOfflineThenFailedThenPendingAndOpensTheQueue) {
     struct Case {
         SyncStatus status;
+        bool shop_answers;
         const char* text;
         const char* tone_class;
     } cases[] = {
-        {{5, 2}, "2 fallidas", "text-rose-700"},
-        {{5, 0}, "5 pendientes", "text-amber-800"},
-        {{0, 0}, "Sincronizado", "text-emerald-700"},
+        {{3, 2}, false, "Sin conexión · 3 pendientes", "text-slate-700"},
+        {{0, 2}, false, "Sin conexión", "text-slate-700"},
+        {{5, 2}, true, "2 fallidas", "text-rose-700"},
+        {{5, 0}, true, "5 pendientes", "text-amber-800"},
+        {{0, 0}, true, "Sincronizado", "text-emerald-700"},
     };
     mount_indicator();
     NodeId pill = doc->find_all(doc->body(), "button").at(0);
     EXPECT_EQ(doc->attribute(pill, "title"), "Ver cola de sincronización");
     for (const auto& c : cases) {
         ctx->session.report_sync_counts(c.status);
+        ctx->session.report_shop_reach(c.shop_answers);
         settle();
         EXPECT_EQ(doc->text_content(pill), c.text);
         EXPECT_NE(doc->attribute(pill, "class")->find(c.tone_class), std::string::npos) << c.text;

@@ -227,6 +227,34 @@ TEST_F(UploadStates, OutcomesKeepOrReplaceTheRightColumns) {
         EXPECT_EQ(ok(name, R"({"localId":"nope"})"), "null");
 }
 
+// The log follows a sale through its upload for support, with an error's kind and never its
+// details (the shop's words can name a customer); a call that changes nothing says nothing.
+TEST_F(UploadStates, TheLogTellsEachOutcomeWithoutTheErrorsDetails) {
+    save_shift("sh");
+    save_sale("s", "sh", "t");
+    test_support::LogCapture capture;
+    ok("pos_lock_pending", R"({"limit":5})");
+    ok("pos_lock_pending", R"({"limit":5})");
+    ok("pos_bump_attempts", R"({"localId":"s","error":"HTTP 422: el cliente Ana Ruiz no existe"})");
+    ok("pos_bump_attempts", R"({"localId":"nope","error":"Red: Failed to fetch"})");
+    ok("pos_lock_one", R"({"localId":"s"})");
+    ok("pos_release_lock", R"({"localId":"s"})");
+    ok("pos_release_lock", R"({"localId":"s"})");
+    ok("pos_mark_failed", R"({"localId":"s","reason":"Máximo de intentos (10): Red: Failed to fetch"})");
+    ok("pos_mark_synced", R"({"localId":"s","serverInvoiceId":"9","serverInvoiceNumber":"FV-7"})");
+    sql("UPDATE offline_sale SET status='pending', attempts=10");
+    ok("pos_fail_exhausted", "{}");
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  "info quillmark_lib::upload: subida: 1 ventas tomadas para subir",
+                  "warning quillmark_lib::upload: venta s sin subir, queda en cola: HTTP 422",
+                  "info quillmark_lib::upload: venta s vuelve a la cola sin subir",
+                  "warning quillmark_lib::upload: venta s fallida: Máximo de intentos (10)",
+                  "info quillmark_lib::upload: venta s sincronizada (factura FV-7)",
+                  "warning quillmark_lib::upload: 1 ventas fallidas por máximo de intentos",
+              }));
+}
+
 TEST_F(UploadStates, ExhaustionTrimsOrFillsTheErrorAndCountsChanges) {
     save_shift("sh");
     struct Case {

@@ -86,7 +86,8 @@ public:
 private:
     static std::vector<std::string_view> targets() {
         using namespace quillmark_lib::log;
-        return {lib_target, db_target, migration_repair_target, data_migration_target, update_target};
+        return {lib_target,    db_target,    migration_repair_target, data_migration_target,
+                update_target, upload_target};
     }
     std::shared_ptr<CollectingSink> sink_;
 };

@@ -52,6 +52,15 @@ Task<Result<HttpResponse>> time_limit(std::shared_ptr<Timer> timer, std::uint32_
     co_return tl::unexpected(PosError::network(timeout_text(milliseconds)));
 }
 
+// reported: the request's answer, after telling `report` whether the shop answered. A body
+// that broke off counts as no answer, as the network error it is.
+template <class T>
+Task<Result<T>> reported(toolkit::Fn<void(bool)> report, Task<Result<T>> request) {
+    auto result = co_await std::move(request);
+    if (report) report(result || result.error().kind() != PosError::Kind::Network);
+    co_return result;
+}
+
 }  // namespace
 
 std::optional<std::string> HttpRequest::header(std::string_view name) const {
@@ -105,7 +114,7 @@ HttpResponse to_response(TransportAnswer answer) {
 }
 
 Task<Result<std::string>> get_text_credentials(const ApiEnv& env, std::string url) {
-    return send_mapped(env.transport, start(env, "GET", std::move(url)));
+    return reported(env.report_reach, send_mapped(env.transport, start(env, "GET", std::move(url))));
 }
 
 Task<Result<HttpResponse>> get_conditional(const ApiEnv& env, std::string url,
@@ -117,33 +126,38 @@ Task<Result<HttpResponse>> get_conditional(const ApiEnv& env, std::string url,
         request.headers.emplace_back("Pragma", "no-cache");
     }
     auto transport = env.transport;
-    return [](std::shared_ptr<Transport> t, HttpRequest r) -> Task<Result<HttpResponse>> {
-        auto sending = send_raw(std::move(t), std::move(r));
-        auto response = co_await std::move(sending);
-        if (!response) co_return response;
-        if (response->status == 401) co_return tl::unexpected(PosError::unauthorized());
-        if (response->status == 304) response->body.clear();
-        co_return response;
-    }(std::move(transport), std::move(request));
+    return reported(env.report_reach,
+                    [](std::shared_ptr<Transport> t, HttpRequest r) -> Task<Result<HttpResponse>> {
+                        auto sending = send_raw(std::move(t), std::move(r));
+                        auto response = co_await std::move(sending);
+                        if (!response) co_return response;
+                        if (response->status == 401) co_return tl::unexpected(PosError::unauthorized());
+                        if (response->status == 304) response->body.clear();
+                        co_return response;
+                    }(std::move(transport), std::move(request)));
 }
 
 Task<Result<std::string>> post_json_credentials(const ApiEnv& env, std::string url, std::string body) {
-    return send_mapped(env.transport, json_request(env, "POST", std::move(url), std::move(body)));
+    return reported(env.report_reach,
+                    send_mapped(env.transport, json_request(env, "POST", std::move(url), std::move(body))));
 }
 
 Task<Result<HttpResponse>> post_form_credentials(const ApiEnv& env, std::string url, FormData form) {
     HttpRequest request = start(env, "POST", std::move(url));
     request.form = std::move(form);
-    return send_raw(env.transport, std::move(request));
+    return reported(env.report_reach, send_raw(env.transport, std::move(request)));
 }
 
 Task<Result<HttpResponse>> post_json_raw(const ApiEnv& env, std::string url, std::string body) {
-    return with_timeout(env.timer, raw_post_timeout_ms,
-                        send_raw(env.transport, json_request(env, "POST", std::move(url), std::move(body))));
+    return reported(
+        env.report_reach,
+        with_timeout(env.timer, raw_post_timeout_ms,
+                     send_raw(env.transport, json_request(env, "POST", std::move(url), std::move(body)))));
 }
 
 Task<Result<HttpResponse>> put_json_raw(const ApiEnv& env, std::string url, std::string body) {
-    return send_raw(env.transport, json_request(env, "PUT", std::move(url), std::move(body)));
+    return reported(env.report_reach,
+                    send_raw(env.transport, json_request(env, "PUT", std::move(url), std::move(body))));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::http_client

@@ -69,7 +69,8 @@ public:
 
 // ApiEnv: what every request of the server API reads: the transport and timers, the
 // server base URL (`config::bff_base_url`), the token mode and the stored token, and the
-// clock in milliseconds since 1970.
+// clock in milliseconds since 1970. `report_reach`, when set, hears after every request
+// whether the shop answered (any status) or nothing came back (no connection, the limit).
 struct ApiEnv {
     std::shared_ptr<Transport> transport;
     std::shared_ptr<Timer> timer;
@@ -77,6 +78,7 @@ struct ApiEnv {
     toolkit::Fn<bool()> send_access_token;
     toolkit::Fn<std::optional<std::string>()> access_token;
     toolkit::Fn<std::int64_t()> now_unix_ms;
+    toolkit::Fn<void(bool)> report_reach;
 };
 
 // HttpResponse: the answer of the raw variants.

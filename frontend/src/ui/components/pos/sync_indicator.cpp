@@ -19,7 +19,12 @@ using namespace toolkit::dom;
 using state::session_state::AuthStatus;
 using state::session_state::SyncStatus;
 
-PillLook pill_look(const SyncStatus& status) {
+PillLook pill_look(const SyncStatus& status, bool shop_reachable) {
+    // Offline comes first: it is why sales wait, and what the cashier has to know now.
+    if (!shop_reachable) {
+        if (status.pending == 0) return {PillTone::Offline, "Sin conexión"};
+        return {PillTone::Offline, fmt::format("Sin conexión · {} pendientes", status.pending)};
+    }
     if (status.failed > 0) return {PillTone::Failed, fmt::format("{} fallidas", status.failed)};
     if (status.pending > 0) return {PillTone::Pending, fmt::format("{} pendientes", status.pending)};
     return {PillTone::Synced, "Sincronizado"};
@@ -28,14 +33,19 @@ PillLook pill_look(const SyncStatus& status) {
 Node SyncIndicator() {
     auto ctx = state::app_state::expect_pos_context();
     toolkit::reactive::Signal<bool> queue_open{false};
-    auto tone =
-        toolkit::reactive::create_memo([ctx] { return pill_look(ctx.session.sync_status().get()).tone; });
+    auto look = [ctx] {
+        return pill_look(ctx.session.sync_status().get(), ctx.session.shop_reachable().get());
+    };
+    auto tone = toolkit::reactive::create_memo([look] { return look().tone; });
     auto is = [tone](PillTone t) { return [tone, t] { return tone.get() == t; }; };
     return span(
         cls("inline-flex shrink-0"),
         button(attr("type", "button"), attr("title", "Ver cola de sincronización"),
                cls("inline-flex items-center gap-1.5 whitespace-nowrap rounded-full border px-3 py-1 text-xs "
                    "font-semibold"),
+               class_if("border-slate-300", is(PillTone::Offline)),
+               class_if("bg-slate-100", is(PillTone::Offline)),
+               class_if("text-slate-700", is(PillTone::Offline)),
                class_if("border-rose-200", is(PillTone::Failed)),
                class_if("bg-rose-50", is(PillTone::Failed)), class_if("text-rose-700", is(PillTone::Failed)),
                class_if("border-amber-200", is(PillTone::Pending)),
@@ -45,10 +55,11 @@ Node SyncIndicator() {
                class_if("bg-emerald-50", is(PillTone::Synced)),
                class_if("text-emerald-700", is(PillTone::Synced)),
                on("click", [queue_open] { queue_open.set(true); }),
-               span(cls("h-2 w-2 rounded-full"), class_if("bg-rose-500", is(PillTone::Failed)),
+               span(cls("h-2 w-2 rounded-full"), class_if("bg-slate-500", is(PillTone::Offline)),
+                    class_if("bg-rose-500", is(PillTone::Failed)),
                     class_if("bg-amber-500", is(PillTone::Pending)),
                     class_if("bg-emerald-500", is(PillTone::Synced)), attr("aria-hidden", "true")),
-               span([ctx] { return pill_look(ctx.session.sync_status().get()).text; })),
+               span([look] { return look().text; })),
         sync_queue_modal::SyncQueueModal({.is_open = queue_open}),
         show([ctx] { return ctx.session.auth_status().get() == AuthStatus::Expired; },
              [] {
