@@ -116,6 +116,8 @@ public:
     // focus_first: focuses the first field (input, select, textarea) under `root`, else its
     // first focusable element, else `root` itself.
     virtual void focus_first(NodeId root) = 0;
+    // has_focus_within: the focused element is `root` or lies under it.
+    virtual bool has_focus_within(NodeId root) = 0;
     // wrap_tab: keeps Tab inside `root`: when focus would leave it (or is outside it), focus
     // goes to its other end and the answer is true (the caller then prevents the default).
     virtual bool wrap_tab(NodeId root, bool backwards) = 0;

@@ -70,6 +70,10 @@ EM_JS(void, tk_dom_focus_first, (int n), {
     } catch (e) {
     }
 });
+EM_JS(int, tk_dom_has_focus_within, (int n), {
+    var active = document.activeElement;
+    return active && Module.tkNodes[n].contains(active) ? 1 : 0;
+});
 EM_JS(int, tk_dom_wrap_tab, (int n, int backwards), {
     var root = Module.tkNodes[n];
     var all = Module.tkFocusables(root);
@@ -305,6 +309,7 @@ public:
         if (token) tk_dom_return_focus(static_cast<double>(token), 0);
     }
     void focus_first(NodeId n) override { tk_dom_focus_first(i(n)); }
+    bool has_focus_within(NodeId n) override { return tk_dom_has_focus_within(i(n)) != 0; }
     Box box(NodeId n) override {
         double v[6] = {0, 0, 0, 0, 0, 0};
         if (n) tk_dom_box(i(n), v);

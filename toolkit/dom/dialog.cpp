@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/async/frames.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -119,8 +120,13 @@ Node modal(DialogOptions options, Children content) {
         open_dialogs().push_back({self.get(), z, panel});
         reactive::on_cleanup([self, opener] { give_back(self.get(), opener); });
 
-        // Registered before the content is built, so a field's own autofocus runs later.
-        on_mount([panel] { backend().focus_first(panel.id()); });
+        // The first focus waits for the frame the dialog is first painted in: choosing it reads
+        // the layout, and read at mount it lays the whole page out while the dialog and what
+        // changes behind it are still being built. A field's own autofocus comes first.
+        auto focus_first_later = toolkit::async::once_per_frame([panel] {
+            if (panel.id() && !backend().has_focus_within(panel.id())) backend().focus_first(panel.id());
+        });
+        on_mount([focus_first_later] { focus_first_later(); });
         on_window("keydown", [self, on_escape = options.on_escape](Event& e) {
             if (!is_key(e, keys::escape) || open_dialogs().empty() || open_dialogs().back().key != self.get())
                 return;

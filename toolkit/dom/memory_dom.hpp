@@ -61,6 +61,7 @@ public:
     bool return_focus(FocusToken token) override;
     void forget_focus(FocusToken token) override { remembered_.erase(token); }
     void focus_first(NodeId root) override;
+    bool has_focus_within(NodeId root) override { return focused_ != 0 && contains(root, focused_); }
     bool wrap_tab(NodeId root, bool backwards) override;
     void release(NodeId node) override { nodes_[node].released = true; }
 

@@ -43,6 +43,7 @@ public:
     Answer<domain::product::CatalogList> force_refresh() override {
         return CatalogService::force_refresh(env_.api, env_.catalog_store);
     }
+    Answer<domain::product::CatalogList> cached_catalogue() override { return env_.catalog_store->all(); }
     Answer<std::vector<ProductGroup>> product_groups(core::Uuid tenant_id) override {
         return infrastructure::api::product_group_api::fetch_active_product_groups(env_.api, tenant_id);
     }

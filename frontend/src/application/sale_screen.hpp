@@ -37,6 +37,8 @@ public:
     virtual Answer<void> load_tabs(core::Uuid shift_id) = 0;
     virtual Answer<void> reload_session() = 0;
     virtual Answer<domain::product::CatalogList> force_refresh() = 0;
+    // cached_catalogue: the products the local cache holds (none without a cache).
+    virtual Answer<domain::product::CatalogList> cached_catalogue() = 0;
     virtual Answer<std::vector<ProductGroup>> product_groups(core::Uuid tenant_id) = 0;
     // resolve_shift: the open shift an order voucher is printed for.
     virtual Answer<Shift> resolve_shift() = 0;

@@ -5,7 +5,9 @@
 //       changed (the first mutation of the product tiles) and to the next frame after it,
 //       with the catalogue grown to --products products;
 //   (b) confirm press to receipt: from the confirm button's click to the receipt dialog in the
-//       DOM, with the shop answering at once.
+//       DOM and to its next frame, with the shop answering at once; alternating with a plain
+//       page in the same browser that posts the same sale and opens a plain dialog with the
+//       shop's number, focused on its button, and the ratio of the two medians.
 // Paths default to the build tree; SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN and ARTEFACT_DIR
 // override them as in the browser tests; BENCH_VERBOSE=1 prints every keystroke's figures.
 import fs from 'node:fs';
@@ -21,7 +23,7 @@ process.env.SHOP_FIXTURE_BIN ??= path.join(root, 'build/bin/shop-fixture');
 process.env.DIST_DIR ??= path.join(root, 'build/dist');
 process.env.CHROMIUM_BIN ??= '/usr/bin/chromium';
 process.env.ARTEFACT_DIR ??= path.join(root, 'build/browser-artefacts');
-const { onOpenShift, startShop } = await import('../harness.mjs');
+const { apiRequests, onOpenShift, startShop } = await import('../harness.mjs');
 
 const option = (name, fallback) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -55,7 +57,7 @@ async function withSaleScreen(fixture, viewport, body) {
     };
     await onOpenShift(page, open, '100000');
     await page.getByText('Pan tajado').first().waitFor({ timeout: 120000 });
-    await body(page, shop);
+    await body(page, shop, context);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -113,39 +115,93 @@ async function keystrokes(page) {
   return { dom: stats(domTimes), frame: stats(frameTimes), misses };
 }
 
-async function confirmToReceipt(page) {
-  const times = [];
-  for (let i = 0; i < SALES; i++) {
-    const search = page.getByPlaceholder(SEARCH).first();
-    await search.focus();
-    await page.keyboard.type('7700000000011');
-    await page.keyboard.press('Enter');
+// receiptProbe: in the page, the time from the next click to a dialog saying "Venta
+// registrada" in the DOM, and to the frame after it.
+function receiptProbe() {
+  return new Promise((resolve) => {
+    let t0 = null;
+    document.addEventListener('click', () => { t0 = performance.now(); }, { capture: true, once: true });
+    const seen = () => [...document.querySelectorAll('[role="dialog"]')].some((d) => d.textContent.includes('Venta registrada'));
+    const mo = new MutationObserver(() => {
+      if (t0 === null || !seen()) return;
+      const dom = performance.now() - t0;
+      mo.disconnect();
+      requestAnimationFrame(() => setTimeout(() => resolve({ dom, frame: performance.now() - t0 }), 0));
+    });
+    mo.observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
+}
+
+// The plain page: the same post, and a dialog built by hand with the shop's number.
+const PLAIN_RECEIPT = `<!doctype html><meta charset="utf-8"><title>plain</title>
+<button id="confirm">Confirmar cobro</button>
+<script>
+document.getElementById('confirm').onclick = async () => {
+  const sale = Object.assign({}, window.__sale, { localId: crypto.randomUUID() });
+  const r = await fetch('/api/tenant/pos-checkout', {
+    method: 'POST', credentials: 'include', headers: window.__headers, body: JSON.stringify(sale) });
+  const answer = await r.json();
+  const d = document.createElement('div');
+  d.setAttribute('role', 'dialog');
+  d.innerHTML = '<h2>Venta registrada</h2><p></p><button>Nueva venta</button>';
+  d.querySelector('p').textContent = answer.invoiceNumber;
+  d.querySelector('button').onclick = () => d.remove();
+  document.body.append(d);
+  d.querySelector('button').focus();
+};
+</script>`;
+
+async function appSale(page) {
+  const search = page.getByPlaceholder(SEARCH).first();
+  await search.focus();
+  await page.keyboard.type('7700000000011');
+  await page.keyboard.press('Enter');
+  await page.getByRole('button', { name: /^Cobrar/ }).first().click();
+  const consumer = page.getByRole('button', { name: 'Usar Consumidor final' }).first();
+  if (await consumer.isVisible()) {
+    await consumer.click();
     await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-    const consumer = page.getByRole('button', { name: 'Usar Consumidor final' }).first();
-    if (await consumer.isVisible()) {
-      await consumer.click();
-      await page.getByRole('button', { name: /^Cobrar/ }).first().click();
-    }
-    const confirm = page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' });
-    await confirm.waitFor();
-    const probe = page.evaluate(() => new Promise((resolve) => {
-      let t0 = null;
-      document.addEventListener('click', () => { t0 = performance.now(); }, { capture: true, once: true });
-      const seen = () => [...document.querySelectorAll('[role="dialog"]')].some((d) => d.textContent.includes('Venta registrada'));
-      const mo = new MutationObserver(() => {
-        if (t0 === null || !seen()) return;
-        const dom = performance.now() - t0;
-        mo.disconnect();
-        requestAnimationFrame(() => setTimeout(() => resolve({ dom, frame: performance.now() - t0 }), 0));
-      });
-      mo.observe(document.body, { childList: true, subtree: true, characterData: true });
-    }));
-    await confirm.click();
-    times.push(await probe);
-    await page.getByRole('button', { name: 'Nueva venta' }).last().click();
-    await page.getByRole('dialog').waitFor({ state: 'detached' }).catch(() => {});
   }
-  return { dom: stats(times.map((t) => t.dom)), frame: stats(times.map((t) => t.frame)) };
+  const confirm = page.getByRole('dialog').getByRole('button', { name: 'Confirmar cobro $11.900' });
+  await confirm.waitFor();
+  const probe = page.evaluate(receiptProbe);
+  await confirm.click();
+  const t = await probe;
+  await page.getByRole('button', { name: 'Nueva venta' }).last().click();
+  await page.getByRole('dialog').waitFor({ state: 'detached' }).catch(() => {});
+  return t;
+}
+
+async function plainSale(plain) {
+  const probe = plain.evaluate(receiptProbe);
+  await plain.locator('#confirm').click();
+  const t = await probe;
+  await plain.getByRole('button', { name: 'Nueva venta' }).click();
+  return t;
+}
+
+async function confirmToReceipt(page, shop, context) {
+  const app = [];
+  const base = [];
+  app.push(await appSale(page));  // the first sale gives the plain page its body and headers
+  const [sent] = (await apiRequests(shop, '/api/tenant/pos-checkout')).slice(-1);
+  const headers = Object.fromEntries(Object.entries(sent.headers)
+    .filter(([k]) => /^(content-type|x-pos-access-token)$/i.test(k)));
+  const plain = await context.newPage();
+  await plain.route(`${shop.origin}/__plain_receipt`, (r) => r.fulfill({ contentType: 'text/html', body: PLAIN_RECEIPT }));
+  await plain.goto(`${shop.origin}/__plain_receipt`);
+  await plain.evaluate(([sale, h]) => { window.__sale = sale; window.__headers = h; }, [JSON.parse(sent.body), headers]);
+  await plainSale(plain);  // warm-up
+  for (let i = 0; i < SALES; i++) {
+    await page.bringToFront();
+    app.push(await appSale(page));
+    await plain.bringToFront();
+    base.push(await plainSale(plain));
+  }
+  return {
+    dom: stats(app.map((t) => t.dom)), frame: stats(app.map((t) => t.frame)),
+    plainDom: stats(base.map((t) => t.dom)), plainFrame: stats(base.map((t) => t.frame)),
+  };
 }
 
 if (KEYS > 0) {
@@ -159,8 +215,11 @@ await withSaleScreen(seedFile, { width: 1280, height: 900 }, async (page) => {
   console.log(`(a) keystroke -> next frame: ${fmt(k.frame)}${k.misses ? ` (${k.misses} keystrokes changed nothing)` : ''}`);
 });
 }
-if (SALES > 0) await withSaleScreen(undefined, { width: 1280, height: 900 }, async (page) => {
-  const c = await confirmToReceipt(page);
+if (SALES > 0) await withSaleScreen(undefined, { width: 1280, height: 900 }, async (page, shop, context) => {
+  const c = await confirmToReceipt(page, shop, context);
   console.log(`(b) confirm -> receipt DOM:   ${fmt(c.dom)}`);
   console.log(`(b) confirm -> next frame:    ${fmt(c.frame)}`);
+  console.log(`(b) plain dialog DOM:         ${fmt(c.plainDom)}`);
+  console.log(`(b) plain dialog next frame:  ${fmt(c.plainFrame)}`);
+  console.log(`(b) ratio, next frame:        ${(c.frame.median / c.plainFrame.median).toFixed(2)} x`);
 });

@@ -1,6 +1,7 @@
 // FakeSaleScreen: the sale screen's mount and refresh calls as a test scripts them: the
-// session reload and the catalogue answer after `delay` (the catalogues in order, the last
-// one repeating), the shift is `shift`, and every call is counted or kept.
+// cache holds `cached` (read at once), the session reload and the catalogue answer after
+// `delay` (the catalogues in order, the last one repeating), the shift is `shift`, and every
+// call is counted or kept.
 #pragma once
 
 #include <algorithm>
@@ -29,7 +30,8 @@ public:
     template <class T>
     using Answer = quillmark_ui::application::sale_screen::Answer<T>;
 
-    int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0;
+    int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, cache_reads = 0;
+    std::vector<Product> cached;  // what the local cache holds
     std::optional<Shift> shift;
     std::vector<Result<std::vector<Product>>> catalogues{std::vector<Product>{}};  // the last one repeats
     std::chrono::milliseconds delay{10};
@@ -63,6 +65,11 @@ public:
         if (!answer) return later<Result<CatalogList>>(delay, tl::unexpected(std::move(answer).error()));
         return later<Result<CatalogList>>(
             delay, quillmark_ui::domain::product::make_catalog_list(std::move(*answer)));
+    }
+    Answer<CatalogList> cached_catalogue() override {
+        ++cache_reads;
+        return toolkit::async::ready(
+            Result<CatalogList>(quillmark_ui::domain::product::make_catalog_list(cached)));
     }
     Answer<std::vector<ProductGroup>> product_groups(Uuid tenant_id) override {
         group_asks.push_back(tenant_id);

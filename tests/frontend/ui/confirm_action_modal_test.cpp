@@ -96,6 +96,7 @@ protected:
     void open_it() {
         doc->user_focus(opener());
         doc->dispatch(opener(), "click");
+        loop->run_until_idle();  // the frame the dialog is painted in
     }
     void escape() {
         doc->dispatch(doc->focused() ? doc->focused() : doc->body(), "keydown", {.key = "Escape"});

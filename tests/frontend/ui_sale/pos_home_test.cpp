@@ -16,6 +16,7 @@
 #include "ui/pages/desktop/pos_home_desktop.hpp"
 #include "ui/pages/pos_home_model.hpp"
 #include "ui/pages/pos_home_page.hpp"
+#include "ui/pages/pos_home_parts.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace pos_home_test {
@@ -131,6 +132,69 @@ TEST_F(PosHomeTest, AFailedRefreshEmptiesTheCatalogueAndOffersARetry) {
     loop->advance(20ms);
     EXPECT_FALSE(shows("Catálogo vacío"));
     EXPECT_FALSE(ctx->catalog.error().get_untracked().has_value());
+}
+
+// A catalogue to show (the page's, else the cache's) stays on screen while the refresh runs:
+// no spinner, the header busy, a scan resolved against it; the refresh then replaces it in
+// place only when it brings a different list, and a failed one leaves it.
+TEST_F(PosHomeTest, TheShownOrCachedCatalogueStaysOnScreenWhileTheRefreshRuns) {
+    using Products = std::vector<CatalogProduct>;
+    struct Case {
+        const char* name;
+        Products in_page;  // the page showed it before (a re-entry)
+        Products cached;
+        quillmark_ui::core::Result<Products> refreshed;
+        std::vector<std::string> shown_after;
+    } cases[] = {
+        {"cache, a new list",
+         {},
+         {product(1, "7701", "5", false)},
+         Products{product(1, "7701", "5", false), product(2, "7702", "5", false)},
+         {"Producto 1", "Producto 2"}},
+        {"cache, the same list",
+         {},
+         {product(1, "7701", "5", false)},
+         Products{product(1, "7701", "5", false)},
+         {"Producto 1"}},
+        {"re-entry, the shop gone",
+         {product(1, "7701", "5", false)},
+         {},
+         tl::unexpected(PosError::network("sin red")),
+         {"Producto 1"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        sale_screen->cache_reads = sale_screen->refreshes = 0;
+        sale_screen->cached = c.cached;
+        sale_screen->catalogues = {c.refreshed};
+        sale_screen->shift = ShiftLocal{};
+        sale_screen->shift->id = uuid_n(101);
+        mount_with_context([this, &c] {
+            if (!c.in_page.empty()) ctx->catalog.apply_catalog_products(c.in_page, ctx->tabs);
+            model = make_pos_home_model(*ctx);
+            mount_pos_home(model);
+            return quillmark_ui::ui::pages::pos_home_parts::CatalogueArea(model, false);
+        });
+        settle();
+        EXPECT_EQ(sale_screen->cache_reads, c.in_page.empty() ? 1 : 0);
+        EXPECT_FALSE(shows("Cargando catálogo…"));
+        EXPECT_TRUE(shows("Producto 1"));
+        EXPECT_TRUE(model->catalog_loading.get_untracked());  // the header says a refresh runs
+        const auto before = ctx->catalog.products().get_untracked();
+
+        loop->advance(15ms);  // the session is back, the catalogue not yet
+        ASSERT_TRUE(ctx->tabs.active_tab_untracked());
+        scan_submit(model, "7701");
+        EXPECT_EQ(ctx->tabs.active_cart().quantity_of(uuid_n(1)), dec("1"));
+
+        loop->advance(10ms);
+        EXPECT_FALSE(model->catalog_loading.get_untracked());
+        for (const auto& name : c.shown_after) EXPECT_TRUE(shows(name)) << name;
+        EXPECT_EQ(ctx->catalog.products().get_untracked() == before, c.shown_after.size() == 1);
+        EXPECT_FALSE(ctx->catalog.error().get_untracked());
+        TearDown();
+    }
 }
 
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {

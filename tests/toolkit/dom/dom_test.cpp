@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/async/manual_loop.hpp"
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
@@ -24,13 +25,18 @@ protected:
     void SetUp() override {
         doc = std::make_shared<MemoryDom>();
         set_backend(doc);
+        toolkit::async::set_event_loop(loop);
     }
     void TearDown() override {
         EXPECT_EQ(doc->stale_uses(), 0u);  // no node is used after C++ let it go
         set_backend(nullptr);
+        toolkit::async::set_event_loop(nullptr);
     }
     std::string body() const { return doc->inner_html(doc->body()); }
+    // painted: the next frame came (a dialog takes the focus in the frame it is painted in).
+    void painted() { loop->run_until_idle(); }
     std::shared_ptr<MemoryDom> doc;
+    std::shared_ptr<toolkit::async::ManualLoop> loop = std::make_shared<toolkit::async::ManualLoop>();
 };
 
 struct Item {
@@ -411,6 +417,7 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
     NodeId opener = named("opener");
     doc->user_focus(opener);
     first.set(true);
+    painted();
     NodeId one = doc->focused();
     EXPECT_EQ(doc->attribute(one, "name"), "one");  // the first field
     auto dialogs = [&] {
@@ -430,6 +437,7 @@ TEST_F(DomTest, DialogsTakeKeepAndGiveBackTheFocusAndOnlyTheTopOneAnswersEscape)
     EXPECT_EQ(doc->focused(), one);
 
     second.set(true);  // a second dialog over the first: its own autofocus field wins
+    painted();
     EXPECT_EQ(doc->attribute(doc->focused(), "name"), "two");
     doc->dispatch(doc->window(), "keydown", {.key = "Escape"});
     EXPECT_EQ(escapes, (std::vector<std::string>{"second"}));
@@ -495,7 +503,9 @@ TEST_F(DomTest, AClosingDialogGivesTheFocusToWhatIsStillThereElseToTheFocusHome)
 
     doc->user_focus(named("opener"));
     drawer.set(true);
+    painted();
     over.set(true);  // opened from the drawer: above it, and it holds the focus
+    painted();
     EXPECT_EQ(z_of("drawer"), "z-index: 50;");
     EXPECT_EQ(z_of("over"), "z-index: 51;");
     EXPECT_TRUE(dialog_open());
@@ -505,6 +515,7 @@ TEST_F(DomTest, AClosingDialogGivesTheFocusToWhatIsStillThereElseToTheFocusHome)
     EXPECT_EQ(doc->focused(), named("save"));
 
     over.set(true);
+    painted();
     drawer.set(false);  // the drawer goes first: the newer dialog keeps the focus
     EXPECT_EQ(doc->focused(), named("ok"));
     over.set(false);  // it came from the drawer, which is gone, and no dialog is left: the home
@@ -516,6 +527,34 @@ TEST_F(DomTest, AClosingDialogGivesTheFocusToWhatIsStillThereElseToTheFocusHome)
     drawer.set(false);  // the opener is gone: the home
     EXPECT_EQ(doc->focused(), named("home"));
     EXPECT_FALSE(dialog_open());
+    root.dispose();
+}
+
+// Choosing the first focus reads the layout, so it waits for the dialog's first frame; a
+// dialog closed before that frame takes nothing.
+TEST_F(DomTest, ADialogTakesTheFocusInTheFrameItIsPaintedInAndNotOnceClosed) {
+    auto open = create_signal(false);
+    auto root = mount([&] {
+        return div(button(attr("name", "opener")),
+                   show([open] { return open.get(); },
+                        [] {
+                            return modal({layers::dialog, "", "", "d", {}},
+                                         [] { return div(button(attr("name", "ok"))); });
+                        }));
+    });
+    NodeId opener = doc->find_all(doc->body(), "button").at(0);
+    doc->user_focus(opener);
+    open.set(true);
+    EXPECT_EQ(doc->focused(), opener);
+    painted();
+    EXPECT_EQ(doc->attribute(doc->focused(), "name"), "ok");
+    open.set(false);
+    EXPECT_EQ(doc->focused(), opener);
+
+    open.set(true);
+    open.set(false);
+    painted();
+    EXPECT_EQ(doc->focused(), opener);
     root.dispose();
 }
 
@@ -536,6 +575,7 @@ TEST_F(DomTest, AFocusAskedForWhileADialogIsOpenComesWhenTheLastOneCloses) {
     EXPECT_EQ(doc->focused(), doc->find_all(doc->body(), "input").at(0));
     doc->user_focus(opener);
     open.set(true);
+    painted();
     focus_when_free(field);  // the dialog keeps it
     EXPECT_EQ(doc->attribute(doc->focused(), "name"), "ok");
     open.set(false);  // and the field, not the opener, takes it at the close

@@ -126,17 +126,34 @@ Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
     }
 }
 
+bool same_list(const domain::product::CatalogList& a, const domain::product::CatalogList& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+// reload_and_refresh: a screen with nothing to show shows the cached catalogue first; the
+// refresh then replaces the shown list only when it brings a different one (the grid keeps
+// its scroll, the search its text). A failed refresh leaves a shown list where it is.
 Task<void> reload_and_refresh(PosHomeModelPtr m) {
+    if (m->catalog_waiting.get_untracked()) {
+        auto reading = m->services->cached_catalogue();
+        auto cached = co_await std::move(reading);
+        if (cached && *cached && !(*cached)->empty()) {
+            m->ctx.catalog.apply_catalog_products(std::move(*cached), m->ctx.tabs);
+            m->catalog_waiting.set(false);
+        }
+    }
     auto reloading = m->services->reload_session();
     (void)co_await std::move(reloading);
     m->session_syncing.set(false);
     auto refreshing = m->services->force_refresh();
     auto products = co_await std::move(refreshing);
     if (products) {
-        m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
-    } else {
+        if (!same_list(*products, m->ctx.catalog.products().get_untracked()))
+            m->ctx.catalog.apply_catalog_products(std::move(*products), m->ctx.tabs);
+    } else if (m->catalog_waiting.get_untracked()) {
         m->ctx.catalog.fail_load(products.error().display());
     }
+    m->catalog_waiting.set(false);
     m->catalog_loading.set(false);
 }
 
@@ -250,6 +267,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
 
 void refresh_screen(const PosHomeModelPtr& m) {
     m->catalog_loading.set(true);
+    m->catalog_waiting.set(m->ctx.catalog.products().get_untracked()->empty());
     m->session_syncing.set(true);
     m->background.run([m] { return reload_and_refresh(m); });
 }

@@ -50,7 +50,11 @@ struct PosHomeModel {
     // The search text the grid draws: `search` once a frame, so a burst of keystrokes (a
     // scanner's) is filtered and drawn once.
     Signal<std::string> grid_search{std::string()};
+    // catalog_loading: a refresh is loading the catalogue (the header says so).
     Signal<bool> catalog_loading{true};
+    // catalog_waiting: the screen has no catalogue to show until the load ends (the grid's
+    // spinner); the shown or cached one stays on screen, searchable, while a refresh runs.
+    Signal<bool> catalog_waiting{ctx.catalog.products().get_untracked()->empty()};
     Signal<bool> session_syncing{false};
     Signal<std::vector<application::sale_screen::ProductGroup>> product_groups{{}};
     Signal<std::vector<core::Uuid>> selected_group_ids{{}};

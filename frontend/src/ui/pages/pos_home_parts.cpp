@@ -62,7 +62,7 @@ Node CatalogueArea(PosHomeModelPtr m, bool compact) {
     auto empty = toolkit::reactive::create_memo(
         [m] { return m->shown.with([](const auto& s) { return s->empty(); }); });
     return dynamic([m, compact, empty] {
-        if (m->catalog_loading.get())
+        if (m->catalog_waiting.get())
             return div(
                 cls("flex flex-col items-center justify-center gap-3 py-16 text-slate-500"),
                 div(cls("w-8 h-8 rounded-full border-4 border-slate-200 border-t-indigo-600 animate-spin")),
