@@ -46,6 +46,7 @@ public:
     [[nodiscard]] std::optional<std::span<const std::uint8_t>> find(std::string_view key) const;
     // serve: the asset for a request path, with the fallbacks ".html", "/index.html" and
     // the page shell. Fails only when the table has no page shell or a stream is broken.
+    // Reads the table alone, so any thread may call it (the window decodes off its own).
     [[nodiscard]] tl::expected<ServedAsset, std::string> serve(std::string_view request_path) const;
 
     const std::vector<std::string>& global_script_hashes() const { return global_script_hashes_; }

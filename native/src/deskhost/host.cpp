@@ -263,6 +263,44 @@ ReplyFn storage_reply(WebKitURISchemeRequest* request) {
     };
 }
 
+void fail_request(WebKitURISchemeRequest* request, const std::string& message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+// serve_off_main: an asset decoded on one of GLib's worker threads and answered back on the
+// main thread: the module takes long to decode on a loaded till, and the window keeps
+// painting meanwhile (the page's other files are decoded beside it).
+void serve_off_main(WebKitURISchemeRequest* request, std::shared_ptr<const AssetTable> assets,
+                    std::string path) {
+    struct Job {
+        std::shared_ptr<const AssetTable> assets;
+        std::string path;
+        tl::expected<ServedAsset, std::string> served = tl::unexpected(std::string("not decoded"));
+    };
+    GTask* task = g_task_new(
+        nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            auto* request = static_cast<WebKitURISchemeRequest*>(data);
+            auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
+            if (job->served)
+                respond(request, std::move(job->served->bytes), job->served->content_type);
+            else
+                fail_request(request, job->served.error());
+            g_object_unref(request);
+        },
+        g_object_ref(request));
+    g_task_set_task_data(task, new Job{std::move(assets), std::move(path)},
+                         [](gpointer job) { delete static_cast<Job*>(job); });
+    g_task_run_in_thread(task, [](GTask* t, gpointer, gpointer data, GCancellable*) {
+        auto* job = static_cast<Job*>(data);
+        job->served = job->assets->serve(job->path);
+        g_task_return_boolean(t, TRUE);
+    });
+    g_object_unref(task);
+}
+
 void Host::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<Host*>(self_ptr);
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
@@ -270,18 +308,11 @@ void Host::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr)
     std::string path = uri ? g_uri_get_path(uri) : "";
     bool ours = host && std::string_view(host) == "app";
     if (uri) g_uri_unref(uri);
-    auto fail = [&](const std::string& message) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-    };
-    if (!ours) return fail("unknown host");
+    if (!ours) return fail_request(request, "unknown host");
     if (path == storage_path) return self->handle_storage(request);
     // Under automation only: one line per request, so a test can see what a start fetched.
     if (self->options_.automation) std::fprintf(stderr, "deskhost: scheme request %s\n", path.c_str());
-    auto asset = self->context_.assets->serve(path);
-    if (!asset) return fail(asset.error());
-    respond(request, std::move(asset->bytes), asset->content_type);
+    serve_off_main(request, self->context_.assets, std::move(path));
 }
 
 // The storage script's requests: only from our own main frame, which alone holds the token.
