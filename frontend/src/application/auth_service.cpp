@@ -175,11 +175,11 @@ void AuthService::mark_session_active(PosContext ctx) {
     ctx.session.mark_auth_active();
 }
 
-Task<void> AuthService::log_connectivity_probe(ApiEnv api) {
+Task<std::optional<http::HttpResponse>> AuthService::log_connectivity_probe(ApiEnv api) {
     std::string base = api.base_url();
     if (base.empty()) {
         page().console_error("[POS] BFF no configurado");
-        co_return;
+        co_return std::nullopt;
     }
     auto getting = http::get_text_credentials(api, session_url(base));
     auto session = co_await std::move(getting);
@@ -190,10 +190,12 @@ Task<void> AuthService::log_connectivity_probe(ApiEnv api) {
 
     auto probing = http::get_conditional(api, base + "/api/tenant/pos-catalog", std::nullopt, true);
     auto catalog = co_await std::move(probing);
-    if (catalog)
-        page().console_log("[POS] GET /api/tenant/pos-catalog → " + std::to_string(catalog->status));
-    else
+    if (!catalog) {
         page().console_error("[POS] GET /api/tenant/pos-catalog → " + catalog.error().display());
+        co_return std::nullopt;
+    }
+    page().console_log("[POS] GET /api/tenant/pos-catalog → " + std::to_string(catalog->status));
+    co_return std::move(*catalog);
 }
 
 }  // namespace quillmark_ui::application::auth_service

@@ -114,7 +114,10 @@ struct AuthService {
     // whatever the server answered.
     static Task<Result<void>> logout(ApiEnv api);
     static void mark_session_active(PosContext ctx);
-    static Task<void> log_connectivity_probe(ApiEnv api);
+    // log_connectivity_probe: console lines only; answers the catalogue's answer, if any, so
+    // the caller can keep the products it already downloaded.
+    static Task<std::optional<infrastructure::api::http_client::HttpResponse>> log_connectivity_probe(
+        ApiEnv api);
 };
 
 }  // namespace quillmark_ui::application::auth_service

@@ -5,7 +5,9 @@
 #include "application/app_env.hpp"
 #include "application/auth_service.hpp"
 #include "application/pairing_service.hpp"
+#include "infrastructure/api/catalog_api.hpp"
 #include "infrastructure/api/tenant_api.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::application::login {
@@ -23,6 +25,31 @@ toolkit::async::Task<void> invalidate(
     std::shared_ptr<infrastructure::storage::catalog_store::CatalogStore> store, core::Uuid tenant_id) {
     auto invalidating = store->invalidate_for_tenant(tenant_id);
     (void)co_await std::move(invalidating);
+}
+
+// keep_probed_catalogue: the probe downloads the whole catalogue; its products go into the
+// cache and the page's catalogue, so the sale screen opens on them instead of downloading
+// them again behind a spinner. Runs after the sign-in has moved on.
+toolkit::async::Task<void> keep_probed_catalogue(app_env::AppEnv env,
+                                                 infrastructure::api::http_client::HttpResponse answer) {
+    namespace catalog_api = infrastructure::api::catalog_api;
+    auto read = catalog_api::read_catalog(env.api.base_url(), std::move(answer));
+    if (!read) co_return;
+    auto* fresh = std::get_if<catalog_api::Fetched>(&*read);
+    if (!fresh || fresh->products.empty()) co_return;
+    auto products = domain::product::make_catalog_list(std::move(fresh->products));
+    auto storing = env.catalog_store->replace(products, fresh->etag);
+    auto stored = co_await std::move(storing);
+    if (stored && env.ctx.catalog.products().get_untracked()->empty())
+        env.ctx.catalog.apply_catalog_products(std::move(products), env.ctx.tabs);
+}
+
+toolkit::async::Task<void> probe_and_keep(app_env::AppEnv env) {
+    auto probing = AuthService::log_connectivity_probe(env.api);
+    auto answer = co_await std::move(probing);
+    if (!answer || answer->status != 200) co_return;
+    toolkit::async::spawn_local(
+        [env = std::move(env), answer = std::move(*answer)] { return keep_probed_catalogue(env, answer); });
 }
 
 class LiveLogin final : public Login {
@@ -59,9 +86,7 @@ public:
     Answer<domain::tenant_info::TenantPosInfo> fetch_tenant_info() override {
         return infrastructure::api::tenant_api::fetch_tenant_info(env_.api);
     }
-    toolkit::async::Task<void> connectivity_probe() override {
-        return AuthService::log_connectivity_probe(env_.api);
-    }
+    toolkit::async::Task<void> connectivity_probe() override { return probe_and_keep(env_); }
     bool confirm(std::string_view message) override { return toolkit::web::page().confirm(message); }
 
 private:

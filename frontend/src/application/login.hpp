@@ -60,6 +60,8 @@ public:
     // invalidate_catalog: the catalogue store's invalidation for the shop; outcome ignored.
     virtual toolkit::async::Task<void> invalidate_catalog(core::Uuid tenant_id) = 0;
     virtual Answer<domain::tenant_info::TenantPosInfo> fetch_tenant_info() = 0;
+    // connectivity_probe: the console's lines; the catalogue it downloads is kept (in the
+    // background, after it answers) for the sale screen.
     virtual toolkit::async::Task<void> connectivity_probe() = 0;
     // confirm: the browser's confirmation; false when it cannot be shown.
     virtual bool confirm(std::string_view message) = 0;

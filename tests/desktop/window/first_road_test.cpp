@@ -112,7 +112,7 @@ TEST_F(FirstRoad, AFailingPairingStoresNoPairing) {
     keep_screenshot("desktop-pairing-refused");
 }
 
-TEST_F(FirstRoad, PairsSignsInAndLeavesTheCatalogueInvalidatedAndNoShift) {
+TEST_F(FirstRoad, PairsSignsInAndLeavesOnlyThisShopsCatalogueAndNoShift) {
     // A catalogue cached for some earlier shop, which the sign-in must drop.
     auto cached = driver_->execute_async(R"JS(
         const done = arguments[arguments.length - 1];
@@ -145,8 +145,20 @@ TEST_F(FirstRoad, PairsSignsInAndLeavesTheCatalogueInvalidatedAndNoShift) {
     keep_screenshot("desktop-shift");
 
     EXPECT_EQ(query_text(db_path(), "SELECT value FROM kv_store WHERE key='last_tenant_id'"), tenant_id);
-    EXPECT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM catalog_cache"), "0");
-    EXPECT_EQ(query_text(db_path(), "SELECT value FROM kv_store WHERE key='catalog_etag'"), std::nullopt);
+    // The earlier shop's product is gone; the sign-in's connectivity probe downloaded this
+    // shop's catalogue, which is kept for the sale screen once stored.
+    const auto etag = [this] {
+        return query_text(db_path(), "SELECT value FROM kv_store WHERE key='catalog_etag'");
+    };
+    for (int i = 0; i < 100 && etag() != std::optional<std::string>("\"catalog-v1\""); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(etag(), std::optional<std::string>("\"catalog-v1\""));
+    EXPECT_EQ(
+        query_text(
+            db_path(),
+            "SELECT COUNT(*) FROM catalog_cache WHERE product_id = 'c0ffee00-0000-4000-8000-0000000000aa'"),
+        "0");
+    EXPECT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM catalog_cache"), "2");
     EXPECT_EQ(query_text(db_path(), "SELECT COUNT(*) FROM shift_local"), "0");
     EXPECT_FALSE(
         driver_->execute("return localStorage.getItem('velmora.pos.session_snapshot_v1');").is_null());

@@ -409,8 +409,12 @@ public:
                 return false;
             }
             const std::string at = path();
-            // Only a sign-in of this run gives the page a session the shop knows.
-            if (at == "/pos" && signed_in_this_run() && shows("Pan tajado", 10)) return true;
+            // Only a sign-in of this run gives the page a session the shop knows. The cached
+            // catalogue shows before the shift's carts are read back: the screen is back once a
+            // cart's tab is there too.
+            if (at == "/pos" && signed_in_this_run() && shows("Pan tajado", 10) &&
+                driver_->find("//button[@title='Cerrar cuenta']"))
+                return true;
             if (driver_->find("//input[@autocomplete='username']")) {
                 (void)sign_in();
                 continue;
