@@ -40,8 +40,9 @@ toolkit::async::Task<void> keep_probed_catalogue(app_env::AppEnv env,
     auto products = domain::product::make_catalog_list(std::move(fresh->products));
     auto storing = env.catalog_store->replace(products, fresh->etag);
     auto stored = co_await std::move(storing);
-    if (stored && env.ctx.catalog.products().get_untracked()->empty())
-        env.ctx.catalog.apply_catalog_products(std::move(products), env.ctx.tabs);
+    if (!stored || !env.ctx.catalog.products().get_untracked()->empty()) co_return;
+    env.ctx.catalog.apply_catalog_products(std::move(products), env.ctx.tabs);
+    env.ctx.catalog.note_sign_in_download(env.api.now_unix_ms());
 }
 
 toolkit::async::Task<void> probe_and_keep(app_env::AppEnv env) {

@@ -20,6 +20,9 @@ using tabs_service::TabsService;
 
 namespace {
 
+// A sign-in's download older than this is not taken for the sale screen's own.
+constexpr std::int64_t sign_in_download_max_age_ms = 60000;
+
 Answer<void> fetch_tenant_info(AppEnv env) {
     if (env.api.base_url().empty()) co_return core::Result<void>{};
     if (!env.ctx.session.cashier().get_untracked() && !auth_service::read_session_snapshot())
@@ -44,6 +47,9 @@ public:
         return CatalogService::force_refresh(env_.api, env_.catalog_store);
     }
     Answer<domain::product::CatalogList> cached_catalogue() override { return env_.catalog_store->all(); }
+    bool downloaded_at_sign_in() override {
+        return env_.ctx.catalog.take_sign_in_download(env_.api.now_unix_ms(), sign_in_download_max_age_ms);
+    }
     Answer<std::vector<ProductGroup>> product_groups(core::Uuid tenant_id) override {
         return infrastructure::api::product_group_api::fetch_active_product_groups(env_.api, tenant_id);
     }

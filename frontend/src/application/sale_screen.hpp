@@ -39,6 +39,9 @@ public:
     virtual Answer<domain::product::CatalogList> force_refresh() = 0;
     // cached_catalogue: the products the local cache holds (none without a cache).
     virtual Answer<domain::product::CatalogList> cached_catalogue() = 0;
+    // downloaded_at_sign_in: the sign-in downloaded the catalogue shown, a moment ago (taken
+    // once: later entries download it again).
+    virtual bool downloaded_at_sign_in() = 0;
     virtual Answer<std::vector<ProductGroup>> product_groups(core::Uuid tenant_id) = 0;
     // resolve_shift: the open shift an order voucher is printed for.
     virtual Answer<Shift> resolve_shift() = 0;

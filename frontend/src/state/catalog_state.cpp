@@ -31,4 +31,11 @@ void CatalogState::fail_load(std::string error) const {
     products_.set(domain::product::make_catalog_list());
 }
 
+bool CatalogState::take_sign_in_download(std::int64_t now_ms, std::int64_t max_age_ms) const {
+    auto at = sign_in_download_.get_untracked();
+    if (!at) return false;
+    sign_in_download_.set(std::nullopt);
+    return now_ms >= *at && now_ms - *at <= max_age_ms;
+}
+
 }  // namespace quillmark_ui::state::catalog_state

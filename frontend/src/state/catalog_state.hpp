@@ -3,6 +3,7 @@
 // Invariant: the list is never null (an empty list until a load, and after a failed one).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,16 @@ public:
     // fail_load: a load that failed: its error, and an empty list.
     void fail_load(std::string error) const;
 
+    // note_sign_in_download / take_sign_in_download: the sign-in downloaded the shop's
+    // catalogue at `at_ms` (milliseconds since 1970); the first sale screen after it takes
+    // the mark, and downloads the list again only when the mark is older than `max_age_ms`.
+    void note_sign_in_download(std::int64_t at_ms) const { sign_in_download_.set(at_ms); }
+    bool take_sign_in_download(std::int64_t now_ms, std::int64_t max_age_ms) const;
+
 private:
     Signal<CatalogList> products_{domain::product::make_catalog_list()};
     Signal<std::optional<std::string>> error_{std::nullopt};
+    Signal<std::optional<std::int64_t>> sign_in_download_{std::nullopt};
 };
 
 }  // namespace quillmark_ui::state::catalog_state

@@ -31,7 +31,8 @@ public:
     using Answer = quillmark_ui::application::sale_screen::Answer<T>;
 
     int syncs = 0, tenant_loads = 0, shift_asks = 0, reloads = 0, refreshes = 0, cache_reads = 0;
-    std::vector<Product> cached;  // what the local cache holds
+    std::vector<Product> cached;    // what the local cache holds
+    bool sign_in_download = false;  // the sign-in just downloaded the catalogue
     std::optional<Shift> shift;
     std::vector<Result<std::vector<Product>>> catalogues{std::vector<Product>{}};  // the last one repeats
     std::chrono::milliseconds delay{10};
@@ -71,6 +72,7 @@ public:
         return toolkit::async::ready(
             Result<CatalogList>(quillmark_ui::domain::product::make_catalog_list(cached)));
     }
+    bool downloaded_at_sign_in() override { return std::exchange(sign_in_download, false); }
     Answer<std::vector<ProductGroup>> product_groups(Uuid tenant_id) override {
         group_asks.push_back(tenant_id);
         return toolkit::async::ready(Result<std::vector<ProductGroup>>(groups));

@@ -66,6 +66,27 @@ TEST(CatalogState, ARefreshReplacesTheListAloneAndAFailedLoadEmptiesIt) {
     EXPECT_EQ(catalog.error().get_untracked(), "sin red");
 }
 
+// The sign-in's download counts for one sale screen only, and only while it is recent.
+TEST(CatalogState, TheSignInsDownloadIsTakenOnceWhileRecent) {
+    struct Case {
+        const char* name;
+        std::int64_t now;
+        bool taken;
+    } cases[] = {
+        {"at once", 1000, true},
+        {"a minute later", 61000, true},
+        {"later", 61001, false},
+        {"a clock set back", 999, false},
+    };
+    for (const auto& c : cases) {
+        CatalogState catalog;
+        EXPECT_FALSE(catalog.take_sign_in_download(c.now, 60000)) << c.name;
+        catalog.note_sign_in_download(1000);
+        EXPECT_EQ(catalog.take_sign_in_download(c.now, 60000), c.taken) << c.name;
+        EXPECT_FALSE(catalog.take_sign_in_download(c.now, 60000)) << c.name;  // spent
+    }
+}
+
 }  // namespace
 
 }  // namespace catalog_state_test

@@ -197,6 +197,30 @@ TEST_F(PosHomeTest, TheShownOrCachedCatalogueStaysOnScreenWhileTheRefreshRuns) {
     }
 }
 
+// The first entry after a sign-in that downloaded the catalogue reloads the session alone;
+// the refresh button, a re-entry and the 30-minute refresh download the catalogue again.
+TEST_F(PosHomeTest, TheFirstEntryAfterTheSignInsDownloadDoesNotDownloadItAgain) {
+    sale_screen->sign_in_download = true;
+    sale_screen->catalogues = {std::vector<CatalogProduct>{product(2, "7702", "5", false)}};
+    mount_with_context([this] {
+        ctx->catalog.apply_catalog_products(std::vector<CatalogProduct>{product(1, "7701", "5", false)},
+                                            ctx->tabs);
+        model = make_pos_home_model(*ctx);
+        mount_pos_home(model);
+        return quillmark_ui::ui::pages::pos_home_parts::CatalogueArea(model, false);
+    });
+    loop->advance(30ms);
+    EXPECT_EQ(sale_screen->reloads, 1);
+    EXPECT_EQ(sale_screen->refreshes, 0);
+    EXPECT_FALSE(model->catalog_loading.get_untracked());
+    EXPECT_TRUE(shows("Producto 1"));
+
+    refresh_screen(model);
+    loop->advance(30ms);
+    EXPECT_EQ(sale_screen->refreshes, 1);
+    EXPECT_TRUE(shows("Producto 2"));
+}
+
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
     sale_screen->catalogues = {
         std::vector<CatalogProduct>{product(1, "7701", "5", false), product(2, "7702", "5", false)}};

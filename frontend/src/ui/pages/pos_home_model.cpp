@@ -95,6 +95,8 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
 }
 namespace {
 
+void refresh(const PosHomeModelPtr& m, bool entering);
+
 Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (attempt > 0) co_await toolkit::async::sleep(80ms);
@@ -133,7 +135,7 @@ bool same_list(const domain::product::CatalogList& a, const domain::product::Cat
 // reload_and_refresh: a screen with nothing to show shows the cached catalogue first; the
 // refresh then replaces the shown list only when it brings a different one (the grid keeps
 // its scroll, the search its text). A failed refresh leaves a shown list where it is.
-Task<void> reload_and_refresh(PosHomeModelPtr m) {
+Task<void> reload_and_refresh(PosHomeModelPtr m, bool catalogue_fresh) {
     if (m->catalog_waiting.get_untracked()) {
         auto reading = m->services->cached_catalogue();
         auto cached = co_await std::move(reading);
@@ -145,6 +147,10 @@ Task<void> reload_and_refresh(PosHomeModelPtr m) {
     auto reloading = m->services->reload_session();
     (void)co_await std::move(reloading);
     m->session_syncing.set(false);
+    if (catalogue_fresh) {
+        m->catalog_loading.set(false);
+        co_return;
+    }
     auto refreshing = m->services->force_refresh();
     auto products = co_await std::move(refreshing);
     if (products) {
@@ -188,7 +194,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     // Jobs of the page, started in this order; each runs to its end as before.
     toolkit::async::jobs([m] { return m->services->load_tenant_info(); }).run();
     toolkit::async::jobs([m] { return load_tabs_with_retries(m); }).run();
-    refresh_screen(m);
+    refresh(m, true);
     toolkit::async::jobs([weak = std::weak_ptr<PosHomeModel>(m)] {
         return refresh_every_30_minutes(weak);
     }).run();
@@ -265,11 +271,23 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     });
 }
 
-void refresh_screen(const PosHomeModelPtr& m) {
+namespace {
+
+// refresh: the screen refresh; a catalogue the sign-in downloaded a moment ago is not
+// downloaded again, so the first entry after a sign-in costs one download.
+void refresh(const PosHomeModelPtr& m, bool entering) {
+    const bool shown = !m->ctx.catalog.products().get_untracked()->empty();
+    const bool fresh = entering && shown && m->services->downloaded_at_sign_in();
     m->catalog_loading.set(true);
-    m->catalog_waiting.set(m->ctx.catalog.products().get_untracked()->empty());
+    m->catalog_waiting.set(!shown);
     m->session_syncing.set(true);
-    m->background.run([m] { return reload_and_refresh(m); });
+    m->background.run([m, fresh] { return reload_and_refresh(m, fresh); });
+}
+
+}  // namespace
+
+void refresh_screen(const PosHomeModelPtr& m) {
+    refresh(m, false);
 }
 
 std::vector<CatalogProduct> visible_products(const PosHomeModel& m) {
