@@ -380,9 +380,12 @@ async function saleScreen(engine, seedFile, plan, name) {
       await webkitToShift(tab, shop);
       await fill(tab, "//label[span[normalize-space()='Base inicial de caja (efectivo)']]//input", '100000');
     }
-    // The first entry: the shift opened, the page goes to the sale screen with no catalogue yet.
+    // The first entry: the shift opened, the page goes to the sale screen with the catalogue the
+    // sign-in downloaded (or none yet, if that download is still being stored).
     await tab.install();
-    r.first = await withTimeout(tab.call('enter', { button: 'Abrir caja y continuar', path: '/pos', request: CATALOG }), 180000, 'enter');
+    r.first = await withTimeout(tab.call('enter', {
+      button: 'Abrir caja y continuar', path: '/pos', request: CATALOG, mayFetchNothing: true,
+    }), 180000, 'enter');
     await tab.until(shows('Pan tajado'), 120000);
     await tab.call('settle', { quiet: 1000 });
     await measure(tab, plan, r);
@@ -450,7 +453,7 @@ const FIGURES = [
   ['  bodies the page fetched (the renderer keeps a copy), MB', (r) => (r.memory?.fetched ? [r.memory.fetched / 2 ** 20, fixed(r.memory.fetched / 2 ** 20)] : [null, '–'])],
   ['DOM elements, every product showing', (r) => (r.dom?.elements ? [r.dom.elements, String(r.dom.elements)] : [null, '–'])],
   ['first entry (shift opened) -> usable grid, ms', (r) => single(r.first?.usable)],
-  ['first entry -> catalogue refresh done, ms', (r) => single(r.first?.refreshed)],
+  ['first entry -> catalogue refresh done, ms (– when it downloads nothing)', (r) => single(r.first?.refreshed)],
   ['re-entry -> usable grid: median / max ms', (r) => (r.entries?.length ? latency(r.entries, (x) => x.usable, ENTRIES) : [null, '–'])],
   ['re-entry -> catalogue refresh done: median / max ms', (r) => (r.entries?.length ? latency(r.entries, (x) => x.refreshed, ENTRIES) : [null, '–'])],
 ];
@@ -473,7 +476,8 @@ function notes(name, r) {
   if (r.memory?.error) out.push(`${name}: memory: ${r.memory.error}`);
   const entries = [...(r.first ? [['first entry', r.first]] : []), ...r.entries.map((e) => ['re-entry', e])];
   // A failed entry's reason is among the failed stages below.
-  for (const [what, e] of entries.filter(([, x]) => !x.failed && (x.error || x.refreshed === null || x.usable === null)))
+  const incomplete = (x) => x.error || x.usable === null || (x.refreshed === null && x.fetched !== false);
+  for (const [what, e] of entries.filter(([, x]) => !x.failed && incomplete(x)))
     out.push(`${name}: ${what}: ${e.error ?? e.why ?? 'incomplete'} (usable ${fixed(e.usable)} ms, catalogue answered ${fixed(e.answered)} ms)`);
   for (const f of r.failed ?? []) out.push(`${name}: ${f}`);
   return out;

@@ -204,8 +204,11 @@
   // in which a keystroke (a space, which the search trims away) gets its frame within
   // `usableWithin` ms; `refreshed` is the end of the last frame gap above `gap` ms after the
   // catalogue request's answer came in (the page's main thread free again), taken once the
-  // page then stayed calm for `calm` ms.
-  async function enter({ button, path, request, usableWithin = 100, gap = 50, calm = 1000, timeout = 60000 }) {
+  // page then stayed calm for `calm` ms. With `mayFetchNothing` (the first entry after a
+  // sign-in, which shows the catalogue the sign-in downloaded), an entry that has sent no
+  // request `quiet` ms after it became usable ends there, with no `refreshed`.
+  async function enter({ button, path, request, usableWithin = 100, gap = 50, calm = 1000, timeout = 60000,
+                         mayFetchNothing = false, quiet = 3000 }) {
     const b = button && [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === button);
     if (button && !b) return { error: `no "${button}" button` };
     const started = now();
@@ -259,6 +262,13 @@
           if (done - sent <= usableWithin) usable ??= sent - t0;
           trying = false;
         });
+      }
+      if (mayFetchNothing && usable !== null && !trying && answered === null && t - (t0 + usable) >= quiet) {
+        po.disconnect();
+        restore();
+        if (field().value !== '') put(field(), '');
+        await settle();
+        return { usable, refreshed: null, answered: null, waited: t0 - started, fetched: false };
       }
       const free = answered === null ? null : Math.max(answeredAt, lastGapEnd ?? 0);
       if (usable !== null && !trying && free !== null && t - free >= calm) {
