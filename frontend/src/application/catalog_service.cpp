@@ -17,14 +17,22 @@ DateTime now_of(const ApiEnv& api) {
     return DateTime::from_unix(seconds, static_cast<std::uint32_t>((ms - seconds * 1000) * 1'000'000));
 }
 
-// settle: what a catalogue answer leaves in the cache and answers to the caller.
-Task<Result<domain::product::CatalogList>> settle(std::shared_ptr<CatalogStore> store,
-                                                  Result<catalog_api::CatalogFetch> fetched,
-                                                  bool cache_has_products) {
+// settle: what a catalogue answer leaves in the cache and answers to the caller. `cached`
+// is the cache's meta when the caller read it: an answer carrying the cached entity tag for
+// as many products is the cached list, and is not written again (the cache is confirmed).
+Task<Result<domain::product::CatalogList>> settle(
+    std::shared_ptr<CatalogStore> store, Result<catalog_api::CatalogFetch> fetched, bool cache_has_products,
+    std::optional<infrastructure::storage::catalog_store::CatalogMeta> cached = std::nullopt) {
     if (fetched) {
         if (auto* fresh = std::get_if<catalog_api::Fetched>(&*fetched)) {
             // The cache and the screens share the one list.
             auto products = domain::product::make_catalog_list(std::move(fresh->products));
+            if (cached && fresh->etag && cached->etag == fresh->etag &&
+                cached->count == static_cast<std::int64_t>(products->size())) {
+                auto touching = store->touch();
+                (void)co_await std::move(touching);
+                co_return products;
+            }
             auto replacing = store->replace(products, fresh->etag);
             auto replaced = co_await std::move(replacing);
             if (!replaced) co_return tl::unexpected(std::move(replaced).error());
@@ -66,13 +74,12 @@ Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(
     ApiEnv api, std::shared_ptr<CatalogStore> store) {
     auto fetching = catalog_api::fetch_catalog_forced(api);
     auto fetched = co_await std::move(fetching);
-    bool cache_has_products = false;
-    if (!fetched) {
-        auto reading_meta = store->meta();
-        auto meta = co_await std::move(reading_meta);
-        cache_has_products = meta && meta->count > 0;
-    }
-    auto settling = settle(std::move(store), std::move(fetched), cache_has_products);
+    auto reading_meta = store->meta();
+    auto meta = co_await std::move(reading_meta);
+    const bool cache_has_products = meta && meta->count > 0;
+    std::optional<infrastructure::storage::catalog_store::CatalogMeta> cached;
+    if (meta) cached = *meta;
+    auto settling = settle(std::move(store), std::move(fetched), cache_has_products, std::move(cached));
     co_return co_await std::move(settling);
 }
 

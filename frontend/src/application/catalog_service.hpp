@@ -77,7 +77,9 @@ struct CatalogService {
     // fewer products than it counts); server errors fall back to a non-empty cache.
     static Task<Result<domain::product::CatalogList>> load_or_seed(ApiEnv api,
                                                                    std::shared_ptr<CatalogStore> store);
-    // force_refresh: a download past every cache; errors fall back to a non-empty cache.
+    // force_refresh: a download past every cache; an answer with the cached entity tag and
+    // count only confirms the cache (nothing is written); errors fall back to a non-empty
+    // cache.
     static Task<Result<domain::product::CatalogList>> force_refresh(ApiEnv api,
                                                                     std::shared_ptr<CatalogStore> store);
 

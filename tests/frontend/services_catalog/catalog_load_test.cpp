@@ -196,7 +196,37 @@ TEST_F(CatalogLoadTest, ForcedRefreshSendsNoTagAndDefeatsCaches) {
     EXPECT_EQ(names(**loaded), (Strings{"Arroz", "Frijol"}));
     EXPECT_EQ(sent_tag(), std::nullopt);
     EXPECT_NE(sent_url().find("pos-catalog?_="), std::string::npos);
-    EXPECT_EQ(store->calls, Strings{"replace"});
+    EXPECT_EQ(store->calls, (Strings{"meta", "replace"}));
+}
+
+// The forced answer of the list the cache holds (its tag, its count) is not written again;
+// another count or tag, or no tag, is.
+TEST_F(CatalogLoadTest, AForcedAnswerOfTheCachedListOnlyConfirmsTheCache) {
+    struct Case {
+        const char* name;
+        const char* cached_tag;
+        std::size_t cached_products;
+        std::map<std::string, std::string> headers;
+        const char* written;
+    } cases[] = {
+        {"same tag and count", "\"v9\"", 2, {{"etag", "\"v9\""}}, "touch"},
+        {"another tag", "\"v7\"", 2, {{"etag", "\"v9\""}}, "replace"},
+        {"another count", "\"v9\"", 1, {{"etag", "\"v9\""}}, "replace"},
+        {"no tag", "\"v9\"", 2, {}, "replace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        net = fakes::Env{};
+        std::vector<CatalogProduct> held{product(1, "Arroz"), product(2, "Frijol")};
+        held.resize(c.cached_products);
+        cache(held, c.cached_tag, 1);
+        net.transport->reply(200, two_products, c.headers);
+        auto loaded = fakes::run_now(CatalogService::force_refresh(api(), store));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(names(**loaded), (Strings{"Arroz", "Frijol"}));
+        EXPECT_EQ(store->calls, (Strings{"meta", c.written}));
+    }
 }
 
 TEST_F(CatalogLoadTest, AForcedRefreshFailingWithAnUnreadableMetaCountsTheCacheEmpty) {
