@@ -70,6 +70,13 @@ Task<Result<domain::product::CatalogList>> CatalogService::load_or_seed(ApiEnv a
     co_return co_await std::move(settling);
 }
 
+Task<Result<domain::product::CatalogList>> CatalogService::keep_answer(
+    ApiEnv api, std::shared_ptr<CatalogStore> store, infrastructure::api::http_client::HttpResponse answer) {
+    auto read = catalog_api::read_catalog(api.base_url(), std::move(answer));
+    auto settling = settle(std::move(store), std::move(read), false);
+    co_return co_await std::move(settling);
+}
+
 Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(
     ApiEnv api, std::shared_ptr<CatalogStore> store) {
     auto fetching = catalog_api::fetch_catalog_forced(api);
@@ -77,9 +84,8 @@ Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(
     auto reading_meta = store->meta();
     auto meta = co_await std::move(reading_meta);
     const bool cache_has_products = meta && meta->count > 0;
-    std::optional<infrastructure::storage::catalog_store::CatalogMeta> cached;
-    if (meta) cached = *meta;
-    auto settling = settle(std::move(store), std::move(fetched), cache_has_products, std::move(cached));
+    auto settling = settle(std::move(store), std::move(fetched), cache_has_products,
+                           meta ? std::optional(*meta) : std::nullopt);
     co_return co_await std::move(settling);
 }
 

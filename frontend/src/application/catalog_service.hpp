@@ -77,6 +77,12 @@ struct CatalogService {
     // fewer products than it counts); server errors fall back to a non-empty cache.
     static Task<Result<domain::product::CatalogList>> load_or_seed(ApiEnv api,
                                                                    std::shared_ptr<CatalogStore> store);
+    // keep_answer: a catalogue answer another request already got (the sign-in's probe),
+    // read and stored as a download of this module would be; none for an answer that is not
+    // the catalogue.
+    static Task<Result<domain::product::CatalogList>> keep_answer(
+        ApiEnv api, std::shared_ptr<CatalogStore> store,
+        infrastructure::api::http_client::HttpResponse answer);
     // force_refresh: a download past every cache; an answer with the cached entity tag and
     // count only confirms the cache (nothing is written); errors fall back to a non-empty
     // cache.

@@ -4,8 +4,8 @@
 
 #include "application/app_env.hpp"
 #include "application/auth_service.hpp"
+#include "application/catalog_service.hpp"
 #include "application/pairing_service.hpp"
-#include "infrastructure/api/catalog_api.hpp"
 #include "infrastructure/api/tenant_api.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/web/page.hpp"
@@ -32,16 +32,11 @@ toolkit::async::Task<void> invalidate(
 // them again behind a spinner. Runs after the sign-in has moved on.
 toolkit::async::Task<void> keep_probed_catalogue(app_env::AppEnv env,
                                                  infrastructure::api::http_client::HttpResponse answer) {
-    namespace catalog_api = infrastructure::api::catalog_api;
-    auto read = catalog_api::read_catalog(env.api.base_url(), std::move(answer));
-    if (!read) co_return;
-    auto* fresh = std::get_if<catalog_api::Fetched>(&*read);
-    if (!fresh || fresh->products.empty()) co_return;
-    auto products = domain::product::make_catalog_list(std::move(fresh->products));
-    auto storing = env.catalog_store->replace(products, fresh->etag);
-    auto stored = co_await std::move(storing);
-    if (!stored || !env.ctx.catalog.products().get_untracked()->empty()) co_return;
-    env.ctx.catalog.apply_catalog_products(std::move(products), env.ctx.tabs);
+    auto keeping =
+        catalog_service::CatalogService::keep_answer(env.api, env.catalog_store, std::move(answer));
+    auto products = co_await std::move(keeping);
+    if (!products || (*products)->empty() || !env.ctx.catalog.products().get_untracked()->empty()) co_return;
+    env.ctx.catalog.apply_catalog_products(std::move(*products), env.ctx.tabs);
     env.ctx.catalog.note_sign_in_download(env.api.now_unix_ms());
 }
 

@@ -229,6 +229,23 @@ TEST_F(CatalogLoadTest, AForcedAnswerOfTheCachedListOnlyConfirmsTheCache) {
     }
 }
 
+// Another request's catalogue answer (the sign-in's probe) is stored as a download is; an
+// answer that is not the catalogue stores nothing.
+TEST_F(CatalogLoadTest, AnAnswerAlreadyGotIsKeptAsADownload) {
+    quillmark_ui::infrastructure::api::http_client::HttpResponse answer{
+        200, two_products, {{"etag", "\"v9\""}}};
+    auto kept = fakes::run_now(CatalogService::keep_answer(api(), store, answer));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(names(**kept), (Strings{"Arroz", "Frijol"}));
+    EXPECT_EQ(store->calls, Strings{"replace"});
+    EXPECT_EQ(fakes::run_now(store->meta())->etag, "\"v9\"");
+
+    store->calls.clear();
+    answer = {500, "caído", {}};
+    EXPECT_FALSE(fakes::run_now(CatalogService::keep_answer(api(), store, answer)));
+    EXPECT_TRUE(store->calls.empty());
+}
+
 TEST_F(CatalogLoadTest, AForcedRefreshFailingWithAnUnreadableMetaCountsTheCacheEmpty) {
     cache({product(1, "Arroz")}, "\"v7\"", 1);
     store->fail_meta = true;

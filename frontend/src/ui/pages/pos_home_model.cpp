@@ -95,8 +95,6 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
 }
 namespace {
 
-void refresh(const PosHomeModelPtr& m, bool entering);
-
 Task<void> load_tabs_with_retries(PosHomeModelPtr m) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (attempt > 0) co_await toolkit::async::sleep(80ms);
@@ -161,6 +159,17 @@ Task<void> reload_and_refresh(PosHomeModelPtr m, bool catalogue_fresh) {
     }
     m->catalog_waiting.set(false);
     m->catalog_loading.set(false);
+}
+
+// refresh: the screen refresh; a catalogue the sign-in downloaded a moment ago is not
+// downloaded again, so the first entry after a sign-in costs one download.
+void refresh(const PosHomeModelPtr& m, bool entering) {
+    const bool shown = !m->ctx.catalog.products().get_untracked()->empty();
+    const bool fresh = entering && shown && m->services->downloaded_at_sign_in();
+    m->catalog_loading.set(true);
+    m->catalog_waiting.set(!shown);
+    m->session_syncing.set(true);
+    m->background.run([m, fresh] { return reload_and_refresh(m, fresh); });
 }
 
 // The banner's timer holds the page weakly: it does not keep a page that was left.
@@ -270,21 +279,6 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         *was = now;
     });
 }
-
-namespace {
-
-// refresh: the screen refresh; a catalogue the sign-in downloaded a moment ago is not
-// downloaded again, so the first entry after a sign-in costs one download.
-void refresh(const PosHomeModelPtr& m, bool entering) {
-    const bool shown = !m->ctx.catalog.products().get_untracked()->empty();
-    const bool fresh = entering && shown && m->services->downloaded_at_sign_in();
-    m->catalog_loading.set(true);
-    m->catalog_waiting.set(!shown);
-    m->session_syncing.set(true);
-    m->background.run([m, fresh] { return reload_and_refresh(m, fresh); });
-}
-
-}  // namespace
 
 void refresh_screen(const PosHomeModelPtr& m) {
     refresh(m, false);
