@@ -7,15 +7,18 @@
 //
 // The read commands of the upload indicator, the diagnosis and the shift pages run on an
 // outbox of 1,000 and of 100,000 sales in two shapes: every sale pending (a week offline), or
-// all synced but the 500 of the open shift (a till's history). Shifts hold 500 sales each and
-// the open shift is the newest; each database is built once per process and shared by both
-// sides, since these commands change nothing on it. The command side's pool is as the program
-// has it after start-up: its one whole-file check of the run (db/integrity.hpp) has run, off
-// the clock, so the diagnosis is timed as the page shell meets it on every navigation; the
-// bare side runs the diagnosis' counting statements only.
+// all synced but the 500 of the open shift (a till's history), and on 100 pending sales (a
+// first day). Shifts hold 500 sales each and the open shift is the newest (the 100 sales are
+// all in it); every database also holds a catalogue of 20,000 products, which the diagnosis
+// counts. Each database is built once per process and shared by both sides, since these
+// commands change nothing on it. The command side's pool is as the program has it after
+// start-up: its one whole-file check of the run (db/integrity.hpp) has run, off the clock, so
+// the diagnosis is timed as the page shell meets it on every navigation; the bare side runs
+// the diagnosis' counting statements only.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -240,6 +244,13 @@ void BM_LockPending_Bare(benchmark::State& state) {
     }
 }
 
+std::string product_id(int i) {
+    return fmt::format("p{:05}", i);
+}
+std::string product_json(int i) {
+    return fmt::format(R"({{"id":"p{:05}","name":"Producto {}","price":"{}"}})", i, i, 1000 + i);
+}
+
 std::string catalog_args() {
     std::string args = R"({"products":[)";
     for (int i = 0; i < catalog_products; ++i) {
@@ -269,10 +280,7 @@ void BM_CatalogReplace20000_Bare(benchmark::State& state) {
     fresh_database("catalog-bare.sqlite", 0).close();
     Bare bare(bench_dir() / "catalog-bare.sqlite");
     std::vector<std::array<std::string, 2>> products;
-    for (int i = 0; i < catalog_products; ++i)
-        products.push_back(
-            {fmt::format("p{:05}", i),
-             fmt::format(R"({{"id":"p{:05}","name":"Producto {}","price":"{}"}})", i, i, 1000 + i)});
+    for (int i = 0; i < catalog_products; ++i) products.push_back({product_id(i), product_json(i)});
     for (auto _ : state) {
         bare.exec("BEGIN IMMEDIATE");
         bare.exec("DELETE FROM catalog_cache");
@@ -308,7 +316,7 @@ Outbox build_outbox(int sales, bool mostly_synced) {
     o.file = bench_dir() / fmt::format("outbox-{}-{}.sqlite", sales, mostly_synced ? "synced" : "pending");
     auto pool = quillmark_lib::db::init_database_at(o.file);
     if (!pool) throw std::runtime_error(pool.error());
-    const int shifts = sales / sales_per_shift;
+    const int shifts = std::max(1, sales / sales_per_shift);
     o.open_shift = shift_name(shifts - 1);
     auto tx = pool->begin();
     for (int s = 0; s < shifts; ++s)
@@ -327,7 +335,7 @@ Outbox build_outbox(int sales, bool mostly_synced) {
             "status, payment_json, seller_name, server_invoice_id, server_invoice_number) "
             "VALUES (?, ?, ?, ?, ?, 'Cash', ?, ?, 'Ana', ?, ?)",
             {fmt::format("{:08x}-4b1d-4c3a-9e2f-{:012x}", i * 2654435761u, i),
-             shift_name(i / sales_per_shift),
+             shift_name(std::min(i / sales_per_shift, shifts - 1)),
              fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}.{:03}+00:00", 1 + i / 24000, (i / 1000) % 24,
                          (i / 17) % 60, i % 60, i % 1000),
              R"({"lines":[{"sku":"P-0001","name":"Producto","qty":"1","price":"1000.00"}],"notes":null})",
@@ -336,6 +344,9 @@ Outbox build_outbox(int sales, bool mostly_synced) {
              synced ? quillmark_lib::db::Param(fmt::format("inv-{}", i)) : quillmark_lib::db::Param(nullptr),
              synced ? quillmark_lib::db::Param(fmt::format("F-{}", i)) : quillmark_lib::db::Param(nullptr)});
     }
+    for (int i = 0; i < catalog_products; ++i)
+        (void)tx->execute("INSERT INTO catalog_cache (product_id, product_json, cached_at) VALUES (?, ?, ?)",
+                          {product_id(i), product_json(i), "2026-01-01T00:00:00+00:00"});
     (void)tx->commit();
     (void)pool->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     pool->close();
@@ -348,10 +359,15 @@ struct Shape {
     const char* label;
 };
 constexpr Shape shapes[] = {
-    {1'000, false, "1k_pending"},
-    {1'000, true, "1k_synced"},
-    {100'000, false, "100k_pending"},
-    {100'000, true, "100k_synced"},
+    {100, false, "100_pending"},      {1'000, false, "1k_pending"},   {1'000, true, "1k_synced"},
+    {100'000, false, "100k_pending"}, {100'000, true, "100k_synced"},
+};
+
+// scales: the pairs of shapes whose ratio shows what the size of the outbox costs.
+constexpr std::pair<const char*, const char*> scales[] = {
+    {"100k_pending", "100_pending"},
+    {"100k_pending", "1k_pending"},
+    {"100k_synced", "1k_synced"},
 };
 
 // outbox: the database of one shape, built on first use.
@@ -371,14 +387,17 @@ struct ReadCommand {
     void (*bare)(Bare&, const Outbox&);
 };
 
+// The counts the triggers keep (migration_repair/sale_counts.hpp), as both commands read them.
+constexpr const char* kept_counts =
+    "SELECT "
+    "COALESCE((SELECT n FROM velmora_offline_sale_counts WHERE status = 'pending'), 0) AS pending, "
+    "COALESCE((SELECT n FROM velmora_offline_sale_counts WHERE status = 'syncing'), 0) AS syncing, "
+    "COALESCE((SELECT n FROM velmora_offline_sale_counts WHERE status = 'synced'), 0) AS synced, "
+    "COALESCE((SELECT n FROM velmora_offline_sale_counts WHERE status = 'failed'), 0) AS failed";
+
 void bare_count_status(Bare& b, const Outbox&) {
     std::vector<std::string> row;
-    b.run(
-        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='synced') AS synced, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed",
-        {}, &row, 4);
+    b.run(kept_counts, {}, &row, 4);
 }
 
 void bare_fail_exhausted(Bare& b, const Outbox&) {
@@ -396,11 +415,7 @@ void bare_diagnose(Bare& b, const Outbox&) {
         "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC "
         "LIMIT 1",
         {}, &rows);
-    b.run(
-        "SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
-        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed",
-        {}, &rows, 3);
+    b.run(kept_counts, {}, &rows, 4);
     b.run("SELECT value FROM kv_store WHERE key = ?", {"app_data_version"}, &rows);
     b.run("SELECT value FROM kv_store WHERE key = ?", {"last_migration_error"}, &rows);
 }
@@ -435,7 +450,7 @@ std::vector<std::string>& read_pairs() {
     return names;
 }
 
-// Forty read benchmarks: a shorter minimum time keeps the whole run within a couple of minutes.
+// Fifty read benchmarks: a shorter minimum time keeps the whole run within a couple of minutes.
 constexpr double read_min_seconds = 0.2;
 
 void register_read_benchmarks() {
@@ -508,13 +523,14 @@ public:
         std::printf("\nwith the query indexes / without them (commands):\n");
         for (std::string name : {"BM_OutboxPath", "BM_LockPending"})
             print(name, name + "_Commands", name + "_WithoutQueryIndexes");
-        // A shift's list answers the shift's own sales: the same size of shift at both scales.
-        std::printf("\nthe same command at 100,000 sales / at 1,000 sales (same shape):\n");
+        // A shift's list answers the shift's own sales: the same size of shift at 1,000 and
+        // 100,000 sales; the 100-sale outbox has a smaller open shift.
+        std::printf("\nthe same command on the larger outbox / on the smaller one (same shape):\n");
         for (const ReadCommand& c : read_commands)
-            for (std::size_t shape = 0; shape < 2; ++shape)
-                print(fmt::format("{} {}", c.name, shapes[shape].mostly_synced ? "synced" : "pending"),
-                      fmt::format("BM_{}_{}_Commands", c.name, shapes[shape + 2].label),
-                      fmt::format("BM_{}_{}_Commands", c.name, shapes[shape].label));
+            for (const auto& [large, small] : scales)
+                print(fmt::format("{} {}/{}", c.name, large, small),
+                      fmt::format("BM_{}_{}_Commands", c.name, large),
+                      fmt::format("BM_{}_{}_Commands", c.name, small));
     }
 
 private:

@@ -10,6 +10,7 @@
 // The safe reset clears only what the server can give again (catalogue, parked carts, keys).
 #include "commands/commands.hpp"
 #include "commands/records.hpp"
+#include "commands/sale_rows.hpp"
 #include "commands/text.hpp"
 #include "data_migration/data_migration.hpp"
 #include "db/integrity.hpp"
@@ -40,13 +41,10 @@ CommandResult pos_diagnose(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto shift = QM_TRY(pool->fetch_optional(
         "SELECT id FROM shift_local WHERE closed_at IS NULL OR trim(closed_at) = '' ORDER BY opened_at DESC "
         "LIMIT 1"));
-    auto counts = QM_TRY(
-        pool->fetch_one("SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
-                        "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
-                        "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed"));
-    d.offline_sales_pending = counts.int64("pending").value_or(0);
-    d.offline_sales_syncing = counts.int64("syncing").value_or(0);
-    d.offline_sales_failed = counts.int64("failed").value_or(0);
+    const auto counts = QM_TRY(read_sale_counts(*pool));
+    d.offline_sales_pending = counts.pending;
+    d.offline_sales_syncing = counts.syncing;
+    d.offline_sales_failed = counts.failed;
     if (shift) {
         auto id = QM_TRY(shift->text("id"));
         d.has_active_shift = true;

@@ -1,12 +1,14 @@
-// commands::sale_rows: the one column list every outbox read selects, and the array answer
-// built from its rows, shared by the outbox and upload families.
+// commands::sale_rows: the one column list every outbox read selects, the array answer
+// built from its rows, and the counts per status, shared by the outbox, upload and diagnosis
+// families.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "commands/frame.hpp"
-#include "db/sqlite.hpp"
+#include "commands/records.hpp"
+#include "db/pool.hpp"
 
 namespace quillmark_lib::commands {
 
@@ -18,5 +20,9 @@ inline constexpr std::string_view sale_select =
 
 // sales_json: the rows as a JSON array of OfflineSaleDto, in row order.
 [[nodiscard]] CommandResult sales_json(const std::vector<db::Row>& rows);
+
+// read_sale_counts: the counts the triggers keep (migration_repair/sale_counts.hpp), in one
+// statement so the four are one snapshot; the cost does not grow with the outbox.
+[[nodiscard]] tl::expected<SaleCountsDto, std::string> read_sale_counts(const db::Pool& pool);
 
 }  // namespace quillmark_lib::commands

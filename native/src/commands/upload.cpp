@@ -150,17 +150,7 @@ CommandResult pos_fail_exhausted(const CommandEnv& env, const ArgsObject& /*args
 
 CommandResult pos_count_status(const CommandEnv& env, const ArgsObject& /*args*/) {
     auto pool = QM_TRY(require_pool(env.db));
-    // One index seek per status, in one statement so the four counts are one snapshot.
-    auto row =
-        QM_TRY(pool.fetch_one("SELECT (SELECT COUNT(*) FROM offline_sale WHERE status='pending') AS pending, "
-                              "(SELECT COUNT(*) FROM offline_sale WHERE status='syncing') AS syncing, "
-                              "(SELECT COUNT(*) FROM offline_sale WHERE status='synced') AS synced, "
-                              "(SELECT COUNT(*) FROM offline_sale WHERE status='failed') AS failed"));
-    SaleCountsDto counts;
-    counts.pending = row.int64("pending").value_or(0);
-    counts.syncing = row.int64("syncing").value_or(0);
-    counts.synced = row.int64("synced").value_or(0);
-    counts.failed = row.int64("failed").value_or(0);
+    const auto counts = QM_TRY(read_sale_counts(pool));
     return counts.to_json();
 }
 

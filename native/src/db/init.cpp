@@ -10,6 +10,7 @@
 #include "migration_repair/query_indexes.hpp"
 #include "migration_repair/realign.hpp"
 #include "migration_repair/repair.hpp"
+#include "migration_repair/sale_counts.hpp"
 
 namespace quillmark_lib::db {
 namespace {
@@ -89,6 +90,12 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
     // The indexes only make the outbox queries fast; the answers are the same without them.
     if (auto indexed = migration_repair::ensure_query_indexes(pool); !indexed)
         log::error(log::db_target, "No se pudieron crear los índices de consulta: {}", indexed.error());
+    // Unlike the indexes, the counts are answers: without them the upload indicator and the
+    // diagnosis would be wrong, so the start stops as for the repair.
+    if (auto counted = migration_repair::ensure_sale_counts(pool); !counted) {
+        log::error(log::db_target, "No se pudieron preparar los contadores de ventas: {}", counted.error());
+        return stop(counted.error());
+    }
 
     if (auto cleaned = data_migration::clear_catalog_on_version_change(pool); !cleaned)
         log::error(log::db_target, "Limpieza post-actualización falló: {}", cleaned.error());

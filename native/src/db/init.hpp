@@ -1,10 +1,11 @@
 // db::init: makes the local database ready before the first command runs.
 //
 // The steps run strictly in order: path, pool, migrations (with one checksum realignment
-// when needed), schema repair, version clean-up, data migration (with one safe reset and
-// retry), reset of sales left 'syncing'. Invariant: when it answers the pool, no sale is
-// left in 'syncing' from an earlier run; a passing failure (busy, locked, disk full, I/O)
-// never leads to the reset, so it cannot cost parked carts or the catalogue.
+// when needed), schema repair, outbox query indexes and sale counts, version clean-up, data
+// migration (with one safe reset and retry), reset of sales left 'syncing'. Invariant: when
+// it answers the pool, no sale is left in 'syncing' from an earlier run; a passing failure
+// (busy, locked, disk full, I/O) never leads to the reset, so it cannot cost parked carts or
+// the catalogue.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The plans SQLite picks for the statements the outbox commands really run: the counts, the
-// exhaustion and the per-shift reads seek an index instead of reading the whole outbox, and
-// the upload pick keeps walking its index in creation order.
+// The plans SQLite picks for the statements the outbox commands really run: the exhaustion
+// and the per-shift reads seek an index instead of reading the whole outbox, the counts seek
+// the kept counts, and the upload pick keeps walking its index in creation order.
 //
 // Every pooled connection is traced, so the statements checked are the commands' own texts.
 #include <sqlite3.h>
@@ -71,19 +71,23 @@ protected:
 struct Call {
     const char* command;
     const char* args;
-    bool may_sort;  // a sort of the few rows already picked by key is fine
+    bool may_sort;       // a sort of the few rows already picked by key is fine
+    const char* search;  // the table every statement seeks in
 };
+
+constexpr const char* outbox = "SEARCH offline_sale";
+constexpr const char* counts = "SEARCH velmora_offline_sale_counts";
 
 // The refresh of the upload indicator, the diagnosis, the shift pages and the lock path.
 constexpr Call calls[] = {
-    {"pos_count_status", "{}", false},
-    {"pos_fail_exhausted", "{}", false},
-    {"pos_diagnose", "{}", false},
-    {"pos_sum_cash_by_shift", R"({"shiftId":"sh"})", false},
-    {"pos_list_by_shift", R"({"shiftId":"sh"})", false},
-    {"pos_lock_pending", R"({"limit":5})", true},
-    {"pos_lock_one", R"({"localId":"s1"})", false},
-    {"pos_list_failed", R"({"limit":10})", false},
+    {"pos_count_status", "{}", false, counts},
+    {"pos_fail_exhausted", "{}", false, outbox},
+    {"pos_diagnose", "{}", false, counts},
+    {"pos_sum_cash_by_shift", R"({"shiftId":"sh"})", false, outbox},
+    {"pos_list_by_shift", R"({"shiftId":"sh"})", false, outbox},
+    {"pos_lock_pending", R"({"limit":5})", true, outbox},
+    {"pos_lock_one", R"({"localId":"s1"})", false, outbox},
+    {"pos_list_failed", R"({"limit":10})", false, outbox},
 };
 
 TEST_F(QueryPlans, OutboxStatementsSeekAnIndexAndNeedNoSort) {
@@ -98,7 +102,7 @@ TEST_F(QueryPlans, OutboxStatementsSeekAnIndexAndNeedNoSort) {
             if (!c.may_sort) {
                 EXPECT_EQ(lines.find("TEMP B-TREE"), std::string::npos) << c.command << "\n" << lines;
             }
-            EXPECT_NE(lines.find("SEARCH offline_sale"), std::string::npos) << c.command << "\n" << lines;
+            EXPECT_NE(lines.find(c.search), std::string::npos) << c.command << "\n" << lines;
         }
     }
 }
