@@ -16,8 +16,20 @@ Backend& backend() {
     return *b;
 }
 
+namespace {
+unsigned& generation() {
+    static unsigned g = 0;
+    return g;
+}
+}  // namespace
+
 void set_backend(std::shared_ptr<Backend> b) {
     slot() = std::move(b);
+    ++generation();
+}
+
+unsigned backend_generation() {
+    return generation();
 }
 
 }  // namespace toolkit::dom

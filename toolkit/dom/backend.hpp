@@ -71,6 +71,8 @@ public:
     virtual NodeId create_element(std::string_view tag) = 0;
     virtual NodeId create_element_ns(std::string_view ns, std::string_view tag) = 0;
     virtual NodeId create_text(std::string_view text) = 0;
+    // append_text: a text node at the end of `parent`, which C++ never holds.
+    virtual void append_text(NodeId parent, std::string_view text) = 0;
     virtual void set_text(NodeId node, std::string_view text) = 0;
     virtual void set_attribute(NodeId node, std::string_view name, std::string_view value) = 0;
     virtual void remove_attribute(NodeId node, std::string_view name) = 0;
@@ -81,6 +83,9 @@ public:
     // insert_before: moves `child` under `parent` before `ref` (0: at the end).
     virtual void insert_before(NodeId parent, NodeId child, NodeId ref) = 0;
     virtual void remove(NodeId node) = 0;
+    // clone: a deep copy of `node` (attributes, styles and children; no listeners or
+    // properties), in no parent.
+    virtual NodeId clone(NodeId node) = 0;
     // parent_of / next_sibling: only nodes C++ holds; 0 for any other (nothing is handed out).
     virtual NodeId parent_of(NodeId node) const = 0;
     virtual NodeId next_sibling(NodeId node) const = 0;
@@ -128,6 +133,9 @@ public:
 // backend: the backend in use (the browser's in WebAssembly, a MemoryDom natively).
 Backend& backend();
 void set_backend(std::shared_ptr<Backend> backend);
+// backend_generation: changes with every set_backend, so what holds node ids of one backend
+// knows they mean nothing to the next.
+unsigned backend_generation();
 std::shared_ptr<Backend> make_default_backend();
 
 }  // namespace toolkit::dom

@@ -18,6 +18,18 @@ EM_JS(void, tk_dom_init, (), {
     Module.tkNodes = [null];
     Module.tkFree = [];
     Module.tkListeners = {};
+    // tkStr: the text of `len` bytes at `ptr`. Most texts a view writes (tags, names,
+    // classes) are short ASCII, which is read faster here than through a TextDecoder call.
+    Module.tkStr = function(ptr, len) {
+        if (len > 64) return UTF8ToString(ptr, len);
+        var out = "";
+        for (var k = ptr, end = ptr + len; k < end; ++k) {
+            var c = HEAPU8[k];
+            if (c > 127) return UTF8ToString(ptr, len);
+            out += String.fromCharCode(c);
+        }
+        return out;
+    };
     Module.tkKeep = function(node) {
         var id = Module.tkFree.length ? Module.tkFree.pop() : Module.tkNodes.length;
         Module.tkNodes[id] = node;
@@ -25,11 +37,15 @@ EM_JS(void, tk_dom_init, (), {
         return id;
     };
 });
-EM_JS(int, tk_dom_create, (const char* tag), { return Module.tkKeep(document.createElement(UTF8ToString(tag))); });
-EM_JS(int, tk_dom_create_ns, (const char* ns, const char* tag), {
-    return Module.tkKeep(document.createElementNS(UTF8ToString(ns), UTF8ToString(tag)));
+// Texts come as (pointer, length): no copy is made to end them with a zero.
+EM_JS(int, tk_dom_create, (const char* tag, int tl), { return Module.tkKeep(document.createElement(Module.tkStr(tag, tl))); });
+EM_JS(int, tk_dom_create_ns, (const char* ns, int nl, const char* tag, int tl), {
+    return Module.tkKeep(document.createElementNS(Module.tkStr(ns, nl), Module.tkStr(tag, tl)));
 });
-EM_JS(int, tk_dom_text, (const char* text), { return Module.tkKeep(document.createTextNode(UTF8ToString(text))); });
+EM_JS(int, tk_dom_text, (const char* text, int l), { return Module.tkKeep(document.createTextNode(Module.tkStr(text, l))); });
+EM_JS(void, tk_dom_append_text, (int p, const char* text, int l), {
+    Module.tkNodes[p].appendChild(document.createTextNode(Module.tkStr(text, l)));
+});
 EM_JS(int, tk_dom_body, (), { return Module.tkKeep(document.body); });
 EM_JS(int, tk_dom_window, (), { return Module.tkKeep(window); });
 EM_JS(double, tk_dom_remember_focus, (), {
@@ -90,23 +106,24 @@ EM_JS(int, tk_dom_wrap_tab, (int n, int backwards), {
     }
     return 0;
 });
-EM_JS(void, tk_dom_set_text, (int n, const char* text), { Module.tkNodes[n].data = UTF8ToString(text); });
-EM_JS(void, tk_dom_set_attr, (int n, const char* k, const char* v), {
-    Module.tkNodes[n].setAttribute(UTF8ToString(k), UTF8ToString(v));
+EM_JS(void, tk_dom_set_text, (int n, const char* text, int l), { Module.tkNodes[n].data = Module.tkStr(text, l); });
+EM_JS(void, tk_dom_set_attr, (int n, const char* k, int kl, const char* v, int vl), {
+    Module.tkNodes[n].setAttribute(Module.tkStr(k, kl), Module.tkStr(v, vl));
 });
-EM_JS(void, tk_dom_remove_attr, (int n, const char* k), { Module.tkNodes[n].removeAttribute(UTF8ToString(k)); });
-EM_JS(void, tk_dom_set_prop, (int n, const char* k, EM_VAL v), { Module.tkNodes[n][UTF8ToString(k)] = Emval.toValue(v); });
-EM_JS(void, tk_dom_toggle_class, (int n, const char* k, int on), {
-    Module.tkNodes[n].classList.toggle(UTF8ToString(k), !!on);
+EM_JS(void, tk_dom_remove_attr, (int n, const char* k, int kl), { Module.tkNodes[n].removeAttribute(Module.tkStr(k, kl)); });
+EM_JS(void, tk_dom_set_prop, (int n, const char* k, int kl, EM_VAL v), { Module.tkNodes[n][Module.tkStr(k, kl)] = Emval.toValue(v); });
+EM_JS(void, tk_dom_toggle_class, (int n, const char* k, int kl, int on), {
+    Module.tkNodes[n].classList.toggle(Module.tkStr(k, kl), !!on);
 });
-EM_JS(void, tk_dom_set_style, (int n, const char* k, const char* v), {
-    var s = UTF8ToString(v);
-    if (s.length) Module.tkNodes[n].style.setProperty(UTF8ToString(k), s);
-    else Module.tkNodes[n].style.removeProperty(UTF8ToString(k));
+EM_JS(void, tk_dom_set_style, (int n, const char* k, int kl, const char* v, int vl), {
+    var s = Module.tkStr(v, vl);
+    if (s.length) Module.tkNodes[n].style.setProperty(Module.tkStr(k, kl), s);
+    else Module.tkNodes[n].style.removeProperty(Module.tkStr(k, kl));
 });
 EM_JS(void, tk_dom_insert, (int p, int c, int r), {
     Module.tkNodes[p].insertBefore(Module.tkNodes[c], r ? Module.tkNodes[r] : null);
 });
+EM_JS(int, tk_dom_clone, (int n), { return Module.tkKeep(Module.tkNodes[n].cloneNode(true)); });
 EM_JS(void, tk_dom_remove, (int n), { var x = Module.tkNodes[n]; if (x.parentNode) x.parentNode.removeChild(x); });
 // Look-ups answer only nodes C++ already holds: a slot handed out here would have no
 // owner to release it, and would keep a detached subtree alive.
@@ -121,10 +138,10 @@ EM_JS(int, tk_dom_next, (int n), {
     return 0;
 });
 // An element's "resize" comes from a ResizeObserver (elements have no such event).
-EM_JS(void, tk_dom_listen, (int n, const char* type, double id, int capture), {
+EM_JS(void, tk_dom_listen, (int n, const char* type, int tl, double id, int capture), {
     var node = Module.tkNodes[n];
     var f = function(e) { Module['toolkit_dom_event'](id, e); };
-    var t = UTF8ToString(type);
+    var t = Module.tkStr(type, tl);
     var observer = null;
     if (t === "resize" && node !== window && !capture && typeof ResizeObserver !== "undefined") {
         observer = new ResizeObserver(function() { f(new Event("resize")); });
@@ -184,7 +201,8 @@ EM_JS(void, tk_dom_focus, (int n), { try { Module.tkNodes[n].focus(); } catch (e
 EM_JS(void, tk_dom_scroll, (int n), { try { Module.tkNodes[n].scrollIntoView({block: "nearest"}); } catch (e) {} });
 EM_JS(void, tk_dom_release, (int n), {
     var x = Module.tkNodes[n];
-    if (x && x.__tk === n) delete x.__tk;
+    // Cleared, not deleted: deleting a property turns every node object into a slow one.
+    if (x && x.__tk === n) x.__tk = 0;
     Module.tkNodes[n] = null;
     Module.tkFree.push(n);
 });
@@ -244,38 +262,42 @@ public:
         tk_dom_focus_init();
         tk_dom_fields_init();
     }
-    NodeId create_element(std::string_view tag) override { return id(tk_dom_create(s(tag).c_str())); }
+    NodeId create_element(std::string_view tag) override { return id(tk_dom_create(tag.data(), size(tag))); }
     NodeId create_element_ns(std::string_view ns, std::string_view tag) override {
-        return id(tk_dom_create_ns(s(ns).c_str(), s(tag).c_str()));
+        return id(tk_dom_create_ns(ns.data(), size(ns), tag.data(), size(tag)));
     }
-    NodeId create_text(std::string_view text) override { return id(tk_dom_text(s(text).c_str())); }
-    void set_text(NodeId n, std::string_view text) override { tk_dom_set_text(i(n), s(text).c_str()); }
+    NodeId create_text(std::string_view text) override { return id(tk_dom_text(text.data(), size(text))); }
+    void append_text(NodeId p, std::string_view text) override { tk_dom_append_text(i(p), text.data(), size(text)); }
+    void set_text(NodeId n, std::string_view text) override { tk_dom_set_text(i(n), text.data(), size(text)); }
     void set_attribute(NodeId n, std::string_view k, std::string_view v) override {
-        tk_dom_set_attr(i(n), s(k).c_str(), s(v).c_str());
+        tk_dom_set_attr(i(n), k.data(), size(k), v.data(), size(v));
     }
-    void remove_attribute(NodeId n, std::string_view k) override { tk_dom_remove_attr(i(n), s(k).c_str()); }
+    void remove_attribute(NodeId n, std::string_view k) override { tk_dom_remove_attr(i(n), k.data(), size(k)); }
     void set_property(NodeId n, std::string_view k, const PropValue& v) override {
         val js = std::visit([](const auto& x) { return val(x); }, v);
-        tk_dom_set_prop(i(n), s(k).c_str(), js.as_handle());
+        tk_dom_set_prop(i(n), k.data(), size(k), js.as_handle());
     }
-    void toggle_class(NodeId n, std::string_view k, bool on) override { tk_dom_toggle_class(i(n), s(k).c_str(), on); }
+    void toggle_class(NodeId n, std::string_view k, bool on) override {
+        tk_dom_toggle_class(i(n), k.data(), size(k), on);
+    }
     void set_style(NodeId n, std::string_view k, std::string_view v) override {
-        tk_dom_set_style(i(n), s(k).c_str(), s(v).c_str());
+        tk_dom_set_style(i(n), k.data(), size(k), v.data(), size(v));
     }
     void insert_before(NodeId p, NodeId c, NodeId r) override { tk_dom_insert(i(p), i(c), i(r)); }
     void remove(NodeId n) override { tk_dom_remove(i(n)); }
+    NodeId clone(NodeId n) override { return id(tk_dom_clone(i(n))); }
     NodeId parent_of(NodeId n) const override { return id(tk_dom_parent(i(n))); }
     NodeId next_sibling(NodeId n) const override { return id(tk_dom_next(i(n))); }
     ListenerId add_listener(NodeId n, std::string_view type, std::shared_ptr<Listener> l) override {
         ListenerId lid = next_++;
         listeners().emplace(static_cast<double>(lid), std::move(l));
-        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid), 0);
+        tk_dom_listen(i(n), type.data(), size(type), static_cast<double>(lid), 0);
         return lid;
     }
     ListenerId add_capture_listener(NodeId n, std::string_view type, std::shared_ptr<Listener> l) override {
         ListenerId lid = next_++;
         listeners().emplace(static_cast<double>(lid), std::move(l));
-        tk_dom_listen(i(n), s(type).c_str(), static_cast<double>(lid), 1);
+        tk_dom_listen(i(n), type.data(), size(type), static_cast<double>(lid), 1);
         return lid;
     }
     void set_value_as_typed(NodeId n, std::string_view v) override { tk_dom_set_value_as_typed(i(n), s(v).c_str()); }
@@ -322,6 +344,7 @@ public:
 
 private:
     static std::string s(std::string_view v) { return std::string(v); }
+    static int size(std::string_view v) { return static_cast<int>(v.size()); }
     static int i(NodeId n) { return static_cast<int>(n); }
     static NodeId id(int n) { return static_cast<NodeId>(n); }
     NodeId body_ = 0;

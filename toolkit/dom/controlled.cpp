@@ -41,11 +41,11 @@ void apply(Builder& b, CheckedBinding a) {
 
 void apply(Builder& b, SelectBinding a) {
     auto options = reactive::create_memo(std::move(a.options));
-    b.children.push_back(
-        for_each([options] { return options.get(); }, [](const SelectOption& o) { return o.value; },
-                 [](reactive::ReadSignal<SelectOption> o, reactive::ReadSignal<std::size_t>) {
-                     return option(attr("value", o.get_untracked().value), [o] { return o.get().label; });
-                 }));
+    add_child(b, for_each([options] { return options.get(); }, [](const SelectOption& o) { return o.value; },
+                          [](reactive::ReadSignal<SelectOption> o, reactive::ReadSignal<std::size_t>) {
+                              return option(attr("value", o.get_untracked().value),
+                                            [o] { return o.get().label; });
+                          }));
     // An effect: it runs after the options are in place, so the browser finds the value.
     reactive::create_effect([el = b.el, cell = a.cell, options] {
         (void)options.get();

@@ -3,6 +3,8 @@
 #include "toolkit/fn.hpp"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace toolkit::dom {
 
@@ -20,6 +22,25 @@ void on_mount(toolkit::Fn<void()> fn) {
         *done = true;
         reactive::untrack(fn);
     });
+}
+
+Node static_markup(std::string_view key, const toolkit::Fn<Node()>& build) {
+    // The originals are never released: each stays, out of the document, for the copies.
+    struct Originals {
+        unsigned generation = 0;
+        std::unordered_map<std::string, NodeId> by_key;
+    };
+    static auto* originals = new Originals();
+    if (originals->generation != backend_generation()) *originals = Originals{backend_generation(), {}};
+    auto found = originals->by_key.find(std::string(key));
+    if (found == originals->by_key.end()) {
+        Node built = build();
+        const auto nodes = built.nodes();
+        originals->by_key.emplace(std::string(key), nodes.size() == 1 ? backend().clone(nodes.front()) : 0);
+        return built;
+    }
+    if (!found->second) return build();
+    return Node::of(DomRef(backend().clone(found->second)));
 }
 
 namespace detail {
@@ -122,38 +143,43 @@ void apply(Builder& b, AutofocusArg a) {
     on_mount([el = b.el] { backend().focus(el.id()); });
 }
 
+void add_child(Builder& b, const Node& n) {
+    if (n.append_alone(b.el.id())) return;
+    place_nodes(ParentRef{b.el, b.el.id()}, n, 0);
+}
+
 void apply(Builder& b, Node&& n) {
-    b.children.push_back(std::move(n));
+    add_child(b, n);
 }
 void apply(Builder& b, const Node& n) {
-    b.children.push_back(n);
+    add_child(b, n);
 }
+// A static text is never changed or moved on its own: it goes in with one call, and C++
+// keeps no handle to it.
 void apply(Builder& b, std::string_view s) {
-    b.children.push_back(text(s));
+    backend().append_text(b.el.id(), s);
 }
 void apply(Builder& b, const std::string& s) {
-    b.children.push_back(text(s));
+    backend().append_text(b.el.id(), s);
 }
 void apply(Builder& b, const char* s) {
-    b.children.push_back(text(s));
+    backend().append_text(b.el.id(), s);
 }
 void apply(Builder& b, std::vector<Node>&& nodes) {
-    for (auto& n : nodes) b.children.push_back(std::move(n));
+    for (const auto& n : nodes) add_child(b, n);
 }
 void apply(Builder& b, const std::vector<Node>& nodes) {
-    for (const auto& n : nodes) b.children.push_back(n);
+    for (const auto& n : nodes) add_child(b, n);
 }
 void add_dynamic(Builder& b, toolkit::Fn<Node()> fn) {
-    b.children.push_back(dynamic(std::move(fn)));
+    add_child(b, dynamic(std::move(fn)));
 }
 
 void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn) {
-    b.children.push_back(bound_text(std::move(fn)));
+    add_child(b, bound_text(std::move(fn)));
 }
 
 Node finish(Builder& b) {
-    const ParentRef parent{b.el, b.el.id()};
-    for (const auto& child : b.children) place_nodes(parent, child, 0);
     return Node::of(b.el);
 }
 

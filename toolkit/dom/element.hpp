@@ -55,6 +55,12 @@ void on_window(std::string type, toolkit::Fn<void(Event&)> fn);
 // bound_text: a text node that follows what `fn` answers.
 Node bound_text(toolkit::Fn<std::string()> fn);
 
+// static_markup: markup with nothing reactive in it (no handlers, bound values or blocks),
+// built once per `key` and then copied whole for each use: one call into the document
+// instead of one per element and attribute. For what a view repeats by the hundred, such as
+// a row's icons; `build` must answer one element.
+Node static_markup(std::string_view key, const toolkit::Fn<Node()>& build);
+
 // on_mount: runs `fn` once, untracked, after the current render, when the view's nodes are
 // in the document (also for content built inside overlays and blocks).
 void on_mount(toolkit::Fn<void()> fn);
@@ -65,7 +71,7 @@ template <class F>
 concept Callable = std::is_invocable_v<F>;
 
 // Builder: an element being built; made and dropped out of line, as every view builds
-// thousands of them.
+// thousands of them. Children go into the element as they come, in markup order.
 struct Builder {
     explicit Builder(const char* tag);
     Builder(const char* ns, const char* tag);
@@ -73,8 +79,10 @@ struct Builder {
     Builder& operator=(const Builder&) = delete;
     ~Builder();
     DomRef el;
-    std::vector<Node> children;
 };
+
+// add_child: places `n` at the end of the element being built.
+void add_child(Builder& b, const Node& n);
 
 void bind_listener(const DomRef& el, std::string_view type, toolkit::Fn<void(Event&)> fn);
 void add_text_binding(Builder& b, toolkit::Fn<std::string()> fn);

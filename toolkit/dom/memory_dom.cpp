@@ -90,6 +90,25 @@ NodeId MemoryDom::create_element_ns(std::string_view ns, std::string_view tag) {
     return add(std::move(n));
 }
 
+void MemoryDom::append_text(NodeId parent, std::string_view text) {
+    const NodeId made = create_text(text);
+    insert_before(parent, made, 0);
+    release(made);
+}
+
+NodeId MemoryDom::clone(NodeId node) {
+    MemNode copy;
+    copy.text = nodes_[node].text;
+    copy.tag = nodes_[node].tag;
+    copy.ns = nodes_[node].ns;
+    copy.attributes = nodes_[node].attributes;
+    copy.styles = nodes_[node].styles;
+    const std::vector<NodeId> children = nodes_[node].children;
+    const NodeId made = add(std::move(copy));
+    for (NodeId child : children) insert_before(made, clone(child), 0);
+    return made;
+}
+
 NodeId MemoryDom::create_text(std::string_view text) {
     MemNode n;
     n.text = true;

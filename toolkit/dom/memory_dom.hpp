@@ -33,6 +33,7 @@ public:
     NodeId create_element(std::string_view tag) override;
     NodeId create_element_ns(std::string_view ns, std::string_view tag) override;
     NodeId create_text(std::string_view text) override;
+    void append_text(NodeId parent, std::string_view text) override;
     void set_text(NodeId node, std::string_view text) override;
     void set_attribute(NodeId node, std::string_view name, std::string_view value) override;
     void remove_attribute(NodeId node, std::string_view name) override;
@@ -41,6 +42,7 @@ public:
     void set_style(NodeId node, std::string_view name, std::string_view value) override;
     void insert_before(NodeId parent, NodeId child, NodeId ref) override;
     void remove(NodeId node) override;
+    NodeId clone(NodeId node) override;
     NodeId parent_of(NodeId node) const override;
     NodeId next_sibling(NodeId node) const override;
     ListenerId add_listener(NodeId node, std::string_view type, std::shared_ptr<Listener> listener) override;

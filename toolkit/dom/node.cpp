@@ -41,8 +41,25 @@ NodeId Node::first() const {
     return all.empty() ? 0 : all.front();
 }
 
+namespace {
+struct StaticText : Node::Impl {
+    explicit StaticText(std::string_view v) : value(v) {}
+    std::string value;
+    mutable DomRef ref;
+    void collect(std::vector<NodeId>& out) const override {
+        if (!ref) ref = DomRef(backend().create_text(value));
+        out.push_back(ref.id());
+    }
+    bool append_alone(NodeId parent) override {
+        if (ref) return false;
+        backend().append_text(parent, value);
+        return true;
+    }
+};
+}  // namespace
+
 Node text(std::string_view value) {
-    return Node::of(DomRef(backend().create_text(value)));
+    return Node(std::make_shared<StaticText>(value));
 }
 
 void insert_nodes(NodeId parent, const Node& node, NodeId ref) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
         virtual void collect(std::vector<NodeId>& out) const = 0;
         // placed_in: the piece's nodes now live under `parent`; blocks remember it.
         virtual void placed_in(const ParentRef&) {}
+        // append_alone: puts the piece at the end of `parent` without C++ keeping its
+        // nodes, when it can; asked only of a piece nothing else holds.
+        virtual bool append_alone(NodeId /*parent*/) { return false; }
     };
 
     Node() = default;  // empty
@@ -67,6 +71,11 @@ public:
     void placed_in(const ParentRef& parent) const {
         if (impl_) impl_->placed_in(parent);
     }
+    // append_alone: see Impl; never for a piece another Node still holds, which may yet be
+    // moved or removed through it.
+    bool append_alone(NodeId parent) const {
+        return impl_ && impl_.use_count() == 1 && impl_->append_alone(parent);
+    }
 
 private:
     std::shared_ptr<Impl> impl_;
@@ -76,7 +85,8 @@ private:
 // (after providing its context), so they are created under its owner.
 using Children = toolkit::Fn<Node()>;
 
-// text: a text node holding `value` as text, never parsed as markup.
+// text: a text node holding `value` as text, never parsed as markup. It is made when it is
+// placed, and a text that goes straight into an element being built is one call.
 Node text(std::string_view value);
 
 // insert_nodes / remove_nodes: place a piece before `ref` (0: at the end) or take it out.

@@ -254,6 +254,51 @@ TEST_F(DomTest, StaticArgumentsCreateNoComputation) {
     EXPECT_EQ(body(), "<div class=\"p-4 flex\" id=\"x\" style=\"color: red;\">text</div>");
 }
 
+TEST_F(DomTest, StaticMarkupIsBuiltOncePerKeyAndEveryUseIsItsOwnCopy) {
+    int builds = 0;
+    auto icon = [&builds](const char* d) {
+        return static_markup(d, [&builds, d] {
+            ++builds;
+            return svg(attr("viewBox", "0 0 24 24"), cls("w-4 h-4"), svg_path(attr("d", d)));
+        });
+    };
+    auto pair = [&builds] {
+        return static_markup("pair", [&builds] {
+            ++builds;
+            return Node::fragment({span("a"), span("b")});
+        });
+    };
+    auto root = mount([&] { return div(icon("M1 1"), icon("M1 1"), icon("M2 2"), pair(), pair()); });
+    const std::string one = "<svg viewBox=\"0 0 24 24\" class=\"w-4 h-4\"><path d=\"M1 1\"></path></svg>";
+    const std::string two = "<svg viewBox=\"0 0 24 24\" class=\"w-4 h-4\"><path d=\"M2 2\"></path></svg>";
+    EXPECT_EQ(body(),
+              "<div>" + one + one + two + "<span>a</span><span>b</span><span>a</span><span>b</span></div>");
+    // Two keys of one element each, and the two-node piece, which is built at every use.
+    EXPECT_EQ(builds, 4);
+    root.dispose();
+    EXPECT_EQ(body(), "");
+
+    // The originals belong to the document they were made in: a new one builds again.
+    auto again = std::make_shared<MemoryDom>();
+    set_backend(again);
+    doc = again;
+    auto second = mount([&] { return icon("M1 1"); });
+    EXPECT_EQ(body(), one);
+    EXPECT_EQ(builds, 5);
+    second.dispose();
+}
+
+TEST_F(DomTest, ATextTheViewKeepsIsANodeItCanStillRemove) {
+    Node kept = text("kept");
+    auto root = mount([&] {
+        return div(span(text("a"), kept, "b"), std::vector<Node>{text("c"), text("d")});
+    });
+    EXPECT_EQ(body(), "<div><span>akeptb</span>cd</div>");
+    remove_nodes(kept);
+    EXPECT_EQ(body(), "<div><span>ab</span>cd</div>");
+    root.dispose();
+}
+
 TEST_F(DomTest, ShowNeverBuildsForAConditionThatDidNotHold) {
     auto cell = create_signal(1);
     std::vector<std::string> built;

@@ -23,10 +23,14 @@ const char* const icon_button_class =
     "inline-flex items-center justify-center w-8 h-8 rounded-lg border border-slate-200 text-slate-600 "
     "hover:bg-slate-100 no-underline";
 
+// icon: every row has its icons; each is drawn once and copied after.
 Node icon(const char* path_d) {
-    return svg(attr("viewBox", "0 0 24 24"), attr("fill", "none"), attr("stroke", "currentColor"),
-               attr("stroke-width", "2"), attr("stroke-linecap", "round"), attr("stroke-linejoin", "round"),
-               attr("aria-hidden", "true"), cls("w-4 h-4"), svg_path(attr("d", path_d)));
+    return static_markup(path_d, [path_d] {
+        return svg(attr("viewBox", "0 0 24 24"), attr("fill", "none"), attr("stroke", "currentColor"),
+                   attr("stroke-width", "2"), attr("stroke-linecap", "round"),
+                   attr("stroke-linejoin", "round"), attr("aria-hidden", "true"), cls("w-4 h-4"),
+                   svg_path(attr("d", path_d)));
+    });
 }
 
 Node icon_button(const char* name, const char* path_d, toolkit::Fn<void()> fn) {
