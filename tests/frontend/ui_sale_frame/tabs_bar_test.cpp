@@ -153,6 +153,24 @@ TEST_F(TabsBarTest, ClosingATabWithProductsAsksFirst) {
     EXPECT_EQ(ctx->tabs.active_id().get_untracked(), uuid_n(101));
 }
 
+TEST_F(TabsBarTest, AChipFollowsItsCartAndNameInPlace) {
+    mount_bar();
+    const NodeId chip = doc->parent_of(doc->parent_of(label_of("Cuenta 1")));
+    // A scan adds a line: the figures change, the chip stays the element it was.
+    ctx->tabs.update_active_cart(
+        [](PosCart& cart) { cart.lines.push_back(line(3, "Leche", "4000", "0", "1")); });
+    EXPECT_TRUE(shows("Cuenta 14 ít · $31.850✕"));
+    ctx->tabs.rename_tab(uuid_n(100), "Mesa 4");
+    EXPECT_TRUE(shows("Mesa 44 ít · $31.850✕"));
+    EXPECT_EQ(doc->parent_of(doc->parent_of(label_of("Mesa 4"))), chip);
+
+    // Emptied meanwhile, the tab closes without asking.
+    ctx->tabs.update_active_cart([](PosCart& cart) { cart.lines.clear(); });
+    click(close_button(0));
+    EXPECT_FALSE(shows("productos sin cobrar"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"Cuenta 2"});
+}
+
 TEST_F(TabsBarTest, AnEmptyTabClosesWithoutAskingAndWithoutSwitching) {
     mount_bar();
     click(close_button(1));

@@ -22,6 +22,7 @@ using namespace toolkit::dom;
 using application::sale_tabs::SaleTabs;
 using core::Uuid;
 using state::app_state::PosContext;
+using state::tabs_state::ParkedSale;
 using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
@@ -91,8 +92,8 @@ long long tab_item_count(const domain::cart::PosCart& cart) {
 Node TabChip(TabChipProps props) {
     auto ctx = props.ctx;
     auto editing_id = props.editing_id;
-    const Uuid id = props.tab.id;
-    const bool has_products = !props.tab.cart.lines.empty();
+    auto tab = props.tab;
+    const Uuid id = tab.with_untracked([](const ParkedSale& t) { return t.id; });
     auto asking = toolkit::reactive::create_signal(false);
     // The chip's own close: its failures are not shown, and the work ends even when the chip
     // goes away with its tab.
@@ -120,25 +121,27 @@ Node TabChip(TabChipProps props) {
            }),
         div(cls("flex flex-col leading-tight"),
             show([editing_id, id] { return editing_id.get() == id; },
-                 [ctx, editing_id, id, label = props.tab.label] {
-                     return rename_field(ctx, editing_id, id, label);
+                 [ctx, editing_id, id, tab] {
+                     return rename_field(ctx, editing_id, id,
+                                         tab.with_untracked([](const ParkedSale& t) { return t.label; }));
                  },
-                 [label = props.tab.label] {
+                 [tab] {
                      return span(
                          cls("text-sm font-medium text-slate-900 whitespace-nowrap max-w-[10rem] truncate"),
-                         label);
+                         [tab] { return tab.with([](const ParkedSale& t) { return t.label; }); });
                  }),
-            span(cls("text-xs text-slate-500 whitespace-nowrap"), chip_figures(props.tab.cart))),
+            span(cls("text-xs text-slate-500 whitespace-nowrap"),
+                 [tab] { return tab.with([](const ParkedSale& t) { return chip_figures(t.cart); }); })),
         button(
             attr("type", "button"), attr("title", "Cerrar cuenta"),
             cls("w-6 h-6 rounded-full text-xs text-slate-500 hover:bg-rose-100 hover:text-rose-700 opacity-0 "
                 "group-hover:opacity-100 focus:opacity-100"),
             attr("disabled", [ctx] { return ctx.tabs.checkout_tab_id().get().has_value(); }),
             on("click",
-               [ctx, has_products, asking, close](Event& e) {
+               [ctx, tab, asking, close](Event& e) {
                    e.stop_propagation();
                    if (held(ctx)) return;
-                   if (has_products)
+                   if (tab.with_untracked([](const ParkedSale& t) { return !t.cart.lines.empty(); }))
                        asking.set(true);
                    else
                        close();
@@ -171,11 +174,8 @@ Node TabsBar() {
                  [ctx, tabs, editing_id](
                      toolkit::reactive::ReadSignal<infrastructure::storage::parked_sale::ParkedSale> tab,
                      toolkit::reactive::ReadSignal<std::size_t>) {
-                     // The chip is drawn from the tab as it is now.
-                     return dynamic([ctx, tabs, editing_id, tab] {
-                         return TabChip(
-                             {.tab = tab.get(), .editing_id = editing_id, .ctx = ctx, .tabs = tabs});
-                     });
+                     // The chip is drawn once; only its name and figures follow the tab.
+                     return TabChip({.tab = tab, .editing_id = editing_id, .ctx = ctx, .tabs = tabs});
                  }),
         button(
             attr("type", "button"), attr("title", "Abrir nueva cuenta"),

@@ -14,10 +14,10 @@
 
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
-// TabChipProps: `editing_id` is the bar's rename cell, shared by every chip, so at most
-// one chip is in rename mode; `tabs` opens and closes tabs.
+// TabChipProps: `tab` is the list row's live tab; `editing_id` is the bar's rename cell,
+// shared by every chip, so at most one chip is in rename mode; `tabs` opens and closes tabs.
 struct TabChipProps {
-    state::tabs_state::ParkedSale tab;
+    toolkit::reactive::ReadSignal<state::tabs_state::ParkedSale> tab;
     toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
     state::app_state::PosContext ctx;
     std::shared_ptr<application::sale_tabs::SaleTabs> tabs;
