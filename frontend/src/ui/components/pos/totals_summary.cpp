@@ -19,10 +19,12 @@ using domain::cart::CartTotals;
 Node TotalsSummary(TotalsSummaryProps props) {
     auto ctx = state::app_state::expect_pos_context();
     // A cart whose sums do not fit the decimal type shows dashes, never a wrong total.
+    // The store sums the active cart once per change; this only reads its answer.
     auto totals = toolkit::reactive::create_memo([ctx]() -> std::optional<CartTotals> {
-        auto t = ctx.tabs.active_cart().totals();
-        if (!t) return std::nullopt;
-        return *t;
+        return ctx.tabs.active().totals.with([](const auto& t) -> std::optional<CartTotals> {
+            if (!t) return std::nullopt;
+            return *t;
+        });
     });
     const bool dense = props.dense;
     auto amount = [totals](Decimal CartTotals::*field) {
