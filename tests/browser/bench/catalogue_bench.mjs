@@ -11,14 +11,13 @@
 // Paths default to the build tree; SHOP_FIXTURE_BIN, DIST_DIR, CHROMIUM_BIN, ARTEFACT_DIR,
 // VELMORA_POS_BIN, WEBKIT_WEBDRIVER_BIN, MINIBROWSER_BIN and XVFB_RUN override them. The
 // WebKitGTK part runs each page in its own Xvfb (xvfb-run) and WebKitWebDriver.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { bigProducts, bigSeed } from './catalogue_seed.mjs';
+import { processes, pssKB, webkitWindow } from './webkit_window.mjs';
 import { startPlain } from './catalogue_plain.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -28,9 +27,7 @@ process.env.DIST_DIR ??= path.join(root, 'build/dist');
 process.env.CHROMIUM_BIN ??= '/usr/bin/chromium';
 process.env.ARTEFACT_DIR ??= path.join(root, 'build/browser-artefacts');
 const VELMORA_POS_BIN = process.env.VELMORA_POS_BIN ?? path.join(root, 'build/bin/velmora-pos');
-const WEBKIT_WEBDRIVER_BIN = process.env.WEBKIT_WEBDRIVER_BIN ?? '/usr/bin/WebKitWebDriver';
 const MINIBROWSER_BIN = process.env.MINIBROWSER_BIN ?? '/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser';
-const XVFB_RUN = process.env.XVFB_RUN ?? 'xvfb-run';
 const { signInToShift, startShop } = await import('../harness.mjs');
 
 const option = (name, fallback) => {
@@ -55,24 +52,6 @@ const log = (line) => process.stderr.write(`${line}\n`);
 
 // --- processes and their memory ---------------------------------------------------------
 
-function processes() {
-  const out = [];
-  for (const name of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      // Chromium rewrites its command line into one string: matched as text.
-      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0').join(' ');
-      out.push({ pid: Number(name), ppid: Number(f[1]), cpu: Number(f[11]) + Number(f[12]), cmd });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return out;
-}
-const pssKB = (pid) => Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
-
 // The page's renderer: of this profile's renderers, the busiest; the spare one and the
 // headless shell's own WebUI page never ran anything of the bench.
 function chromiumMemory(profile) {
@@ -84,19 +63,6 @@ function chromiumMemory(profile) {
 }
 
 // Every WebKitWebProcess under the driver (the bwrap wrappers around it are not counted).
-function webkitMemory(rootPid) {
-  const all = processes();
-  const under = new Set([rootPid]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const p of all) if (!under.has(p.pid) && under.has(p.ppid)) { under.add(p.pid); grew = true; }
-  }
-  const web = all.filter((p) => under.has(p.pid) && /^\S*\/WebKitWebProcess /.test(p.cmd));
-  if (web.length === 0) return { error: 'no WebKitWebProcess found' };
-  let kb = 0;
-  for (const p of web) kb += pssKB(p.pid);
-  return { kb, processes: web.length };
-}
 
 // --- Chromium -----------------------------------------------------------------------------
 
@@ -153,95 +119,8 @@ async function chromiumTab() {
 
 // --- WebKitGTK over WebDriver --------------------------------------------------------------
 
-const freePort = () => new Promise((resolve, reject) => {
-  const s = net.createServer();
-  s.on('error', reject);
-  s.listen(0, '127.0.0.1', () => {
-    const { port } = s.address();
-    s.close(() => resolve(port));
-  });
-});
-
-// One WebKitWebDriver in its own Xvfb, with one session of `binary`; the program's data,
-// cache and config folders are a fresh private folder and no session or accessibility bus
-// is reachable, as the desktop tests start it.
 async function webkitTab(binary, name) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bench-webkit-'));
-  for (const sub of ['data', 'cache', 'config', 'state']) fs.mkdirSync(path.join(home, sub));
-  let port = await freePort();
-  while (port === 1420) port = await freePort();
-  const env = {
-    ...process.env, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache'),
-    XDG_CONFIG_HOME: path.join(home, 'config'), XDG_STATE_HOME: path.join(home, 'state'), NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(home, 'no-bus')}`,
-  };
-  const logFd = fs.openSync(path.join(home, 'driver.log'), 'w');
-  const driver = spawn(XVFB_RUN, ['-a', '-s', '-screen 0 1600x1200x24', WEBKIT_WEBDRIVER_BIN, `--port=${port}`, '--host=local'],
-    { env, detached: true, stdio: ['ignore', logFd, logFd] });
-  fs.closeSync(logFd);
-  const exited = new Promise((resolve) => driver.once('exit', resolve));
-  const base = `http://127.0.0.1:${port}`;
-  const http = async (method, tail, body) => {
-    const r = await fetch(base + tail, { method, headers: { 'Content-Type': 'application/json' }, body: body && JSON.stringify(body) });
-    const j = await r.json();
-    if (!r.ok) throw new Error(`WebDriver ${method} ${tail}: ${j.value?.error}: ${j.value?.message}`);
-    return j.value;
-  };
-  // The driver's log (the browser's own output with it) is kept: a crash shows there.
-  const stop = async () => {
-    try { process.kill(-driver.pid, 'SIGTERM'); } catch { /* gone */ }
-    await exited;
-    const kept = path.join(process.env.ARTEFACT_DIR, 'catalogue_bench');
-    fs.mkdirSync(kept, { recursive: true });
-    fs.copyFileSync(path.join(home, 'driver.log'), path.join(kept, `${name}.log`));
-    fs.rmSync(home, { recursive: true, force: true });
-  };
-  let session;
-  try {
-    for (const started = Date.now(); ;) {
-      const ready = await fetch(`${base}/status`).then((r) => r.ok, () => false);
-      if (ready) break;
-      if (Date.now() - started > 30000) throw new Error('WebKitWebDriver did not come up');
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    session = (await http('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-    })).sessionId;
-  } catch (e) {
-    await stop();
-    throw e;
-  }
-  const s = `/session/${session}`;
-  await http('POST', `${s}/timeouts`, { script: 600000, pageLoad: 120000 });
-  await http('POST', `${s}/window/rect`, VIEW);
-  const execute = (script, args = []) => http('POST', `${s}/execute/sync`, { script, args });
-  const tab = {
-    execute,
-    install: () => execute(`${PROBE}; return true;`),
-    call: (name, arg) => http('POST', `${s}/execute/async`, {
-      script: 'const done = arguments[arguments.length - 1];'
-        + 'Promise.resolve().then(() => window.__bench[arguments[0]](arguments[1]))'
-        + '.then(done, (e) => done({ error: String(e && e.stack || e) }));',
-      args: [name, arg ?? null],
-    }),
-    run: (body) => execute(body),
-    // The page's state polled from here: scripts cannot outlive a page load.
-    async until(body, timeout = 60000) {
-      for (const started = Date.now(); ;) {
-        const v = await execute(body).catch(() => false);
-        if (v) return v;
-        if (Date.now() - started > timeout) throw new Error(`timed out waiting for: ${body}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
-    },
-    go: (url) => http('POST', `${s}/url`, { url }),
-    memory: () => webkitMemory(driver.pid),
-    async close() {
-      await http('DELETE', s).catch(() => {});
-      await stop();
-    },
-  };
-  return tab;
+  return webkitWindow(binary, { name, view: VIEW, probe: PROBE, artefacts: path.join(process.env.ARTEFACT_DIR, 'catalogue_bench') });
 }
 
 // The desktop tests' road to the sale screen (till.hpp), through page scripts: WebKitWebDriver
