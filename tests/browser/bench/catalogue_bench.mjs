@@ -19,13 +19,9 @@ import { chromium } from 'playwright-core';
 import { bigProducts, bigSeed } from './catalogue_seed.mjs';
 import { processes, pssKB, webkitWindow } from './webkit_window.mjs';
 import { startPlain } from './catalogue_plain.mjs';
+import { root } from './bench_paths.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
-process.env.SHOP_FIXTURE_BIN ??= path.join(root, 'build/bin/shop-fixture');
-process.env.DIST_DIR ??= path.join(root, 'build/dist');
-process.env.CHROMIUM_BIN ??= '/usr/bin/chromium';
-process.env.ARTEFACT_DIR ??= path.join(root, 'build/browser-artefacts');
 const VELMORA_POS_BIN = process.env.VELMORA_POS_BIN ?? path.join(root, 'build/bin/velmora-pos');
 const MINIBROWSER_BIN = process.env.MINIBROWSER_BIN ?? '/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser';
 const { signInToShift, startShop } = await import('../harness.mjs');

@@ -13,16 +13,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { bigSeed } from './catalogue_seed.mjs';
+import './bench_paths.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../../..');
-process.env.SHOP_FIXTURE_BIN ??= path.join(root, 'build/bin/shop-fixture');
-process.env.DIST_DIR ??= path.join(root, 'build/dist');
-process.env.CHROMIUM_BIN ??= '/usr/bin/chromium';
-process.env.ARTEFACT_DIR ??= path.join(root, 'build/browser-artefacts');
 const { apiRequests, onOpenShift, startShop } = await import('../harness.mjs');
 
 const option = (name, fallback) => {
