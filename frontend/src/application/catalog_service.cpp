@@ -71,10 +71,20 @@ Task<Result<domain::product::CatalogList>> CatalogService::load_or_seed(ApiEnv a
 }
 
 Task<Result<domain::product::CatalogList>> CatalogService::keep_answer(
-    ApiEnv api, std::shared_ptr<CatalogStore> store, infrastructure::api::http_client::HttpResponse answer) {
-    auto read = catalog_api::read_catalog(api.base_url(), std::move(answer));
-    auto settling = settle(std::move(store), std::move(read), false);
-    co_return co_await std::move(settling);
+    ApiEnv api, std::shared_ptr<CatalogStore> store, infrastructure::api::http_client::HttpResponse answer,
+    toolkit::Fn<void(const domain::product::CatalogList&)> read) {
+    auto parsed = catalog_api::read_catalog(api.base_url(), std::move(answer));
+    auto* fresh = parsed ? std::get_if<catalog_api::Fetched>(&*parsed) : nullptr;
+    if (!fresh) {
+        auto settling = settle(std::move(store), std::move(parsed), false);
+        co_return co_await std::move(settling);
+    }
+    auto products = domain::product::make_catalog_list(std::move(fresh->products));
+    if (read) read(products);
+    auto replacing = store->replace(products, fresh->etag);
+    auto replaced = co_await std::move(replacing);
+    if (!replaced) co_return tl::unexpected(std::move(replaced).error());
+    co_return products;
 }
 
 Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(

@@ -18,6 +18,7 @@
 #include "infrastructure/api/http_client.hpp"
 #include "infrastructure/storage/catalog_store.hpp"
 #include "infrastructure/task.hpp"
+#include "toolkit/fn.hpp"
 
 namespace quillmark_ui::application::catalog_service {
 
@@ -79,10 +80,12 @@ struct CatalogService {
                                                                    std::shared_ptr<CatalogStore> store);
     // keep_answer: a catalogue answer another request already got (the sign-in's probe),
     // read and stored as a download of this module would be; none for an answer that is not
-    // the catalogue.
+    // the catalogue. `read` sees the list as soon as it is read, before the cache is written
+    // (which takes long for a large catalogue), so a screen can show it meanwhile.
     static Task<Result<domain::product::CatalogList>> keep_answer(
         ApiEnv api, std::shared_ptr<CatalogStore> store,
-        infrastructure::api::http_client::HttpResponse answer);
+        infrastructure::api::http_client::HttpResponse answer,
+        toolkit::Fn<void(const domain::product::CatalogList&)> read = {});
     // force_refresh: a download past every cache; an answer with the cached entity tag and
     // count only confirms the cache (nothing is written); errors fall back to a non-empty
     // cache.

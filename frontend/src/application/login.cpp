@@ -28,22 +28,29 @@ toolkit::async::Task<void> invalidate(
 }
 
 // keep_probed_catalogue: the probe downloads the whole catalogue; its products go into the
-// cache and the page's catalogue, so the sale screen opens on them instead of downloading
-// them again behind a spinner. Runs after the sign-in has moved on.
+// page's catalogue as soon as they are read, then into the cache, so the sale screen opens on
+// them instead of downloading them again behind a spinner. Runs after the sign-in has moved
+// on; a sale screen entered while it reads waits for it (CatalogState::sign_in_reading).
 toolkit::async::Task<void> keep_probed_catalogue(app_env::AppEnv env,
                                                  infrastructure::api::http_client::HttpResponse answer) {
+    auto show = [env](const domain::product::CatalogList& products) {
+        env.ctx.catalog.set_sign_in_reading(false);
+        if (!products || products->empty() || !env.ctx.catalog.products().get_untracked()->empty()) return;
+        env.ctx.catalog.apply_catalog_products(products, env.ctx.tabs);
+        env.ctx.catalog.note_sign_in_download(env.api.now_unix_ms());
+    };
     auto keeping =
-        catalog_service::CatalogService::keep_answer(env.api, env.catalog_store, std::move(answer));
-    auto products = co_await std::move(keeping);
-    if (!products || (*products)->empty() || !env.ctx.catalog.products().get_untracked()->empty()) co_return;
-    env.ctx.catalog.apply_catalog_products(std::move(*products), env.ctx.tabs);
-    env.ctx.catalog.note_sign_in_download(env.api.now_unix_ms());
+        catalog_service::CatalogService::keep_answer(env.api, env.catalog_store, std::move(answer), show);
+    (void)co_await std::move(keeping);
+    // An answer that was not the catalogue is not waited for either.
+    env.ctx.catalog.set_sign_in_reading(false);
 }
 
 toolkit::async::Task<void> probe_and_keep(app_env::AppEnv env) {
     auto probing = AuthService::log_connectivity_probe(env.api);
     auto answer = co_await std::move(probing);
     if (!answer || answer->status != 200) co_return;
+    env.ctx.catalog.set_sign_in_reading(true);
     toolkit::async::spawn_local(
         [env = std::move(env), answer = std::move(*answer)] { return keep_probed_catalogue(env, answer); });
 }

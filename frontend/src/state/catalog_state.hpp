@@ -46,11 +46,16 @@ public:
     // the mark, and downloads the list again only when the mark is older than `max_age_ms`.
     void note_sign_in_download(std::int64_t at_ms) const { sign_in_download_.set(at_ms); }
     bool take_sign_in_download(std::int64_t now_ms, std::int64_t max_age_ms) const;
+    // sign_in_reading: the sign-in's catalogue answer is being read into the page; a sale
+    // screen entered meanwhile waits for it instead of downloading the list a second time.
+    ReadSignal<bool> sign_in_reading() const { return ReadSignal(sign_in_reading_); }
+    void set_sign_in_reading(bool on) const { sign_in_reading_.set(on); }
 
 private:
     Signal<CatalogList> products_{domain::product::make_catalog_list()};
     Signal<std::optional<std::string>> error_{std::nullopt};
     Signal<std::optional<std::int64_t>> sign_in_download_{std::nullopt};
+    Signal<bool> sign_in_reading_{false};
 };
 
 }  // namespace quillmark_ui::state::catalog_state

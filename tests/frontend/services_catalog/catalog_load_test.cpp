@@ -246,6 +246,27 @@ TEST_F(CatalogLoadTest, AnAnswerAlreadyGotIsKeptAsADownload) {
     EXPECT_TRUE(store->calls.empty());
 }
 
+// The list is seen as soon as it is read, before the cache is written, and also when the
+// write then fails (a full disk must not keep the catalogue off the screen).
+TEST_F(CatalogLoadTest, AnAnswerAlreadyGotIsSeenBeforeItsCacheIsWritten) {
+    for (const bool fails : {false, true}) {
+        store->calls.clear();
+        store->fail_replace = fails;
+        Strings seen;
+        Strings calls_then;
+        quillmark_ui::infrastructure::api::http_client::HttpResponse answer{200, two_products, {}};
+        auto kept =
+            fakes::run_now(CatalogService::keep_answer(api(), store, answer, [&](const auto& products) {
+                seen = names(*products);
+                calls_then = store->calls;
+            }));
+        EXPECT_EQ(seen, (Strings{"Arroz", "Frijol"})) << fails;
+        EXPECT_TRUE(calls_then.empty()) << fails;
+        EXPECT_EQ(store->calls, Strings{"replace"}) << fails;
+        EXPECT_EQ(kept.has_value(), !fails);
+    }
+}
+
 TEST_F(CatalogLoadTest, AForcedRefreshFailingWithAnUnreadableMetaCountsTheCacheEmpty) {
     cache({product(1, "Arroz")}, "\"v7\"", 1);
     store->fail_meta = true;

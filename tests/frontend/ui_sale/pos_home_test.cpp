@@ -221,6 +221,47 @@ TEST_F(PosHomeTest, TheFirstEntryAfterTheSignInsDownloadDoesNotDownloadItAgain) 
     EXPECT_TRUE(shows("Producto 2"));
 }
 
+// Entered while the sign-in's catalogue answer is still being read, the screen waits for
+// that answer instead of downloading the list again; an answer that brought nothing leaves
+// the entry to the cache and its own download.
+TEST_F(PosHomeTest, AnEntryDuringTheSignInsReadWaitsForItInsteadOfDownloading) {
+    struct Case {
+        const char* name;
+        bool brings_products;
+        int refreshes;
+        const char* shown;
+    };
+    const Case cases[] = {{"the answer is read", true, 0, "Producto 1"},
+                          {"the answer was not the catalogue", false, 1, "Producto 2"}};
+    for (const auto& c : cases) {
+        SetUp();
+        sale_screen->catalogues = {std::vector<CatalogProduct>{product(2, "7702", "5", false)}};
+        mount_with_context([this] {
+            ctx->catalog.set_sign_in_reading(true);
+            model = make_pos_home_model(*ctx);
+            mount_pos_home(model);
+            return quillmark_ui::ui::pages::pos_home_parts::CatalogueArea(model, false);
+        });
+        loop->advance(200ms);
+        EXPECT_EQ(sale_screen->refreshes, 0) << c.name;
+        EXPECT_EQ(sale_screen->cache_reads, 0) << c.name;  // the cache is being written
+        EXPECT_TRUE(model->catalog_waiting.get_untracked()) << c.name;
+
+        if (c.brings_products) {
+            ctx->catalog.apply_catalog_products(std::vector<CatalogProduct>{product(1, "7701", "5", false)},
+                                                ctx->tabs);
+            sale_screen->sign_in_download = true;
+        }
+        ctx->catalog.set_sign_in_reading(false);
+        loop->advance(100ms);
+        EXPECT_EQ(sale_screen->refreshes, c.refreshes) << c.name;
+        EXPECT_FALSE(model->catalog_loading.get_untracked()) << c.name;
+        EXPECT_FALSE(model->catalog_waiting.get_untracked()) << c.name;
+        EXPECT_TRUE(shows(c.shown)) << c.name;
+        TearDown();
+    }
+}
+
 TEST_F(PosHomeTest, AScanAddsTheProductAndItsBannerGoesAfter2000ms) {
     sale_screen->catalogues = {
         std::vector<CatalogProduct>{product(1, "7701", "5", false), product(2, "7702", "5", false)}};

@@ -126,25 +126,52 @@ Task<void> refresh_every_30_minutes(std::weak_ptr<PosHomeModel> weak) {
     }
 }
 
+// How long a first entry waits for the sign-in's catalogue answer to be read before it
+// downloads its own, and how often it looks.
+constexpr int sign_in_read_wait_ms = 30000;
+constexpr int sign_in_read_poll_ms = 20;
+
 bool same_list(const domain::product::CatalogList& a, const domain::product::CatalogList& b) {
     return a == b || (a && b && *a == *b);
 }
 
-// reload_and_refresh: a screen with nothing to show shows the cached catalogue first; the
-// refresh then replaces the shown list only when it brings a different one (the grid keeps
-// its scroll, the search its text). A failed refresh leaves a shown list where it is.
-Task<void> reload_and_refresh(PosHomeModelPtr m, bool catalogue_fresh) {
-    if (m->catalog_waiting.get_untracked()) {
-        auto reading = m->services->cached_catalogue();
-        auto cached = co_await std::move(reading);
-        if (cached && *cached && !(*cached)->empty()) {
-            m->ctx.catalog.apply_catalog_products(std::move(*cached), m->ctx.tabs);
-            m->catalog_waiting.set(false);
-        }
+// show_cached: the cached catalogue, on a screen that has none to show yet.
+Task<void> show_cached(PosHomeModelPtr m) {
+    auto reading = m->services->cached_catalogue();
+    auto cached = co_await std::move(reading);
+    if (cached && *cached && !(*cached)->empty()) {
+        m->ctx.catalog.apply_catalog_products(std::move(*cached), m->ctx.tabs);
+        m->catalog_waiting.set(false);
+    }
+}
+
+// reload_and_refresh: a screen with nothing to show shows the cached catalogue first, or,
+// entered while the sign-in's catalogue answer is being read, that answer; the refresh then
+// replaces the shown list only when it brings a different one (the grid keeps its scroll,
+// the search its text). A failed refresh leaves a shown list where it is.
+Task<void> reload_and_refresh(PosHomeModelPtr m, bool catalogue_fresh, bool after_sign_in_read) {
+    // While the sign-in's answer is being read, the cache is being written: it is not read.
+    if (m->catalog_waiting.get_untracked() && !after_sign_in_read) {
+        auto showing = show_cached(m);
+        co_await std::move(showing);
     }
     auto reloading = m->services->reload_session();
     (void)co_await std::move(reloading);
     m->session_syncing.set(false);
+    if (after_sign_in_read) {
+        // The sign-in's answer is this entry's download.
+        for (int waited = 0;
+             m->ctx.catalog.sign_in_reading().get_untracked() && waited < sign_in_read_wait_ms;
+             waited += sign_in_read_poll_ms)
+            co_await toolkit::async::sleep(std::chrono::milliseconds(sign_in_read_poll_ms));
+        if (!m->ctx.catalog.products().get_untracked()->empty()) {
+            m->catalog_waiting.set(false);
+            catalogue_fresh = m->services->downloaded_at_sign_in();
+        } else {
+            auto showing = show_cached(m);
+            co_await std::move(showing);
+        }
+    }
     if (catalogue_fresh) {
         m->catalog_loading.set(false);
         co_return;
@@ -166,10 +193,11 @@ Task<void> reload_and_refresh(PosHomeModelPtr m, bool catalogue_fresh) {
 void refresh(const PosHomeModelPtr& m, bool entering) {
     const bool shown = !m->ctx.catalog.products().get_untracked()->empty();
     const bool fresh = entering && shown && m->services->downloaded_at_sign_in();
+    const bool reading = entering && !shown && m->ctx.catalog.sign_in_reading().get_untracked();
     m->catalog_loading.set(true);
     m->catalog_waiting.set(!shown);
     m->session_syncing.set(true);
-    m->background.run([m, fresh] { return reload_and_refresh(m, fresh); });
+    m->background.run([m, fresh, reading] { return reload_and_refresh(m, fresh, reading); });
 }
 
 // The banner's timer holds the page weakly: it does not keep a page that was left.
