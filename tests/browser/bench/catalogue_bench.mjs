@@ -329,6 +329,8 @@ const FIGURES = [
   ['DOM elements, every product showing', (r) => (r.dom?.elements ? [r.dom.elements, String(r.dom.elements)] : [null, '–'])],
   ['first entry (shift opened) -> usable grid, ms', (r) => single(r.first?.usable)],
   ['first entry -> catalogue refresh done, ms (– when it downloads nothing)', (r) => single(r.first?.refreshed)],
+  ['first entry -> first tile painted, ms', (r) => single(r.first?.firstTile)],
+  ['re-entry -> first tile painted: median / max ms', (r) => (r.entries?.length ? latency(r.entries, (x) => x.firstTile, ENTRIES) : [null, '–'])],
   ['re-entry -> usable grid: median / max ms', (r) => (r.entries?.length ? latency(r.entries, (x) => x.usable, ENTRIES) : [null, '–'])],
   ['re-entry -> catalogue refresh done: median / max ms', (r) => (r.entries?.length ? latency(r.entries, (x) => x.refreshed, ENTRIES) : [null, '–'])],
 ];

@@ -232,6 +232,7 @@
     });
     po.observe({ type: 'resource' });
     let answeredAt = null;
+    let firstTile = null;
     let usable = null;
     let trying = false;
     let spaced = false;
@@ -252,6 +253,7 @@
       if (answered !== null && answeredAt === null) answeredAt = t;
       if (answered !== null && t > answered && t - last > gap) lastGapEnd = t;
       last = t;
+      if (t0 !== null && firstTile === null && location.pathname === path && tileCount() > 0) firstTile = t - t0;
       if (t0 !== null && usable === null && !trying && location.pathname === path && tileCount() > 0 && field()) {
         trying = true;
         const el = field();
@@ -268,7 +270,7 @@
         restore();
         if (field().value !== '') put(field(), '');
         await settle();
-        return { usable, refreshed: null, answered: null, waited: t0 - started, fetched: false };
+        return { firstTile, usable, refreshed: null, answered: null, waited: t0 - started, fetched: false };
       }
       const free = answered === null ? null : Math.max(answeredAt, lastGapEnd ?? 0);
       if (usable !== null && !trying && free !== null && t - free >= calm) {
@@ -276,13 +278,13 @@
         restore();
         if (field().value !== '') put(field(), '');
         await settle();
-        return { usable, refreshed: free - t0, answered: answered - t0, waited: t0 - started };
+        return { firstTile, usable, refreshed: free - t0, answered: answered - t0, waited: t0 - started };
       }
       if (t - started > timeout) {
         po.disconnect();
         restore();
         const rel = (v) => (v === null || t0 === null ? null : v - t0);
-        return { usable, refreshed: null, answered: rel(answered), why: t0 === null ? `never at ${path}` : 'timed out' };
+        return { firstTile, usable, refreshed: null, answered: rel(answered), why: t0 === null ? `never at ${path}` : 'timed out' };
       }
     }
   }
