@@ -20,13 +20,16 @@ DateTime now_of(const ApiEnv& api) {
 // settle: what a catalogue answer leaves in the cache and answers to the caller. `cached`
 // is the cache's meta when the caller read it: an answer carrying the cached entity tag for
 // as many products is the cached list, and is not written again (the cache is confirmed).
+// `read` sees a new list before the cache is written.
 Task<Result<domain::product::CatalogList>> settle(
     std::shared_ptr<CatalogStore> store, Result<catalog_api::CatalogFetch> fetched, bool cache_has_products,
-    std::optional<infrastructure::storage::catalog_store::CatalogMeta> cached = std::nullopt) {
+    std::optional<infrastructure::storage::catalog_store::CatalogMeta> cached = std::nullopt,
+    toolkit::Fn<void(const domain::product::CatalogList&)> read = {}) {
     if (fetched) {
         if (auto* fresh = std::get_if<catalog_api::Fetched>(&*fetched)) {
             // The cache and the screens share the one list.
             auto products = domain::product::make_catalog_list(std::move(fresh->products));
+            if (read) read(products);
             if (cached && fresh->etag && cached->etag == fresh->etag &&
                 cached->count == static_cast<std::int64_t>(products->size())) {
                 auto touching = store->touch();
@@ -74,17 +77,8 @@ Task<Result<domain::product::CatalogList>> CatalogService::keep_answer(
     ApiEnv api, std::shared_ptr<CatalogStore> store, infrastructure::api::http_client::HttpResponse answer,
     toolkit::Fn<void(const domain::product::CatalogList&)> read) {
     auto parsed = catalog_api::read_catalog(api.base_url(), std::move(answer));
-    auto* fresh = parsed ? std::get_if<catalog_api::Fetched>(&*parsed) : nullptr;
-    if (!fresh) {
-        auto settling = settle(std::move(store), std::move(parsed), false);
-        co_return co_await std::move(settling);
-    }
-    auto products = domain::product::make_catalog_list(std::move(fresh->products));
-    if (read) read(products);
-    auto replacing = store->replace(products, fresh->etag);
-    auto replaced = co_await std::move(replacing);
-    if (!replaced) co_return tl::unexpected(std::move(replaced).error());
-    co_return products;
+    auto settling = settle(std::move(store), std::move(parsed), false, std::nullopt, std::move(read));
+    co_return co_await std::move(settling);
 }
 
 Task<Result<domain::product::CatalogList>> CatalogService::force_refresh(
