@@ -24,6 +24,23 @@ tl::unexpected<PosError> refuse(std::string text) {
 
 }  // namespace
 
+Result<FulfilOutcome> read_fulfil_outcome(
+    const Result<infrastructure::api::http_client::HttpResponse>& answer) {
+    if (answer && answer->status == 409) return FulfilOutcome{AlreadyProcessed{}};
+    auto invoice = orders_api::read_fulfill_answer(answer);
+    if (!invoice) return tl::unexpected(std::move(invoice).error());
+    return FulfilOutcome{std::move(*invoice)};
+}
+
+Task<Result<FulfilOutcome>> OrderService::send_fulfil(infrastructure::api::http_client::ApiEnv api,
+                                                      Result<infrastructure::api::JsonRequest> request) {
+    if (!request) co_return tl::unexpected(std::move(request).error());
+    auto posting = infrastructure::api::http_client::post_json_raw(api, std::move(request->url),
+                                                                   std::move(request->body));
+    auto answer = co_await std::move(posting);
+    co_return read_fulfil_outcome(answer);
+}
+
 Task<Result<OrderOutcomeView>> OrderService::submit_active_tab(AppEnv env) {
     auto tab = env.ctx.tabs.active_tab_untracked();
     if (!tab) co_return refuse("No hay una cuenta activa.");

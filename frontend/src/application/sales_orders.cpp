@@ -37,11 +37,12 @@ Task<std::optional<Uuid>> active_shift(AppEnv env) {
     co_return (*shift)->id;
 }
 
-Task<Result<FulfillOrderResponse>> send_fulfil(AppEnv env, FulfillCall c) {
-    auto sending = api::orders_api::fulfill_pos_order(
-        env.api, c.order_id, c.warehouse_id, c.shift_id,
-        Uuid::new_v4(infrastructure::wire_time::random_bytes()), c.drafts, c.address,
-        infrastructure::wire_time::utc_now(), c.register_id, c.update_customer_shipping);
+Task<Result<order_service::FulfilOutcome>> send_fulfil(AppEnv env, FulfillCall c) {
+    auto sending = order_service::OrderService::send_fulfil(
+        env.api, api::orders_api::fulfill_request(env.api.base_url(), c.order_id, c.warehouse_id, c.shift_id,
+                                                  Uuid::new_v4(infrastructure::wire_time::random_bytes()),
+                                                  c.drafts, c.address, infrastructure::wire_time::utc_now(),
+                                                  c.register_id, c.update_customer_shipping));
     co_return co_await std::move(sending);
 }
 
@@ -85,7 +86,7 @@ public:
     Task<Result<std::vector<domain::product::CatalogProduct>>> catalogue() override {
         return load_catalogue(env_);
     }
-    Task<Result<FulfillOrderResponse>> fulfill(FulfillCall call) override {
+    Task<Result<order_service::FulfilOutcome>> fulfill(FulfillCall call) override {
         return send_fulfil(env_, std::move(call));
     }
     Task<Result<std::vector<domain::geo::GeoStateOption>>> search_states(std::string query) override {

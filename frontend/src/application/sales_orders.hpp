@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "application/order_service.hpp"
 #include "core/datetime.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -63,7 +64,7 @@ public:
     // reprint: loads the invoice and opens its receipt.
     virtual Task<Result<void>> reprint(Uuid shift_id, FulfilledOrderSummary row) = 0;
     virtual Task<Result<std::vector<domain::product::CatalogProduct>>> catalogue() = 0;
-    virtual Task<Result<FulfillOrderResponse>> fulfill(FulfillCall call) = 0;
+    virtual Task<Result<order_service::FulfilOutcome>> fulfill(FulfillCall call) = 0;
     virtual Task<Result<std::vector<domain::geo::GeoStateOption>>> search_states(std::string query) = 0;
     virtual Task<Result<std::vector<domain::geo::GeoCityOption>>> search_cities(std::string state_code,
                                                                                 std::string query) = 0;

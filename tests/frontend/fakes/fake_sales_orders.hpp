@@ -59,7 +59,7 @@ public:
     std::vector<UpdateCall> update_calls;
     std::optional<Held<Result<PosOrderDetail>>> update_answer;
     std::vector<FulfillCall> fulfil_calls;
-    std::optional<Held<Result<FulfillOrderResponse>>> fulfil_answer;
+    std::optional<Held<Result<quillmark_ui::application::order_service::FulfilOutcome>>> fulfil_answer;
     std::vector<std::string> state_queries, city_queries;
     int reprints = 0;
 
@@ -102,7 +102,7 @@ public:
     Answer<std::vector<CatalogProduct>> catalogue() override {
         return toolkit::async::ready(Result<std::vector<CatalogProduct>>(catalog));
     }
-    Answer<FulfillOrderResponse> fulfill(FulfillCall call) override {
+    Answer<quillmark_ui::application::order_service::FulfilOutcome> fulfill(FulfillCall call) override {
         fulfil_calls.push_back(std::move(call));
         fulfil_answer.emplace();
         return held(*fulfil_answer);

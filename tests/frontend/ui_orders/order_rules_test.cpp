@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/components/pos/order_fulfillment_rules.hpp"
+#include "ui/components/pos/payment_drafts.hpp"
 #include "ui/pages/pos_orders_page.hpp"
 
 namespace order_rules_test {
@@ -47,6 +48,10 @@ TEST(FulfillBlockReason, RulesInOrder) {
          {draft("100", K::Cash, "99")},
          "Indica cuánto recibió en efectivo (debe ser al menos el monto de la fila)."},
         {"100", {draft("150", K::Cash, "150")}, std::nullopt},
+        {"100",
+         {draft("50000000000000000000000000000", K::Card, std::nullopt),
+          draft("50000000000000000000000000000", K::Card, std::nullopt)},
+         std::string(quillmark_ui::ui::components::pos::payment_drafts::overflow_text)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fulfill_confirm_block_reason(dec(c.total), c.drafts), c.reason) << c.total;

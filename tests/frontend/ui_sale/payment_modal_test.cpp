@@ -1,6 +1,7 @@
 // The payment dialog: the first drafts it proposes, the row rules, the confirmation rules,
 // customer credit, and a checkout that cannot run twice.
 #include "ui/components/pos/payment_modal.hpp"
+#include "ui/components/pos/payment_drafts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ TEST(PaymentModalRules, AmountsAreReadRoundedHalfToEvenAndNeverNegative) {
 }
 
 TEST(PaymentModalRules, ConfirmationIsBlockedByTheFirstFailingRule) {
+    const char* const huge_amount = "50000000000000000000000000000";  // two do not fit
     auto cash = [](const char* amount, std::optional<const char*> received) {
         PaymentDraft d;
         d.amount = dec(amount);
@@ -146,6 +148,16 @@ TEST(PaymentModalRules, ConfirmationIsBlockedByTheFirstFailingRule) {
         {{dec("50000"), {cash("30000", "100000"), card}, false, false, true, false},
          "Selecciona el término de factura."},
         {{dec("50000"), {cash("30000", "100000"), card}, false, false, true, true}, std::nullopt},
+        // Sums past what an amount holds block the sale with their own text, paid or received.
+        {{dec("50000"),
+          {cash(huge_amount, huge_amount), cash(huge_amount, huge_amount)},
+          false,
+          false,
+          false,
+          false},
+         std::string(quillmark_ui::ui::components::pos::payment_drafts::overflow_text)},
+        {{dec("50000"), {cash("50000", huge_amount), cash("1", huge_amount)}, false, false, false, false},
+         std::string(quillmark_ui::ui::components::pos::payment_drafts::overflow_text)},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(confirm_block_reason_inner(cases[i].in), cases[i].reason) << "case " << i;

@@ -4,6 +4,7 @@
 
 #include "application/ids.hpp"
 #include "core/text.hpp"
+#include "ui/components/pos/payment_drafts.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_rules {
 
@@ -26,14 +27,10 @@ std::optional<std::string> fulfill_confirm_block_reason(const Decimal& total,
                                                         const std::vector<PaymentDraft>& drafts) {
     if (!total.is_positive()) return "El total de la orden debe ser mayor a cero.";
     if (drafts.empty()) return "Agrega al menos una forma de pago.";
-    Decimal paid;
-    for (const auto& d : drafts) {
-        auto sum = paid + d.amount;
-        if (!sum) return "Indica el monto a cobrar.";
-        paid = *sum;
-    }
-    if (!paid.is_positive()) return "Indica el monto a cobrar.";
-    auto covered = paid + tolerance;
+    const auto paid = payment_drafts::paid_of(drafts);
+    if (!paid) return paid.error();
+    if (!paid->is_positive()) return "Indica el monto a cobrar.";
+    auto covered = *paid + tolerance;
     if (covered && *covered < total) return "El pago no cubre el total de la orden.";
     for (const auto& d : drafts)
         if (d.method_kind == PaymentMethodKind::Cash && (!d.received_amount || *d.received_amount < d.amount))

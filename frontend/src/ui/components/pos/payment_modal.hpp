@@ -23,6 +23,7 @@
 #include "state/app_state.hpp"
 #include "state/tabs_state.hpp"
 #include "toolkit/dom/node.hpp"
+#include "ui/components/pos/draft_commands.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
@@ -38,6 +39,7 @@ using domain::credit_balance::CreditMemoSummary;
 using domain::credit_balance::CustomerCreditBalance;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
+using draft_commands::DraftCommands;
 using state::app_state::PosContext;
 using state::tabs_state::ParkedSale;
 
@@ -56,14 +58,14 @@ std::string method_option_text(const PosPaymentMethodConfig& method);
 
 std::optional<PosPaymentMethodConfig> resolve_default_pos_method(const Methods& methods);
 PaymentDraft default_cash_draft(const Decimal& amount, const Methods& methods);
-void prepopulate_default_payment(const PosContext& ctx, const Decimal& amount, const Methods& methods);
+void prepopulate_default_payment(const DraftCommands& drafts, const Decimal& amount, const Methods& methods);
 PaymentDraft credit_memo_draft(const CreditMemoSummary& memo, const Decimal& amount);
 PaymentDraft advance_draft(const AdvanceSummary& advance, const Decimal& amount);
 // apply_customer_credit: the error is the text shown to the cashier.
-tl::expected<void, std::string> apply_customer_credit(const PosContext& ctx,
+tl::expected<void, std::string> apply_customer_credit(const DraftCommands& drafts,
                                                       const CustomerCreditBalance& balance,
                                                       const Decimal& total, const Methods& methods);
-void strip_stale_saldo_favor_drafts(const PosContext& ctx,
+void strip_stale_saldo_favor_drafts(const DraftCommands& drafts,
                                     const std::optional<CustomerCreditBalance>& balance);
 bool tab_has_saldo_favor_draft(const ParkedSale& tab);
 bool is_full_gift_sale(const domain::cart::PosCart& cart);
@@ -80,11 +82,6 @@ std::string invoice_term_option_text(const PosInvoiceTermConfig& term);
 Decimal parse_draft_amount(std::string_view text);
 std::optional<Decimal> parse_received_amount(std::string_view text);
 
-// received_of: what the sale records as handed over: each cash row's received amount (never
-// below its amount), each other row's amount. change_of: the sum of the rows' change.
-Decimal received_of(const std::vector<PaymentDraft>& drafts);
-Decimal change_of(const std::vector<PaymentDraft>& drafts);
-
 // Amounts no cashier is handed at a till: more than this in one row is far likelier a slip
 // (a scan or an extra group of zeros typed into "Monto") than a real payment.
 inline const Decimal max_row_amount{10'000'000};
@@ -98,7 +95,8 @@ struct UnlikelyPayment {
     Decimal change;
 };
 // unlikely_payment: some when a row's amount is above max_row_amount or the change above
-// max_change.
+// max_change (drafts whose sums overflow never get this far: confirm_block_reason_inner
+// refuses them).
 std::optional<UnlikelyPayment> unlikely_payment(const std::vector<PaymentDraft>& drafts);
 
 // amount_text: how an amount is written back into its field.
@@ -116,7 +114,8 @@ struct ConfirmInputs {
     bool terms_required = false;
     bool term_selected = false;
 };
-// confirm_block_reason_inner: why the sale cannot be confirmed yet; none when it can.
+// confirm_block_reason_inner: why the sale cannot be confirmed yet; none when it can. Sums
+// that overflow are a reason, named as such.
 std::optional<std::string> confirm_block_reason_inner(const ConfirmInputs& in);
 
 std::string friendly_error(const PosError& error);

@@ -8,6 +8,7 @@
 #include "application/ids.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
+#include "ui/components/pos/payment_drafts.hpp"
 #include "ui/components/pos/payment_modal.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
@@ -85,9 +86,9 @@ PaymentDraft default_cash_draft(const Decimal& amount, const Methods& methods) {
     return draft;
 }
 
-void prepopulate_default_payment(const PosContext& ctx, const Decimal& amount, const Methods& methods) {
+void prepopulate_default_payment(const DraftCommands& drafts, const Decimal& amount, const Methods& methods) {
     if (!amount.is_positive()) return;
-    ctx.tabs.replace_drafts({default_cash_draft(amount, methods)});
+    drafts.replace({default_cash_draft(amount, methods)});
 }
 
 PaymentDraft credit_memo_draft(const CreditMemoSummary& memo, const Decimal& amount) {
@@ -106,7 +107,7 @@ PaymentDraft advance_draft(const AdvanceSummary& advance, const Decimal& amount)
     return draft;
 }
 
-tl::expected<void, std::string> apply_customer_credit(const PosContext& ctx,
+tl::expected<void, std::string> apply_customer_credit(const DraftCommands& commands,
                                                       const CustomerCreditBalance& balance,
                                                       const Decimal& total, const Methods& methods) {
     auto allocations = domain::credit_balance::allocate_credit_for_sale(balance, total);
@@ -124,7 +125,7 @@ tl::expected<void, std::string> apply_customer_credit(const PosContext& ctx,
     }
     Decimal rest = domain::credit_balance::cash_remainder_after_credit(balance, total);
     if (rest.is_positive()) drafts.push_back(default_cash_draft(rest, methods));
-    ctx.tabs.replace_drafts(std::move(drafts));
+    commands.replace(std::move(drafts));
     return {};
 }
 
@@ -145,18 +146,16 @@ bool is_stale(const PaymentDraft& d, const std::optional<CustomerCreditBalance>&
 
 }  // namespace
 
-void strip_stale_saldo_favor_drafts(const PosContext& ctx,
+void strip_stale_saldo_favor_drafts(const DraftCommands& commands,
                                     const std::optional<CustomerCreditBalance>& balance) {
-    auto tab = ctx.tabs.active_tab_untracked();
-    if (!tab) return;
-    const auto& drafts = tab->payment_drafts;
+    const auto drafts = commands.list_untracked();
     if (std::none_of(drafts.begin(), drafts.end(),
                      [&](const PaymentDraft& d) { return is_stale(d, balance); }))
         return;
     std::vector<PaymentDraft> kept;
     for (const auto& d : drafts)
         if (!is_saldo_favor_kind(d.method_kind)) kept.push_back(d);
-    ctx.tabs.replace_drafts(std::move(kept));
+    commands.replace(std::move(kept));
 }
 
 bool tab_has_saldo_favor_draft(const ParkedSale& tab) {
@@ -207,30 +206,13 @@ std::optional<Decimal> parse_received_amount(std::string_view text) {
     return *read;
 }
 
-Decimal received_of(const std::vector<PaymentDraft>& drafts) {
-    Decimal received;
-    for (const auto& d : drafts) {
-        const Decimal& handed = d.method_kind == PaymentMethodKind::Cash && d.received_amount
-                                    ? std::max(*d.received_amount, d.amount)
-                                    : d.amount;
-        received = (received + handed).value_or(received);
-    }
-    return received;
-}
-
-Decimal change_of(const std::vector<PaymentDraft>& drafts) {
-    Decimal change;
-    for (const auto& d : drafts) change = (change + d.change_amount().value_or(Decimal(0))).value_or(change);
-    return change;
-}
-
 std::optional<UnlikelyPayment> unlikely_payment(const std::vector<PaymentDraft>& drafts) {
-    const Decimal change = change_of(drafts);
-    std::optional<Decimal> largest;
-    for (const auto& d : drafts)
-        if (!largest || d.amount > *largest) largest = d.amount;
-    if (!(largest && *largest > max_row_amount) && !(change > max_change)) return std::nullopt;
-    return UnlikelyPayment{largest.value_or(Decimal(0)), change};
+    const auto change = payment_drafts::change_of(drafts);
+    if (!change || drafts.empty()) return std::nullopt;
+    Decimal largest = drafts.front().amount;
+    for (const auto& d : drafts) largest = std::max(largest, d.amount);
+    if (!(largest > max_row_amount) && !(*change > max_change)) return std::nullopt;
+    return UnlikelyPayment{largest, *change};
 }
 
 std::string amount_text(const Decimal& amount) {
@@ -259,10 +241,11 @@ std::optional<std::string> confirm_block_reason_inner(const ConfirmInputs& in) {
         if (!in.full_gift_sale) return std::string("El total debe ser mayor a cero.");
     } else {
         if (in.drafts.empty()) return std::string("Agrega al menos una forma de pago.");
-        Decimal paid;
-        for (const auto& d : in.drafts) paid = (paid + d.amount).value_or(paid);
-        if (!paid.is_positive()) return std::string("Indica el monto a cobrar.");
-        if (paid < in.total && !in.partial_payments_allowed)
+        const auto paid = payment_drafts::paid_of(in.drafts);
+        if (!paid) return paid.error();
+        if (auto received = payment_drafts::received_of(in.drafts); !received) return received.error();
+        if (!paid->is_positive()) return std::string("Indica el monto a cobrar.");
+        if (*paid < in.total && !in.partial_payments_allowed)
             return std::string("El pago no cubre el total de la cuenta.");
         for (const auto& d : in.drafts)
             if (d.method_kind == PaymentMethodKind::Cash &&
