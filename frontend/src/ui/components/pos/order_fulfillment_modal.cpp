@@ -91,27 +91,22 @@ Node OrderLinesTable(Signal<PosOrderDetail> order) {
 Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<sums::Sum()> paid) {
     auto missing = [=] { return sums::shortfall(total(), paid()); };
     auto change = [=] { return sums::shortfall(paid(), total()); };
-    auto shows = [](toolkit::Fn<sums::Sum()> sum) {
-        return [sum] {
-            auto v = sum();
-            return !v || v->is_positive();
-        };
-    };
     return div(
         cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
             span(cls("font-semibold text-slate-900"), [total] { return format_cop_columbia(total()); })),
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
             span(cls("text-slate-900"), [paid] { return sums::shown(paid()); })),
-        show(shows(missing),
+        show([missing] { return sums::worth_a_line(missing()); },
              [missing] {
                  return div(cls("flex justify-between text-amber-700"), span("Falta"),
                             span([missing] { return sums::shown(missing()); }));
              }),
-        show(shows(change), [change] {
-            return div(cls("flex justify-between text-emerald-700"), span("Vuelto"),
-                       span([change] { return sums::shown(change()); }));
-        }));
+        show([change] { return sums::worth_a_line(change()); },
+             [change] {
+                 return div(cls("flex justify-between text-emerald-700"), span("Vuelto"),
+                            span([change] { return sums::shown(change()); }));
+             }));
 }
 
 // PaymentStep: the order (or its edit), the payments and their totals.

@@ -61,6 +61,10 @@ std::string shown(const Sum& sum) {
     return sum ? core::money::format_cop_columbia(*sum) : sum.error();
 }
 
+bool worth_a_line(const Sum& sum) {
+    return !sum || sum->is_positive();
+}
+
 std::optional<std::vector<core::Uuid>> marked(std::vector<core::Uuid> rows, const core::Uuid& id,
                                               bool listed) {
     auto at = std::find(rows.begin(), rows.end(), id);

@@ -40,6 +40,9 @@ inline constexpr std::string_view overflow_text =
 
 // shown: the amount as the summary writes it, or the sum's error text.
 std::string shown(const Sum& sum);
+// worth_a_line: whether a summary line ("Falta", "Vuelto") shows: a positive amount, or an
+// overflow, whose text then stands where the amount would be.
+bool worth_a_line(const Sum& sum);
 
 // The rows' own rules.
 

@@ -104,13 +104,6 @@ Node SummaryBox(StatePtr s) {
     auto ctx = s->ctx;
     auto missing = [ctx] { return sums::shortfall(cmd::sale_total(ctx), paid(ctx)); };
     auto overpaid = [ctx] { return sums::shortfall(paid(ctx), cmd::sale_total(ctx)); };
-    // A sum that overflows shows its error where the amount would be.
-    auto shows = [](toolkit::Fn<sums::Sum()> sum) {
-        return [sum] {
-            auto v = sum();
-            return !v || v->is_positive();
-        };
-    };
     return div(cls("flex flex-col gap-2"),
                div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
                    summary_line(
@@ -118,13 +111,13 @@ Node SummaryBox(StatePtr s) {
                        "font-semibold text-slate-900"),
                    summary_line(
                        "Pagado", [ctx] { return sums::shown(paid(ctx)); }, "font-semibold text-slate-900"),
-                   show(shows(missing),
+                   show([missing] { return sums::worth_a_line(missing()); },
                         [missing] {
                             return summary_line(
                                 "Falta", [missing] { return sums::shown(missing()); },
                                 "font-semibold text-red-700");
                         }),
-                   show(shows(overpaid),
+                   show([overpaid] { return sums::worth_a_line(overpaid()); },
                         [overpaid] {
                             return summary_line(
                                 "Vuelto", [overpaid] { return sums::shown(overpaid()); },
