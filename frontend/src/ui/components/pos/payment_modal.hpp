@@ -68,7 +68,6 @@ tl::expected<void, std::string> apply_customer_credit(const DraftCommands& draft
 void strip_stale_saldo_favor_drafts(const DraftCommands& drafts,
                                     const std::optional<CustomerCreditBalance>& balance);
 bool tab_has_saldo_favor_draft(const ParkedSale& tab);
-bool is_full_gift_sale(const domain::cart::PosCart& cart);
 std::optional<PosInvoiceTermConfig> pick_default_invoice_term(const std::vector<PosInvoiceTermConfig>& terms);
 std::optional<Uuid> pick_default_cost_center_id(const std::vector<CostCenterConfig>& centres);
 // invoice_term_option_text: "{title} — {content}", else the content, the title or the id.

@@ -163,10 +163,6 @@ bool tab_has_saldo_favor_draft(const ParkedSale& tab) {
                        [](const PaymentDraft& d) { return is_saldo_favor_kind(d.method_kind); });
 }
 
-bool is_full_gift_sale(const domain::cart::PosCart& cart) {
-    return cart.is_full_gift_cart();
-}
-
 std::optional<PosInvoiceTermConfig> pick_default_invoice_term(
     const std::vector<PosInvoiceTermConfig>& terms) {
     for (const auto& t : terms)

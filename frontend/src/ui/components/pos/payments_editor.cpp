@@ -3,17 +3,14 @@
 // the markup and the write-back its dialog always had.
 #include "ui/components/pos/payments_editor.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "core/money.hpp"
-#include "core/text.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
-#include "toolkit/reactive/owner.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
 #include "ui/components/pos/payment_modal.hpp"
 #include "ui/components/pos/payment_row_edits.hpp"
@@ -22,14 +19,10 @@ namespace quillmark_ui::ui::components::pos::payments_editor {
 
 using namespace toolkit::dom;
 using core::Decimal;
-using core::Uuid;
-using domain::auth::PosPaymentMethodConfig;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
-using draft_commands::DraftCommands;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::ReadSignal;
-using toolkit::reactive::Signal;
 using toolkit::reactive::untrack;
 namespace rules = payment_modal;
 using namespace payment_drafts;
