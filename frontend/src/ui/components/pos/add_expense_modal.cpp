@@ -1,238 +1,86 @@
-// add_expense_modal: the fields, the credit box and the save of the add-expense dialog.
+// add_expense_modal: the outflow kind's own fields (the party and its credit, the expense
+// account, the attachment) and its save, on the shared cash dialog.
 #include "ui/components/pos/add_expense_modal.hpp"
 
 #include <memory>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "application/cash_movements.hpp"
 #include "application/services.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
-#include "core/time.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/control.hpp"
-#include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/cash_dialog_parts.hpp"
+#include "ui/components/pos/cash_movement_rules.hpp"
 #include "ui/components/pos/searchable_list.hpp"
-#include "ui/kit/form.hpp"
+#include "ui/components/pos/supplier_selector.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
 using namespace toolkit::dom;
+using application::cash_movements::AttachmentFile;
 using application::cash_movements::CashOutflows;
-using cash_dialog_parts::ascii_lower;
+using application::cash_movements::ExpenseInput;
+using application::cash_movements::ExpenseJob;
+using application::cash_movements::ExpenseSaved;
+using application::cash_movements::RefundJob;
+using application::cash_movements::RefundSaved;
+using application::cash_movements::save_expense;
+using application::cash_movements::save_refund;
 using cash_dialog_parts::caption;
+using cash_dialog_parts::CashForm;
+using cash_dialog_parts::expense_kind;
 using cash_dialog_parts::on_open;
-using cash_dialog_parts::text_field;
-using core::Decimal;
+using cash_movement_rules::OutflowMode;
+using core::Result;
+using core::Uuid;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
-using domain::credit_balance::AdvanceAllocation;
-using domain::credit_balance::allocate_credit_for_sale;
+using domain::auth::PosCashierIdentity;
+using domain::credit_balance::CustomerCreditBalance;
 using domain::credit_balance::has_usable_saldo_favor;
+using domain::credit_refund::CreateCustomerCreditRefundRequest;
 using domain::expense::PosSupplier;
+using domain::expense::PurchaseExpenseAccount;
 using searchable_list::choice_entries;
-using searchable_list::field_class;
 using searchable_list::SearchableList;
 using toolkit::async::action;
 using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
-using toolkit::reactive::Signal;
+namespace rules = cash_movement_rules;
 
 namespace {
 
-std::string lowered_query(std::string_view query) {
-    return ascii_lower(core::text::trim(query));
-}
-
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
-
-bool nil_or_none(const std::optional<Uuid>& id) {
-    return !id || id->is_nil();
-}
-
-// select_default_pea: the default account (else the first) when none is chosen yet.
-void select_default_pea(const std::vector<PurchaseExpenseAccount>& accounts,
-                        Signal<std::optional<Uuid>> account_id, Signal<std::string> account_query) {
-    if (account_id.get_untracked() || accounts.empty()) return;
-    const PurchaseExpenseAccount* pick = &accounts.front();
-    for (const auto& a : accounts)
-        if (a.is_default) {
-            pick = &a;
-            break;
-        }
-    account_id.set(pick->purchase_expense_account_id);
-    account_query.set(expense_account_label(*pick));
-}
-
-}  // namespace
-
-std::vector<PosPaymentMethodConfig> payment_methods_cash11(const std::optional<PosCashierIdentity>& cashier) {
-    std::vector<PosPaymentMethodConfig> out;
-    if (!cashier) return out;
-    for (const auto& m : cashier->allowed_payment_methods) {
-        if (!m.is_enabled || nil_or_none(m.account_id)) continue;
-        const bool code_11 = m.account_code && m.account_code->starts_with("11");
-        if (m.account_is_cash_or_bank || code_11) out.push_back(m);
-    }
-    return out;
-}
-
-std::vector<PosWarehouseConfig> warehouses_from_session(const std::optional<PosCashierIdentity>& cashier) {
-    if (!cashier) return {};
-    if (!cashier->allowed_warehouses.empty()) return cashier->allowed_warehouses;
-    std::vector<PosWarehouseConfig> out;
-    for (const auto& id : cashier->allowed_warehouse_ids) {
-        PosWarehouseConfig w;
-        w.warehouse_id = id;
-        out.push_back(std::move(w));
-    }
-    return out;
-}
-
-std::string payment_method_label(const PosPaymentMethodConfig& m) {
-    std::string base = m.pos_payment_method_name   ? *m.pos_payment_method_name
-                       : m.pos_payment_method_code ? *m.pos_payment_method_code
-                                                   : std::string("Forma de pago");
-    if (m.account_name && !m.account_name->empty()) return fmt::format("{} — {}", base, *m.account_name);
-    return base;
-}
-
-std::vector<PosPaymentMethodConfig> filter_payment_methods(std::span<const PosPaymentMethodConfig> methods,
-                                                           std::string_view query) {
-    const std::string q = lowered_query(query);
-    std::vector<PosPaymentMethodConfig> out;
-    for (const auto& m : methods)
-        if (q.empty() || contains(ascii_lower(payment_method_label(m)), q)) out.push_back(m);
-    return out;
-}
-
-std::vector<PurchaseExpenseAccount> filter_expense_accounts(std::span<const PurchaseExpenseAccount> accounts,
-                                                            std::string_view query) {
-    const std::string q = lowered_query(query);
-    std::vector<PurchaseExpenseAccount> out;
-    for (const auto& a : accounts)
-        if (q.empty() || contains(ascii_lower(a.code), q) || contains(ascii_lower(a.name), q))
-            out.push_back(a);
-    return out;
-}
-
-std::string expense_account_label(const PurchaseExpenseAccount& a) {
-    return fmt::format("{} — {}", a.code, a.name);
-}
-
-std::string warehouse_label(const PosWarehouseConfig& w) {
-    if (w.code && w.name) return fmt::format("{} — {}", *w.code, *w.name);
-    if (w.code) return *w.code;
-    if (w.name) return *w.name;
-    return w.warehouse_id.to_string();
-}
-
-tl::expected<CheckedOutflow, std::string> check_outflow(const OutflowDraft& d) {
-    using Fail = tl::unexpected<std::string>;
-    auto amount = core::money::parse_initial_cash(d.amount);
-    if (!amount) return Fail(amount.error());
-    if (d.methods.empty())
-        return Fail(
-            "Ninguna forma de pago tiene cuenta 11* (caja/banco). Configúrelas en Formas de pago POS.");
-    if (!d.method_id) return Fail("Seleccione el origen del pago.");
-    const PosPaymentMethodConfig* method = nullptr;
-    for (const auto& pm : d.methods)
-        if (pm.pos_payment_method_id == *d.method_id) method = &pm;
-    if (!method) return Fail("Forma de pago no válida.");
-    if (nil_or_none(method->account_id))
-        return Fail("La forma de pago seleccionada no tiene cuenta contable.");
-    const Uuid source_account = *method->account_id;
-    if (nil_or_none(d.warehouse_id)) return Fail("Seleccione la bodega. Configure bodegas en la caja POS.");
-    if (!d.party) return Fail("Se requiere cliente o proveedor.");
-    auto date = core::time::parse_local_date_at_local_now(d.date);
-    if (!date) return Fail("Fecha no válida.");
-    std::optional<std::string> ref;
-    if (!core::text::is_blank(d.reference)) ref = d.reference;
-
-    if (d.mode == OutflowMode::Expense) {
-        if (!d.has_accounts) return Fail("No hay cuentas de gasto habilitadas en esta caja.");
-        if (!d.account_id) return Fail("Seleccione una cuenta de gasto.");
-        return ExpenseInput{*amount,      d.description,   ref,  d.party->id, d.account_id, source_account,
-                            *d.method_id, *d.warehouse_id, *date};
-    }
-
-    if (!d.party->is_customer_side()) return Fail("El reembolso solo aplica a clientes.");
-    if (!d.credit && !d.corrected_refund) return Fail("No hay saldo a favor para reembolsar.");
-    if (!amount->is_positive()) return Fail("El monto debe ser mayor a cero.");
-    auto limit = (d.credit ? d.credit->total_available : Decimal{}) +
-                 (d.corrected_refund ? d.corrected_refund->amount_paid : Decimal{});
-    if (limit && *amount > *limit)
-        return Fail(fmt::format("El monto supera el saldo a favor ({})", format_cop_columbia(*limit)));
-    CreateCustomerCreditRefundRequest request;
-    request.customer_id = d.party->id;
-    request.amount = *amount;
-    request.payment_source_account_id = source_account;
-    request.pos_payment_method_id = *d.method_id;
-    request.warehouse_id = *d.warehouse_id;
-    request.voucher_date = *date;
-    request.notes = ref;
-    request.description = std::string(core::text::trim(d.description));
-    return request;
-}
-
-namespace {
-
-// Outflow: the dialog's state. The texts are the form's; the rest is reset on opening.
-struct Outflow {
-    kit::Form form;
-    Signal<std::string> account_query, method_query, date_text, amount_text, description, reference,
-        attachment_name;
-    Signal<std::optional<PosSupplier>> party;
-    Signal<OutflowMode> mode;
-    Signal<std::vector<PurchaseExpenseAccount>> accounts;
-    Signal<bool> accounts_loaded, account_list_open, method_list_open;
-    Signal<std::optional<Uuid>> account_id, method_id, warehouse_id;
-    Signal<std::optional<AttachmentFile>> attachment;
+// Outflow: the dialog's form state: the shared fields, then the outflow's own.
+struct Outflow : CashForm {
+    Cell<std::string> account_query = form.field();
+    Cell<std::string> attachment_name = form.field();
+    Cell<bool> account_list_open = create_signal(false);
+    Cell<std::optional<Uuid>> account_id = create_signal<std::optional<Uuid>>({});
+    Cell<std::vector<PurchaseExpenseAccount>> accounts =
+        create_signal<std::vector<PurchaseExpenseAccount>>({});
+    Cell<bool> accounts_loaded = create_signal(false);
+    Cell<std::optional<PosSupplier>> party = create_signal<std::optional<PosSupplier>>({});
+    Cell<OutflowMode> mode = create_signal(OutflowMode::Expense);
+    Cell<std::optional<AttachmentFile>> attachment = create_signal<std::optional<AttachmentFile>>({});
     // The expense already created while only its attachment failed: saving again retries
     // the attachment and never posts a second expense.
-    Signal<std::optional<PosExpense>> saved_expense;
-    // The corrected record is voided already: a retry only creates the new one.
-    Signal<bool> old_voided;
+    Cell<std::optional<PosExpense>> saved_expense = create_signal<std::optional<PosExpense>>({});
     // Counts the choices of a party, so that each one asks for its credit afresh.
-    Signal<int> party_choices;
+    Cell<int> party_choices = create_signal(0);
 };
-
-Outflow outflow_state() {
-    kit::Form form;
-    return Outflow{form,
-                   form.field(),
-                   form.field(),
-                   form.field(core::time::today_local_date_string()),
-                   form.field(),
-                   form.field(),
-                   form.field(),
-                   form.field(),
-                   create_signal<std::optional<PosSupplier>>(std::nullopt),
-                   create_signal(OutflowMode::Expense),
-                   create_signal<std::vector<PurchaseExpenseAccount>>({}),
-                   create_signal(false),
-                   create_signal(false),
-                   create_signal(false),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal<std::optional<AttachmentFile>>(std::nullopt),
-                   create_signal<std::optional<PosExpense>>(std::nullopt),
-                   create_signal(false),
-                   create_signal(0)};
-}
 
 PosSupplier party_of(const PosExpense& e) {
     PosSupplier s;
@@ -256,32 +104,31 @@ void reset_outflow(const Outflow& s, const std::optional<PosCashierIdentity>& ca
                    const std::optional<CustomerCreditRefund>& refund) {
     s.form.reset();
     s.accounts_loaded.set(false);
-    s.date_text.set(core::time::today_local_date_string());
+    s.date.set(core::time::today_local_date_string());
     s.attachment.set(std::nullopt);
     s.account_id.set(std::nullopt);
     s.account_list_open.set(false);
-    s.method_id.set(std::nullopt);
-    s.method_list_open.set(false);
+    s.source_id.set(std::nullopt);
+    s.source_list_open.set(false);
     s.party.set(std::nullopt);
     s.mode.set(OutflowMode::Expense);
     s.saved_expense.set(std::nullopt);
     s.old_voided.set(false);
-    auto stores = warehouses_from_session(cashier);
-    s.warehouse_id.set(stores.empty() ? std::nullopt : std::optional<Uuid>(stores.front().warehouse_id));
+    s.warehouse_id.set(cash_dialog_parts::first_warehouse(cashier));
     auto set_method = [&](const std::optional<Uuid>& id, const std::optional<std::string>& name) {
         if (!id) return;
-        s.method_id.set(*id);
-        if (name) s.method_query.set(*name);
+        s.source_id.set(*id);
+        if (name) s.source_query.set(*name);
     };
     if (expense) {
-        s.amount_text.set(expense->amount.to_string());
+        s.amount.set(expense->amount.to_string());
         s.description.set(expense->description.value_or(""));
         s.reference.set(expense->reference.value_or(""));
         if (expense->business_partner_id) s.party.set(party_of(*expense));
         set_method(expense->pos_payment_method_id, expense->pos_payment_method_name);
     } else if (refund) {
         s.mode.set(OutflowMode::Refund);
-        s.amount_text.set(refund->amount_paid.to_string());
+        s.amount.set(refund->amount_paid.to_string());
         s.description.set(refund->description.value_or("Reembolso saldo a favor"));
         s.reference.set(refund->notes.value_or(""));
         s.party.set(party_of(*refund));
@@ -289,96 +136,15 @@ void reset_outflow(const Outflow& s, const std::optional<PosCashierIdentity>& ca
     }
 }
 
-// ExpenseJob: an expense to create, correct, or (saved already) only attach to.
-struct ExpenseJob {
-    std::optional<PosExpense> saved = {};
-    std::optional<Uuid> corrected_id = {};
-    ExpenseInput input = {};
-    bool old_voided = false;
-    std::optional<AttachmentFile> file;
-};
-// What a save did, failures included: the answer is always a success, since a failed
-// correction may have voided its old record all the same.
-struct ExpenseSaved {
-    bool old_voided = false;  // the corrected expense is voided
-    Result<PosExpense> expense;
-    Result<void> attachment;  // a success when there was none to send
-};
-
-Task<Result<ExpenseSaved>> save_expense(std::shared_ptr<CashOutflows> svc, ExpenseJob job) {
-    ExpenseSaved out;
-    if (job.saved) {
-        out.expense = *job.saved;
-    } else if (job.corrected_id) {
-        auto correcting = svc->correct_expense(*job.corrected_id, job.input, job.old_voided);
-        auto corrected = co_await std::move(correcting);
-        out.old_voided = corrected.old_voided;
-        out.expense = std::move(corrected.created);
-    } else {
-        auto creating = svc->create_expense(job.input);
-        out.expense = co_await std::move(creating);
-    }
-    if (out.expense && job.file) {
-        auto uploading = svc->upload_attachment(out.expense->expense_voucher_id, *job.file);
-        out.attachment = co_await std::move(uploading);
-    }
-    co_return out;
-}
-
-// RefundJob: a refund to create, once the open shift is known, after voiding the one it
-// corrects (when that is not voided yet).
-struct RefundJob {
-    CreateCustomerCreditRefundRequest request;
-    std::optional<Uuid> void_first;
-};
-struct RefundSaved {
-    bool old_voided = false;  // by this save
-    tl::expected<CustomerCreditRefund, std::string> refund;
-};
-
-Task<Result<RefundSaved>> save_refund(std::shared_ptr<CashOutflows> svc, RefundJob job) {
-    RefundSaved out;
-    // The shift is read before the void: a correction that cannot be booked leaves the old
-    // refund standing.
-    auto reading = svc->open_shift();
-    auto shift = co_await std::move(reading);
-    if (!shift || !*shift) {
-        out.refund = tl::unexpected(shift ? std::string("No hay turno abierto.")
-                                          : pos_user_error_message(shift.error()));
-        co_return out;
-    }
-    job.request.pos_shift_id = **shift;
-    if (job.void_first) {
-        auto voiding = svc->void_refund(*job.void_first);
-        auto voided = co_await std::move(voiding);
-        if (!voided) {
-            out.refund = tl::unexpected(pos_user_error_message(voided.error()));
-            co_return out;
-        }
-        out.old_voided = true;
-    }
-    auto creating = svc->create_refund(job.request);
-    auto created = co_await std::move(creating);
-    if (created)
-        out.refund = std::move(*created);
-    else
-        out.refund = tl::unexpected(pos_user_error_message(created.error()));
-    co_return out;
-}
-
-Decimal credit_part(const CustomerCreditBalance& b, bool advances) {
-    Decimal sum;
-    for (const auto& a : allocate_credit_for_sale(b, b.total_available)) {
-        const bool is_adv = std::holds_alternative<AdvanceAllocation>(a);
-        if (is_adv != advances) continue;
-        const Decimal& part = is_adv ? std::get<AdvanceAllocation>(a).amount
-                                     : std::get<domain::credit_balance::CreditMemoAllocation>(a).amount;
-        if (auto s = sum + part) sum = *s;
-    }
-    return sum;
-}
-
 using Credit = toolkit::Fn<std::optional<CustomerCreditBalance>()>;
+
+// credit_split: "(anticipos … · NC …)", or the overflow of adding them up.
+std::string credit_split(const CustomerCreditBalance& b) {
+    auto parts = rules::credit_parts(b);
+    if (!parts) return parts.error();
+    return "(anticipos " + format_cop_columbia(parts->advances) + " · NC " +
+           format_cop_columbia(parts->credit_memos) + ")";
+}
 
 // CreditBox: the chosen customer's usable credit, and the switch to refunding it.
 Node CreditBox(const Outflow& s, Credit credit) {
@@ -386,7 +152,7 @@ Node CreditBox(const Outflow& s, Credit credit) {
         auto b = credit();
         if (!b || !has_usable_saldo_favor(*b)) return;
         s.mode.set(OutflowMode::Refund);
-        s.amount_text.set(b->total_available.round_dp(0).to_string());
+        s.amount.set(b->total_available.round_dp(0).to_string());
         if (core::text::is_blank(s.description.get_untracked()))
             s.description.set(std::string("Reembolso saldo a favor"));
         s.form.clear_error();
@@ -394,30 +160,26 @@ Node CreditBox(const Outflow& s, Credit credit) {
     return show(
         [credit] { return credit().has_value(); },
         [=] {
-            return div(cls("rounded-lg border border-emerald-200 bg-emerald-50 px-3 py-2 flex flex-col gap-2 "
-                           "text-sm"),
-                       p(cls("text-emerald-900"), "Saldo a favor: ", strong([credit] {
-                             auto b = credit();
-                             return b ? format_cop_columbia(b->total_available) : std::string();
-                         }),
-                         " ",
-                         small(cls("text-xs text-emerald-800"),
-                               [credit] {
-                                   auto b = credit().value_or(CustomerCreditBalance{});
-                                   return "(anticipos " + format_cop_columbia(credit_part(b, true)) +
-                                          " · NC " + format_cop_columbia(credit_part(b, false)) + ")";
-                               })),
-                       div(cls("flex flex-wrap gap-3 items-center"),
-                           button(attr("type", "button"),
-                                  cls("px-3 py-1.5 rounded-lg bg-emerald-600 text-white text-sm font-medium"),
-                                  on("click", refund_it), "Asignar saldo / Reembolsar"),
-                           show([mode = s.mode] { return mode.get() == OutflowMode::Refund; },
-                                [mode = s.mode] {
-                                    return button(attr("type", "button"),
-                                                  cls("text-sm text-indigo-700 underline"),
-                                                  on("click", [mode] { mode.set(OutflowMode::Expense); }),
-                                                  "Cambiar a gasto operativo");
-                                })));
+            return div(
+                cls("rounded-lg border border-emerald-200 bg-emerald-50 px-3 py-2 flex flex-col gap-2 "
+                    "text-sm"),
+                p(cls("text-emerald-900"), "Saldo a favor: ", strong([credit] {
+                      auto b = credit();
+                      return b ? format_cop_columbia(b->total_available) : std::string();
+                  }),
+                  " ",
+                  small(cls("text-xs text-emerald-800"),
+                        [credit] { return credit_split(credit().value_or(CustomerCreditBalance{})); })),
+                div(cls("flex flex-wrap gap-3 items-center"),
+                    button(attr("type", "button"),
+                           cls("px-3 py-1.5 rounded-lg bg-emerald-600 text-white text-sm font-medium"),
+                           on("click", refund_it), "Asignar saldo / Reembolsar"),
+                    show([mode = s.mode] { return mode.get() == OutflowMode::Refund; },
+                         [mode = s.mode] {
+                             return button(attr("type", "button"), cls("text-sm text-indigo-700 underline"),
+                                           on("click", [mode] { mode.set(OutflowMode::Expense); }),
+                                           "Cambiar a gasto operativo");
+                         })));
         });
 }
 
@@ -426,42 +188,21 @@ Node AccountField(const Outflow& s) {
         if (!s.accounts_loaded.get()) return p(cls("text-sm text-slate-500"), "Cargando cuentas…");
         if (s.accounts.get().empty())
             return p(cls("text-sm text-slate-500"), "Sin cuentas habilitadas para esta caja.");
-        return SearchableList({.placeholder = "Buscar cuenta por código o nombre…",
-                               .query = s.account_query,
-                               .list_open = s.account_list_open,
-                               .on_typed = {},
-                               .searching = {},
-                               .entries = [s] {
-                                   return choice_entries(
-                                       filter_expense_accounts(s.accounts.get(), s.account_query.get()),
-                                       expense_account_label,
-                                       [id = s.account_id](const PurchaseExpenseAccount& a) {
-                                           id.set(a.purchase_expense_account_id);
-                                       },
-                                       s.account_query, s.account_list_open);
-                               }});
-    });
-}
-
-Node MethodField(const Outflow& s, toolkit::Fn<std::vector<PosPaymentMethodConfig>()> cash11) {
-    return dynamic([s, cash11] {
-        if (cash11().empty())
-            return p(cls("text-sm text-amber-700"), "Configure formas de pago POS con cuenta contable 11*.");
-        return SearchableList({.placeholder = "Buscar forma de pago…",
-                               .query = s.method_query,
-                               .list_open = s.method_list_open,
-                               .on_typed = [id = s.method_id](const std::string&) { id.set(std::nullopt); },
-                               .searching = {},
-                               .entries =
-                                   [s, cash11] {
-                                       return choice_entries(
-                                           filter_payment_methods(cash11(), s.method_query.get()),
-                                           payment_method_label,
-                                           [id = s.method_id](const PosPaymentMethodConfig& pm) {
-                                               id.set(pm.pos_payment_method_id);
-                                           },
-                                           s.method_query, s.method_list_open);
-                                   }});
+        return SearchableList(
+            {.placeholder = "Buscar cuenta por código o nombre…",
+             .query = s.account_query,
+             .list_open = s.account_list_open,
+             .on_typed = {},
+             .searching = {},
+             .entries = [s] {
+                 return choice_entries(
+                     rules::filter_expense_accounts(s.accounts.get(), s.account_query.get()),
+                     rules::expense_account_label,
+                     [id = s.account_id](const PurchaseExpenseAccount& a) {
+                         id.set(a.purchase_expense_account_id);
+                     },
+                     s.account_query, s.account_list_open);
+             }});
     });
 }
 
@@ -486,33 +227,27 @@ Node AttachmentField(const Outflow& s, std::shared_ptr<CashOutflows> svc) {
 // OutflowFields: the fields in the dialog's order. Once the expense is saved and only its
 // attachment is due, they are read-only: the next save sends nothing else.
 std::vector<Node> OutflowFields(const Outflow& s, Credit credit, std::shared_ptr<CashOutflows> svc,
-                                toolkit::Fn<std::vector<PosPaymentMethodConfig>()> cash11,
-                                toolkit::Fn<std::vector<PosWarehouseConfig>()> warehouses) {
+                                cash_dialog_parts::Sources sources,
+                                toolkit::Fn<std::optional<PosCashierIdentity>()> cashier) {
     auto is_refund = [mode = s.mode] { return mode.get() == OutflowMode::Refund; };
     auto saved_fields = [saved = s.saved_expense](std::vector<Node> fields) {
         return h("fieldset", attr("disabled", [saved] { return saved.get().has_value(); }),
                  cls("flex flex-col gap-3 min-w-0 disabled:opacity-60"), std::move(fields));
     };
-    return {
-        saved_fields({
-            div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
-                supplier_selector::SupplierSelector({.selected = s.party}), CreditBox(s, credit)),
-            show([=] { return !is_refund(); },
-                 [s] {
-                     return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
-                                AccountField(s));
-                 }),
-            div(cls("flex flex-col gap-1"), caption("Origen del pago (11*)", true), MethodField(s, cash11)),
-            cash_dialog_parts::warehouse_field(s.warehouse_id, warehouses),
-            label(cls("flex flex-col gap-1"), caption("Fecha", true),
-                  input(attr("type", "date"), cls(field_class), bind_value(s.date_text))),
-        }),
-        show([=] { return !is_refund(); }, [s, svc] { return AttachmentField(s, svc); }),
-        saved_fields({
-            text_field("Monto", true, s.amount_text, "Ej: 15000", true),
-            text_field("Descripción", true, s.description, "Ej: Papelería, reembolso…"),
-            text_field("Referencia (opcional)", false, s.reference),
-        })};
+    return {saved_fields({
+                div(cls("flex flex-col gap-1"), caption("Cliente o proveedor", true),
+                    supplier_selector::SupplierSelector({.selected = s.party}), CreditBox(s, credit)),
+                show([=] { return !is_refund(); },
+                     [s] {
+                         return div(cls("flex flex-col gap-1"), caption("Cuenta de gasto", true),
+                                    AccountField(s));
+                     }),
+                cash_dialog_parts::SourceField(expense_kind, s, sources),
+                cash_dialog_parts::warehouse_field(s.warehouse_id, cashier),
+                cash_dialog_parts::DateField(expense_kind, s),
+            }),
+            show([=] { return !is_refund(); }, [s, svc] { return AttachmentField(s, svc); }),
+            saved_fields(cash_dialog_parts::AmountFields(expense_kind, s))};
 }
 
 // credit_of: the usable credit of the chosen party when it is a customer, asked at each
@@ -554,22 +289,22 @@ Credit credit_of(const Outflow& s, std::shared_ptr<CashOutflows> svc, toolkit::F
     return usable;
 }
 
-OutflowDraft draft_of(const Outflow& s, std::vector<PosPaymentMethodConfig> methods,
-                      std::optional<CustomerCreditBalance> credit,
-                      std::optional<CustomerCreditRefund> corrected) {
-    return OutflowDraft{.amount = s.amount_text.get_untracked(),
-                        .description = s.description.get_untracked(),
-                        .reference = s.reference.get_untracked(),
-                        .date = s.date_text.get_untracked(),
-                        .methods = std::move(methods),
-                        .method_id = s.method_id.get_untracked(),
-                        .warehouse_id = s.warehouse_id.get_untracked(),
-                        .account_id = s.account_id.get_untracked(),
-                        .has_accounts = !s.accounts.get_untracked().empty(),
-                        .party = s.party.get_untracked(),
-                        .mode = s.mode.get_untracked(),
-                        .credit = std::move(credit),
-                        .corrected_refund = std::move(corrected)};
+rules::OutflowDraft draft_of(const Outflow& s, std::vector<domain::auth::PosPaymentMethodConfig> methods,
+                             std::optional<CustomerCreditBalance> credit,
+                             std::optional<CustomerCreditRefund> corrected) {
+    return rules::OutflowDraft{.amount = s.amount.get_untracked(),
+                               .description = s.description.get_untracked(),
+                               .reference = s.reference.get_untracked(),
+                               .date = s.date.get_untracked(),
+                               .methods = std::move(methods),
+                               .method_id = s.source_id.get_untracked(),
+                               .warehouse_id = s.warehouse_id.get_untracked(),
+                               .account_id = s.account_id.get_untracked(),
+                               .has_accounts = !s.accounts.get_untracked().empty(),
+                               .party = s.party.get_untracked(),
+                               .mode = s.mode.get_untracked(),
+                               .credit = std::move(credit),
+                               .corrected_refund = std::move(corrected)};
 }
 
 // Saving: the dialog's save, and whether one is under way.
@@ -628,8 +363,8 @@ Saving outflow_saving(const Outflow& s, std::shared_ptr<AddExpenseModalProps> m,
             return;
         }
         auto corrected_refund = correcting_refund();
-        auto checked = s.form.accept(check_outflow(draft_of(
-            s, payment_methods_cash11(ctx.session.cashier().get_untracked()), credit(), corrected_refund)));
+        auto checked = s.form.accept(rules::check_outflow(draft_of(
+            s, rules::payment_sources(ctx.session.cashier().get_untracked()), credit(), corrected_refund)));
         if (!checked) return;
         if (auto* input = std::get_if<ExpenseInput>(&*checked)) {
             auto target = correcting();
@@ -656,17 +391,22 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto m = std::make_shared<AddExpenseModalProps>(std::move(props));
     auto ctx = state::app_state::expect_pos_context();
     auto svc = application::services::use_service<CashOutflows>();
-    auto s = outflow_state();
+    Outflow s;
     auto correcting = [m] { return m->correct_target ? m->correct_target() : std::optional<PosExpense>(); };
     auto correcting_refund = [m] {
         return m->correct_refund_target ? m->correct_refund_target() : std::optional<CustomerCreditRefund>();
     };
-    auto cash11 = [ctx] { return payment_methods_cash11(ctx.session.cashier().get()); };
+    auto cash11 = [ctx] { return rules::payment_sources(ctx.session.cashier().get()); };
 
     auto load_accounts = action([svc] { return svc->expense_accounts(); },
                                 [s](const Result<std::vector<PurchaseExpenseAccount>>& loaded) {
                                     if (loaded) {
-                                        select_default_pea(*loaded, s.account_id, s.account_query);
+                                        // The default account (else the first) when none is chosen yet.
+                                        const auto* pick = rules::preferred(*loaded);
+                                        if (pick && !s.account_id.get_untracked()) {
+                                            s.account_id.set(pick->purchase_expense_account_id);
+                                            s.account_query.set(rules::expense_account_label(*pick));
+                                        }
                                         s.accounts.set(*loaded);
                                     } else {
                                         s.form.fail(pos_user_error_message(loaded.error()));
@@ -705,8 +445,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
         .error = [s] { return s.form.error(); },
         .fields =
             [=] {
-                return OutflowFields(s, credit, svc, cash11,
-                                     [ctx] { return warehouses_from_session(ctx.session.cashier().get()); });
+                return OutflowFields(s, credit, svc, cash11, [ctx] { return ctx.session.cashier().get(); });
             },
         .busy = busy,
         .on_cancel = m->on_cancel,

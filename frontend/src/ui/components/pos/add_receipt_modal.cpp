@@ -1,18 +1,22 @@
-// add_receipt_modal: the invoice lookup, customer search, pending invoices, payment source
-// and the save of the add-receipt dialog.
+// add_receipt_modal: the receipt kind's own fields (the invoice lookup, the customer search,
+// the pending invoices, the informational payment method) and its save, on the shared cash
+// dialog.
 #include "ui/components/pos/add_receipt_modal.hpp"
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "application/cash_movements.hpp"
 #include "application/services.hpp"
-#include "common/json/json.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
-#include "core/time.hpp"
+#include "domain/customer.hpp"
+#include "domain/invoice.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/resource.hpp"
@@ -22,25 +26,33 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
-#include "ui/components/pos/add_expense_modal.hpp"
 #include "ui/components/pos/cash_dialog_parts.hpp"
+#include "ui/components/pos/cash_movement_rules.hpp"
 #include "ui/components/pos/searchable_list.hpp"
-#include "ui/kit/form.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
 using namespace toolkit::dom;
 using application::cash_movements::CashReceipts;
+using application::cash_movements::ReceiptJob;
+using application::cash_movements::save_receipt;
 using application::correction::Correction;
-using cash_dialog_parts::ascii_lower;
+using application::debounced_search::DebouncedSearch;
 using cash_dialog_parts::caption;
+using cash_dialog_parts::CashForm;
+using cash_dialog_parts::hint;
 using cash_dialog_parts::on_open;
-using cash_dialog_parts::text_field;
-using core::PosError;
+using cash_dialog_parts::receipt_kind;
+using core::Result;
+using core::Uuid;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
+using domain::auth::PosCashierIdentity;
+using domain::auth::PosPaymentMethodConfig;
+using domain::customer::CustomerSummary;
+using domain::invoice::ShiftInvoiceSummary;
 using domain::receipt::INFORMATIONAL_LABELS;
-using searchable_list::choice_entries;
+using domain::receipt::PendingInvoiceSummary;
 using searchable_list::field_class;
 using searchable_list::list_entry;
 using searchable_list::SearchableList;
@@ -49,101 +61,7 @@ using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
 using toolkit::reactive::Signal;
-
-namespace {
-
-Node hint(const char* text) {
-    return span(cls("text-xs text-slate-500"), text);
-}
-
-// select_default_payment_source: the default source (else the first), replacing any choice.
-void select_default_payment_source(const std::vector<PosPaymentMethodConfig>& sources,
-                                   Signal<std::optional<Uuid>> source_account_id,
-                                   Signal<std::string> source_query) {
-    if (sources.empty()) return;
-    const PosPaymentMethodConfig* pick = &sources.front();
-    for (const auto& s : sources)
-        if (s.is_default) {
-            pick = &s;
-            break;
-        }
-    source_account_id.set(pick->account_id);
-    source_query.set(payment_source_label(*pick));
-}
-
-}  // namespace
-
-std::vector<PosPaymentMethodConfig> enabled_payment_methods(
-    const std::optional<PosCashierIdentity>& cashier) {
-    return add_expense_modal::payment_methods_cash11(cashier);
-}
-
-std::string payment_source_label(const PosPaymentMethodConfig& m) {
-    std::string base = m.pos_payment_method_name   ? *m.pos_payment_method_name
-                       : m.pos_payment_method_code ? *m.pos_payment_method_code
-                                                   : std::string("Forma de pago");
-    if (m.account_name && !m.account_name->empty()) return fmt::format("{} — {}", base, *m.account_name);
-    if (m.account_code && !m.account_code->empty()) return fmt::format("{} — {}", base, *m.account_code);
-    return base;
-}
-
-std::vector<PosPaymentMethodConfig> filter_payment_sources(std::span<const PosPaymentMethodConfig> sources,
-                                                           std::string_view query) {
-    const std::string q = ascii_lower(core::text::trim(query));
-    std::vector<PosPaymentMethodConfig> out;
-    for (const auto& s : sources)
-        if (q.empty() || ascii_lower(payment_source_label(s)).find(q) != std::string::npos) out.push_back(s);
-    return out;
-}
-
-std::string invoice_lookup_error(const PosError& error) {
-    if (error.kind() == PosError::Kind::Http && error.status() == 404)
-        return "No se encontró una factura con ese número.";
-    if (error.kind() == PosError::Kind::Http && error.status() == 400) {
-        if (auto body = common::json::parse(error.text()); body && body->is_object())
-            if (const auto* e = body->find("error"); e && e->is_string()) return std::string(e->as_text());
-        return error.text();
-    }
-    return fmt::format("No se pudo buscar la factura: {}", error.display());
-}
-
-tl::expected<ReceiptInput, std::string> check_receipt(const ReceiptDraft& d) {
-    using Fail = tl::unexpected<std::string>;
-    auto amount = core::money::parse_initial_cash(d.amount);
-    if (!amount) return Fail(amount.error());
-    std::optional<std::string> ref;
-    if (!core::text::is_blank(d.reference)) ref = d.reference;
-    if (!d.customer_id) return Fail("Seleccione el cliente.");
-    if (d.methods.empty())
-        return Fail("Ninguna forma de pago tiene cuenta 11. Configúrelas en Formas de pago POS.");
-    if (!d.source_account_id)
-        return Fail("Seleccione la cuenta / origen del cobro (busque Transferencia, Efectivo, etc.).");
-    bool known = false;
-    for (const auto& pm : d.methods)
-        if (pm.account_id == d.source_account_id) known = true;
-    if (d.source_account_id->is_nil() || !known)
-        return Fail("Seleccione la cuenta / origen del cobro de la lista.");
-    if (core::text::is_blank(d.method_label)) return Fail("Seleccione la forma de pago.");
-    auto method_id =
-        domain::receipt::resolve_pos_payment_method_id(d.methods, d.method_label, *d.source_account_id);
-    if (!d.warehouse_id || d.warehouse_id->is_nil()) return Fail("Seleccione la bodega.");
-    auto date = core::time::parse_local_date_at_local_now(d.date);
-    if (!date) return Fail("Fecha no válida.");
-    return ReceiptInput{*amount,
-                        description_or_default(d.description, d.invoice_id),
-                        ref,
-                        d.customer_id,
-                        *d.source_account_id,
-                        method_id,
-                        *d.warehouse_id,
-                        *date,
-                        d.invoice_id};
-}
-
-std::string description_or_default(const std::string& description, const std::optional<Uuid>& invoice_id) {
-    if (!core::text::is_blank(description)) return description;
-    return invoice_id ? "Abono a factura" : "Anticipo cliente";
-}
+namespace rules = cash_movement_rules;
 
 namespace {
 
@@ -167,45 +85,19 @@ struct LookupHit {
     ShiftInvoiceSummary invoice;
 };
 
-// Receipt: the dialog's state. The texts are the form's and are kept between openings
-// (the date excepted); a save empties them.
-struct Receipt {
-    kit::Form form;
-    Signal<std::string> amount_text, description, reference, customer_query, source_query, method_label,
-        date_text;
-    Signal<std::string> invoice_number_query;
-    Signal<std::optional<CustomerSummary>> customer;
-    Signal<bool> customer_list_open, source_list_open;
-    Signal<std::optional<Uuid>> source_account_id, warehouse_id, selected_invoice_id;
-    Signal<Ask<Uuid>> invoices_ask;
-    Signal<Ask<std::string>> customers_ask;
-    Signal<std::optional<LookupHit>> looked_up;
-    // The corrected receipt is voided already: a retry only creates the new one.
-    Signal<bool> old_voided;
+// Receipt: the dialog's form state: the shared fields, then the receipt's own. The texts
+// are the form's and are kept between openings (the date excepted); a save empties them.
+struct Receipt : CashForm {
+    Cell<std::string> customer_query = form.field();
+    Cell<std::string> method_label = form.field(std::string(domain::receipt::fallback_informational_label));
+    Cell<std::string> invoice_number_query = create_signal(std::string());
+    Cell<std::optional<CustomerSummary>> customer = create_signal<std::optional<CustomerSummary>>({});
+    Cell<bool> customer_list_open = create_signal(false);
+    Cell<std::optional<Uuid>> selected_invoice_id = create_signal<std::optional<Uuid>>({});
+    Cell<Ask<Uuid>> invoices_ask = create_signal(Ask<Uuid>{});
+    Cell<Ask<std::string>> customers_ask = create_signal(Ask<std::string>{});
+    Cell<std::optional<LookupHit>> looked_up = create_signal<std::optional<LookupHit>>({});
 };
-
-Receipt receipt_state() {
-    kit::Form form;
-    return Receipt{form,
-                   form.field(),
-                   form.field(),
-                   form.field(),
-                   form.field(),
-                   form.field(),
-                   form.field(std::string(domain::receipt::fallback_informational_label)),
-                   form.field(core::time::today_local_date_string()),
-                   create_signal(std::string()),
-                   create_signal<std::optional<CustomerSummary>>(std::nullopt),
-                   create_signal(false),
-                   create_signal(false),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal<std::optional<Uuid>>(std::nullopt),
-                   create_signal(Ask<Uuid>{}),
-                   create_signal(Ask<std::string>{}),
-                   create_signal<std::optional<LookupHit>>(std::nullopt),
-                   create_signal(false)};
-}
 
 // ask_invoices: asks afresh for `customer`'s pending invoices (none: empties the list); an
 // answer for an earlier asking is never shown.
@@ -233,25 +125,6 @@ Task<Result<std::vector<CustomerSummary>>> read_customers(std::shared_ptr<CashRe
     co_return std::move(*found).value_or(std::vector<CustomerSummary>{});
 }
 
-struct ReceiptJob {
-    std::optional<Uuid> corrected_id;
-    ReceiptInput input;
-    bool old_voided = false;
-};
-
-// save_receipt: always a success: the correction's own outcome (the old receipt voided, the
-// new one created or not) is the answer.
-Task<Result<Correction<PosReceipt>>> save_receipt(std::shared_ptr<CashReceipts> svc, ReceiptJob job) {
-    if (job.corrected_id) {
-        auto correcting = svc->correct_receipt(*job.corrected_id, job.input, job.old_voided);
-        auto corrected = co_await std::move(correcting);
-        co_return corrected;
-    }
-    auto creating = svc->create_receipt(job.input);
-    auto created = co_await std::move(creating);
-    co_return Correction<PosReceipt>{false, std::move(created)};
-}
-
 CustomerSummary customer_named(Uuid id, std::string name) {
     CustomerSummary c;
     c.id = id;
@@ -263,21 +136,20 @@ CustomerSummary customer_named(Uuid id, std::string name) {
 void reset_receipt(const Receipt& s, const std::optional<PosCashierIdentity>& cashier,
                    const std::optional<PosReceipt>& r) {
     s.form.clear_error();
-    s.date_text.set(core::time::today_local_date_string());
+    s.date.set(core::time::today_local_date_string());
     s.old_voided.set(false);
     ask_invoices(s, std::nullopt);
     s.source_list_open.set(false);
-    auto methods = enabled_payment_methods(cashier);
-    select_default_payment_source(methods, s.source_account_id, s.source_query);
-    if (!s.warehouse_id.get_untracked()) {
-        auto stores = add_expense_modal::warehouses_from_session(cashier);
-        if (!stores.empty()) s.warehouse_id.set(stores.front().warehouse_id);
-    }
+    auto methods = rules::payment_sources(cashier);
+    // The default source (else the first), replacing any choice.
+    if (const auto* pick = rules::preferred(methods))
+        cash_dialog_parts::select_source(receipt_kind, s, *pick);
+    if (!s.warehouse_id.get_untracked()) s.warehouse_id.set(cash_dialog_parts::first_warehouse(cashier));
     if (!r) {
         s.method_label.set(std::string(domain::receipt::fallback_informational_label));
         return;
     }
-    s.amount_text.set(r->amount.to_string());
+    s.amount.set(r->amount.to_string());
     s.description.set(r->description.value_or(""));
     s.reference.set(r->reference.value_or(""));
     if (r->customer_id) {
@@ -299,10 +171,7 @@ void reset_receipt(const Receipt& s, const std::optional<PosCashierIdentity>& ca
                 found = &pm;
                 break;
             }
-    if (found) {
-        s.source_account_id.set(found->account_id);
-        s.source_query.set(payment_source_label(*found));
-    }
+    if (found) cash_dialog_parts::select_source(receipt_kind, s, *found);
     s.method_label.set(
         std::string(domain::receipt::informational_label_from_method_name(r->pos_payment_method_name)));
 }
@@ -310,9 +179,9 @@ void reset_receipt(const Receipt& s, const std::optional<PosCashierIdentity>& ca
 // cleared_after_save: the dialog emptied for the next receipt.
 void cleared_after_save(const Receipt& s) {
     s.form.reset();
-    s.date_text.set(core::time::today_local_date_string());
+    s.date.set(core::time::today_local_date_string());
     s.customer.set(std::nullopt);
-    s.source_account_id.set(std::nullopt);
+    s.source_id.set(std::nullopt);
     ask_invoices(s, std::nullopt);
 }
 
@@ -325,7 +194,7 @@ void apply_lookup(const Receipt& s, const LookupHit& hit, const Asked& asked) {
     for (const auto& row : *asked.rows)
         if (row.sales_invoice_id == hit.invoice.sales_invoice_id) {
             s.selected_invoice_id.set(row.sales_invoice_id);
-            s.amount_text.set(row.amount_pending.to_string());
+            s.amount.set(row.amount_pending.to_string());
             s.description.set("Abono factura " + hit.invoice.invoice_number);
             s.invoice_number_query.set(std::string());
             return;
@@ -419,7 +288,7 @@ Node InvoicesBox(const Receipt& s, toolkit::Fn<bool()> loading, Rows rows) {
         if (s.selected_invoice_id.get_untracked() == std::optional<Uuid>(row.sales_invoice_id))
             return s.selected_invoice_id.set(std::nullopt);
         s.selected_invoice_id.set(row.sales_invoice_id);
-        s.amount_text.set(row.amount_pending.to_string());
+        s.amount.set(row.amount_pending.to_string());
         if (core::text::is_blank(s.description.get_untracked()))
             s.description.set("Abono factura " + row.invoice_number);
     };
@@ -445,28 +314,6 @@ Node InvoicesBox(const Receipt& s, toolkit::Fn<bool()> loading, Rows rows) {
                            return div(cls("flex flex-col gap-2"), std::move(buttons));
                        }));
         });
-}
-
-Node SourceField(const Receipt& s, toolkit::Fn<std::vector<PosPaymentMethodConfig>()> sources) {
-    return dynamic([s, sources] {
-        if (sources().empty())
-            return p(cls("text-sm text-amber-700"), "Configure formas de pago POS con cuenta contable 11*.");
-        return SearchableList(
-            {.placeholder = "Buscar Transferencia, Efectivo, cuenta…",
-             .query = s.source_query,
-             .list_open = s.source_list_open,
-             .on_typed = [id = s.source_account_id](const std::string&) { id.set(std::nullopt); },
-             .searching = {},
-             .entries =
-                 [s, sources] {
-                     return choice_entries(
-                         filter_payment_sources(sources(), s.source_query.get()), payment_source_label,
-                         [id = s.source_account_id](const PosPaymentMethodConfig& pm) {
-                             id.set(pm.account_id);
-                         },
-                         s.source_query, s.source_list_open);
-                 }});
-    });
 }
 
 Node MethodLabelField(Signal<std::string> method_label) {
@@ -521,18 +368,18 @@ ReceiptLists receipt_lists(const Receipt& s, std::shared_ptr<CashReceipts> svc) 
     };
 }
 
-ReceiptDraft draft_of(const Receipt& s, std::vector<PosPaymentMethodConfig> methods) {
+rules::ReceiptDraft draft_of(const Receipt& s, std::vector<domain::auth::PosPaymentMethodConfig> methods) {
     auto who = s.customer.get_untracked();
-    return ReceiptDraft{.amount = s.amount_text.get_untracked(),
-                        .description = s.description.get_untracked(),
-                        .reference = s.reference.get_untracked(),
-                        .date = s.date_text.get_untracked(),
-                        .method_label = s.method_label.get_untracked(),
-                        .methods = std::move(methods),
-                        .customer_id = who ? std::optional<Uuid>(who->id) : std::nullopt,
-                        .source_account_id = s.source_account_id.get_untracked(),
-                        .warehouse_id = s.warehouse_id.get_untracked(),
-                        .invoice_id = s.selected_invoice_id.get_untracked()};
+    return rules::ReceiptDraft{.amount = s.amount.get_untracked(),
+                               .description = s.description.get_untracked(),
+                               .reference = s.reference.get_untracked(),
+                               .date = s.date.get_untracked(),
+                               .method_label = s.method_label.get_untracked(),
+                               .methods = std::move(methods),
+                               .customer_id = who ? std::optional<Uuid>(who->id) : std::nullopt,
+                               .source_account_id = s.source_id.get_untracked(),
+                               .warehouse_id = s.warehouse_id.get_untracked(),
+                               .invoice_id = s.selected_invoice_id.get_untracked()};
 }
 
 // Lookup: the search of an invoice by its number, and whether one is under way (until its
@@ -548,7 +395,7 @@ Lookup invoice_lookup(const Receipt& s, std::shared_ptr<CashReceipts> svc) {
     auto find = action(
         [svc](std::string number) { return svc->find_invoice(std::move(number)); },
         [s](const Result<ShiftInvoiceSummary>& found) {
-            if (!found) return s.form.fail(invoice_lookup_error(found.error()));
+            if (!found) return s.form.fail(rules::invoice_lookup_error(found.error()));
             if (!found->customer_id)
                 return s.form.fail("La factura no tiene cliente asociado; no se puede cobrar.");
             s.customer.set(customer_named(*found->customer_id, core::text::is_blank(found->customer_name)
@@ -605,9 +452,9 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     auto m = std::make_shared<AddReceiptModalProps>(std::move(props));
     auto ctx = state::app_state::expect_pos_context();
     auto svc = application::services::use_service<CashReceipts>();
-    auto s = receipt_state();
+    Receipt s;
     auto correcting = [m] { return m->correct_target ? m->correct_target() : std::optional<PosReceipt>(); };
-    auto sources = [ctx] { return enabled_payment_methods(ctx.session.cashier().get()); };
+    auto sources = [ctx] { return rules::payment_sources(ctx.session.cashier().get()); };
     auto lists = receipt_lists(s, svc);
     on_open([m] { return m->is_open(); },
             [=] {
@@ -631,7 +478,7 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     auto save = [=] {
         if (busy()) return;
         auto input = s.form.accept(
-            check_receipt(draft_of(s, enabled_payment_methods(ctx.session.cashier().get_untracked()))));
+            rules::check_receipt(draft_of(s, rules::payment_sources(ctx.session.cashier().get_untracked()))));
         if (!input) return;
         s.description.set(input->description);
         auto target = correcting();
@@ -656,24 +503,18 @@ Node AddReceiptModal(AddReceiptModalProps props) {
         .error = [s] { return s.form.error(); },
         .fields =
             [=] {
-                return std::vector<Node>{
+                std::vector<Node> fields{
                     InvoiceLookup(s, lookup.busy, busy, lookup.run),
                     div(cls("flex flex-col gap-1"), caption("Cliente", true), CustomerField(s, choice)),
                     InvoicesBox(s, lists.invoices_loading, rows),
-                    div(cls("flex flex-col gap-1"), caption("Cuenta / origen (11*)", true),
-                        hint("Se debita esta cuenta (11) de Formas de pago POS; se acredita CxC (13)."),
-                        SourceField(s, sources)),
+                    cash_dialog_parts::SourceField(receipt_kind, s, sources),
                     MethodLabelField(s.method_label),
                     cash_dialog_parts::warehouse_field(s.warehouse_id,
-                                                       [ctx] {
-                                                           return add_expense_modal::warehouses_from_session(
-                                                               ctx.session.cashier().get());
-                                                       }),
-                    label(cls("flex flex-col gap-1"), caption("Fecha del cobro", true),
-                          input(attr("type", "date"), cls(field_class), bind_value(s.date_text))),
-                    text_field("Monto", true, s.amount_text, "Ej: 150000", true),
-                    text_field("Descripción", true, s.description, "Ej: Abono factura pendiente…"),
-                    text_field("Referencia (opcional)", false, s.reference)};
+                                                       [ctx] { return ctx.session.cashier().get(); }),
+                    cash_dialog_parts::DateField(receipt_kind, s)};
+                for (auto& field : cash_dialog_parts::AmountFields(receipt_kind, s))
+                    fields.push_back(std::move(field));
+                return fields;
             },
         .busy = busy,
         .on_cancel = m->on_cancel,
