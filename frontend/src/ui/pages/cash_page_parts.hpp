@@ -178,6 +178,53 @@ struct VoidConfirmProps {
     toolkit::Fn<void()> on_cancel;  // closes it
 };
 
+// VoidFlow: a page's void of one of its records: the record asked about, asking (which
+// clears the last action error), and the confirmation that runs the void. A void that
+// succeeds closes the confirmation and reloads the page; one that fails stays open and says why.
+template <class Target>
+struct VoidFlow {
+    VoidRequest<Target> request;
+    toolkit::Fn<void(Target)> ask;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<void()> confirm;
+
+    // confirmation: its props, titled `title` and saying `body`.
+    VoidConfirmProps confirmation(kit::Text title, kit::Text body,
+                                  toolkit::reactive::Signal<std::optional<std::string>> action_error) const {
+        return {.open = [r = request] { return r.open.get(); },
+                .title = std::move(title),
+                .body = std::move(body),
+                .action_error = [action_error] { return action_error.get(); },
+                .busy = busy,
+                .on_confirm = confirm,
+                .on_cancel = [r = request] { r.close(); }};
+    }
+};
+// void_flow: `run_void` answers the void's task for a record.
+template <class Target, class RunVoid>
+VoidFlow<Target> void_flow(RunVoid run_void,
+                           toolkit::reactive::Signal<std::optional<std::string>> action_error,
+                           toolkit::Fn<void()> reload) {
+    auto request = void_request<Target>();
+    auto voiding = toolkit::async::action(std::move(run_void), [=](const auto& done) {
+        if (!done) return action_error.set(core::error::pos_user_error_message(done.error()));
+        request.close();
+        action_error.set(std::nullopt);
+        reload();
+    });
+    return {.request = request,
+            .ask =
+                [request, action_error](Target target) {
+                    action_error.set(std::nullopt);
+                    request.ask(std::move(target));
+                },
+            .busy = [voiding] { return voiding.pending(); },
+            .confirm =
+                [request, voiding] {
+                    if (auto target = request.target.get_untracked()) voiding.run(*target);
+                }};
+}
+
 struct CashMovementPageProps {
     const char* title;
     const char* subtitle;

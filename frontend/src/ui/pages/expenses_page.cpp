@@ -312,20 +312,11 @@ Node ExpensesPageBody() {
     auto d = record_dialog<Corrected>();
     auto voucher = create_signal<std::optional<CashOutflowVoucher>>(std::nullopt);
 
-    auto voiding = void_request<VoidTarget>();
-    auto void_it = action([svc](VoidTarget t) { return void_outflow(svc, std::move(t)); },
-                          [=](const Result<void>& done) {
-                              if (!done) return action_error.set(pos_user_error_message(done.error()));
-                              voiding.close();
-                              action_error.set(std::nullopt);
-                              reload();
-                          });
-    auto ask_void = [=](VoidTarget target) {
-        action_error.set(std::nullopt);
-        voiding.ask(std::move(target));
-    };
-    auto is_refund = [voiding] {
-        auto t = voiding.target.get();
+    auto voiding = void_flow<VoidTarget>([svc](VoidTarget t) { return void_outflow(svc, std::move(t)); },
+                                         action_error, reload);
+    auto ask_void = voiding.ask;
+    auto is_refund = [request = voiding.request] {
+        auto t = request.target.get();
         return t && std::holds_alternative<VoidRefund>(*t);
     };
 
@@ -355,17 +346,9 @@ Node ExpensesPageBody() {
         .sections = {VoucherSearch(svc, action_error, voucher), ExpenseTable(listing, loading, expense_rows),
                      RefundTable(listing, refund_rows), OutflowTotal(listing)},
         .dialogs = outflow_dialogs(d, voucher, reload),
-        .void_confirm = {
-            .open = [voiding] { return voiding.open.get(); },
-            .title = [is_refund] { return std::string(is_refund() ? "Anular reembolso" : "Anular gasto"); },
-            .body = [is_refund] { return void_body(is_refund()); },
-            .action_error = [action_error] { return action_error.get(); },
-            .busy = [void_it] { return void_it.pending(); },
-            .on_confirm =
-                [voiding, void_it] {
-                    if (auto t = voiding.target.get_untracked()) void_it.run(*t);
-                },
-            .on_cancel = [voiding] { voiding.close(); }},
+        .void_confirm = voiding.confirmation(
+            [is_refund] { return std::string(is_refund() ? "Anular reembolso" : "Anular gasto"); },
+            [is_refund] { return void_body(is_refund()); }, action_error),
     });
 }
 

@@ -170,21 +170,11 @@ Node ReceiptsPageBody() {
                         });
     auto on_print = [print](PosReceipt r) { print.run(std::move(r)); };
 
-    auto voiding = void_request<core::Uuid>();
-    auto void_it = action([svc](core::Uuid id) { return svc->void_receipt(id); },
-                          [=](const Result<PosReceipt>& done) {
-                              if (!done) return action_error.set(pos_user_error_message(done.error()));
-                              voiding.close();
-                              action_error.set(std::nullopt);
-                              reload();
-                          });
-    RowHandlers rows{.on_void =
-                         [=](core::Uuid id) {
-                             action_error.set(std::nullopt);
-                             voiding.ask(id);
-                         },
-                     .on_print = on_print,
-                     .on_correct = [d](PosReceipt r) { d.show(std::move(r)); }};
+    auto voiding =
+        void_flow<core::Uuid>([svc](core::Uuid id) { return svc->void_receipt(id); }, action_error, reload);
+    RowHandlers rows{.on_void = voiding.ask, .on_print = on_print, .on_correct = [d](PosReceipt r) {
+                         d.show(std::move(r));
+                     }};
 
     return CashMovementPage({
         .title = "Cobros del turno",
@@ -207,18 +197,11 @@ Node ReceiptsPageBody() {
             .on_cancel = [d, reload] { d.close(false, reload); },
             .on_records_changed = [stale = d.stale] { stale.set(true); },
         })},
-        .void_confirm = {.open = [voiding] { return voiding.open.get(); },
-                         .title = "Anular cobro",
-                         .body =
-                             "Se generará un asiento de reversa y se deshará el abono/anticipo. Esta acción "
-                             "no borra el historial. ¿Continuar?",
-                         .action_error = [action_error] { return action_error.get(); },
-                         .busy = [void_it] { return void_it.pending(); },
-                         .on_confirm =
-                             [voiding, void_it] {
-                                 if (auto id = voiding.target.get_untracked()) void_it.run(*id);
-                             },
-                         .on_cancel = [voiding] { voiding.close(); }},
+        .void_confirm =
+            voiding.confirmation("Anular cobro",
+                                 "Se generará un asiento de reversa y se deshará el abono/anticipo. "
+                                 "Esta acción no borra el historial. ¿Continuar?",
+                                 action_error),
     });
 }
 
