@@ -30,7 +30,6 @@ using namespace toolkit::dom;
 using namespace cash_page_parts;
 using application::cash_movements::CashReceipts;
 using core::Result;
-using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
 using domain::receipt::PosReceipt;
 using kit::Cell;

@@ -23,7 +23,6 @@ using namespace toolkit::dom;
 using cash_dialog_parts::caption;
 using cash_dialog_parts::expense_kind;
 using cash_movement_rules::OutflowMode;
-using cash_outflow_model::Credit;
 using cash_outflow_model::Outflow;
 using cash_outflow_model::OutflowModel;
 using core::money::format_cop_columbia;

@@ -28,7 +28,6 @@ using cash_receipt_model::CustomerChoice;
 using cash_receipt_model::Receipt;
 using cash_receipt_model::ReceiptModel;
 using core::money::format_cop_columbia;
-using domain::customer::CustomerSummary;
 using domain::receipt::INFORMATIONAL_LABELS;
 using domain::receipt::PendingInvoiceSummary;
 using searchable_list::field_class;
