@@ -141,22 +141,18 @@ Node AddExpenseModal(AddExpenseModalProps props) {
     auto o = cash_outflow_model::outflow_model(m);
     auto s = o.s;
     auto busy = o.busy;
-    auto is_refund = [o] { return o.is_refund(); };
+    auto kind = [o]() -> const cash_dialog_parts::CashKind& {
+        return o.is_refund() ? cash_dialog_parts::refund_kind : expense_kind;
+    };
     return cash_dialog_parts::CashMovementDialog({
         .is_open = [m] { return m->is_open(); },
         .title =
-            [=] {
-                if (o.correcting_refund()) return std::string("Corregir reembolso");
-                if (o.correcting()) return std::string("Corregir gasto");
-                return std::string(is_refund() ? "Reembolso saldo a favor" : "Registrar gasto");
+            [o, kind] {
+                if (o.correcting_refund()) return std::string(cash_dialog_parts::refund_kind.correct_title);
+                if (o.correcting()) return std::string(expense_kind.correct_title);
+                return std::string(kind().title);
             },
-        .subtitle =
-            [is_refund] {
-                return std::string(is_refund()
-                                       ? "Se liquidan anticipos y notas crédito internamente. Elija "
-                                         "solo el origen de caja (11*)."
-                                       : "Indique tercero, cuenta de gasto y origen del pago (cuentas 11*).");
-            },
+        .subtitle = [kind] { return std::string(kind().subtitle); },
         .error = [s] { return s.form.error(); },
         .fields = [o] { return OutflowFields(o); },
         .busy = busy,
@@ -165,7 +161,7 @@ Node AddExpenseModal(AddExpenseModalProps props) {
             [=] {
                 if (busy()) return std::string("Guardando…");
                 if (s.saved_expense.get()) return std::string("Reintentar adjunto");
-                return std::string(is_refund() ? "Registrar reembolso" : "Registrar gasto");
+                return std::string(kind().submit_label);
             },
         .save = o.save,
     });

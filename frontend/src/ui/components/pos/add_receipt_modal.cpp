@@ -161,10 +161,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
     return cash_dialog_parts::CashMovementDialog({
         .is_open = [m] { return m->is_open(); },
         .title =
-            [r] { return std::string(r.correcting() ? "Corregir cobro" : "Registrar cobro de cliente"); },
-        .subtitle = "Busca por cliente o escanea el código de barras de la factura. Con factura: abono a "
-                    "CxC (13). Sin "
-                    "factura: anticipo (1330).",
+            [r] { return std::string(r.correcting() ? receipt_kind.correct_title : receipt_kind.title); },
+        .subtitle = receipt_kind.subtitle,
         .error = [s = r.s] { return s.form.error(); },
         .fields =
             [r, ctx] {
@@ -183,7 +181,8 @@ Node AddReceiptModal(AddReceiptModalProps props) {
             },
         .busy = r.busy,
         .on_cancel = m->on_cancel,
-        .submit_label = [busy = r.busy] { return std::string(busy() ? "Guardando…" : "Registrar cobro"); },
+        .submit_label =
+            [busy = r.busy] { return std::string(busy() ? "Guardando…" : receipt_kind.submit_label); },
         .save = r.save,
     });
 }

@@ -22,8 +22,13 @@
 
 namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
 
-// CashKind: one kind of cash movement as its shared fields show it.
+// CashKind: one kind of cash movement as the dialog shows it: its texts, then its shared
+// fields' captions and choices.
 struct CashKind {
+    const char* title;
+    const char* correct_title;  // while it corrects a record of this kind
+    const char* subtitle;
+    const char* submit_label;
     const char* source_caption;
     const char* source_hint;  // under the caption; none: no hint
     const char* source_placeholder;
@@ -35,6 +40,10 @@ struct CashKind {
 };
 
 inline constexpr CashKind expense_kind{
+    .title = "Registrar gasto",
+    .correct_title = "Corregir gasto",
+    .subtitle = "Indique tercero, cuenta de gasto y origen del pago (cuentas 11*).",
+    .submit_label = "Registrar gasto",
     .source_caption = "Origen del pago (11*)",
     .source_hint = nullptr,
     .source_placeholder = "Buscar forma de pago…",
@@ -44,7 +53,28 @@ inline constexpr CashKind expense_kind{
     .amount_placeholder = "Ej: 15000",
     .description_placeholder = "Ej: Papelería, reembolso…",
 };
+// refund_kind: a refund of a customer's credit, in the outflow dialog.
+inline constexpr CashKind refund_kind{
+    .title = "Reembolso saldo a favor",
+    .correct_title = "Corregir reembolso",
+    .subtitle = "Se liquidan anticipos y notas crédito internamente. Elija solo el origen de caja (11*).",
+    .submit_label = "Registrar reembolso",
+    .source_caption = expense_kind.source_caption,
+    .source_hint = expense_kind.source_hint,
+    .source_placeholder = expense_kind.source_placeholder,
+    .source_label_has_code = expense_kind.source_label_has_code,
+    .source_by_account = expense_kind.source_by_account,
+    .date_caption = expense_kind.date_caption,
+    .amount_placeholder = expense_kind.amount_placeholder,
+    .description_placeholder = expense_kind.description_placeholder,
+};
 inline constexpr CashKind receipt_kind{
+    .title = "Registrar cobro de cliente",
+    .correct_title = "Corregir cobro",
+    .subtitle =
+        "Busca por cliente o escanea el código de barras de la factura. Con factura: abono a CxC (13). "
+        "Sin factura: anticipo (1330).",
+    .submit_label = "Registrar cobro",
     .source_caption = "Cuenta / origen (11*)",
     .source_hint = "Se debita esta cuenta (11) de Formas de pago POS; se acredita CxC (13).",
     .source_placeholder = "Buscar Transferencia, Efectivo, cuenta…",
