@@ -126,4 +126,64 @@ std::shared_ptr<CashReceipts> live_cash_receipts(const app_env::AppEnv& env) {
     return std::make_shared<LiveCashReceipts>(env);
 }
 
+Answer<ExpenseSaved> save_expense(std::shared_ptr<CashOutflows> svc, ExpenseJob job) {
+    ExpenseSaved out;
+    if (job.saved) {
+        out.expense = *job.saved;
+    } else if (job.corrected_id) {
+        auto correcting = svc->correct_expense(*job.corrected_id, job.input, job.old_voided);
+        auto corrected = co_await std::move(correcting);
+        out.old_voided = corrected.old_voided;
+        out.expense = std::move(corrected.created);
+    } else {
+        auto creating = svc->create_expense(job.input);
+        out.expense = co_await std::move(creating);
+    }
+    if (out.expense && job.file) {
+        auto uploading = svc->upload_attachment(out.expense->expense_voucher_id, *job.file);
+        out.attachment = co_await std::move(uploading);
+    }
+    co_return out;
+}
+
+Answer<RefundSaved> save_refund(std::shared_ptr<CashOutflows> svc, RefundJob job) {
+    using core::error::pos_user_error_message;
+    RefundSaved out;
+    auto reading = svc->open_shift();
+    auto shift = co_await std::move(reading);
+    if (!shift || !*shift) {
+        out.refund = tl::unexpected(shift ? std::string("No hay turno abierto.")
+                                          : pos_user_error_message(shift.error()));
+        co_return out;
+    }
+    job.request.pos_shift_id = **shift;
+    if (job.void_first) {
+        auto voiding = svc->void_refund(*job.void_first);
+        auto voided = co_await std::move(voiding);
+        if (!voided) {
+            out.refund = tl::unexpected(pos_user_error_message(voided.error()));
+            co_return out;
+        }
+        out.old_voided = true;
+    }
+    auto creating = svc->create_refund(job.request);
+    auto created = co_await std::move(creating);
+    if (created)
+        out.refund = std::move(*created);
+    else
+        out.refund = tl::unexpected(pos_user_error_message(created.error()));
+    co_return out;
+}
+
+Answer<Correction<PosReceipt>> save_receipt(std::shared_ptr<CashReceipts> svc, ReceiptJob job) {
+    if (job.corrected_id) {
+        auto correcting = svc->correct_receipt(*job.corrected_id, job.input, job.old_voided);
+        auto corrected = co_await std::move(correcting);
+        co_return corrected;
+    }
+    auto creating = svc->create_receipt(job.input);
+    auto created = co_await std::move(creating);
+    co_return Correction<PosReceipt>{false, std::move(created)};
+}
+
 }  // namespace quillmark_ui::application::cash_movements

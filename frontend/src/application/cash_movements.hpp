@@ -88,6 +88,49 @@ public:
     virtual Answer<domain::invoice::ShiftInvoiceSummary> find_invoice(std::string number) = 0;
 };
 
+// ExpenseJob: an expense to create, correct, or (saved already) only attach to.
+struct ExpenseJob {
+    std::optional<domain::expense::PosExpense> saved = {};
+    std::optional<core::Uuid> corrected_id = {};
+    ExpenseInput input = {};
+    bool old_voided = false;
+    std::optional<AttachmentFile> file = {};
+};
+// ExpenseSaved: what a save did, failures included: a failed correction may have voided its
+// old record all the same.
+struct ExpenseSaved {
+    bool old_voided = false;  // the corrected expense is voided
+    core::Result<domain::expense::PosExpense> expense;
+    core::Result<void> attachment;  // a success when there was none to send
+};
+// save_expense: creates (or corrects) the expense unless it is saved already, then sends
+// its attachment; always a success, the outcome being the answer.
+Answer<ExpenseSaved> save_expense(std::shared_ptr<CashOutflows> svc, ExpenseJob job);
+
+// RefundJob: a refund to create, once the open shift is known, after voiding the one it
+// corrects (when that is not voided yet).
+struct RefundJob {
+    domain::credit_refund::CreateCustomerCreditRefundRequest request;
+    std::optional<core::Uuid> void_first;
+};
+struct RefundSaved {
+    bool old_voided = false;  // by this save
+    tl::expected<domain::credit_refund::CustomerCreditRefund, std::string> refund;
+};
+// save_refund: the shift is read before the void, so a correction that cannot be booked
+// leaves the old refund standing; always a success, the outcome being the answer.
+Answer<RefundSaved> save_refund(std::shared_ptr<CashOutflows> svc, RefundJob job);
+
+struct ReceiptJob {
+    std::optional<core::Uuid> corrected_id;
+    ReceiptInput input;
+    bool old_voided = false;
+};
+// save_receipt: creates or corrects the receipt; always a success, the correction's own
+// outcome (the old receipt voided, the new one created or not) being the answer.
+Answer<Correction<domain::receipt::PosReceipt>> save_receipt(std::shared_ptr<CashReceipts> svc,
+                                                             ReceiptJob job);
+
 std::shared_ptr<CashOutflows> live_cash_outflows(const app_env::AppEnv& env);
 std::shared_ptr<CashReceipts> live_cash_receipts(const app_env::AppEnv& env);
 

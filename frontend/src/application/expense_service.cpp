@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "application/cash_correction.hpp"
 #include "application/service_text.hpp"
 #include "core/time.hpp"
 #include "infrastructure/api/expense_api.hpp"
@@ -64,18 +65,12 @@ Task<Result<PosExpense>> ExpenseService::create(AppEnv env, ExpenseInput input) 
 Task<Correction<PosExpense>> ExpenseService::correct(AppEnv env, Uuid corrected_id, ExpenseInput input,
                                                      bool old_voided) {
     if (!input.reference) input.reference = "Corrige gasto " + corrected_id.short_id();
-    // Checked before the void: a refused correction must leave the old expense standing.
-    auto checking = checked_request(env, std::move(input));
-    auto request = co_await std::move(checking);
-    if (!request) co_return Correction<PosExpense>{old_voided, tl::unexpected(std::move(request).error())};
-    if (!old_voided) {
-        auto voiding = void_expense(env, corrected_id);
-        auto voided = co_await std::move(voiding);
-        if (!voided) co_return Correction<PosExpense>{false, tl::unexpected(std::move(voided).error())};
-    }
-    auto posting = expense_api::create_expense(env.api, *request);
-    auto created = co_await std::move(posting);
-    co_return Correction<PosExpense>{true, std::move(created)};
+    return cash_correction::void_then_create<PosExpense>(
+        checked_request(env, std::move(input)), old_voided,
+        [env, corrected_id] { return void_expense(env, corrected_id); },
+        [env](CreatePosExpenseRequest request) {
+            return expense_api::create_expense(env.api, std::move(request));
+        });
 }
 
 Task<Result<PosExpense>> ExpenseService::void_expense(AppEnv env, Uuid expense_id) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "application/cash_correction.hpp"
 #include "application/service_text.hpp"
 #include "core/time.hpp"
 #include "infrastructure/api/receipt_api.hpp"
@@ -60,18 +61,12 @@ Task<Correction<PosReceipt>> ReceiptService::correct(AppEnv env, Uuid corrected_
         input.reference = *input.reference + " | Corrige " + short_id;
     else
         input.reference = "Corrige cobro " + short_id;
-    // Checked before the void: a refused correction must leave the old receipt standing.
-    auto checking = checked_request(env, std::move(input));
-    auto request = co_await std::move(checking);
-    if (!request) co_return Correction<PosReceipt>{old_voided, tl::unexpected(std::move(request).error())};
-    if (!old_voided) {
-        auto voiding = void_receipt(env, corrected_id);
-        auto voided = co_await std::move(voiding);
-        if (!voided) co_return Correction<PosReceipt>{false, tl::unexpected(std::move(voided).error())};
-    }
-    auto posting = receipt_api::create_receipt(env.api, *request);
-    auto created = co_await std::move(posting);
-    co_return Correction<PosReceipt>{true, std::move(created)};
+    return cash_correction::void_then_create<PosReceipt>(
+        checked_request(env, std::move(input)), old_voided,
+        [env, corrected_id] { return void_receipt(env, corrected_id); },
+        [env](CreatePosReceiptRequest request) {
+            return receipt_api::create_receipt(env.api, std::move(request));
+        });
 }
 
 Task<Result<PosReceipt>> ReceiptService::void_receipt(AppEnv env, Uuid receipt_id) {

@@ -2,6 +2,7 @@
 // (and its retry that never creates a second expense), the credit box, and refunds with
 // their limit, their amount and the order of a correction's steps, and the checks alone.
 #include "ui/components/pos/add_expense_modal.hpp"
+#include "ui/components/pos/cash_movement_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@ namespace add_expense_modal_test {
 
 using namespace cash_test;
 using namespace quillmark_ui::ui::components::pos::add_expense_modal;
+using namespace quillmark_ui::ui::components::pos::cash_movement_rules;
+using quillmark_ui::application::cash_movements::AttachmentFile;
 using quillmark_ui::application::correction::Correction;
 using quillmark_ui::core::PosError;
+using quillmark_ui::core::Result;
 using quillmark_ui::domain::credit_balance::AdvanceSummary;
 using quillmark_ui::domain::expense::PosSupplier;
 using toolkit::reactive::create_signal;

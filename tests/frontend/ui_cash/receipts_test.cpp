@@ -7,7 +7,7 @@
 
 #include "cash_fixture.hpp"
 #include "core/error.hpp"
-#include "ui/components/pos/add_receipt_modal.hpp"
+#include "ui/components/pos/cash_movement_rules.hpp"
 
 namespace receipts_test {
 
@@ -222,8 +222,8 @@ TEST_F(ReceiptsTest, AFailedCorrectionRetriesOnlyTheNewReceiptAndClosingReloads)
 
 namespace receipts_test {
 
-using quillmark_ui::ui::components::pos::add_receipt_modal::check_receipt;
-using quillmark_ui::ui::components::pos::add_receipt_modal::ReceiptDraft;
+using quillmark_ui::ui::components::pos::cash_movement_rules::check_receipt;
+using quillmark_ui::ui::components::pos::cash_movement_rules::ReceiptDraft;
 
 // The checks alone: a customer and an account of the list; a blank description names the kind.
 TEST(CheckReceipt, NeedsACustomerAndAListedAccountAndNamesABlankDescription) {

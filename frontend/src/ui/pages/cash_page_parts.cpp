@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/money.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
@@ -58,6 +59,10 @@ Node VoidConfirm(VoidConfirmProps p) {
 }
 
 }  // namespace
+
+std::string total_text(const tl::expected<core::Decimal, std::string>& total) {
+    return total ? core::money::format_cop_columbia(*total) : total.error();
+}
 
 std::string or_dash(const std::optional<std::string>& text) {
     return text ? *text : std::string("—");

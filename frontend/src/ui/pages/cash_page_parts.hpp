@@ -5,11 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <tl/expected.hpp>
+
+#include "core/decimal.hpp"
+#include "core/error.hpp"
+#include "core/uuid.hpp"
+#include "toolkit/async/action.hpp"
+#include "toolkit/async/task.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -29,6 +37,70 @@ inline constexpr const char* total_card_class =
 inline constexpr const char* input_class =
     "flex-1 min-w-0 rounded-lg border border-slate-300 px-3 py-2 text-sm focus:outline-none focus:ring-2 "
     "focus:ring-indigo-500";
+
+// Listed: a page's records of the open shift (`shift`: none while no shift is open); a
+// failed listing keeps the records listed before and says why.
+template <class T>
+struct Listed {
+    std::optional<core::Uuid> shift;
+    std::vector<T> records;
+    std::optional<std::string> list_error;
+    bool shift_open() const { return shift.has_value(); }
+};
+
+// list_open_shift: the open shift, then its records through `list`; `listed_before` holds
+// what the page shows after a failed listing and is emptied when no shift is open.
+template <class T, class Svc>
+toolkit::async::Task<core::Result<Listed<T>>> list_open_shift(
+    std::shared_ptr<Svc> svc, toolkit::async::Task<core::Result<std::vector<T>>> (Svc::*list)(core::Uuid),
+    std::shared_ptr<std::vector<T>> listed_before) {
+    auto opening = svc->open_shift();
+    auto shift = co_await std::move(opening);
+    if (!shift) co_return tl::unexpected(shift.error());
+    Listed<T> out;
+    out.shift = *shift;
+    if (!out.shift) {
+        listed_before->clear();
+        co_return out;
+    }
+    auto listing = ((*svc).*list)(*out.shift);
+    auto listed = co_await std::move(listing);
+    if (listed)
+        *listed_before = std::move(*listed);
+    else
+        out.list_error = core::error::pos_user_error_message(listed.error());
+    out.records = *listed_before;
+    co_return out;
+}
+
+// page_error_of: the page's error line over `sheet` (a resource of a `Listed`-like value):
+// none while loading, the read's error, `no_shift`, else the listing's error.
+template <class Sheet>
+toolkit::Fn<std::optional<std::string>()> page_error_of(Sheet sheet, toolkit::Fn<bool()> loading) {
+    return [sheet, loading]() -> std::optional<std::string> {
+        if (loading()) return std::nullopt;
+        if (auto e = sheet.error()) return core::error::pos_user_error_message(*e);
+        auto listed = sheet.value();
+        if (listed && !listed->shift_open()) return std::string(no_shift);
+        return listed ? listed->list_error : std::nullopt;
+    };
+}
+
+// active_total: `sum` plus the amounts of the records not voided; an overflow is its
+// error text, never a smaller total.
+template <class T, class Amount>
+tl::expected<core::Decimal, std::string> active_total(const std::vector<T>& records, Amount amount,
+                                                      core::Decimal sum = {}) {
+    for (const auto& r : records) {
+        if (r.status == voided) continue;
+        auto added = sum + amount(r);
+        if (!added) return tl::unexpected(added.error().message);
+        sum = *added;
+    }
+    return sum;
+}
+// total_text: the total in pesos, or the text of its overflow.
+std::string total_text(const tl::expected<core::Decimal, std::string>& total);
 
 // or_dash: the text, "—" when missing.
 std::string or_dash(const std::optional<std::string>& text);
@@ -105,6 +177,53 @@ struct VoidConfirmProps {
     toolkit::Fn<void()> on_confirm;
     toolkit::Fn<void()> on_cancel;  // closes it
 };
+
+// VoidFlow: a page's void of one of its records: the record asked about, asking (which
+// clears the last action error), and the confirmation that runs the void. A void that
+// succeeds closes the confirmation and reloads the page; one that fails stays open and says why.
+template <class Target>
+struct VoidFlow {
+    VoidRequest<Target> request;
+    toolkit::Fn<void(Target)> ask;
+    toolkit::Fn<bool()> busy;
+    toolkit::Fn<void()> confirm;
+
+    // confirmation: its props, titled `title` and saying `body`.
+    VoidConfirmProps confirmation(kit::Text title, kit::Text body,
+                                  toolkit::reactive::Signal<std::optional<std::string>> action_error) const {
+        return {.open = [r = request] { return r.open.get(); },
+                .title = std::move(title),
+                .body = std::move(body),
+                .action_error = [action_error] { return action_error.get(); },
+                .busy = busy,
+                .on_confirm = confirm,
+                .on_cancel = [r = request] { r.close(); }};
+    }
+};
+// void_flow: `run_void` answers the void's task for a record.
+template <class Target, class RunVoid>
+VoidFlow<Target> void_flow(RunVoid run_void,
+                           toolkit::reactive::Signal<std::optional<std::string>> action_error,
+                           toolkit::Fn<void()> reload) {
+    auto request = void_request<Target>();
+    auto voiding = toolkit::async::action(std::move(run_void), [=](const auto& done) {
+        if (!done) return action_error.set(core::error::pos_user_error_message(done.error()));
+        request.close();
+        action_error.set(std::nullopt);
+        reload();
+    });
+    return {.request = request,
+            .ask =
+                [request, action_error](Target target) {
+                    action_error.set(std::nullopt);
+                    request.ask(std::move(target));
+                },
+            .busy = [voiding] { return voiding.pending(); },
+            .confirm =
+                [request, voiding] {
+                    if (auto target = request.target.get_untracked()) voiding.run(*target);
+                }};
+}
 
 struct CashMovementPageProps {
     const char* title;

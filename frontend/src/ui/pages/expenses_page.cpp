@@ -35,7 +35,6 @@ using application::cash_movements::CashOutflows;
 using components::pos::cash_outflow_voucher::CashOutflowVoucher;
 using components::pos::cash_outflow_voucher::ExpenseVoucher;
 using components::pos::cash_outflow_voucher::RefundVoucher;
-using core::Decimal;
 using core::PosError;
 using core::Result;
 using core::error::pos_user_error_message;
@@ -52,32 +51,18 @@ using toolkit::reactive::Signal;
 
 namespace {
 
-// Outflows: what the page lists of the open shift.
-struct Outflows {
-    bool shift_open = false;
-    std::vector<PosExpense> expenses;
+// Outflows: what the page lists of the open shift: its expenses, then its refunds (none
+// when they fail).
+struct Outflows : Listed<PosExpense> {
     std::vector<CustomerCreditRefund> refunds;
-    std::optional<std::string> list_error;  // the expenses' list failed; the last one listed stays
 };
 
-// read_outflows: the open shift, its expenses, then its refunds (none when they fail).
 Task<Result<Outflows>> read_outflows(std::shared_ptr<CashOutflows> svc,
                                      std::shared_ptr<std::vector<PosExpense>> listed_before) {
-    QM_CO_AWAIT_TRY(shift, svc->open_shift());
-    Outflows out;
-    if (!shift) {
-        listed_before->clear();
-        co_return out;
-    }
-    out.shift_open = true;
-    auto listing = svc->expenses(*shift);
-    auto listed = co_await std::move(listing);
-    if (listed)
-        *listed_before = std::move(*listed);
-    else
-        out.list_error = pos_user_error_message(listed.error());
-    out.expenses = *listed_before;
-    auto fetching = svc->refunds(*shift);
+    QM_CO_AWAIT_TRY(expenses, list_open_shift(svc, &CashOutflows::expenses, listed_before));
+    Outflows out{std::move(expenses), {}};
+    if (!out.shift) co_return out;
+    auto fetching = svc->refunds(*out.shift);
     auto fetched = co_await std::move(fetching);
     if (fetched) out.refunds = std::move(*fetched);
     co_return out;
@@ -97,15 +82,12 @@ ExpenseVoucher expense_voucher(const PosExpense& e) {
     return ExpenseVoucher{e, e.supplier_name};
 }
 
-Decimal active_total(const Outflows& o) {
-    Decimal sum;
-    for (const auto& e : o.expenses)
-        if (e.status != voided)
-            if (auto s = sum + e.amount) sum = *s;
-    for (const auto& r : o.refunds)
-        if (r.status != voided)
-            if (auto s = sum + r.amount_paid) sum = *s;
-    return sum;
+std::string active_total_text(const Outflows& o) {
+    auto total = active_total(o.records, [](const PosExpense& e) { return e.amount; });
+    if (total)
+        total = active_total(
+            o.refunds, [](const CustomerCreditRefund& r) { return r.amount_paid; }, *total);
+    return total_text(total);
 }
 
 // RowHandlers: what a record's row actions do.
@@ -213,7 +195,7 @@ Node VoucherSearch(std::shared_ptr<CashOutflows> svc, Signal<std::optional<std::
 using Listing = toolkit::Fn<std::optional<Outflows>()>;
 
 Node ExpenseTable(Listing listing, toolkit::Fn<bool()> loading, RowHandlers<PosExpense> h) {
-    auto expenses = [listing] { return listing().value_or(Outflows{}).expenses; };
+    auto expenses = [listing] { return listing().value_or(Outflows{}).records; };
     return kit::Table(
         {.columns = {{"Fecha"},
                      {"Monto"},
@@ -258,7 +240,7 @@ Node OutflowTotal(Listing listing) {
     return div(cls(total_card_class),
                span(cls("text-sm font-medium text-slate-700"), "Total salidas (gastos + reembolsos)"),
                span(cls("text-xl font-bold text-slate-900"),
-                    [listing] { return format_cop_columbia(active_total(listing().value_or(Outflows{}))); }));
+                    [listing] { return active_total_text(listing().value_or(Outflows{})); }));
 }
 
 // Corrected: the record the expense dialog corrects.
@@ -324,32 +306,17 @@ Node ExpensesPageBody() {
     });
     auto loading = [sheet, can_manage] { return !can_manage() || sheet.loading(); };
     auto listing = [sheet] { return sheet.value(); };
-    auto page_error = [sheet, loading]() -> std::optional<std::string> {
-        if (loading()) return std::nullopt;
-        if (auto e = sheet.error()) return pos_user_error_message(*e);
-        auto o = sheet.value();
-        if (o && !o->shift_open) return std::string(no_shift);
-        return o ? o->list_error : std::nullopt;
-    };
+    auto page_error = page_error_of(sheet, loading);
     auto reload = [sheet] { sheet.refetch(); };
     auto action_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto d = record_dialog<Corrected>();
     auto voucher = create_signal<std::optional<CashOutflowVoucher>>(std::nullopt);
 
-    auto voiding = void_request<VoidTarget>();
-    auto void_it = action([svc](VoidTarget t) { return void_outflow(svc, std::move(t)); },
-                          [=](const Result<void>& done) {
-                              if (!done) return action_error.set(pos_user_error_message(done.error()));
-                              voiding.close();
-                              action_error.set(std::nullopt);
-                              reload();
-                          });
-    auto ask_void = [=](VoidTarget target) {
-        action_error.set(std::nullopt);
-        voiding.ask(std::move(target));
-    };
-    auto is_refund = [voiding] {
-        auto t = voiding.target.get();
+    auto voiding = void_flow<VoidTarget>([svc](VoidTarget t) { return void_outflow(svc, std::move(t)); },
+                                         action_error, reload);
+    auto ask_void = voiding.ask;
+    auto is_refund = [request = voiding.request] {
+        auto t = request.target.get();
         return t && std::holds_alternative<VoidRefund>(*t);
     };
 
@@ -379,17 +346,9 @@ Node ExpensesPageBody() {
         .sections = {VoucherSearch(svc, action_error, voucher), ExpenseTable(listing, loading, expense_rows),
                      RefundTable(listing, refund_rows), OutflowTotal(listing)},
         .dialogs = outflow_dialogs(d, voucher, reload),
-        .void_confirm = {
-            .open = [voiding] { return voiding.open.get(); },
-            .title = [is_refund] { return std::string(is_refund() ? "Anular reembolso" : "Anular gasto"); },
-            .body = [is_refund] { return void_body(is_refund()); },
-            .action_error = [action_error] { return action_error.get(); },
-            .busy = [void_it] { return void_it.pending(); },
-            .on_confirm =
-                [voiding, void_it] {
-                    if (auto t = voiding.target.get_untracked()) void_it.run(*t);
-                },
-            .on_cancel = [voiding] { voiding.close(); }},
+        .void_confirm = voiding.confirmation(
+            [is_refund] { return std::string(is_refund() ? "Anular reembolso" : "Anular gasto"); },
+            [is_refund] { return void_body(is_refund()); }, action_error),
     });
 }
 

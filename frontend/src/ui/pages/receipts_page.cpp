@@ -29,9 +29,7 @@ namespace quillmark_ui::ui::pages {
 using namespace toolkit::dom;
 using namespace cash_page_parts;
 using application::cash_movements::CashReceipts;
-using core::Decimal;
 using core::Result;
-using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
 using domain::receipt::PosReceipt;
 using kit::Cell;
@@ -43,32 +41,7 @@ using toolkit::reactive::create_signal;
 
 namespace {
 
-// Receipts: what the page lists of the open shift.
-struct Receipts {
-    bool shift_open = false;
-    std::vector<PosReceipt> receipts;
-    std::optional<std::string> list_error;  // the list failed; the last one listed stays
-};
-
-// read_receipts: the open shift, then its receipts.
-Task<Result<Receipts>> read_receipts(std::shared_ptr<CashReceipts> svc,
-                                     std::shared_ptr<std::vector<PosReceipt>> listed_before) {
-    QM_CO_AWAIT_TRY(shift, svc->open_shift());
-    Receipts out;
-    if (!shift) {
-        listed_before->clear();
-        co_return out;
-    }
-    out.shift_open = true;
-    auto listing = svc->receipts(*shift);
-    auto listed = co_await std::move(listing);
-    if (listed)
-        *listed_before = std::move(*listed);
-    else
-        out.list_error = pos_user_error_message(listed.error());
-    out.receipts = *listed_before;
-    co_return out;
-}
+using Receipts = Listed<PosReceipt>;
 
 // PrintJob: a receipt to print and the shift open when it was asked for.
 struct PrintJob {
@@ -96,14 +69,6 @@ std::string method_text(const PosReceipt& r) {
     if (r.pos_payment_method_name && !r.pos_payment_method_name->empty()) return *r.pos_payment_method_name;
     if (r.pos_payment_method_code && !r.pos_payment_method_code->empty()) return *r.pos_payment_method_code;
     return "—";
-}
-
-Decimal active_total(const std::vector<PosReceipt>& receipts) {
-    Decimal sum;
-    for (const auto& r : receipts)
-        if (r.status != voided)
-            if (auto s = sum + r.amount) sum = *s;
-    return sum;
 }
 
 struct RowHandlers {
@@ -157,7 +122,10 @@ Node ReceiptTable(toolkit::Fn<std::vector<PosReceipt>()> receipts, toolkit::Fn<b
                      td(attr("colspan", "1"), cls("px-3 py-3 font-medium text-slate-700 whitespace-nowrap"),
                         "Total cobros (activos)"),
                      td(cls("px-3 py-3 font-bold text-slate-900 whitespace-nowrap"),
-                        [receipts] { return format_cop_columbia(active_total(receipts())); }),
+                        [receipts] {
+                            return total_text(
+                                active_total(receipts(), [](const PosReceipt& r) { return r.amount; }));
+                        }),
                      td(attr("colspan", "7"))))));
 }
 
@@ -184,17 +152,12 @@ std::string applied_invoices_text(const PosReceipt& r) {
 Node ReceiptsPageBody() {
     auto svc = application::services::use_service<CashReceipts>();
     auto listed_before = std::make_shared<std::vector<PosReceipt>>();
-    auto sheet =
-        resource([] { return 0; }, [svc, listed_before](int) { return read_receipts(svc, listed_before); });
+    auto sheet = resource(
+        [] { return 0; },
+        [svc, listed_before](int) { return list_open_shift(svc, &CashReceipts::receipts, listed_before); });
     auto loading = [sheet] { return sheet.loading(); };
-    auto receipts = [sheet] { return sheet.value().value_or(Receipts{}).receipts; };
-    auto page_error = [sheet]() -> std::optional<std::string> {
-        if (sheet.loading()) return std::nullopt;
-        if (auto e = sheet.error()) return pos_user_error_message(*e);
-        auto r = sheet.value();
-        if (r && !r->shift_open) return std::string(no_shift);
-        return r ? r->list_error : std::nullopt;
-    };
+    auto receipts = [sheet] { return sheet.value().value_or(Receipts{}).records; };
+    auto page_error = page_error_of(sheet, loading);
     auto reload = [sheet] { sheet.refetch(); };
     auto action_error = create_signal<std::optional<std::string>>(std::nullopt);
     auto d = record_dialog<PosReceipt>();
@@ -206,21 +169,11 @@ Node ReceiptsPageBody() {
                         });
     auto on_print = [print](PosReceipt r) { print.run(std::move(r)); };
 
-    auto voiding = void_request<core::Uuid>();
-    auto void_it = action([svc](core::Uuid id) { return svc->void_receipt(id); },
-                          [=](const Result<PosReceipt>& done) {
-                              if (!done) return action_error.set(pos_user_error_message(done.error()));
-                              voiding.close();
-                              action_error.set(std::nullopt);
-                              reload();
-                          });
-    RowHandlers rows{.on_void =
-                         [=](core::Uuid id) {
-                             action_error.set(std::nullopt);
-                             voiding.ask(id);
-                         },
-                     .on_print = on_print,
-                     .on_correct = [d](PosReceipt r) { d.show(std::move(r)); }};
+    auto voiding =
+        void_flow<core::Uuid>([svc](core::Uuid id) { return svc->void_receipt(id); }, action_error, reload);
+    RowHandlers rows{.on_void = voiding.ask, .on_print = on_print, .on_correct = [d](PosReceipt r) {
+                         d.show(std::move(r));
+                     }};
 
     return CashMovementPage({
         .title = "Cobros del turno",
@@ -243,18 +196,11 @@ Node ReceiptsPageBody() {
             .on_cancel = [d, reload] { d.close(false, reload); },
             .on_records_changed = [stale = d.stale] { stale.set(true); },
         })},
-        .void_confirm = {.open = [voiding] { return voiding.open.get(); },
-                         .title = "Anular cobro",
-                         .body =
-                             "Se generará un asiento de reversa y se deshará el abono/anticipo. Esta acción "
-                             "no borra el historial. ¿Continuar?",
-                         .action_error = [action_error] { return action_error.get(); },
-                         .busy = [void_it] { return void_it.pending(); },
-                         .on_confirm =
-                             [voiding, void_it] {
-                                 if (auto id = voiding.target.get_untracked()) void_it.run(*id);
-                             },
-                         .on_cancel = [voiding] { voiding.close(); }},
+        .void_confirm =
+            voiding.confirmation("Anular cobro",
+                                 "Se generará un asiento de reversa y se deshará el abono/anticipo. "
+                                 "Esta acción no borra el historial. ¿Continuar?",
+                                 action_error),
     });
 }
 

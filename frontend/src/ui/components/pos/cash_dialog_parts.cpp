@@ -1,3 +1,4 @@
+// cash_dialog_parts: the frame, the form state and the shared fields of the cash dialog.
 #include "ui/components/pos/cash_dialog_parts.hpp"
 
 #include <memory>
@@ -9,13 +10,20 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/computation.hpp"
-#include "ui/components/pos/add_expense_modal.hpp"
+#include "ui/components/pos/cash_movement_rules.hpp"
+#include "ui/components/pos/inventory_adjust_rules.hpp"
 #include "ui/components/pos/searchable_list.hpp"
 
 namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
 
 using namespace toolkit::dom;
 using core::Uuid;
+using domain::auth::PosCashierIdentity;
+using domain::auth::PosPaymentMethodConfig;
+using searchable_list::choice_entries;
+using searchable_list::field_class;
+using searchable_list::SearchableList;
+namespace rules = cash_movement_rules;
 
 namespace {
 
@@ -31,33 +39,85 @@ DialogOptions dialog_options() {
 
 }  // namespace
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 Node caption(const char* text, bool required) {
     return span(cls("text-xs font-medium text-slate-600"), text,
                 required ? span(cls("text-red-600"), " *") : Node::fragment({}));
 }
 
+Node hint(const char* text) {
+    return span(cls("text-xs text-slate-500"), text);
+}
+
+void select_source(const CashKind& kind, const CashForm& s, const PosPaymentMethodConfig& method) {
+    s.source_id.set(kind.source_by_account ? method.account_id
+                                           : std::optional<Uuid>(method.pos_payment_method_id));
+    s.source_query.set(rules::source_label(method, kind.source_label_has_code));
+}
+
+Node SourceField(const CashKind& kind, const CashForm& s, Sources sources) {
+    auto field = dynamic([&kind, s, sources] {
+        if (sources().empty())
+            return p(cls("text-sm text-amber-700"), "Configure formas de pago POS con cuenta contable 11*.");
+        return SearchableList(
+            {.placeholder = kind.source_placeholder,
+             .query = s.source_query,
+             .list_open = s.source_list_open,
+             .on_typed = [id = s.source_id](const std::string&) { id.set(std::nullopt); },
+             .searching = {},
+             .entries =
+                 [&kind, s, sources] {
+                     auto label = [&kind](const PosPaymentMethodConfig& m) {
+                         return rules::source_label(m, kind.source_label_has_code);
+                     };
+                     return choice_entries(
+                         rules::filter_sources(sources(), s.source_query.get(), kind.source_label_has_code),
+                         label,
+                         [&kind, id = s.source_id](const PosPaymentMethodConfig& m) {
+                             id.set(kind.source_by_account ? m.account_id
+                                                           : std::optional<Uuid>(m.pos_payment_method_id));
+                         },
+                         s.source_query, s.source_list_open);
+                 }});
+    });
+    return div(cls("flex flex-col gap-1"), caption(kind.source_caption, true),
+               kind.source_hint ? hint(kind.source_hint) : Node::fragment({}), std::move(field));
+}
+
+Node DateField(const CashKind& kind, const CashForm& s) {
+    return label(cls("flex flex-col gap-1"), caption(kind.date_caption, true),
+                 input(attr("type", "date"), cls(field_class), bind_value(s.date)));
+}
+
+namespace {
+
 Node text_field(const char* caption_text, bool required, toolkit::reactive::Signal<std::string> value,
-                const char* placeholder, bool decimal) {
+                const char* placeholder = nullptr, bool decimal = false) {
     auto optional_attr = [](const char* name, const char* v) {
         return AttrArg{name, {}, v ? std::optional<std::string>(v) : std::nullopt};
     };
     return label(cls("flex flex-col gap-1"), caption(caption_text, required),
                  input(attr("type", "text"), optional_attr("inputmode", decimal ? "decimal" : nullptr),
-                       optional_attr("placeholder", placeholder), cls(searchable_list::field_class),
-                       bind_value(value)));
+                       optional_attr("placeholder", placeholder), cls(field_class), bind_value(value)));
+}
+
+}  // namespace
+
+std::vector<Node> AmountFields(const CashKind& kind, const CashForm& s) {
+    return {text_field("Monto", true, s.amount, kind.amount_placeholder, true),
+            text_field("Descripción", true, s.description, kind.description_placeholder),
+            text_field("Referencia (opcional)", false, s.reference)};
+}
+
+std::optional<Uuid> first_warehouse(const std::optional<PosCashierIdentity>& cashier) {
+    auto stores = inventory_adjust_rules::warehouses_from_session(cashier);
+    if (stores.empty()) return std::nullopt;
+    return stores.front().warehouse_id;
 }
 
 Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id,
-                     toolkit::Fn<std::vector<domain::auth::PosWarehouseConfig>()> warehouses) {
-    return dynamic([warehouse_id, warehouses] {
-        auto stores = warehouses();
+                     toolkit::Fn<std::optional<PosCashierIdentity>()> cashier) {
+    return dynamic([warehouse_id, cashier] {
+        auto stores = inventory_adjust_rules::warehouses_from_session(cashier());
         if (stores.size() < 2) return Node::fragment({});
         std::vector<Node> options;
         options.reserve(stores.size());
@@ -68,9 +128,9 @@ Node warehouse_field(toolkit::reactive::Signal<std::optional<Uuid>> warehouse_id
                                               auto cur = warehouse_id.get();
                                               return cur && *cur == w.warehouse_id;
                                           }),
-                                     add_expense_modal::warehouse_label(w)));
+                                     inventory_adjust_rules::warehouse_label(w)));
         return label(cls("flex flex-col gap-1"), caption("Bodega", true),
-                     select(cls(searchable_list::field_class),
+                     select(cls(field_class),
                             on("change",
                                [warehouse_id](Event& e) {
                                    if (auto id = Uuid::parse(e.target_value())) warehouse_id.set(*id);
