@@ -9,6 +9,7 @@
 
 #include "application/layaways.hpp"
 #include "application/services.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
@@ -41,14 +42,7 @@ using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
 bool is_consumidor_final(const Customer& customer) {
-    static constexpr std::string_view walk_in = "consumidor final";
-    if (customer.name.size() != walk_in.size()) return false;
-    for (std::size_t i = 0; i < walk_in.size(); ++i) {
-        char c = customer.name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != walk_in[i]) return false;
-    }
-    return true;
+    return core::ascii::iequals(customer.name, "consumidor final");
 }
 
 std::string format_layaway_date(const core::DateTime& at) {

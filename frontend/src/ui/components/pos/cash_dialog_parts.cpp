@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/ascii.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
 #include "toolkit/dom/dialog.hpp"
@@ -32,10 +33,7 @@ DialogOptions dialog_options() {
 }  // namespace
 
 std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::ascii::lower(s);
 }
 
 Node caption(const char* text, bool required) {
