@@ -144,6 +144,10 @@ Node Notice(NoticeProps p) {
         });
 }
 
+Node Notice(NoticeTone tone, Text text) {
+    return toolkit::dom::p(cls(notice_classes[static_cast<int>(tone)]), text.node());
+}
+
 Node Disclosure(DisclosureProps p) {
     auto open = std::move(p.open);
     return button(attr("type", "button"),

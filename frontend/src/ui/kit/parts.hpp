@@ -71,6 +71,8 @@ struct NoticeProps {
 };
 // Notice: a message in the box of its tone.
 toolkit::dom::Node Notice(NoticeProps props);
+// Notice: a notice that always shows `text`.
+toolkit::dom::Node Notice(NoticeTone tone, Text text);
 
 // Disclosure: the row button that shows and hides a detail; names what it will do.
 struct DisclosureProps {

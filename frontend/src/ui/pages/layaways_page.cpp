@@ -52,8 +52,6 @@ std::string format_layaway_date(const core::DateTime& at) {
 
 namespace {
 
-const char* const layaways_notice_box =
-    "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
 const char* const small_button =
     "px-3 py-1.5 rounded-lg text-xs font-semibold disabled:opacity-50 whitespace-nowrap";
 
@@ -415,9 +413,9 @@ Node LayawaysPageBody() {
         dynamic([act, access]() -> Node {
             switch (access.get()) {
                 case PageAccess::NotAllowed:
-                    return div(cls(layaways_notice_box), "Esta caja no tiene apartados habilitados.");
+                    return kit::Notice(kit::NoticeTone::Warning, "Esta caja no tiene apartados habilitados.");
                 case PageAccess::NoShift:
-                    return div(cls(layaways_notice_box), "Abre un turno para gestionar apartados.");
+                    return kit::Notice(kit::NoticeTone::Warning, "Abre un turno para gestionar apartados.");
                 case PageAccess::Ready:
                     break;
             }
