@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "application/catalog_service.hpp"
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace quillmark_ui::application::catalog_service {
@@ -25,7 +26,7 @@ void lower_into(std::string& out, std::string_view s) {
     while (i < s.size()) {
         char c = s[i];
         if (static_cast<unsigned char>(c) < 0x80) {
-            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+            out += core::ascii::lower(c);
             ++i;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace quillmark_ui::application::service_text {
@@ -19,11 +20,7 @@ inline bool is_blank(std::string_view text) {
 
 // equals_ignoring_ascii_case: only A-Z and a-z fold; every other byte compares exactly.
 inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 // is_consumidor_final: the walk-in customer's label, in any ASCII case.

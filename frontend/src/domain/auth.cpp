@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace quillmark_ui::domain::auth {
@@ -12,11 +13,7 @@ namespace {
 
 // ascii_iequals: equal when ASCII letters are compared without case, every other byte exactly.
 bool ascii_iequals(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 }  // namespace

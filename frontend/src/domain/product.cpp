@@ -1,5 +1,6 @@
 #include "domain/product.hpp"
 
+#include "core/ascii.hpp"
 #include "core/order.hpp"
 
 #include <algorithm>
@@ -173,11 +174,7 @@ std::string unicode_lower(std::string_view s) {
 
 // ascii_iequals: equal when ASCII letters are compared without case, every other byte exactly.
 bool ascii_iequals(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 constexpr std::array<std::string_view, 2> priority_names{"talla", "color"};

@@ -1,5 +1,6 @@
 #include "domain/receipt.hpp"
 
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace quillmark_ui::domain::receipt {
@@ -11,7 +12,7 @@ namespace {
 using core::text::trim;
 
 char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return core::ascii::lower(c);
 }
 
 // Equal with ASCII letters in any case; every other byte (accented letters too) as it is.

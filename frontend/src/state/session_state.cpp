@@ -1,15 +1,12 @@
 #include "state/session_state.hpp"
+#include "core/ascii.hpp"
 
 namespace quillmark_ui::state::session_state {
 
 namespace {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <locale.h>
 #endif
 
+#include "core/ascii.hpp"
 #include "infrastructure/api/answer.hpp"
 #include "infrastructure/api/query.hpp"
 
@@ -45,12 +46,7 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // http_client: request building, status rules and the time limit (see http_client.hpp).
 #include "infrastructure/api/http_client.hpp"
+#include "core/ascii.hpp"
 
 #include <fmt/format.h>
 
@@ -8,12 +9,7 @@ namespace quillmark_ui::infrastructure::api::http_client {
 namespace {
 
 bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 HttpRequest start(const ApiEnv& env, std::string method, std::string url) {
@@ -70,10 +66,7 @@ std::optional<std::string> HttpRequest::header(std::string_view name) const {
 }
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
-    std::string lower(name);
-    for (auto& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    auto it = headers.find(lower);
+    auto it = headers.find(core::ascii::lower(name));
     if (it == headers.end()) return std::nullopt;
     return it->second;
 }

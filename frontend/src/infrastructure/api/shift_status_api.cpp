@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ascii.hpp"
 #include "infrastructure/api/answer.hpp"
 
 namespace quillmark_ui::infrastructure::api::shift_status_api {
@@ -11,10 +12,7 @@ namespace quillmark_ui::infrastructure::api::shift_status_api {
 namespace {
 
 bool is_closed_text(std::string_view status) {
-    constexpr std::string_view closed = "closed";
-    return status.size() == closed.size() &&
-           std::equal(status.begin(), status.end(), closed.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+    return core::ascii::iequals(status, "closed");
 }
 
 }  // namespace

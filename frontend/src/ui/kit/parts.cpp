@@ -13,7 +13,7 @@ using namespace toolkit::dom;
 
 namespace {
 
-enum class Size { Normal, Large, Compact };
+enum class Size { Normal, Large, Compact, Tiny, Toolbar };
 
 // Every class a part may take is written out whole here: the stylesheet generator finds the
 // classes it must emit by reading these sources.
@@ -39,7 +39,32 @@ constexpr const char* button_classes[3][3] = {
 
 const char* tone_class(Tone tone, Size size) {
     if (tone == Tone::Quiet) return "text-sm text-indigo-700 underline disabled:opacity-50";
+    if (size == Size::Tiny)
+        return "px-2 py-1 rounded-lg border border-slate-300 text-xs text-slate-700 hover:bg-slate-50";
+    if (size == Size::Toolbar)
+        return "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
+               "hover:bg-slate-50 disabled:opacity-50";
     return button_classes[static_cast<int>(tone)][static_cast<int>(size)];
+}
+
+// notice_classes[tone], in the order of the enum.
+constexpr const char* notice_classes[4] = {
+    "text-sm rounded-lg border px-3 py-2 break-words bg-slate-50 border-slate-200 text-slate-700",
+    "text-sm rounded-lg border px-3 py-2 break-words bg-amber-50 border-amber-200 text-amber-800",
+    "text-sm rounded-lg border px-3 py-2 break-words bg-red-50 border-red-200 text-red-700",
+    "text-sm rounded-lg border px-3 py-2 break-words bg-emerald-50 border-emerald-200 text-emerald-800",
+};
+
+const char* summary_class(Emphasis e) {
+    switch (e) {
+        case Emphasis::Plain:
+            return "flex justify-between gap-3 text-sm text-slate-700";
+        case Emphasis::Strong:
+            return "flex justify-between gap-3 text-sm font-semibold text-slate-900";
+        case Emphasis::Total:
+            return "flex justify-between items-baseline gap-2 border-t border-slate-100 pt-2";
+    }
+    return "";
 }
 
 const char* cell_class(CellKind kind) {
@@ -68,8 +93,11 @@ Node Text::node() const {
 }
 
 Node Button(ButtonProps p) {
-    std::string classes =
-        tone_class(p.tone, p.large ? Size::Large : (p.compact ? Size::Compact : Size::Normal));
+    std::string classes = tone_class(p.tone, p.large     ? Size::Large
+                                             : p.compact ? Size::Compact
+                                             : p.tiny    ? Size::Tiny
+                                             : p.toolbar ? Size::Toolbar
+                                                         : Size::Normal);
     if (*p.place) classes = std::string(p.place) + " " + classes;
     return button(
         attr("type", p.submit ? "submit" : "button"), cls(std::move(classes)),
@@ -93,6 +121,52 @@ Node ErrorBox(toolkit::Fn<std::optional<std::string>()> message) {
                             "break-words"),
                         [message] { return message().value_or(""); });
                 });
+}
+
+Node Notice(NoticeProps p) {
+    auto message = std::move(p.message);
+    const char* role = p.role;
+    if (!p.tone_now) {
+        const char* classes = notice_classes[static_cast<int>(p.tone)];
+        return show([message] { return message().has_value(); },
+                    [message, classes, role] {
+                        return toolkit::dom::p(cls(classes), role ? attr("role", role) : attr("role", false),
+                                               [message] { return message().value_or(""); });
+                    });
+    }
+    return show(
+        [message] { return message().has_value(); },
+        [message, role, tone = std::move(p.tone_now)] {
+            return toolkit::dom::p(
+                attr("class", [tone] { return std::string(notice_classes[static_cast<int>(tone())]); }),
+                role ? attr("role", role) : attr("role", false),
+                [message] { return message().value_or(""); });
+        });
+}
+
+Node Notice(NoticeTone tone, Text text) {
+    return toolkit::dom::p(cls(notice_classes[static_cast<int>(tone)]), text.node());
+}
+
+Node Disclosure(DisclosureProps p) {
+    auto open = std::move(p.open);
+    return button(attr("type", "button"),
+                  attr("aria-label", [open, show = p.show_label,
+                                      hide = p.hide_label] { return std::string(open() ? hide : show); }),
+                  attr("aria-expanded", [open] { return std::string(open() ? "true" : "false"); }),
+                  cls(tone_class(Tone::Secondary, Size::Tiny)),
+                  on("click",
+                     [fn = std::move(p.on_toggle)] {
+                         if (fn) fn();
+                     }),
+                  [open] { return std::string(open() ? "▾" : "▸"); });
+}
+
+Node SummaryRow(SummaryRowProps p) {
+    const bool total = p.emphasis == Emphasis::Total;
+    return div(cls(summary_class(p.emphasis)),
+               total ? span(cls("text-sm text-slate-600"), p.label.node()) : span(p.label.node()),
+               span(cls(total ? "text-lg font-bold text-slate-900" : "tabular-nums"), p.value.node()));
 }
 
 Node Panel(PanelProps p) {

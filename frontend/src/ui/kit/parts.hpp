@@ -1,5 +1,6 @@
 // parts: what every page and dialog draws alike, each part owning its class strings: the
-// buttons, the error box, the panel, the page heading and the record table. A view composes
+// buttons, the error box and the notices, the panel, the page heading, the summary rows and
+// the record table. A view composes
 // these and writes markup of its own only for what is its own.
 // Props are filled by name (designated initialisers); a text is fixed or a closure over
 // cells (`Text`), so a static label costs no computation.
@@ -47,6 +48,8 @@ struct ButtonProps {
     bool submit = false;                // the form's submit button (its click submits)
     bool large = false;                 // the full-width button of a dialog or form
     bool compact = false;               // the small button of a list row or a toolbar
+    bool tiny = false;                  // the smallest, beside others in a table's actions cell
+    bool toolbar = false;               // Secondary: the outlined button of a page's toolbar or a row
     const char* place = "";             // where it sits in its parent ("self-end", "shrink-0")
     const char* title = nullptr;        // the tooltip and accessible name, when the label is a mark
     const char* name = nullptr;         // the control's name, by which scripts and tests find it
@@ -55,6 +58,41 @@ toolkit::dom::Node Button(ButtonProps props);
 
 // ErrorBox: `message` in the red box while it answers one, nothing otherwise.
 toolkit::dom::Node ErrorBox(toolkit::Fn<std::optional<std::string>()> message);
+
+// NoticeTone: what a notice tells. Info: a state; Warning: why something was refused;
+// Error: what failed; Success: what was done.
+enum class NoticeTone { Info, Warning, Error, Success };
+
+struct NoticeProps {
+    toolkit::Fn<std::optional<std::string>()> message;  // the notice shows while it answers one
+    NoticeTone tone = NoticeTone::Warning;
+    toolkit::Fn<NoticeTone()> tone_now = {};  // a tone that follows the message (overrides `tone`)
+    const char* role = nullptr;               // "status" for an outcome the page announces
+};
+// Notice: a message in the box of its tone.
+toolkit::dom::Node Notice(NoticeProps props);
+// Notice: a notice that always shows `text`.
+toolkit::dom::Node Notice(NoticeTone tone, Text text);
+
+// Disclosure: the row button that shows and hides a detail; names what it will do.
+struct DisclosureProps {
+    toolkit::Fn<bool()> open;
+    toolkit::Fn<void()> on_toggle;
+    const char* show_label;
+    const char* hide_label;
+};
+toolkit::dom::Node Disclosure(DisclosureProps props);
+
+// Emphasis: a summary row's weight. Plain: a line among others; Strong: their result;
+// Total: the large figure that closes a section, under a rule.
+enum class Emphasis { Plain, Strong, Total };
+struct SummaryRowProps {
+    Text label;
+    Text value;
+    Emphasis emphasis = Emphasis::Plain;
+};
+// SummaryRow: "label: value", the label at the left and the figure at the right.
+toolkit::dom::Node SummaryRow(SummaryRowProps props);
 
 struct PanelProps {
     Text title = {};  // none: no heading

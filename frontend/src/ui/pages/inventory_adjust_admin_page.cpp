@@ -23,6 +23,7 @@
 #include "toolkit/reactive/signal.hpp"
 #include "toolkit/router/router.hpp"
 #include "ui/components/loading_overlay.hpp"
+#include "ui/kit/fields.hpp"
 #include "ui/kit/parts.hpp"
 #include "ui/pages/inventory_admin_lines.hpp"
 
@@ -48,7 +49,6 @@ namespace {
 const char* const admin_field_class =
     "w-full rounded-lg border border-slate-300 px-3 py-2 text-slate-900 bg-white focus:outline-none "
     "focus:ring-2 focus:ring-indigo-500 disabled:opacity-50";
-const char* const label_class = "text-sm font-medium text-slate-700";
 
 struct RowProps {
     LineDraft draft;
@@ -192,24 +192,25 @@ Node HeadFields(toolkit::reactive::Memo<std::vector<PosWarehouseConfig>> warehou
     return div(
         cls("bg-white rounded-2xl border border-slate-200 shadow-sm p-4 grid grid-cols-1 gap-3 "
             "md:grid-cols-3"),
-        label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega *"),
-              select(cls(admin_field_class),
-                     bind_select(warehouse,
-                                 [warehouses] {
-                                     std::vector<SelectOption> options{{"", "Selecciona…"}};
-                                     for (const auto& w : warehouses.get())
-                                         options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
-                                     return options;
-                                 }))),
-        label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo *"),
-              select(cls(admin_field_class), bind_select(type,
-                                                         [] {
-                                                             return std::vector<SelectOption>{
-                                                                 {"INCREMENT", "Entrada (incremento)"},
-                                                                 {"DECREMENT", "Salida (decremento)"}};
-                                                         }))),
-        label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha *"),
-              input(attr("type", "date"), cls(admin_field_class), bind_value(date))));
+        kit::Select({.label = "Bodega *",
+                     .value = warehouse,
+                     .options =
+                         [warehouses] {
+                             std::vector<SelectOption> options{{"", "Selecciona…"}};
+                             for (const auto& w : warehouses.get())
+                                 options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
+                             return options;
+                         },
+                     .look = kit::FieldLook::Form}),
+        kit::Select({.label = "Tipo *",
+                     .value = type,
+                     .options =
+                         [] {
+                             return std::vector<SelectOption>{{"INCREMENT", "Entrada (incremento)"},
+                                                              {"DECREMENT", "Salida (decremento)"}};
+                         },
+                     .look = kit::FieldLook::Form}),
+        kit::TextField({.label = "Fecha *", .value = date, .type = "date", .look = kit::FieldLook::Form}));
 }
 
 struct LinesProps {
@@ -258,15 +259,6 @@ Node Lines(LinesProps props) {
                          "Selecciona una bodega para agregar productos.");
             }),
     });
-}
-
-Node Notice(toolkit::Fn<std::optional<std::string>()> text) {
-    return show([text] { return text().has_value(); },
-                [text] {
-                    return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm "
-                                   "text-emerald-800"),
-                               [text] { return text().value_or(""); });
-                });
 }
 
 Node AdminHeader() {
@@ -360,16 +352,18 @@ Node AdjustForm(AdjustFormProps f) {
     auto has_warehouse = f.lines.has_warehouse;
     return div(cls("w-full max-w-4xl mx-auto px-4 py-6 flex flex-col gap-4"),
                kit::ErrorBox([error = f.error] { return error.get(); }),
-               Notice([success = f.success] { return success.get(); }),
+               kit::Notice({.message = [success = f.success] { return success.get(); },
+                            .tone = kit::NoticeTone::Success}),
                HeadFields(f.warehouses, f.warehouse, f.type, f.date), Lines(f.lines),
-               label(cls("flex flex-col gap-1"), span(cls(label_class), "Razón del ajuste *"),
-                     textarea(attr("rows", "3"), attr("placeholder", "Conteo físico, merma, sobrante, etc."),
-                              cls(admin_field_class), bind_value(f.reason))),
-               button(attr("type", "button"),
-                      cls("w-full py-3 rounded-xl bg-indigo-600 text-white font-semibold hover:bg-indigo-700 "
-                          "disabled:opacity-50"),
-                      attr("disabled", [busy, has_warehouse] { return busy() || !has_warehouse(); }),
-                      on("click", f.apply), "Ajustar inventario"));
+               kit::TextField({.label = "Razón del ajuste *",
+                               .value = f.reason,
+                               .placeholder = "Conteo físico, merma, sobrante, etc.",
+                               .rows = 3,
+                               .look = kit::FieldLook::Form}),
+               kit::Button({.label = "Ajustar inventario",
+                            .on_click = f.apply,
+                            .disabled = [busy, has_warehouse] { return busy() || !has_warehouse(); },
+                            .large = true}));
 }
 
 }  // namespace

@@ -51,12 +51,8 @@ Node InventoryAdjustPage() {
                     p(cls("text-sm text-slate-600"),
                       "Registra entradas o salidas de stock con motivo. Disponible solo para Supervisores en "
                       "cajas con la opción activada."),
-                    show([success_message] { return success_message.get().has_value(); },
-                         [success_message] {
-                             return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 "
-                                            "text-sm text-emerald-800"),
-                                        [success_message] { return success_message.get().value_or(""); });
-                         }),
+                    kit::Notice({.message = [success_message] { return success_message.get(); },
+                                 .tone = kit::NoticeTone::Success}),
                     kit::Button({.label = "Nuevo ajuste",
                                  .on_click =
                                      [=] {

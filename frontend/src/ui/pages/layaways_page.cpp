@@ -9,6 +9,7 @@
 
 #include "application/layaways.hpp"
 #include "application/services.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
@@ -41,14 +42,7 @@ using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
 bool is_consumidor_final(const Customer& customer) {
-    static constexpr std::string_view walk_in = "consumidor final";
-    if (customer.name.size() != walk_in.size()) return false;
-    for (std::size_t i = 0; i < walk_in.size(); ++i) {
-        char c = customer.name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != walk_in[i]) return false;
-    }
-    return true;
+    return core::ascii::iequals(customer.name, "consumidor final");
 }
 
 std::string format_layaway_date(const core::DateTime& at) {
@@ -58,8 +52,6 @@ std::string format_layaway_date(const core::DateTime& at) {
 
 namespace {
 
-const char* const layaways_notice_box =
-    "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
 const char* const small_button =
     "px-3 py-1.5 rounded-lg text-xs font-semibold disabled:opacity-50 whitespace-nowrap";
 
@@ -421,9 +413,9 @@ Node LayawaysPageBody() {
         dynamic([act, access]() -> Node {
             switch (access.get()) {
                 case PageAccess::NotAllowed:
-                    return div(cls(layaways_notice_box), "Esta caja no tiene apartados habilitados.");
+                    return kit::Notice(kit::NoticeTone::Warning, "Esta caja no tiene apartados habilitados.");
                 case PageAccess::NoShift:
-                    return div(cls(layaways_notice_box), "Abre un turno para gestionar apartados.");
+                    return kit::Notice(kit::NoticeTone::Warning, "Abre un turno para gestionar apartados.");
                 case PageAccess::Ready:
                     break;
             }

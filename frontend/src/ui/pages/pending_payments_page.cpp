@@ -71,9 +71,6 @@ std::string payment_method_name(const std::vector<PosPaymentMethodConfig>& metho
 
 namespace {
 
-const char* const pending_notice_box =
-    "rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800 break-words";
-
 // Listed: one answer of the list: the owing invoices and the notice to show over them.
 struct Listed {
     std::vector<PendingInvoiceRow> rows;
@@ -240,7 +237,7 @@ Node PendingContent(ContentProps p) {
     return dynamic([p] {
         switch (p.content()) {
             case Content::NoShift:
-                return div(cls(pending_notice_box), "Abre un turno para ver cobros pendientes.");
+                return kit::Notice(kit::NoticeTone::Warning, "Abre un turno para ver cobros pendientes.");
             case Content::Loading:
                 return toolkit::dom::p(cls("text-sm text-slate-500"), "Cargando…");
             case Content::Failed:
@@ -342,8 +339,7 @@ Node PendingPaymentsPageBody() {
         PageTop([listed] { return listed.loading(); }, [listed] { listed.refetch(); }),
         p(cls("text-sm text-slate-600"),
           "Solo facturas con saldo pendiente. Las órdenes sin despachar están en Órdenes."),
-        show([notice] { return notice().has_value(); },
-             [notice] { return div(cls(pending_notice_box), [notice] { return notice().value_or(""); }); }),
+        kit::Notice({.message = notice}),
         PendingContent({.content = [content] { return content.get(); },
                         .error = error,
                         .rows = rows,

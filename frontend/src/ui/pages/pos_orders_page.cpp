@@ -182,12 +182,7 @@ Node OrderRows(OrderRowsProps r) {
 // Notices: the fulfilment just done, and the order being read.
 Node Notices(Signal<std::optional<std::string>> notice, toolkit::Fn<bool()> reading) {
     return Node::fragment({
-        show([notice] { return notice.get().has_value(); },
-             [notice] {
-                 return div(cls("rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm "
-                                "text-emerald-800"),
-                            [notice] { return notice.get().value_or(""); });
-             }),
+        kit::Notice({.message = [notice] { return notice.get(); }, .tone = kit::NoticeTone::Success}),
         show(std::move(reading), [] { return p(cls("text-sm text-slate-500"), "Cargando orden…"); }),
     });
 }
@@ -247,10 +242,7 @@ Node ListArea(ListState s) {
         if (s.resolving()) return p(cls("text-sm text-slate-500"), "Cargando…");
         if (!s.shift_open()) return div(cls(orders_notice_box), "Abre un turno para ver órdenes pendientes.");
         if (s.loading()) return p(cls("text-sm text-slate-500"), "Cargando…");
-        if (auto e = s.error())
-            return div(
-                cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700 break-words"),
-                *e);
+        if (auto e = s.error()) return kit::Notice(kit::NoticeTone::Error, *e);
         return s.rows();
     });
 }

@@ -10,6 +10,7 @@
 #include "application/cash_movements.hpp"
 #include "application/services.hpp"
 #include "common/result/result.hpp"
+#include "core/ascii.hpp"
 #include "core/error.hpp"
 #include "core/money.hpp"
 #include "toolkit/async/action.hpp"
@@ -55,14 +56,7 @@ Task<Result<PrintJob>> shift_for_print(std::shared_ptr<CashReceipts> svc, PosRec
 }
 
 bool is_advance_type(std::string_view type) {
-    static constexpr std::string_view advance = "anticipo";
-    if (type.size() != advance.size()) return false;
-    for (std::size_t i = 0; i < type.size(); ++i) {
-        char c = type[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != advance[i]) return false;
-    }
-    return true;
+    return core::ascii::iequals(type, "anticipo");
 }
 
 std::string method_text(const PosReceipt& r) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/json/json.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "core/try.hpp"
@@ -14,10 +15,7 @@ using core::money::format_cop_columbia;
 namespace {
 
 std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::ascii::lower(s);
 }
 
 Decimal quantity_of(const ReturnQuantities& quantities, const Uuid& id) {

@@ -10,6 +10,7 @@
 #include "application/app_env.hpp"
 #include "application/services.hpp"
 #include "application/shift_records.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
@@ -43,10 +44,6 @@ namespace {
 
 constexpr std::int64_t history_days = 14;
 
-const char* const history_button_class =
-    "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
-    "hover:bg-slate-50";
-
 std::string or_dash(const std::optional<std::string>& s) {
     return s && !core::text::is_blank(*s) ? *s : std::string("—");
 }
@@ -56,17 +53,13 @@ std::string local_closed_at(const core::DateTime& at) {
 }
 
 bool is_void(const std::string& entry_type) {
-    if (entry_type.size() != 4) return false;
-    std::string lower = entry_type;
-    for (auto& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower == "void";
+    return core::ascii::iequals(entry_type, "void");
 }
 
 Node money_row(const char* label, const core::Decimal& amount, bool strong = false) {
-    return div(cls(strong ? "flex justify-between gap-3 text-sm font-semibold text-slate-900"
-                          : "flex justify-between gap-3 text-sm text-slate-700"),
-               span(label), span(cls("tabular-nums"), format_cop_columbia(amount)));
+    return kit::SummaryRow({.label = label,
+                            .value = format_cop_columbia(amount),
+                            .emphasis = strong ? kit::Emphasis::Strong : kit::Emphasis::Plain});
 }
 
 Node VoucherListItem(const PosShiftCloseVoucher& v, toolkit::Fn<void()> select) {
@@ -108,8 +101,10 @@ Node VoucherCard(const PosShiftCloseVoucher& v) {
             money_row("Efectivo esperado", v.expected_cash), money_row("Efectivo contado", v.actual_cash),
             money_row("Diferencia", v.discrepancy, true)),
         HistoryPaymentBreakdown(v.payment_breakdown),
-        div(cls("print:hidden"), button(attr("type", "button"), cls(history_button_class),
-                                        on("click", [] { toolkit::web::page().print(); }), "Reimprimir")));
+        div(cls("print:hidden"), kit::Button({.label = "Reimprimir",
+                                              .on_click = [] { toolkit::web::page().print(); },
+                                              .tone = kit::Tone::Secondary,
+                                              .toolbar = true})));
 }
 
 }  // namespace

@@ -23,11 +23,6 @@ using domain::invoice::ShiftInvoiceSummary;
 // InvoicesRead: the open shift's invoices, or the text that says why they are missing.
 using InvoicesRead = tl::expected<std::vector<ShiftInvoiceSummary>, std::string>;
 
-inline constexpr const char* outline_button =
-    "rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700 "
-    "hover:bg-slate-50 "
-    "disabled:opacity-50";
-
 // read_shift_invoices: the open shift's invoices, else "No hay turno activo." without one
 // or the reason they could not be read.
 toolkit::async::Task<InvoicesRead> read_shift_invoices(std::shared_ptr<ShiftInvoices> service);

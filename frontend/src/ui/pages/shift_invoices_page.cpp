@@ -51,9 +51,11 @@ Node InvoicePrintRow(std::shared_ptr<ShiftInvoices> service, ShiftInvoiceSummary
               td(cls("px-3 py-2 text-slate-600"), inv.source == "order" ? "Orden" : "Caja"),
               td(cls("px-3 py-2 text-slate-600 break-words"), inv.payment_method),
               td(cls("px-3 py-2 text-right"),
-                 button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
-                        on("click", [reprint, inv] { reprint.run(inv); }),
-                        [busy] { return busy() ? std::string("…") : std::string("Imprimir"); })));
+                 kit::Button({.label = [busy] { return std::string(busy() ? "…" : "Imprimir"); },
+                              .on_click = [reprint, inv] { reprint.run(inv); },
+                              .tone = kit::Tone::Secondary,
+                              .disabled = busy,
+                              .toolbar = true})));
 }
 
 Node ShiftInvoicesTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> filtered, toolkit::Fn<bool()> loading,
@@ -102,9 +104,14 @@ Node ShiftInvoicesPage() {
                 h1(cls("text-xl font-bold text-slate-900"), "Facturas del turno"),
                 p(cls("text-sm text-slate-500"), "Imprime recibos de ventas directas y órdenes facturadas.")),
             div(cls("flex gap-2"),
-                button(attr("type", "button"), cls(outline_button),
-                       on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS"),
-                button(attr("type", "button"), cls(outline_button), on("click", load), "Actualizar"))),
+                kit::Button({.label = "Volver al POS",
+                             .on_click = [] { toolkit::router::navigate("/pos"); },
+                             .tone = kit::Tone::Secondary,
+                             .toolbar = true}),
+                kit::Button({.label = "Actualizar",
+                             .on_click = load,
+                             .tone = kit::Tone::Secondary,
+                             .toolbar = true}))),
         input(attr("type", "search"), attr("placeholder", "Buscar por número o cliente…"),
               attr("aria-label", "Buscar por número o cliente"),
               cls("w-full rounded-xl border border-slate-300 bg-white px-3 py-2 text-base text-slate-900 "

@@ -27,6 +27,7 @@
 #include "toolkit/router/router.hpp"
 #include "toolkit/web/page.hpp"
 #include "ui/kit/form.hpp"
+#include "ui/kit/parts.hpp"
 #include "ui/layouts/shift_guard.hpp"
 #include "ui/pages/shift_page_text.hpp"
 #include "ui/pages/shift_report_sections.hpp"
@@ -49,12 +50,6 @@ namespace {
 enum class PrintTarget { Report, Voucher };
 
 const char* const report_card_class = "rounded-2xl border border-slate-200 bg-white p-4 shadow-sm";
-const char* const report_button_class =
-    "rounded-lg border border-slate-300 px-3 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 "
-    "disabled:opacity-50";
-const char* const report_primary_button =
-    "rounded-lg bg-indigo-600 px-4 py-2 text-sm font-semibold text-white hover:bg-indigo-700 "
-    "disabled:opacity-50";
 const char* const report_field_class =
     "w-full rounded-xl border border-slate-300 px-3 py-2 text-base text-slate-900 focus:outline-none "
     "focus:ring-2 focus:ring-indigo-500";
@@ -187,14 +182,18 @@ struct ToolbarProps {
 Node ReportToolbar(ToolbarProps p) {
     return div(
         cls("print:hidden flex flex-wrap items-center gap-2"),
-        button(attr("type", "button"), cls(report_button_class),
-               on("click", [] { toolkit::router::navigate("/pos"); }), "← Volver"),
+        kit::Button({.label = "← Volver",
+                     .on_click = [] { toolkit::router::navigate("/pos"); },
+                     .tone = kit::Tone::Secondary,
+                     .toolbar = true}),
         h1(cls("mr-auto text-xl font-bold text-slate-900"), "Cierre del día"),
-        button(attr("type", "button"), cls(report_button_class),
-               on("click", [print = p.print] { print(PrintTarget::Report); }), "Imprimir"),
-        button(attr("type", "button"), cls(report_primary_button),
-               prop("disabled", [can_close = p.can_close] { return !can_close(); }), on("click", p.close),
-               [closing = p.closing] { return closing() ? "Cerrando…" : "Cerrar turno"; }));
+        kit::Button({.label = "Imprimir",
+                     .on_click = [print = p.print] { print(PrintTarget::Report); },
+                     .tone = kit::Tone::Secondary,
+                     .toolbar = true}),
+        kit::Button({.label = [closing = p.closing] { return closing() ? "Cerrando…" : "Cerrar turno"; },
+                     .on_click = p.close,
+                     .disabled = [can_close = p.can_close] { return !can_close(); }}));
 }
 
 // UploadGate: why the shift cannot be closed yet (sales waiting to upload), or a warning for
@@ -210,8 +209,10 @@ Node UploadGate(toolkit::Fn<SaleCounts()> counts, toolkit::Fn<void()> retry) {
                      fmt::format("No puedes cerrar el turno. Hay {} ventas pendientes de sincronizar. "
                                  "Verifica tu conexión.",
                                  c.pending + c.syncing)),
-                button(attr("type", "button"), cls(report_button_class), on("click", retry),
-                       "Reintentar sincronización"));
+                kit::Button({.label = "Reintentar sincronización",
+                             .on_click = retry,
+                             .tone = kit::Tone::Secondary,
+                             .toolbar = true}));
         if (c.failed > 0)
             return div(
                 cls("print:hidden rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm "
@@ -257,10 +258,11 @@ Node VoucherArea(Signal<std::optional<PosShiftCloseVoucher>> voucher, Signal<Pri
             return v ? CloseVoucherDetails(*v) : Node::fragment({});
         }),
         div(cls("print:hidden flex flex-wrap gap-2"),
-            button(attr("type", "button"), cls(report_primary_button),
-                   on("click", [print] { print(PrintTarget::Voucher); }), "Imprimir voucher"),
-            button(attr("type", "button"), cls(report_button_class),
-                   on("click", [] { toolkit::router::navigate("/shift"); }), "Volver al inicio")));
+            kit::Button({.label = "Imprimir voucher", .on_click = [print] { print(PrintTarget::Voucher); }}),
+            kit::Button({.label = "Volver al inicio",
+                         .on_click = [] { toolkit::router::navigate("/shift"); },
+                         .tone = kit::Tone::Secondary,
+                         .toolbar = true})));
 }
 
 struct ReportAreaProps {

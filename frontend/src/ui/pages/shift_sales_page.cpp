@@ -93,9 +93,11 @@ Node QueuedSaleRow(const OfflineSale& s, std::shared_ptr<ShiftInvoices> service,
                                                           format_local_queue_time(s.created_at)),
                   blank_text(s.last_error) ? Node::fragment({})
                                            : span(cls("text-xs text-red-700 break-words"), *s.last_error)),
-              retriable ? button(attr("type", "button"), cls(outline_button), prop("disabled", busy),
-                                 on("click", [retry, id = s.local_id] { retry.run(id); }),
-                                 [busy] { return busy() ? std::string("…") : std::string("Reintentar"); })
+              retriable ? kit::Button({.label = [busy] { return std::string(busy() ? "…" : "Reintentar"); },
+                                       .on_click = [retry, id = s.local_id] { retry.run(id); },
+                                       .tone = kit::Tone::Secondary,
+                                       .disabled = busy,
+                                       .toolbar = true})
                         : Node::fragment({}));
 }
 
@@ -128,11 +130,13 @@ Node InvoiceRow(const ShiftInvoiceSummary& inv, std::shared_ptr<ShiftInvoices> s
                                                                     : "Caja"),
         td(cls("px-3 py-2 text-slate-600"), method_label(inv.payment_method)),
         td(cls("px-3 py-2 text-slate-600 tabular-nums"), format_time(inv.created_at)),
-        td(cls("px-3 py-2 text-right"),
-           annul ? Node::fragment({})
-                 : button(attr("type", "button"), attr("aria-label", "Imprimir"), attr("title", "Imprimir"),
-                          cls(outline_button), prop("disabled", busy),
-                          on("click", [reprint, inv] { reprint.run(inv); }), "🖨")));
+        td(cls("px-3 py-2 text-right"), annul ? Node::fragment({})
+                                              : kit::Button({.label = "🖨",
+                                                             .on_click = [reprint, inv] { reprint.run(inv); },
+                                                             .tone = kit::Tone::Secondary,
+                                                             .disabled = busy,
+                                                             .toolbar = true,
+                                                             .title = "Imprimir"})));
 }
 
 Node ShiftSalesInvoiceTable(toolkit::Fn<std::vector<ShiftInvoiceSummary>()> invoices,
@@ -284,13 +288,18 @@ Node ShiftSalesPage() {
                 h1(cls("text-xl font-bold text-slate-900"), "Ventas del turno"),
                 p(cls("text-sm text-slate-500"), "Facturas creadas por este cajero en el turno actual.")),
             div(cls("flex flex-wrap gap-2"),
-                button(attr("type", "button"), cls(outline_button),
-                       on("click", [] { toolkit::router::navigate("/pos"); }), "Volver al POS"),
-                button(attr("type", "button"), cls(outline_button), on("click", toggle_summary),
-                       [summary_shown] {
-                           return summary_shown.get() ? std::string("Ocultar resumen")
-                                                      : std::string("Resumen del día");
-                       }))),
+                kit::Button({.label = "Volver al POS",
+                             .on_click = [] { toolkit::router::navigate("/pos"); },
+                             .tone = kit::Tone::Secondary,
+                             .toolbar = true}),
+                kit::Button({.label =
+                                 [summary_shown] {
+                                     return std::string(summary_shown.get() ? "Ocultar resumen"
+                                                                            : "Resumen del día");
+                                 },
+                             .on_click = toggle_summary,
+                             .tone = kit::Tone::Secondary,
+                             .toolbar = true}))),
         kit::ErrorBox(error),
         show([queued] { return !queued().empty(); }, [=] { return QueuedSales(queued, service, requeued); }),
         show([summary_shown] { return summary_shown.get(); },

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "application/tabs_service.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/task.hpp"
@@ -38,10 +39,7 @@ void clear_alert(const PrimaryActionSignals& signals) {
 }
 
 std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::ascii::lower(s);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "application/cart_service.hpp"
 #include "application/catalog_add_policy.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "domain/payment.hpp"
@@ -37,12 +38,7 @@ using toolkit::reactive::Signal;
 namespace {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return core::ascii::iequals(a, b);
 }
 
 // read: a typed field as the cashier means it ("5.000" is five thousand, "1,5" one and a half).

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/dom/control.hpp"
@@ -32,14 +33,7 @@ std::string or_empty(const std::optional<std::string>& s) {
 }
 
 bool is_advance(std::string_view kind) {
-    if (kind.size() != 7) return false;
-    static constexpr std::string_view advance = "advance";
-    for (std::size_t i = 0; i < kind.size(); ++i) {
-        char c = kind[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != advance[i]) return false;
-    }
-    return true;
+    return core::ascii::iequals(kind, "advance");
 }
 
 Node header_block(const char* kind, const std::optional<std::string>& number, const core::DateTime& at) {

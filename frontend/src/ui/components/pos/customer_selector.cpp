@@ -10,6 +10,7 @@
 #include "application/debounced_search.hpp"
 #include "application/sale_checkout.hpp"
 #include "application/services.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "domain/credit_balance.hpp"
@@ -72,14 +73,7 @@ bool long_enough(std::string_view text) {
 
 bool is_final_consumer(const CustomerDraft& c) {
     if (c.id) return false;
-    std::string_view label = c.label;
-    constexpr std::string_view final_consumer = "consumidor final";
-    if (label.size() != final_consumer.size()) return false;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        char ch = label[i] >= 'A' && label[i] <= 'Z' ? static_cast<char>(label[i] - 'A' + 'a') : label[i];
-        if (ch != final_consumer[i]) return false;
-    }
-    return true;
+    return core::ascii::iequals(c.label, "consumidor final");
 }
 
 // The tab's customer, else the context's draft when it names someone.

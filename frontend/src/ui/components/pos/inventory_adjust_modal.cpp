@@ -23,6 +23,8 @@
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/owner.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/dialog.hpp"
+#include "ui/kit/fields.hpp"
 #include "ui/kit/form.hpp"
 #include "ui/kit/parts.hpp"
 
@@ -133,32 +135,35 @@ struct MovementFieldsProps {
 
 Node WarehouseField(Memo<std::vector<domain::auth::PosWarehouseConfig>> warehouses,
                     Signal<std::string> cell) {
-    return label(cls("flex flex-col gap-1"), span(cls(label_class), "Bodega"),
-                 select(cls(field_class), bind_select(cell, [warehouses] {
-                            std::vector<SelectOption> options;
-                            for (const auto& w : warehouses.get())
-                                options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
-                            return options;
-                        })));
+    return kit::Select({.label = "Bodega",
+                        .value = cell,
+                        .options =
+                            [warehouses] {
+                                std::vector<SelectOption> options;
+                                for (const auto& w : warehouses.get())
+                                    options.push_back({w.warehouse_id.to_string(), warehouse_label(w)});
+                                return options;
+                            },
+                        .look = kit::FieldLook::Form});
 }
 
 Node MovementFields(MovementFieldsProps f) {
     return Node::fragment({
         div(cls("grid grid-cols-2 gap-3"),
-            label(cls("flex flex-col gap-1"), span(cls(label_class), "Tipo"),
-                  select(cls(field_class), bind_select(f.type,
-                                                       [] {
-                                                           return std::vector<SelectOption>{
-                                                               {"INCREMENT", "Entrada (+)"},
-                                                               {"DECREMENT", "Salida (\u2212)"}};
-                                                       }))),
-            label(cls("flex flex-col gap-1"), span(cls(label_class), "Cantidad"),
-                  input(attr("type", "text"), attr("inputmode", "decimal"), cls(field_class),
-                        bind_value(f.quantity)))),
-        label(cls("flex flex-col gap-1"), span(cls(label_class), "Fecha"),
-              input(attr("type", "date"), cls(field_class), bind_value(f.date))),
-        label(cls("flex flex-col gap-1"), span(cls(label_class), "Motivo"),
-              textarea(attr("rows", "3"), cls(field_class), bind_value(f.reason))),
+            kit::Select({.label = "Tipo",
+                         .value = f.type,
+                         .options =
+                             [] {
+                                 return std::vector<SelectOption>{{"INCREMENT", "Entrada (+)"},
+                                                                  {"DECREMENT", "Salida (\u2212)"}};
+                             },
+                         .look = kit::FieldLook::Form}),
+            kit::TextField({.label = "Cantidad",
+                            .value = f.quantity,
+                            .inputmode = "decimal",
+                            .look = kit::FieldLook::Form})),
+        kit::TextField({.label = "Fecha", .value = f.date, .type = "date", .look = kit::FieldLook::Form}),
+        kit::TextField({.label = "Motivo", .value = f.reason, .rows = 3, .look = kit::FieldLook::Form}),
     });
 }
 
@@ -261,32 +266,30 @@ Node InventoryAdjustModal(InventoryAdjustModalProps props) {
     };
     auto busy = [send] { return send.pending(); };
 
-    return show(
-        [open] { return open.get(); },
-        [=] {
-            DialogOptions options{
-                layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-                "w-full md:max-w-lg max-h-[95vh] overflow-y-auto bg-white rounded-t-2xl md:rounded-2xl "
-                "shadow-xl p-5 flex flex-col gap-4 outline-none",
-                "Ajuste de inventario", close};
-            return modal(std::move(options), [=] {
-                return Node::fragment({
-                    DialogHeading(close),
-                    kit::ErrorBox([form] { return form.error(); }),
-                    WarehouseField(warehouses, warehouse_text),
-                    div(cls("flex flex-col gap-1"), span(cls(label_class), "Buscar producto"),
-                        input(attr("type", "search"), attr("autocomplete", "off"),
-                              attr("placeholder", "Nombre, SKU o código…"), cls(field_class),
-                              bind_value(product_query)),
-                        ProductPicker(selected_product, product_query, suggestions)),
-                    MovementFields({.type = adjustment_type,
-                                    .quantity = quantity_text,
-                                    .date = date_text,
-                                    .reason = reason}),
-                    DialogButtons(busy, close, save),
+    return show([open] { return open.get(); },
+                [=] {
+                    auto options = kit::dialog_options({.label = "Ajuste de inventario",
+                                                        .width = kit::DialogWidth::Large,
+                                                        .scrolls = true,
+                                                        .on_escape = close});
+                    return modal(std::move(options), [=] {
+                        return Node::fragment({
+                            DialogHeading(close),
+                            kit::ErrorBox([form] { return form.error(); }),
+                            WarehouseField(warehouses, warehouse_text),
+                            div(cls("flex flex-col gap-1"), span(cls(label_class), "Buscar producto"),
+                                input(attr("type", "search"), attr("autocomplete", "off"),
+                                      attr("placeholder", "Nombre, SKU o código…"), cls(field_class),
+                                      bind_value(product_query)),
+                                ProductPicker(selected_product, product_query, suggestions)),
+                            MovementFields({.type = adjustment_type,
+                                            .quantity = quantity_text,
+                                            .date = date_text,
+                                            .reason = reason}),
+                            DialogButtons(busy, close, save),
+                        });
+                    });
                 });
-            });
-        });
 }
 
 }  // namespace quillmark_ui::ui::components::pos::inventory_adjust_modal

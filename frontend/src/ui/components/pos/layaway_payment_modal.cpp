@@ -8,6 +8,7 @@
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/async_button.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/kit/form.hpp"
 #include "ui/kit/parts.hpp"
 
@@ -228,11 +229,7 @@ Node LayawayPaymentModal(LayawayPaymentModalProps props) {
     return show(
         [m] { return m->open.get(); },
         [=] {
-            DialogOptions options{layers::dialog,
-                                  "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-                                  "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 "
-                                  "flex flex-col gap-4 outline-none max-h-[95vh] overflow-y-auto",
-                                  m->title, cancel};
+            auto options = kit::dialog_options({.label = m->title, .scrolls = true, .on_escape = cancel});
             return modal(std::move(options), [=] {
                 return Node::fragment({
                     div(cls("flex items-start justify-between gap-3"),

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "application/ids.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
@@ -20,10 +21,7 @@ using domain::credit_balance::CreditMemoAllocation;
 namespace {
 
 std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::ascii::lower(s);
 }
 
 Decimal non_negative_2dp(const Decimal& d) {

@@ -4,6 +4,7 @@
 
 #include "toolkit/dom/dialog.hpp"
 #include "toolkit/dom/tags.hpp"
+#include "ui/kit/dialog.hpp"
 
 namespace quillmark_ui::ui::components::pos::warehouse_picker_modal {
 
@@ -16,11 +17,7 @@ std::string warehouse_label(const std::vector<std::string>& labels, std::size_t 
 
 Node WarehousePickerModal(WarehousePickerModalProps props) {
     auto m = std::make_shared<WarehousePickerModalProps>(std::move(props));
-    DialogOptions options{
-        layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-        "w-full md:max-w-md bg-white rounded-t-2xl md:rounded-2xl shadow-xl p-5 flex flex-col "
-        "gap-4 outline-none",
-        "", [m] { m->on_cancel(); }};
+    auto options = kit::dialog_options({.on_escape = [m] { m->on_cancel(); }});
     return modal(std::move(options), [m] {
         std::vector<Node> choices;
         for (std::size_t i = 0; i < m->warehouses.size(); ++i)

@@ -1,0 +1,19 @@
+#include "ui/kit/money_field.hpp"
+
+#include <utility>
+
+#include "core/money.hpp"
+
+namespace quillmark_ui::ui::kit {
+
+tl::expected<core::Decimal, std::string> read_amount(std::string_view text) {
+    return core::money::read_typed_amount(text);
+}
+
+MoneyFieldState money_field(std::string initial) {
+    auto text = toolkit::reactive::create_signal(std::move(initial));
+    auto amount = toolkit::reactive::create_memo([text] { return read_amount(text.get()); });
+    return MoneyFieldState{text, amount};
+}
+
+}  // namespace quillmark_ui::ui::kit
