@@ -26,10 +26,16 @@ tl::unexpected<PosError> refuse(std::string text) {
 
 Result<FulfilOutcome> read_fulfil_outcome(
     const Result<infrastructure::api::http_client::HttpResponse>& answer) {
-    if (answer && answer->status == 409) return FulfilOutcome{AlreadyProcessed{}};
     auto invoice = orders_api::read_fulfill_answer(answer);
-    if (!invoice) return tl::unexpected(std::move(invoice).error());
-    return FulfilOutcome{std::move(*invoice)};
+    if (invoice) return FulfilOutcome{std::move(*invoice)};
+    // The server says an order left its pending state only in its message (a 409 without one
+    // reads "La orden ya fue despachada."); this is the one place that reads it.
+    const PosError& error = invoice.error();
+    const std::string& text = error.text();
+    if (error.kind() == PosError::Kind::Message &&
+        (text.find("despachada") != std::string::npos || text.find("Confirmada") != std::string::npos))
+        return FulfilOutcome{AlreadyProcessed{}};
+    return tl::unexpected(std::move(invoice).error());
 }
 
 Task<Result<FulfilOutcome>> OrderService::send_fulfil(infrastructure::api::http_client::ApiEnv api,

@@ -43,8 +43,9 @@ struct AlreadyProcessed {
 // FulfilOutcome: the invoice of a fulfilment, or that the order was already processed.
 using FulfilOutcome = std::variant<infrastructure::api::orders_api::FulfillOrderResponse, AlreadyProcessed>;
 
-// read_fulfil_outcome: a 409 is the server's "this order is no longer pending", whatever its
-// body says; every other answer reads as the orders' write rule has it.
+// read_fulfil_outcome: the invoice; or, when the refusal's message says the order was
+// dispatched ("despachada") or confirmed ("Confirmada") before, that it was already processed;
+// or the error as the orders' write rule reads it.
 [[nodiscard]] Result<FulfilOutcome> read_fulfil_outcome(
     const Result<infrastructure::api::http_client::HttpResponse>& answer);
 

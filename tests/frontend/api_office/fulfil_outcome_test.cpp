@@ -1,5 +1,5 @@
 // The outcome of a fulfilment as the server answers it: an invoice, an order that left its
-// pending state before (told by the status, whatever the body says), or an error.
+// pending state before (told by the server's message), or an error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,12 +33,14 @@ TEST(FulfilOutcome, FromTheServersAnswer) {
         {"409 empty", HttpResponse{409, "", {}}, Want::AlreadyProcessed},
         {"409 naming the order's state", HttpResponse{409, R"({"error":"La orden no está Confirmada"})", {}},
          Want::AlreadyProcessed},
-        {"409 with any other text", HttpResponse{409, R"({"error":"Ya facturada"})", {}},
-         Want::AlreadyProcessed},
-        // A text that merely mentions the order's state is no outcome of its own.
-        {"400 mentioning despachada", HttpResponse{400, R"({"error":"La orden ya fue despachada"})", {}},
-         Want::Error, Kind::Message, "La orden ya fue despachada"},
+        // A refusal for another reason is shown as it is, whatever its status.
+        {"409 with another reason", HttpResponse{409, R"({"error":"Sin stock"})", {}}, Want::Error,
+         Kind::Message, "Sin stock"},
+        {"400 naming the order dispatched",
+         HttpResponse{400, R"({"error":"La orden ya fue despachada"})", {}}, Want::AlreadyProcessed},
         {"500 empty", HttpResponse{500, "", {}}, Want::Error, Kind::Message, "Error HTTP 500"},
+        {"500 with a lower-case confirmada", HttpResponse{500, R"({"error":"no confirmada"})", {}},
+         Want::Error, Kind::Message, "no confirmada"},
         {"401", HttpResponse{401, "", {}}, Want::Error, Kind::Unauthorized},
         {"offline", tl::unexpected(PosError::network("Failed to fetch")), Want::Error, Kind::Network,
          "Failed to fetch"},

@@ -21,6 +21,7 @@
 #include "toolkit/async/task.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
+#include "toolkit/web/page.hpp"
 #include "ui/components/pos/order_fulfillment_parts.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
@@ -48,6 +49,11 @@ namespace cmd = payment_modal_commands;
 
 namespace {
 
+// diagnose: a line in the page's console, where support reads what a fulfilment did.
+void diagnose(const std::string& line) {
+    toolkit::web::page().console_log(line);
+}
+
 // FulfilWork: one fulfilment, with what its receipt shows.
 struct FulfilWork {
     std::shared_ptr<SalesOrders> orders;
@@ -65,10 +71,18 @@ Task<Result<std::string>> fulfil_order(FulfilWork w) {
     auto shift_reading = w.orders->active_shift_id();
     auto shift_id = co_await std::move(shift_reading);
     w.call.shift_id = shift_id.value_or(Uuid());
+    diagnose(fmt::format("[pos] fulfill: request order={} wh={} register={} shift={}",
+                         w.call.order_id.to_string(), w.call.warehouse_id.to_string(),
+                         w.call.register_id->to_string(), w.call.shift_id.to_string()));
     auto sending = w.orders->fulfill(w.call);
     auto sent = co_await std::move(sending);
-    if (!sent) co_return tl::unexpected(sent.error());
+    if (!sent) {
+        diagnose(fmt::format("[pos] fulfill-err {} (order={})", sent.error().display(),
+                             w.call.order_id.to_string()));
+        co_return tl::unexpected(sent.error());
+    }
     if (const auto* invoice = std::get_if<FulfillOrderResponse>(&*sent)) {
+        diagnose("[pos] fulfill-ok " + invoice->invoice_number);
         cmd::open_receipt(
             w.ctx, application::invoice_print_service::snapshot_from_order_fulfill(
                        invoice->sales_invoice_id, w.call.shift_id, w.order.customer_name,
@@ -195,6 +209,7 @@ void fulfil_now(const FulfilNow& n, std::optional<ShippingAddressDraft> choice) 
         n.error.set(
             std::string("No hay caja emparejada en esta sesión. Cierra sesión y vuelve a entrar con el "
                         "código de la caja."));
+        diagnose("[pos] fulfill: guard-no-register");
         return;
     }
     auto lines = cart_lines(o, toolkit::reactive::untrack(n.catalog));
@@ -330,6 +345,7 @@ Node OrderFulfillmentModal(OrderFulfillmentModalProps props) {
     auto editor = edit_round(orders, order, error, editing, catalog);
     auto start_fulfil = [=] {
         if (fulfilling.pending() || block_reason()) return;
+        diagnose("[pos] fulfill: paso-1-despacho");
         error.set(std::nullopt);
         shipping.set(shipping_draft_from_order(order.get_untracked()));
         step.set(FulfillStep::ShippingQuestion);
