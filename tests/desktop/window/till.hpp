@@ -452,23 +452,23 @@ public:
     }
     // scan_keys: `code` and Enter as a scanner types them, into whatever has the focus: each
     // key's keydown, then (unless the page stopped it) the character into the focused field
-    // with its input event, then keyup; all within one script, so a few ms apart.
+    // with its input event, then keyup. Every event is made before the first is sent: an event
+    // is stamped when it is made, and a real scanner's keys carry the times they were typed,
+    // however long the page takes over each (made one by one, a busy page would spread them).
     bool scan_keys(const std::string& code) {
         return driver_->execute(
-                   "const code = arguments[0];"
-                   "const key = (k) => {"
+                   "const keys = [...arguments[0], 'Enter'].map((k) => ({k,"
+                   "  down: new KeyboardEvent('keydown', {key: k, bubbles: true, cancelable: true}),"
+                   "  input: new InputEvent('input', {bubbles: true, data: k, inputType: 'insertText'}),"
+                   "  up: new KeyboardEvent('keyup', {key: k, bubbles: true})}));"
+                   "for (const {k, down, input, up} of keys) {"
                    "  const t = document.activeElement || document.body;"
-                   "  const go = t.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true,"
-                   "                                                           cancelable: true}));"
-                   "  if (go && k.length === 1 && 'value' in t) {"
+                   "  if (t.dispatchEvent(down) && k.length === 1 && 'value' in t) {"
                    "    t.value += k;"
-                   "    t.dispatchEvent(new InputEvent('input', {bubbles: true, data: k, inputType: "
-                   "'insertText'}));"
+                   "    t.dispatchEvent(input);"
                    "  }"
-                   "  t.dispatchEvent(new KeyboardEvent('keyup', {key: k, bubbles: true}));"
-                   "};"
-                   "for (const ch of code) key(ch);"
-                   "key('Enter');"
+                   "  t.dispatchEvent(up);"
+                   "}"
                    "return true;",
                    json::array({code})) == true;
     }
