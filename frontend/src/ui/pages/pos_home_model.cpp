@@ -24,7 +24,7 @@
 namespace quillmark_ui::ui::pages {
 
 using namespace std::chrono_literals;
-using application::cart_service::CartService;
+using application::cart_service::CartCommands;
 using application::catalog_service::CatalogIndex;
 using application::catalog_service::CatalogService;
 using application::catalog_service::ShownProducts;
@@ -221,7 +221,7 @@ void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
         m->adds_waiting_for_tab.push_back(product);
         return;
     }
-    m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
+    CartCommands(m->ctx.tabs).add_line(product);
 }
 
 }  // namespace
@@ -248,12 +248,7 @@ void mount_pos_home(const PosHomeModelPtr& m) {
         auto only = single_warehouse.get();
         bool has_tab = ctx.tabs.active().tab.with([](const auto& t) { return t.has_value(); });
         if (!only || !has_tab) return;
-        toolkit::reactive::untrack([&] {
-            if (ctx.tabs.active_cart().selected_warehouse_id) return;
-            // A default the screen applies again whenever the tab is shown: not stored on its own.
-            ctx.tabs.update_active_cart_unsaved(
-                [&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
-        });
+        toolkit::reactive::untrack([&] { CartCommands(ctx.tabs).default_warehouse(*only); });
     });
     auto modal_open = create_memo([ctx] {
         return ctx.tabs.active().tab.with([](const auto& t) { return t && t->payment_modal_open; });
@@ -405,10 +400,7 @@ void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
     m->warehouse_picker_open.set(false);
     if (auto product = m->pending_warehouse_product.get_untracked()) {
         m->pending_warehouse_product.set(std::nullopt);
-        m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
-            if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
-            CartService::add(cart, *product);
-        });
+        CartCommands(m->ctx.tabs).add_line_from(*product, warehouse);
     }
     bump_focus(m);
 }
