@@ -349,7 +349,7 @@ void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal 
         return;
     }
     commands.set_discount(line_id, value, kind);
-    prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), line_id);
+    prompts.maybe_prompt_gift_iva_after_discount(ctx.till.tab.get(), line_id);
     prompts.close_line_editor();
 }
 
@@ -358,10 +358,10 @@ Node CartItemEditPanelBody() {
     auto prompts = pages::sale_prompts::expect_sale_prompts();
     EditorState st;
     auto line = toolkit::reactive::create_memo(
-        [ctx, prompts] { return line_in(ctx.tabs.active_tab(), prompts.editing_line().get()); });
+        [ctx, prompts] { return line_in(ctx.till.tab.get(), prompts.editing_line().get()); });
     // Any change of the line or of the active tab reloads the fields from the cart.
     toolkit::reactive::create_effect([ctx, prompts, st] {
-        auto l = line_in(ctx.tabs.active_tab(), prompts.editing_line().get());
+        auto l = line_in(ctx.till.tab.get(), prompts.editing_line().get());
         if (!l) return;
         toolkit::reactive::batch([&] {
             st.quantity_text.set(core::money::typed_text(l->quantity));

@@ -84,7 +84,7 @@ bool is_final_consumer(const CustomerDraft& c) {
 
 // The tab's customer, else the context's draft when it names someone.
 std::optional<CustomerDraft> current_customer(const state::app_state::PosContext& ctx) {
-    auto tab = ctx.tabs.active_tab();
+    auto tab = ctx.till.tab.get();
     if (tab && tab->customer) return tab->customer;
     auto draft = ctx.tabs.customer_draft().get();
     if (core::text::is_blank(draft.label)) return std::nullopt;
@@ -221,7 +221,7 @@ Node BalanceBox(state::app_state::PosContext ctx, SelectorState st) {
           }),
           span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
         dynamic([ctx, st] {
-            auto totals = ctx.tabs.active().totals.get();
+            auto totals = ctx.till.totals.get();
             auto balance = st.balance.get();
             if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
             return p(span("Aplicable en esta venta: "),

@@ -27,7 +27,7 @@ namespace {
 
 std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& prompts) {
     auto id = prompts.gift_iva_line().get();
-    auto tab = ctx.tabs.active_tab();
+    auto tab = ctx.till.tab.get();
     if (!id || !tab) return std::nullopt;
     for (const auto& l : tab->cart.lines)
         if (l.product.id == *id) return l;

@@ -51,7 +51,7 @@ void apply_approval(const PosContext& ctx, const SalePrompts& prompts, const Sup
     commands.authorise_override(ok.supervisor_user_id, ok.expires_at);
     if (auto request = prompts.pending_discount().get_untracked()) {
         commands.set_discount(request->line_id, request->value, request->kind);
-        prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), request->line_id);
+        prompts.maybe_prompt_gift_iva_after_discount(ctx.till.tab.get(), request->line_id);
         prompts.close_line_editor();
     }
     prompts.drop_pending_discount();
