@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "application/customers.hpp"
+#include "application/services.hpp"
 #include "config/config.hpp"
 #include "infrastructure/wire_time.hpp"
 #include "pos_auth_token/pos_auth_token.hpp"
@@ -91,6 +93,9 @@ AppEnv provide_app_env() {
 void provide_app_env(const AppEnv& env) {
     toolkit::reactive::provide_context(env.ctx);
     toolkit::reactive::provide_context(env);
+    // The narrow parts views ask for, so no view needs the whole environment.
+    state::app_state::provide_clock(env.clock);
+    services::provide_service(customers::live_customers(env));
 }
 
 AppEnv expect_app_env() {

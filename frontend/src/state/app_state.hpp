@@ -1,6 +1,7 @@
 // app_state: PosContext, what the component tree is given of the program's state: the
 // session, the cart tabs, the catalogue and the receipt on screen, each a store of its own
-// with narrow mutators. Copies share everything (the stores are handles).
+// with narrow mutators, and the till selector views read the sale screen through. Copies
+// share everything (the stores and selectors are handles).
 // Invariant: a cell changes only through its store's mutators.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "state/receipt_state.hpp"
 #include "state/session_state.hpp"
 #include "state/tabs_state.hpp"
+#include "state/till_selector.hpp"
 
 namespace quillmark_ui::state::app_state {
 
@@ -22,11 +24,12 @@ struct PosContext {
     tabs_state::TabsState tabs;
     catalog_state::CatalogState catalog;
     receipt_state::ReceiptState receipt;
+    till_selector::TillSelector till;
 };
 
 // make_pos_context: the stores at their initial values; the tabs stamp their changes with
-// `clock` and write to `parked_store`, and their selectors belong to the current owner (so
-// the context is made once, under App).
+// `clock` and write to `parked_store`, and their selectors and the till selector belong to
+// the current owner (so the context is made once, under App).
 PosContext make_pos_context(std::shared_ptr<infrastructure::storage::parked_store::ParkedStore> parked_store,
                             Clock clock);
 
@@ -36,5 +39,10 @@ PosContext provide_pos_context();
 
 // expect_pos_context: the provided context; asking outside the tree stops the interface.
 PosContext expect_pos_context();
+
+// provide_clock: the clock views stamp and compare with, for the tree below.
+void provide_clock(Clock clock);
+// expect_clock: the provided clock; asking outside the tree stops the interface.
+Clock expect_clock();
 
 }  // namespace quillmark_ui::state::app_state

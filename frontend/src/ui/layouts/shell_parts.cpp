@@ -35,7 +35,7 @@ std::string cashier_name(const state::app_state::PosContext& ctx) {
 std::string warehouse_label(const state::app_state::PosContext& ctx) {
     auto session = ctx.session.cashier().get();
     if (!session) return "—";
-    return session->warehouse_display_label(ctx.tabs.active_cart().selected_warehouse_id).value_or("—");
+    return session->warehouse_display_label(ctx.till.cart.get().selected_warehouse_id).value_or("—");
 }
 
 Node LogoDialog(state::app_state::PosContext ctx, toolkit::reactive::Signal<bool> open) {

@@ -12,7 +12,6 @@
 namespace quillmark_ui::ui::layouts {
 
 using core::PosError;
-using domain::shift::ShiftState;
 using domain::tenant_info::TenantPosInfo;
 using state::app_state::PosContext;
 
@@ -98,7 +97,7 @@ Task<void> run_shell_startup(PosContext ctx, ShellPtr shell) {
     auto syncing = shell->sync_shift_state();
     co_await std::move(syncing);
     ctx.session.mark_shift_resolved();
-    if (ctx.session.shift_state().get_untracked() == ShiftState::Open) {
+    if (ctx.till.shift_open.get_untracked()) {
         auto reading = shell->active_shift();
         auto active = co_await std::move(reading);
         if (active && *active) {
@@ -143,7 +142,7 @@ Task<bool> refresh_catalog(PosContext ctx, ShellPtr shell) {
 }
 
 Task<void> count_pending_once(PosContext ctx, ShellPtr shell, toolkit::reactive::Signal<std::size_t> count) {
-    if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
+    if (!ctx.till.shift_open.get_untracked()) {
         count.set(0);
         co_return;
     }

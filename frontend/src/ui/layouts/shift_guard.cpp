@@ -10,16 +10,13 @@
 namespace quillmark_ui::ui::layouts {
 
 using namespace toolkit::dom;
-using domain::shift::ShiftState;
 
 Node ShiftGuard(Children children) {
     auto ctx = state::app_state::expect_pos_context();
     ShiftGuardHold hold{toolkit::reactive::create_signal(false)};
     toolkit::reactive::provide_context(hold);
     toolkit::reactive::create_effect([ctx, hold] {
-        if (ctx.session.shift_resolved().get() &&
-            ctx.session.shift_state().get() == ShiftState::NoOpenShift && !hold.held.get())
-            toolkit::router::navigate("/shift");
+        if (ctx.till.shift_missing.get() && !hold.held.get()) toolkit::router::navigate("/shift");
     });
     return div(cls("relative h-full min-h-0 flex flex-col"), children(),
                show([ctx] { return !ctx.session.shift_resolved().get(); },

@@ -24,7 +24,7 @@
 namespace quillmark_ui::ui::pages {
 
 using namespace std::chrono_literals;
-using application::cart_service::CartService;
+using application::cart_service::CartCommands;
 using application::catalog_service::CatalogIndex;
 using application::catalog_service::CatalogService;
 using application::catalog_service::ShownProducts;
@@ -41,8 +41,8 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
     auto m = std::make_shared<PosHomeModel>(ctx, use_service<application::sale_screen::SaleScreen>(),
                                             use_service<application::sale_actions::SaleActions>());
     m->prompts = sale_prompts::expect_sale_prompts();
-    m->cart_empty = create_memo(
-        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.empty(); }); });
+    m->cart_empty =
+        create_memo([ctx] { return ctx.till.cart.with([](const auto& c) { return c.lines.empty(); }); });
     // As the cart's own rule, from the totals already computed for the screen.
     m->can_checkout = create_memo([ctx] {
         const auto& active = ctx.tabs.active();
@@ -50,11 +50,10 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
             return active.totals.with([&](const auto& t) { return c.can_checkout(t ? &*t : nullptr); });
         });
     });
-    m->line_count = create_memo(
-        [ctx] { return ctx.tabs.active().cart.with([](const auto& c) { return c.lines.size(); }); });
-    m->total = create_memo([ctx] {
-        return ctx.tabs.active().totals.with([](const auto& t) { return t ? t->total : Decimal(0); });
-    });
+    m->line_count =
+        create_memo([ctx] { return ctx.till.cart.with([](const auto& c) { return c.lines.size(); }); });
+    m->total = create_memo(
+        [ctx] { return ctx.till.totals.with([](const auto& t) { return t ? t->total : Decimal(0); }); });
     m->order_mode = create_memo([ctx] {
         auto s = ctx.session.cashier().get();
         return s && s->is_order_mode();
@@ -87,7 +86,7 @@ PosHomeModelPtr make_pos_home_model(state::app_state::PosContext ctx) {
         [](const auto& a, const auto& b) { return *a == *b; });
     m->warehouse_label = create_memo([ctx] {
         auto s = ctx.session.cashier().get();
-        auto warehouse = ctx.tabs.active().cart.with([](const auto& c) { return c.selected_warehouse_id; });
+        auto warehouse = ctx.till.cart.with([](const auto& c) { return c.selected_warehouse_id; });
         if (!s || !warehouse) return std::string("—");
         return s->warehouse_display_label(warehouse).value_or("—");
     });
@@ -221,7 +220,7 @@ void add_to_cart(const PosHomeModelPtr& m, const CatalogProduct& product) {
         m->adds_waiting_for_tab.push_back(product);
         return;
     }
-    m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::add(cart, product); });
+    CartCommands(m->ctx.tabs).add_line(product);
 }
 
 }  // namespace
@@ -246,18 +245,12 @@ void mount_pos_home(const PosHomeModelPtr& m) {
     });
     create_effect([ctx, single_warehouse] {
         auto only = single_warehouse.get();
-        bool has_tab = ctx.tabs.active().tab.with([](const auto& t) { return t.has_value(); });
+        bool has_tab = ctx.till.tab.with([](const auto& t) { return t.has_value(); });
         if (!only || !has_tab) return;
-        toolkit::reactive::untrack([&] {
-            if (ctx.tabs.active_cart().selected_warehouse_id) return;
-            // A default the screen applies again whenever the tab is shown: not stored on its own.
-            ctx.tabs.update_active_cart_unsaved(
-                [&](domain::cart::PosCart& cart) { cart.selected_warehouse_id = *only; });
-        });
+        toolkit::reactive::untrack([&] { CartCommands(ctx.tabs).default_warehouse(*only); });
     });
-    auto modal_open = create_memo([ctx] {
-        return ctx.tabs.active().tab.with([](const auto& t) { return t && t->payment_modal_open; });
-    });
+    auto modal_open = create_memo(
+        [ctx] { return ctx.till.tab.with([](const auto& t) { return t && t->payment_modal_open; }); });
     create_effect([m, modal_open, was = std::make_shared<bool>(false)] {
         bool now = modal_open.get();
         if (*was && !now)
@@ -355,7 +348,7 @@ void scan_read(const PosHomeModelPtr& m, std::string code) {
 }
 
 void add_product(const PosHomeModelPtr& m, const CatalogProduct& product) {
-    auto cart = m->ctx.tabs.active_cart();
+    auto cart = m->ctx.till.cart.get();
     auto decision = application::catalog_add_policy::evaluate_catalog_add(
         product, cart.selected_warehouse_id, warehouse_count(*m), cart.quantity_of(product.id));
     using namespace application::catalog_add_policy;
@@ -386,7 +379,7 @@ void confirm_stock_add(const PosHomeModelPtr& m) {
     m->pending_stock_confirmation.set(std::nullopt);
     if (product) {
         if (application::catalog_add_policy::needs_warehouse_before_add(
-                m->ctx.tabs.active_cart().selected_warehouse_id, warehouse_count(*m))) {
+                m->ctx.till.cart.get().selected_warehouse_id, warehouse_count(*m))) {
             m->pending_warehouse_product.set(product);
             m->warehouse_picker_open.set(true);
         } else {
@@ -405,10 +398,7 @@ void select_warehouse(const PosHomeModelPtr& m, const Uuid& warehouse) {
     m->warehouse_picker_open.set(false);
     if (auto product = m->pending_warehouse_product.get_untracked()) {
         m->pending_warehouse_product.set(std::nullopt);
-        m->ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
-            if (!cart.selected_warehouse_id) cart.selected_warehouse_id = warehouse;
-            CartService::add(cart, *product);
-        });
+        CartCommands(m->ctx.tabs).add_line_from(*product, warehouse);
     }
     bump_focus(m);
 }

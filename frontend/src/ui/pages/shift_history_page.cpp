@@ -153,7 +153,7 @@ Node SalesOfShift(toolkit::Fn<bool()> loading,
 
 Node ShiftHistoryPage() {
     auto ctx = state::app_state::expect_pos_context();
-    auto clock = application::app_env::expect_app_env().clock;
+    auto clock = state::app_state::expect_clock();
     auto records = application::services::use_service<ShiftRecords>();
     auto selected = create_signal<std::optional<PosShiftCloseVoucher>>(std::nullopt);
 

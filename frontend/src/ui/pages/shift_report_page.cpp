@@ -335,7 +335,7 @@ Node LoadError(Reads reads) {
 
 Node ShiftReportPageBody() {
     auto ctx = state::app_state::expect_pos_context();
-    auto clock = application::app_env::expect_app_env().clock;
+    auto clock = state::app_state::expect_clock();
     auto hold = toolkit::reactive::use_context<layouts::ShiftGuardHold>();
     auto service = application::services::use_service<ShiftReport>();
     auto reads = toolkit::async::resource([] { return 0; }, [service](int) { return read_shift(service); });

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "application/cart_service.hpp"
 #include "application/tabs_service.hpp"
 #include "core/ascii.hpp"
 #include "core/money.hpp"
@@ -151,7 +152,7 @@ void trigger_customer_required_alert(const PrimaryActionSignals& signals, std::s
 
 void open_payment_modal(const SaleScreen& screen, const PrimaryActionSignals& signals) {
     log("open-modal");
-    if (!screen.ctx.tabs.set_payment_modal_open(true)) {
+    if (!application::cart_service::CartCommands(screen.ctx.tabs).open_payment()) {
         log("open-modal-fail");
         say(signals, "No hay cuenta activa; espera a que cargue la caja o recarga la app.");
         return;
@@ -220,8 +221,7 @@ void submit_layaway_from_cart(const SaleScreen& screen, Decimal deposit, Uuid pa
 }
 
 bool apply_consumidor_final(const SaleScreen& screen, const PrimaryActionSignals& signals) {
-    if (!screen.ctx.tabs.set_active_customer(domain::customer::CustomerDraft::consumidor_final()))
-        return false;
+    if (!application::cart_service::CartCommands(screen.ctx.tabs).sell_to_final_consumer()) return false;
     toolkit::reactive::batch([&] {
         signals.alert_generation.set(signals.alert_generation.get_untracked() + 1);
         signals.customer_required_alert.set(false);

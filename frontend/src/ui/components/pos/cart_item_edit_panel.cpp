@@ -27,7 +27,6 @@
 namespace quillmark_ui::ui::components::pos::cart_item_edit_panel {
 
 using namespace toolkit::dom;
-using application::cart_service::CartService;
 using core::money::format_cop_columbia;
 using core::money::gross_from_net_price;
 using core::money::split_included_tax;
@@ -173,7 +172,7 @@ void save(const PosContext& ctx, const SalePrompts& prompts, const EditorState& 
     }
     const Decimal quantity = edits->quantity;
     if (!quantity.is_positive()) {
-        ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) { CartService::remove(cart, *id); });
+        application::cart_service::CartCommands(ctx.tabs).remove_line(*id);
         prompts.close_line_editor();
         return;
     }
@@ -327,10 +326,8 @@ Decimal dominant_max_percent(const PosContext& ctx) {
 
 void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal quantity,
                      std::optional<Decimal> override_price, std::string discount_text, DiscountKind kind) {
-    ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
-        CartService::set_quantity(cart, line_id, quantity);
-        CartService::set_override_price(cart, line_id, override_price);
-    });
+    application::cart_service::CartCommands commands(ctx.tabs);
+    commands.set_line(line_id, quantity, override_price);
     auto line = line_in(ctx.tabs.active_tab_untracked(), line_id);
     if (!line) {
         prompts.close_line_editor();
@@ -347,8 +344,8 @@ void apply_line_save(PosContext ctx, SalePrompts prompts, Uuid line_id, Decimal 
         prompts.hold_discount(pages::sale_prompts::PendingDiscountRequest{line_id, value, kind, maximum});
         return;
     }
-    ctx.tabs.set_line_discount(line_id, value, kind);
-    prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), line_id);
+    commands.set_discount(line_id, value, kind);
+    prompts.maybe_prompt_gift_iva_after_discount(ctx.till.tab.get(), line_id);
     prompts.close_line_editor();
 }
 
@@ -357,10 +354,10 @@ Node CartItemEditPanelBody() {
     auto prompts = pages::sale_prompts::expect_sale_prompts();
     EditorState st;
     auto line = toolkit::reactive::create_memo(
-        [ctx, prompts] { return line_in(ctx.tabs.active_tab(), prompts.editing_line().get()); });
+        [ctx, prompts] { return line_in(ctx.till.tab.get(), prompts.editing_line().get()); });
     // Any change of the line or of the active tab reloads the fields from the cart.
     toolkit::reactive::create_effect([ctx, prompts, st] {
-        auto l = line_in(ctx.tabs.active_tab(), prompts.editing_line().get());
+        auto l = line_in(ctx.till.tab.get(), prompts.editing_line().get());
         if (!l) return;
         toolkit::reactive::batch([&] {
             st.quantity_text.set(core::money::typed_text(l->quantity));

@@ -78,11 +78,7 @@ Node CartItemRow(CartLine line) {
                 button(attr("type", "button"),
                        cls("w-9 h-9 rounded-lg border border-slate-200 text-rose-600 hover:bg-rose-50"),
                        on("click",
-                          [ctx, id] {
-                              ctx.tabs.update_active_cart([&](domain::cart::PosCart& cart) {
-                                  application::cart_service::CartService::remove(cart, id);
-                              });
-                          }),
+                          [ctx, id] { application::cart_service::CartCommands(ctx.tabs).remove_line(id); }),
                        "✕"))));
 }
 

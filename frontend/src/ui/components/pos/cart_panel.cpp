@@ -16,7 +16,7 @@ using domain::cart::CartLine;
 Node CartPanel() {
     auto ctx = state::app_state::expect_pos_context();
     auto lines = toolkit::reactive::create_memo(
-        [ctx] { return ctx.tabs.active().cart.with([](const auto& cart) { return cart.lines; }); });
+        [ctx] { return ctx.till.cart.with([](const auto& cart) { return cart.lines; }); });
     // One row per product: a scan builds its own line's row and leaves the others' as they are.
     return show(
         [lines] { return lines.with([](const auto& l) { return l.empty(); }); },

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "application/app_env.hpp"
-#include "application/customer_service.hpp"
+#include "application/customers.hpp"
+#include "application/services.hpp"
 #include "core/error.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/action.hpp"
@@ -24,7 +24,7 @@
 namespace quillmark_ui::ui::components::pos::customer_quick_add_modal {
 
 using namespace toolkit::dom;
-using application::customer_service::CustomerService;
+using application::customers::Customers;
 using domain::customer::CustomerSummary;
 using domain::customer::NewCustomer;
 using toolkit::reactive::Signal;
@@ -87,12 +87,12 @@ Node field(const char* caption, Node control) {
 }  // namespace
 
 Node CustomerQuickAddModal(CustomerQuickAddModalProps props) {
-    auto env = application::app_env::expect_app_env();
+    auto customers = application::services::use_service<Customers>();
     auto is_open = props.is_open;
     auto on_created = std::make_shared<toolkit::Fn<void(CustomerSummary)>>(std::move(props.on_created));
     Fields f;
     auto saving = toolkit::async::action(
-        [env](NewCustomer customer) { return CustomerService::create(env, customer); });
+        [customers](NewCustomer customer) { return customers->create(std::move(customer)); });
     toolkit::reactive::create_effect([saving, f, is_open, on_created] {
         auto result = saving.result();
         if (!result) return;

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "application/app_env.hpp"
+#include "application/cart_service.hpp"
 #include "application/customer_service.hpp"
+#include "application/customers.hpp"
 #include "application/debounced_search.hpp"
 #include "application/sale_checkout.hpp"
 #include "application/services.hpp"
@@ -30,7 +31,6 @@
 namespace quillmark_ui::ui::components::pos::customer_selector {
 
 using namespace toolkit::dom;
-using application::app_env::AppEnv;
 using application::customer_service::CustomerService;
 using application::debounced_search::DebouncedSearch;
 using core::Uuid;
@@ -78,7 +78,7 @@ bool is_final_consumer(const CustomerDraft& c) {
 
 // The tab's customer, else the context's draft when it names someone.
 std::optional<CustomerDraft> current_customer(const state::app_state::PosContext& ctx) {
-    auto tab = ctx.tabs.active_tab();
+    auto tab = ctx.till.tab.get();
     if (tab && tab->customer) return tab->customer;
     auto draft = ctx.tabs.customer_draft().get();
     if (core::text::is_blank(draft.label)) return std::nullopt;
@@ -215,7 +215,7 @@ Node BalanceBox(state::app_state::PosContext ctx, SelectorState st) {
           }),
           span(" (anticipos y notas crédito; se aplica hasta el total de la venta al cobrar).")),
         dynamic([ctx, st] {
-            auto totals = ctx.tabs.active().totals.get();
+            auto totals = ctx.till.totals.get();
             auto balance = st.balance.get();
             if (!totals || !totals->total.is_positive() || !balance) return Node::fragment({});
             return p(span("Aplicable en esta venta: "),
@@ -227,12 +227,12 @@ Node BalanceBox(state::app_state::PosContext ctx, SelectorState st) {
 }  // namespace
 
 Node CustomerSelector(CustomerSelectorProps props) {
-    auto env = application::app_env::expect_app_env();
-    auto ctx = env.ctx;
+    auto ctx = state::app_state::expect_pos_context();
+    auto customers = application::services::use_service<application::customers::Customers>();
     SelectorState st;
     st.searches.emplace(toolkit::async::jobs(
-        [debounce = st.debounce, env](std::string text) {
-            return CustomerService::search_debounced(debounce, env, std::move(text));
+        [debounce = st.debounce, customers](std::string text) {
+            return customers->search(debounce, std::move(text));
         },
         [st](const Found& found) { show_found(st, found); }));
     auto customer = toolkit::reactive::create_memo([ctx] { return current_customer(ctx); });
@@ -251,7 +251,7 @@ Node CustomerSelector(CustomerSelectorProps props) {
 
     auto choose = [ctx, st, props](CustomerDraft draft) {
         toolkit::reactive::batch([&] {
-            ctx.tabs.choose_customer(draft);
+            application::cart_service::CartCommands(ctx.tabs).choose_customer(draft);
             if (props.customer_alert_generation)
                 props.customer_alert_generation->update([](std::uint32_t& n) { ++n; });
             if (props.customer_required_alert) props.customer_required_alert->set(false);
@@ -259,7 +259,8 @@ Node CustomerSelector(CustomerSelectorProps props) {
         st.reset_search();
     };
     auto clear = [ctx, st] {
-        toolkit::reactive::batch([&] { ctx.tabs.choose_customer(std::nullopt); });
+        toolkit::reactive::batch(
+            [&] { application::cart_service::CartCommands(ctx.tabs).choose_customer(std::nullopt); });
         st.reset_search();
     };
     auto alerting = [props] { return props.customer_required_alert && props.customer_required_alert->get(); };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "application/cart_service.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/task.hpp"
@@ -26,7 +27,7 @@ namespace {
 
 std::optional<CartLine> asked_line(const PosContext& ctx, const SalePrompts& prompts) {
     auto id = prompts.gift_iva_line().get();
-    auto tab = ctx.tabs.active_tab();
+    auto tab = ctx.till.tab.get();
     if (!id || !tab) return std::nullopt;
     for (const auto& l : tab->cart.lines)
         if (l.product.id == *id) return l;
@@ -50,7 +51,7 @@ Node gift_body(PosContext ctx, SalePrompts prompts, toolkit::reactive::Signal<st
             GiftIvaPayer chosen = with_iva && payer.get_untracked() == "Company" ? GiftIvaPayer::Company
                                   : with_iva                                     ? GiftIvaPayer::Customer
                                                                                  : GiftIvaPayer::Company;
-            ctx.tabs.set_line_gift_iva_payer(*id, chosen);
+            application::cart_service::CartCommands(ctx.tabs).set_gift_iva_payer(*id, chosen);
             prompts.close_gift_iva();
         };
         std::vector<Node> parts;

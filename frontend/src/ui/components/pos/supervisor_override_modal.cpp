@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "application/app_env.hpp"
+#include "application/cart_service.hpp"
 #include "application/sale_checkout.hpp"
 #include "application/services.hpp"
 #include "core/text.hpp"
@@ -47,10 +47,11 @@ struct Form {
 // apply_approval: the override goes on the active tab; the held-back discount, when still
 // pending, goes on its line.
 void apply_approval(const PosContext& ctx, const SalePrompts& prompts, const SupervisorApproval& ok) {
-    ctx.tabs.set_supervisor_override(ok.supervisor_user_id, ok.expires_at);
+    application::cart_service::CartCommands commands(ctx.tabs);
+    commands.authorise_override(ok.supervisor_user_id, ok.expires_at);
     if (auto request = prompts.pending_discount().get_untracked()) {
-        ctx.tabs.set_line_discount(request->line_id, request->value, request->kind);
-        prompts.maybe_prompt_gift_iva_after_discount(ctx.tabs.active_tab(), request->line_id);
+        commands.set_discount(request->line_id, request->value, request->kind);
+        prompts.maybe_prompt_gift_iva_after_discount(ctx.till.tab.get(), request->line_id);
         prompts.close_line_editor();
     }
     prompts.drop_pending_discount();
@@ -123,7 +124,7 @@ Node credentials_form(std::shared_ptr<SaleCheckout> checkout, PosContext ctx, Sa
 }  // namespace
 
 Node SupervisorOverrideModal() {
-    auto ctx = application::app_env::expect_app_env().ctx;
+    auto ctx = state::app_state::expect_pos_context();
     auto checkout = application::services::use_service<SaleCheckout>();
     auto prompts = pages::sale_prompts::expect_sale_prompts();
     auto close = [prompts] { prompts.drop_pending_discount(); };

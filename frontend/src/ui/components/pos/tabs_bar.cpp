@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "application/cart_service.hpp"
 #include "application/sale_tabs.hpp"
 #include "application/services.hpp"
 #include "core/money.hpp"
@@ -22,7 +23,7 @@ using namespace toolkit::dom;
 using application::sale_tabs::SaleTabs;
 using core::Uuid;
 using state::app_state::PosContext;
-using state::tabs_state::ParkedSale;
+using TabChipView = state::till_selector::TabChip;
 using toolkit::async::Task;
 using toolkit::reactive::Signal;
 
@@ -49,10 +50,9 @@ void open_unless_held(const PosContext& ctx, const Openings& openings) {
     openings.run();
 }
 
-std::string chip_figures(const domain::cart::PosCart& cart) {
-    auto totals = cart.totals();
-    return std::to_string(tab_item_count(cart)) + " ít · " +
-           (totals ? core::money::format_cop_columbia(totals->total) : std::string("—"));
+std::string chip_figures(const TabChipView& chip) {
+    return std::to_string(chip.item_count) + " ít · " +
+           (chip.total ? core::money::format_cop_columbia(*chip.total) : std::string("—"));
 }
 
 Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid id, std::string current) {
@@ -62,7 +62,8 @@ Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid i
     auto commit = [ctx, editing_id, id, typed] {
         if (editing_id.get_untracked() != id) return;
         std::string label(core::text::trim(typed.get_untracked()));
-        if (!label.empty()) ctx.tabs.rename_tab(id, std::move(label));
+        if (!label.empty())
+            application::cart_service::CartCommands(ctx.tabs).rename_tab(id, std::move(label));
         editing_id.set(std::nullopt);
     };
     return input(attr("type", "text"), attr("aria-label", "Nombre de la cuenta"),
@@ -79,21 +80,11 @@ Node rename_field(PosContext ctx, Signal<std::optional<Uuid>> editing_id, Uuid i
 
 }  // namespace
 
-long long tab_item_count(const domain::cart::PosCart& cart) {
-    long long count = 0;
-    for (const auto& line : cart.lines) {
-        auto whole = line.quantity.to_i64();
-        long long sum = 0;
-        if (whole && !__builtin_add_overflow(count, *whole, &sum)) count = sum;
-    }
-    return count < 0 ? 0 : count;
-}
-
 Node TabChip(TabChipProps props) {
     auto ctx = props.ctx;
     auto editing_id = props.editing_id;
     auto tab = props.tab;
-    const Uuid id = tab.with_untracked([](const ParkedSale& t) { return t.id; });
+    const Uuid id = tab.with_untracked([](const TabChipView& t) { return t.id; });
     auto asking = toolkit::reactive::create_signal(false);
     // The chip's own close: its failures are not shown, and the work ends even when the chip
     // goes away with its tab.
@@ -112,7 +103,7 @@ Node TabChip(TabChipProps props) {
              [ctx] { return std::string(ctx.tabs.checkout_tab_id().get().has_value() ? "true" : "false"); }),
         on("click",
            [ctx, id] {
-               if (!held(ctx)) ctx.tabs.activate(id);
+               if (!held(ctx)) application::cart_service::CartCommands(ctx.tabs).switch_to(id);
            }),
         on("dblclick",
            [editing_id, id](Event& e) {
@@ -123,15 +114,15 @@ Node TabChip(TabChipProps props) {
             show([editing_id, id] { return editing_id.get() == id; },
                  [ctx, editing_id, id, tab] {
                      return rename_field(ctx, editing_id, id,
-                                         tab.with_untracked([](const ParkedSale& t) { return t.label; }));
+                                         tab.with_untracked([](const TabChipView& t) { return t.label; }));
                  },
                  [tab] {
                      return span(
                          cls("text-sm font-medium text-slate-900 whitespace-nowrap max-w-[10rem] truncate"),
-                         [tab] { return tab.with([](const ParkedSale& t) { return t.label; }); });
+                         [tab] { return tab.with([](const TabChipView& t) { return t.label; }); });
                  }),
             span(cls("text-xs text-slate-500 whitespace-nowrap"),
-                 [tab] { return tab.with([](const ParkedSale& t) { return chip_figures(t.cart); }); })),
+                 [tab] { return tab.with([](const TabChipView& t) { return chip_figures(t); }); })),
         button(
             attr("type", "button"), attr("title", "Cerrar cuenta"),
             cls("w-6 h-6 rounded-full text-xs text-slate-500 hover:bg-rose-100 hover:text-rose-700 opacity-0 "
@@ -141,7 +132,7 @@ Node TabChip(TabChipProps props) {
                [ctx, tab, asking, close](Event& e) {
                    e.stop_propagation();
                    if (held(ctx)) return;
-                   if (tab.with_untracked([](const ParkedSale& t) { return !t.cart.lines.empty(); }))
+                   if (tab.with_untracked([](const TabChipView& t) { return t.has_lines; }))
                        asking.set(true);
                    else
                        close();
@@ -163,17 +154,15 @@ Node TabChip(TabChipProps props) {
 }
 
 Node TabsBar() {
-    auto ctx = application::app_env::expect_app_env().ctx;
+    auto ctx = state::app_state::expect_pos_context();
     auto tabs = application::services::use_service<SaleTabs>();
     auto editing_id = toolkit::reactive::create_signal(std::optional<Uuid>());
     auto openings = toolkit::async::jobs([tabs] { return open_new(tabs); });
     return div(
         cls("flex items-center gap-2 overflow-x-auto py-1"),
-        for_each([ctx] { return ctx.tabs.all().get(); },
-                 [](const infrastructure::storage::parked_sale::ParkedSale& t) { return t.id; },
-                 [ctx, tabs, editing_id](
-                     toolkit::reactive::ReadSignal<infrastructure::storage::parked_sale::ParkedSale> tab,
-                     toolkit::reactive::ReadSignal<std::size_t>) {
+        for_each([ctx] { return ctx.till.chips.get(); }, [](const TabChipView& t) { return t.id; },
+                 [ctx, tabs, editing_id](toolkit::reactive::ReadSignal<TabChipView> tab,
+                                         toolkit::reactive::ReadSignal<std::size_t>) {
                      // The chip is drawn once; only its name and figures follow the tab.
                      return TabChip({.tab = tab, .editing_id = editing_id, .ctx = ctx, .tabs = tabs});
                  }),

@@ -9,23 +9,22 @@
 #include "core/uuid.hpp"
 #include "state/app_state.hpp"
 #include "state/tabs_state.hpp"
+#include "state/till_selector.hpp"
 #include "toolkit/dom/node.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::components::pos::tabs_bar {
 
-// TabChipProps: `tab` is the list row's live tab; `editing_id` is the bar's rename cell,
-// shared by every chip, so at most one chip is in rename mode; `tabs` opens and closes tabs.
+// TabChipProps: `tab` is the list row's live chip (what the bar shows of its tab); `editing_id` is the bar's
+// rename cell, shared by every chip, so at most one chip is in rename mode; `tabs` opens and closes tabs.
 struct TabChipProps {
-    toolkit::reactive::ReadSignal<state::tabs_state::ParkedSale> tab;
+    toolkit::reactive::ReadSignal<state::till_selector::TabChip> tab;
     toolkit::reactive::Signal<std::optional<core::Uuid>> editing_id;
     state::app_state::PosContext ctx;
     std::shared_ptr<application::sale_tabs::SaleTabs> tabs;
 };
 
-// tab_item_count: the quantities of the cart's lines truncated to whole numbers, summed;
-// a quantity that is not a whole number in range counts 0; never below 0.
-long long tab_item_count(const domain::cart::PosCart& cart);
+using state::till_selector::tab_item_count;
 
 // TabChip: the label (or its rename field), "{count} ít · {total}" and the close button.
 toolkit::dom::Node TabChip(TabChipProps props);

@@ -21,7 +21,7 @@ Node TotalsSummary(TotalsSummaryProps props) {
     // A cart whose sums do not fit the decimal type shows dashes, never a wrong total.
     // The store sums the active cart once per change; this only reads its answer.
     auto totals = toolkit::reactive::create_memo([ctx]() -> std::optional<CartTotals> {
-        return ctx.tabs.active().totals.with([](const auto& t) -> std::optional<CartTotals> {
+        return ctx.till.totals.with([](const auto& t) -> std::optional<CartTotals> {
             if (!t) return std::nullopt;
             return *t;
         });

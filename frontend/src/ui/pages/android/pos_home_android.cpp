@@ -64,7 +64,7 @@ void show_cart(const PosHomeModelPtr& m) {
 void publish(const CompactPtr& c) {
     c->publish_confirm_open.set(false);
     auto m = c->m;
-    auto lines = m->ctx.tabs.active_cart().lines;
+    auto lines = m->ctx.till.cart.get().lines;
     auto label = pos_actions::active_customer_label(m->ctx);
     pos_actions::run_publish_order(m->screen, m->primary, [c, lines, label](const OrderOutcomeView& outcome) {
         *c->pending_print = PendingOrderPrint{outcome, lines, label};
