@@ -11,18 +11,6 @@ namespace {
 
 using core::text::trim;
 
-char ascii_lower(char c) {
-    return core::ascii::lower(c);
-}
-
-// Equal with ASCII letters in any case; every other byte (accented letters too) as it is.
-bool equals_ascii_ignore_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(
@@ -59,7 +47,7 @@ std::string_view informational_label_from_method_name(const std::optional<std::s
     std::string_view wanted = trim(*name);
     if (wanted.empty()) return fallback_informational_label;
     for (std::string_view label : INFORMATIONAL_LABELS)
-        if (equals_ascii_ignore_case(label, wanted)) return label;
+        if (core::ascii::iequals(label, wanted)) return label;
     return fallback_informational_label;
 }
 
@@ -69,7 +57,7 @@ std::optional<Uuid> match_pos_method_by_label(std::span<const auth::PosPaymentMe
     if (wanted.empty()) return std::nullopt;
     for (const auto& method : methods) {
         if (!method.is_enabled || !method.pos_payment_method_name) continue;
-        if (equals_ascii_ignore_case(*method.pos_payment_method_name, wanted))
+        if (core::ascii::iequals(*method.pos_payment_method_name, wanted))
             return method.pos_payment_method_id;
     }
     return std::nullopt;

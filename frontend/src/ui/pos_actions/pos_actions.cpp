@@ -39,10 +39,6 @@ void clear_alert(const PrimaryActionSignals& signals) {
     });
 }
 
-std::string ascii_lower(std::string_view s) {
-    return core::ascii::lower(s);
-}
-
 }  // namespace
 
 PrimaryGuard guard_primary_action(const SaleScreen& screen, bool cart_empty, const Decimal& total, bool busy,
@@ -101,7 +97,7 @@ PrimaryGuard guard_layaway_action(const SaleScreen& screen, bool cart_empty, boo
             signals, "Selecciona un cliente identificado para apartar (no Consumidor Final).");
         return PrimaryGuard::Blocked;
     }
-    if (!tab->customer->id || ascii_lower(tab->customer->label) == "consumidor final") {
+    if (!tab->customer->id || core::ascii::lower(tab->customer->label) == "consumidor final") {
         say(signals, "No se puede apartar para Consumidor Final. Seleccione un cliente identificado.");
         return PrimaryGuard::Blocked;
     }

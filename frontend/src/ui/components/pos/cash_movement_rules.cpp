@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/json/json.hpp"
+#include "core/ascii.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
@@ -17,20 +18,13 @@ using Fail = tl::unexpected<std::string>;
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // holds: whether `text` holds the lowered, trimmed `query` (an empty query holds in all).
 bool holds(std::string_view text, const std::string& query) {
-    return query.empty() || ascii_lower(text).find(query) != std::string::npos;
+    return query.empty() || core::ascii::lower(text).find(query) != std::string::npos;
 }
 
 std::string lowered_query(std::string_view query) {
-    return ascii_lower(core::text::trim(query));
+    return core::ascii::lower(core::text::trim(query));
 }
 
 bool nil_or_none(const std::optional<Uuid>& id) {

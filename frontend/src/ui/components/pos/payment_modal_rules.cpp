@@ -20,10 +20,6 @@ using domain::credit_balance::CreditMemoAllocation;
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    return core::ascii::lower(s);
-}
-
 Decimal non_negative_2dp(const Decimal& d) {
     return d.is_negative() ? Decimal(0) : d.round_dp(2);
 }
@@ -53,7 +49,7 @@ PaymentMethodKind method_kind(const PosPaymentMethodConfig& method) {
 std::optional<std::string> method_label(const PosPaymentMethodConfig& method) {
     std::optional<std::string> label =
         method.pos_payment_method_name ? method.pos_payment_method_name : method.pos_payment_method_code;
-    if (label && is_credit_method(method) && ascii_lower(*label).find("crédito") == std::string::npos)
+    if (label && is_credit_method(method) && core::ascii::lower(*label).find("crédito") == std::string::npos)
         label = fmt::format("{} (Crédito)", *label);
     return label;
 }
