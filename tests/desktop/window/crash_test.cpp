@@ -291,20 +291,12 @@ TEST_F(WebProcessCrash, EndingAgainAndAgainAsksTheCashierInsteadOfReloading) {
     ASSERT_TRUE(till().in_cart(cafe_name));
     // Each end as soon as the next process asked for the page, so all three fall in the
     // minute however slow the machine.
-    auto page_requests = [&] {
-        const std::string log = read_all(till().program_log());
-        std::size_t n = 0;
-        for (auto at = log.find("scheme request /\n"); at != std::string::npos;
-             at = log.find("scheme request /\n", at + 1))
-            ++n;
-        return n;
-    };
     for (int end = 1; end <= 3; ++end) {
-        const std::size_t loads = page_requests();
+        const std::size_t loads = till().page_loads();
         ASSERT_EQ(till().end_web_process(), "") << "end " << end;
         if (end == 3) break;
-        for (int i = 0; i < 400 && page_requests() == loads; ++i) std::this_thread::sleep_for(50ms);
-        ASSERT_GT(page_requests(), loads) << "the page was not loaded again after end " << end;
+        for (int i = 0; i < 400 && till().page_loads() == loads; ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_GT(till().page_loads(), loads) << "the page was not loaded again after end " << end;
         for (int i = 0; i < 200 && till().web_process() <= 0; ++i) std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(wait_for_file(till().program_log(), "3 times within a minute; the window asks"))

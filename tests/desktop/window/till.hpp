@@ -262,10 +262,24 @@ public:
     pid_t web_process() const { return helper("WebKitWebProcess"); }
     // kill_web_process: SIGKILL to the page's web process, as a crash or the memory limit
     // would end it; the program stays. Then the page as the window loads it again, up as after
-    // a start, with the driver attached anew; the error text or empty.
+    // a start, with the driver attached anew; the error text or empty. The new session waits
+    // for the window's new load: one made while the window has not yet heard of the end is
+    // ended with the old page ("session deleted because of page crash or hang").
     std::string kill_web_process() {
+        const std::size_t loads = page_loads();
         if (auto failed = end_web_process(); !failed.empty()) return failed;
+        for (int i = 0; i < 600 && page_loads() == loads; ++i) std::this_thread::sleep_for(50ms);
+        if (page_loads() == loads) return "the window did not load the page again";
         return reattach();
+    }
+    // page_loads: how many times the window has asked for its page.
+    std::size_t page_loads() const {
+        const std::string log = read_all(program_log());
+        std::size_t n = 0;
+        for (auto at = log.find("scheme request /\n"); at != std::string::npos;
+             at = log.find("scheme request /\n", at + 1))
+            ++n;
+        return n;
     }
     // end_web_process: only the SIGKILL, and the wait until the process is gone.
     std::string end_web_process() { return end_helper("WebKitWebProcess"); }
