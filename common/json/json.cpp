@@ -392,11 +392,11 @@ private:
 
 }  // namespace
 
-tl::expected<Value, ParseError> parse(std::string_view text) {
+ParseResult parse(std::string_view text) {
     return Parser(text).run();
 }
 
-tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSink each, void* sink) {
+ParseResult parse_elements(std::string_view text, ElementSink each, void* sink) {
     return Parser(text, each, sink).run();
 }
 

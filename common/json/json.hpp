@@ -15,6 +15,8 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 namespace common::json {
 
 enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -68,10 +70,13 @@ struct ParseError {
     std::size_t column = 1;
 };
 
+// ParseResult: the value read, or where and why the text is not JSON.
+using ParseResult = common::result::Result<Value, ParseError>;
+
 inline constexpr int max_depth = 128;
 
 // parse: the whole text as one JSON value.
-[[nodiscard]] tl::expected<Value, ParseError> parse(std::string_view text);
+[[nodiscard]] ParseResult parse(std::string_view text);
 
 // parse_elements: reads the text by the same rules as `parse`, but when the document is an
 // array, hands each element to `each` as soon as it is read and keeps none of them, so a
@@ -80,8 +85,7 @@ inline constexpr int max_depth = 128;
 // anywhere is the answer even after some elements were handed over.
 // `each(sink, element)` is called with the `sink` given.
 using ElementSink = void (*)(void* sink, Value&& element);
-[[nodiscard]] tl::expected<Value, ParseError> parse_elements(std::string_view text, ElementSink each,
-                                                             void* sink);
+[[nodiscard]] ParseResult parse_elements(std::string_view text, ElementSink each, void* sink);
 
 // count_elements: how many elements the array the text holds has (0 when it holds no array),
 // counted without reading them, for a reader to reserve its list once; an ill-formed text

@@ -4,9 +4,12 @@
 // line: QM_TRY(expr) yields the value or returns the error from the enclosing function,
 // QM_CO_TRY does the same from a coroutine; the _VOID forms are for steps whose value
 // (if any) is not wanted. The error converts to the enclosing function's error type.
-// An awaited step is QM_CO_AWAIT_TRY(name, task): a statement (g++ 12 cannot co_await
-// inside an expression statement) that names the task, awaits it, returns its error and
+// An awaited step is QM_CO_AWAIT_TRY(name, task): a statement (g++ 12 stops with "internal
+// compiler error: in gimplify_var_or_parm_decl" on a co_await inside a statement
+// expression; clang 14 takes it) that names the task, awaits it, returns its error and
 // otherwise declares `name` with the value; QM_CO_AWAIT_TRY_VOID(task) keeps no value.
+// The try forms bind what they are given: a result held by name is checked in place (its
+// error copied out), a temporary is moved from, so a guard on a parameter copies no value.
 #pragma once
 
 #include <type_traits>
@@ -40,30 +43,34 @@ public:
 
 }  // namespace common::result
 
-#define QM_TRY(...)                                                                      \
-    ({                                                                                   \
-        auto qm_try_result_ = (__VA_ARGS__);                                             \
-        if (!qm_try_result_) return ::tl::unexpected(std::move(qm_try_result_).error()); \
-        std::move(qm_try_result_).value();                                               \
+#define QM_TRY(...)                                                                                  \
+    ({                                                                                               \
+        auto&& qm_try_result_ = (__VA_ARGS__);                                                       \
+        if (!qm_try_result_)                                                                         \
+            return ::tl::unexpected(std::forward<decltype(qm_try_result_)>(qm_try_result_).error()); \
+        std::forward<decltype(qm_try_result_)>(qm_try_result_).value();                              \
     })
 
-#define QM_CO_TRY(...)                                                                      \
-    ({                                                                                      \
-        auto qm_try_result_ = (__VA_ARGS__);                                                \
-        if (!qm_try_result_) co_return ::tl::unexpected(std::move(qm_try_result_).error()); \
-        std::move(qm_try_result_).value();                                                  \
+#define QM_CO_TRY(...)                                                                                  \
+    ({                                                                                                  \
+        auto&& qm_try_result_ = (__VA_ARGS__);                                                          \
+        if (!qm_try_result_)                                                                            \
+            co_return ::tl::unexpected(std::forward<decltype(qm_try_result_)>(qm_try_result_).error()); \
+        std::forward<decltype(qm_try_result_)>(qm_try_result_).value();                                 \
     })
 
-#define QM_TRY_VOID(...)                                                                 \
-    do {                                                                                 \
-        auto qm_try_result_ = (__VA_ARGS__);                                             \
-        if (!qm_try_result_) return ::tl::unexpected(std::move(qm_try_result_).error()); \
+#define QM_TRY_VOID(...)                                                                             \
+    do {                                                                                             \
+        auto&& qm_try_result_ = (__VA_ARGS__);                                                       \
+        if (!qm_try_result_)                                                                         \
+            return ::tl::unexpected(std::forward<decltype(qm_try_result_)>(qm_try_result_).error()); \
     } while (false)
 
-#define QM_CO_TRY_VOID(...)                                                                 \
-    do {                                                                                    \
-        auto qm_try_result_ = (__VA_ARGS__);                                                \
-        if (!qm_try_result_) co_return ::tl::unexpected(std::move(qm_try_result_).error()); \
+#define QM_CO_TRY_VOID(...)                                                                             \
+    do {                                                                                                \
+        auto&& qm_try_result_ = (__VA_ARGS__);                                                          \
+        if (!qm_try_result_)                                                                            \
+            co_return ::tl::unexpected(std::forward<decltype(qm_try_result_)>(qm_try_result_).error()); \
     } while (false)
 
 #define QM_CO_AWAIT_TRY(name, ...)                                                      \

@@ -28,8 +28,7 @@ namespace {
 // HeadlessApp: no window, so the icon step has nothing to do.
 class HeadlessApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view,
-                                                    std::span<const std::uint8_t>) override {
+    deskhost::HostResult<void> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
         return {};
     }
     void exit(int code) override { exit_code_ = code; }

@@ -46,8 +46,7 @@ constexpr int catalog_products = 20'000;
 
 class NoApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view,
-                                                    std::span<const std::uint8_t>) override {
+    deskhost::HostResult<void> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
         return {};
     }
     void exit(int) override {}

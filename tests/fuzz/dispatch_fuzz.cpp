@@ -26,8 +26,7 @@ namespace lib = quillmark_lib;
 
 class FuzzApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view,
-                                                    std::span<const std::uint8_t>) override {
+    deskhost::HostResult<void> set_window_icon(std::string_view, std::span<const std::uint8_t>) override {
         return {};
     }
     void exit(int) override {}

@@ -11,12 +11,13 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
 #include "toolkit/async/coro.hpp"
 
 namespace toolkit::async {
 
 // PromiseResult: the fulfilled value, or the rejection reason.
-using PromiseResult = tl::expected<emscripten::val, emscripten::val>;
+using PromiseResult = common::result::Result<emscripten::val, emscripten::val>;
 
 class PromiseAwaiter {
 public:

@@ -28,7 +28,7 @@ public:
 // Natively there is no network: every request fails as a browser's fetch would.
 class NoNetworkTransport final : public http::Transport {
 public:
-    infrastructure::Task<tl::expected<http::TransportAnswer, std::string>> send(http::HttpRequest) override {
+    infrastructure::Task<core::TextResult<http::TransportAnswer>> send(http::HttpRequest) override {
         co_return tl::unexpected(std::string("Failed to fetch"));
     }
 };

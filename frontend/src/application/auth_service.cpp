@@ -112,10 +112,9 @@ Task<Result<PosCashierIdentity>> AuthService::login_pos_cashier(ApiEnv api, std:
     QM_CO_AWAIT_TRY(answer,
                     auth_api::post_pos_login(api, std::move(company_code), std::move(username),
                                              std::move(password), paired_register_id, std::move(device_id)));
-    auto parsed = parse_profile_json(answer);
-    if (!parsed) co_return tl::unexpected(std::move(parsed).error());
+    auto parsed = QM_CO_TRY(parse_profile_json(answer));
 
-    if (auto identity = std::move(*parsed)) {
+    if (auto identity = std::move(parsed)) {
         if (paired_register_id) {
             if (!identity->register_id)
                 co_return tl::unexpected(PosError::message(
@@ -145,21 +144,19 @@ Task<Result<std::optional<PosCashierIdentity>>> AuthService::load_current_sessio
     std::string base = api.base_url();
     if (base.empty()) co_return std::optional<PosCashierIdentity>{};
     QM_CO_AWAIT_TRY(body, http::get_text_credentials(api, session_url(base)));
-    auto parsed = parse_profile_json(body);
-    if (!parsed) co_return tl::unexpected(std::move(parsed).error());
-    if (!*parsed) co_return std::optional<PosCashierIdentity>{};
-    PosCashierIdentity identity = complete_from_snapshot(std::move(**parsed), read_session_snapshot());
+    auto parsed = QM_CO_TRY(parse_profile_json(body));
+    if (!parsed) co_return std::optional<PosCashierIdentity>{};
+    PosCashierIdentity identity = complete_from_snapshot(std::move(*parsed), read_session_snapshot());
     persist_session_snapshot(identity);
     co_return std::optional<PosCashierIdentity>(std::move(identity));
 }
 
 Task<Result<void>> AuthService::reload_session(AppEnv env) {
     QM_CO_AWAIT_TRY(answer, auth_api::post_pos_reload(env.api));
-    auto parsed = parse_profile_json(answer);
-    if (!parsed) co_return tl::unexpected(std::move(parsed).error());
-    if (!*parsed) co_return tl::unexpected(PosError::message("No se pudo recargar la sesión POS."));
-    persist_session_snapshot(**parsed);
-    env.ctx.session.sign_in(std::move(**parsed));
+    auto parsed = QM_CO_TRY(parse_profile_json(answer));
+    if (!parsed) co_return tl::unexpected(PosError::message("No se pudo recargar la sesión POS."));
+    persist_session_snapshot(*parsed);
+    env.ctx.session.sign_in(std::move(*parsed));
     co_return Result<void>{};
 }
 

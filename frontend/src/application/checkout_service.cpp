@@ -131,7 +131,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     // A disk that refuses even the reads refuses the sale's store too: say that, not the shift.
     if (!resolved && service_text::is_storage_fault(resolved.error().display()))
         co_return refuse(service_text::unsaved_sale_text(resolved.error().display()));
-    if (!resolved) co_return tl::unexpected(std::move(resolved).error());
+    QM_CO_TRY_VOID(resolved);
     ShiftLocal shift = std::move(*resolved);
     auto totals = tab.cart.totals();
     if (!totals) co_return refuse(totals.error().message);
@@ -155,9 +155,7 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
             drafts.push_back(std::move(whole));
         }
     }
-    if (auto valid = validate_payments(drafts, totals->total, partial_allowed, credit_sale || gift_checkout);
-        !valid)
-        co_return tl::unexpected(std::move(valid).error());
+    QM_CO_TRY_VOID(validate_payments(drafts, totals->total, partial_allowed, credit_sale || gift_checkout));
 
     // The values fixed for this sale.
     auto notes = service_text::customer_notes(customer->label);
@@ -191,13 +189,12 @@ Task<Result<CheckoutOutcomeView>> CheckoutService::submit_tab(AppEnv env, Parked
     const Uuid shift_id = sale.shift.id;
     const Uuid local_id = sale.local_id;
     HoldTabs hold(env.ctx.tabs, tab_id);
-    auto record = build_new_offline_sale(sale, seller);
-    if (!record) co_return tl::unexpected(std::move(record).error());
+    auto record = QM_CO_TRY(build_new_offline_sale(sale, seller));
     auto marking = env.ctx.tabs.mark_checkout(tab_id, local_id);
     if (auto marked = co_await std::move(marking); !marked)
         SyncService::log_warn(fmt::format("could not mark the tab of sale {}: {}", local_id.to_string(),
                                           marked.error().display()));
-    auto saving = env.sale_store->save(std::move(*record));
+    auto saving = env.sale_store->save(std::move(record));
     if (auto saved = co_await std::move(saving); !saved) {
         auto unmarking = env.ctx.tabs.mark_checkout(tab_id, std::nullopt);
         (void)co_await std::move(unmarking);
@@ -302,9 +299,8 @@ Task<Result<void>> CheckoutService::persist_synced(AppEnv env, CheckedSale sale,
                                                    std::string server_invoice_id,
                                                    std::string server_invoice_number,
                                                    std::optional<std::string> seller_name) {
-    auto record = build_new_offline_sale(sale, seller_name);
-    if (!record) co_return tl::unexpected(std::move(record).error());
-    QM_CO_AWAIT_TRY_VOID(env.sale_store->save(std::move(*record)));
+    auto record = QM_CO_TRY(build_new_offline_sale(sale, seller_name));
+    QM_CO_AWAIT_TRY_VOID(env.sale_store->save(std::move(record)));
     auto marking = env.sale_store->mark_synced(sale.local_id, std::move(server_invoice_id),
                                                std::move(server_invoice_number), std::move(seller_name));
     auto marked = co_await std::move(marking);
@@ -316,9 +312,8 @@ Task<Result<void>> CheckoutService::persist_synced(AppEnv env, CheckedSale sale,
 
 Task<Result<void>> CheckoutService::persist_offline(AppEnv env, CheckedSale sale,
                                                     std::optional<std::string> seller_name) {
-    auto record = build_new_offline_sale(sale, seller_name);
-    if (!record) co_return tl::unexpected(std::move(record).error());
-    auto saving = env.sale_store->save(std::move(*record));
+    auto record = QM_CO_TRY(build_new_offline_sale(sale, seller_name));
+    auto saving = env.sale_store->save(std::move(record));
     co_return co_await std::move(saving);
 }
 

@@ -16,13 +16,11 @@ Task<Result<std::optional<std::vector<CustomerSummary>>>> CustomerService::searc
     const auto token = search->next_token();
     co_await toolkit::async::sleep(debounced_search::search_debounce);
     if (!search->is_current(token)) co_return std::nullopt;
-    auto searching =
-        customers_api::search_customers(env.api, std::move(query), debounced_search::search_limit);
-    auto found = co_await std::move(searching);
-    if (!found) co_return tl::unexpected(std::move(found).error());
-    for (const auto& customer : *found) cache_insert(env, customer);
+    QM_CO_AWAIT_TRY(
+        found, customers_api::search_customers(env.api, std::move(query), debounced_search::search_limit));
+    for (const auto& customer : found) cache_insert(env, customer);
     if (!search->is_current(token)) co_return std::nullopt;
-    co_return std::move(*found);
+    co_return std::move(found);
 }
 
 Task<Result<CustomerSummary>> CustomerService::create(AppEnv env, NewCustomer customer) {

@@ -33,14 +33,12 @@ std::optional<Uuid> layaway_warehouse(const AppEnv& env, const domain::auth::Pos
 
 }  // namespace
 
-tl::expected<SalesLayawayDetail, core::DecimalError> layaway_detail(const CartLine& line,
-                                                                    const std::optional<Uuid>& warehouse_id) {
-    auto discounted = line.discounted_total();
-    if (!discounted) return tl::unexpected(std::move(discounted).error());
-    const Decimal amount = discounted->round_dp(2);
+core::CheckedResult<SalesLayawayDetail> layaway_detail(const CartLine& line,
+                                                       const std::optional<Uuid>& warehouse_id) {
+    auto discounted = QM_TRY(line.discounted_total());
+    const Decimal amount = discounted.round_dp(2);
     const auto [net, tax] = core::money::split_included_tax(amount, line.product.iva_percent);
-    auto unit = net / line.quantity;
-    if (!unit) return tl::unexpected(std::move(unit).error());
+    auto unit = QM_TRY(net / line.quantity);
 
     SalesLayawayDetail d;
     d.product_variant_id = line.product.id;
@@ -48,7 +46,7 @@ tl::expected<SalesLayawayDetail, core::DecimalError> layaway_detail(const CartLi
     d.description = line.product.name;
     d.sku = line.product.sku;
     d.quantity = line.quantity;
-    d.unit_price = unit->round_dp(4);
+    d.unit_price = unit.round_dp(4);
     d.tax_rate = line.product.iva_percent;
     d.sub_total = net;
     d.tax_amount = tax;

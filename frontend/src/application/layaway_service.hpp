@@ -29,8 +29,8 @@ using infrastructure::Task;
 
 // layaway_detail: one cart line as a layaway line: its discounted amount to 2 places split
 // into net and VAT, the unit price being the net per unit to 4 places.
-tl::expected<SalesLayawayDetail, core::DecimalError> layaway_detail(const CartLine& line,
-                                                                    const std::optional<Uuid>& warehouse_id);
+core::CheckedResult<SalesLayawayDetail> layaway_detail(const CartLine& line,
+                                                       const std::optional<Uuid>& warehouse_id);
 
 struct LayawayService {
     // create_from_cart: the tab is closed by the caller, not here.

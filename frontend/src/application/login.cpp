@@ -63,9 +63,9 @@ public:
         auto stored = pairing::load_pairing();
         return stored ? std::optional(shown(*stored)) : std::nullopt;
     }
-    tl::expected<PairedRegister, std::string> save_pairing(const PosRegisterInfo& info) override {
+    core::TextResult<PairedRegister> save_pairing(const PosRegisterInfo& info) override {
         auto made = pairing::pairing_from_register(info);
-        if (auto saved = pairing::save_pairing(made); !saved) return tl::unexpected(saved.error());
+        QM_TRY_VOID(pairing::save_pairing(made));
         return shown(made);
     }
     void clear_pairing() override { pairing::clear_pairing(); }

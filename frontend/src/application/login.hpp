@@ -50,7 +50,7 @@ public:
     virtual ~Login() = default;
     virtual std::optional<PairedRegister> load_pairing() = 0;
     // save_pairing: stores the pairing made from the resolved register; the failure's text.
-    virtual tl::expected<PairedRegister, std::string> save_pairing(const PosRegisterInfo& info) = 0;
+    virtual core::TextResult<PairedRegister> save_pairing(const PosRegisterInfo& info) = 0;
     virtual void clear_pairing() = 0;
     virtual std::string device_id() = 0;
     virtual Answer<PosRegisterInfo> resolve_token(std::string token, std::string device_id) = 0;

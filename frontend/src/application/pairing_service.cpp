@@ -25,7 +25,7 @@ std::optional<PosPairing> load_pairing() {
     return *pairing;
 }
 
-tl::expected<void, std::string> save_pairing(const PosPairing& pairing) {
+core::TextResult<void> save_pairing(const PosPairing& pairing) {
     if (!local_storage()) return tl::unexpected(std::string("localStorage no disponible"));
     if (!page().storage_set(StorageKind::Local, pairing_key, core::record::to_json(pairing)))
         return tl::unexpected(std::string("No se pudo guardar la caja emparejada"));

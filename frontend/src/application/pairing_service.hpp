@@ -9,6 +9,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/error.hpp"
 #include "core/record.hpp"
 #include "core/uuid.hpp"
 #include "infrastructure/api/register_api.hpp"
@@ -49,7 +50,7 @@ bool local_storage();
 
 std::optional<PosPairing> load_pairing();
 // save_pairing: the failure's text when local storage is missing or the write fails.
-tl::expected<void, std::string> save_pairing(const PosPairing& pairing);
+core::TextResult<void> save_pairing(const PosPairing& pairing);
 void clear_pairing();
 
 // get_or_create_device_id: the stored id as stored when not blank; otherwise a new one,

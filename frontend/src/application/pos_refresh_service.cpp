@@ -8,7 +8,7 @@
 
 namespace quillmark_ui::application::pos_refresh_service {
 
-Task<tl::expected<domain::product::CatalogList, std::string>> refresh_session_and_catalog(AppEnv env) {
+Task<core::TextResult<domain::product::CatalogList>> refresh_session_and_catalog(AppEnv env) {
     auto reloading = auth_service::AuthService::reload_session(env);
     auto reloaded = co_await std::move(reloading);
     if (!reloaded) co_return tl::unexpected(reloaded.error().display());

@@ -18,6 +18,6 @@ using app_env::AppEnv;
 using infrastructure::Task;
 
 // refresh_session_and_catalog: a catalogue failure leaves the session reloaded.
-Task<tl::expected<domain::product::CatalogList, std::string>> refresh_session_and_catalog(AppEnv env);
+Task<core::TextResult<domain::product::CatalogList>> refresh_session_and_catalog(AppEnv env);
 
 }  // namespace quillmark_ui::application::pos_refresh_service

@@ -80,9 +80,7 @@ Task<Result<ShiftMountOutcome>> ShiftService::evaluate_shift_on_mount(AppEnv env
     ShiftLocal local = *active;
 
     if (local.cashier_user_id != session->user_id) {
-        auto closing = close_stale(env, local.id);
-        auto closed = co_await std::move(closing);
-        if (!closed) co_return tl::unexpected(std::move(closed).error());
+        QM_CO_AWAIT_TRY_VOID(close_stale(env, local.id));
         co_return NoShiftToResume{true};
     }
     if (!session->register_id) co_return ResumeShift{std::move(local)};

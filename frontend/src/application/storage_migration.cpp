@@ -31,11 +31,11 @@ void migrate_1_to_2(toolkit::web::Page& storage) {
     (void)storage.storage_set(StorageKind::Local, "velmora.pos.last_skipped_update_version_legacy", *skipped);
 }
 
-tl::expected<void, std::string> run_storage_migrations() {
+core::TextResult<void> run_storage_migrations() {
     return run_storage_migrations(infrastructure::deskhost::commands::is_deskhost(), toolkit::web::page());
 }
 
-tl::expected<void, std::string> run_storage_migrations(bool deskhost, toolkit::web::Page& page) {
+core::TextResult<void> run_storage_migrations(bool deskhost, toolkit::web::Page& page) {
     if (!deskhost) return {};
     if (!page.has_window()) return tl::unexpected(std::string("window no disponible"));
     if (!page.storage_available(StorageKind::Local))

@@ -9,6 +9,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/error.hpp"
 #include "toolkit/web/page.hpp"
 
 namespace quillmark_ui::application::storage_migration {
@@ -16,9 +17,9 @@ namespace quillmark_ui::application::storage_migration {
 inline constexpr const char* schema_key = "velmora.pos.storage_schema";
 inline constexpr int current_schema = 2;
 
-tl::expected<void, std::string> run_storage_migrations();
+core::TextResult<void> run_storage_migrations();
 // run_storage_migrations: the same for a given host presence and page.
-tl::expected<void, std::string> run_storage_migrations(bool deskhost, toolkit::web::Page& page);
+core::TextResult<void> run_storage_migrations(bool deskhost, toolkit::web::Page& page);
 // migrate_1_to_2: moves the skipped update version to its layout-2 key.
 void migrate_1_to_2(toolkit::web::Page& storage);
 

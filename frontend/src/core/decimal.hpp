@@ -25,6 +25,9 @@ struct DecimalError {
 
 class Decimal;
 using DecimalResult = common::result::Result<Decimal, DecimalError>;
+// CheckedResult: any value computed from checked amounts, or the first overflow met.
+template <class T>
+using CheckedResult = common::result::Result<T, DecimalError>;
 
 class Decimal {
 public:
@@ -112,6 +115,7 @@ DecimalResult operator/(const DecimalResult& a, const DecimalResult& b);
 }  // namespace quillmark_ui::core::decimal
 
 namespace quillmark_ui::core {
+using decimal::CheckedResult;
 using decimal::Decimal;
 using decimal::DecimalError;
 using decimal::DecimalResult;

@@ -57,6 +57,11 @@ private:
 template <class T>
 using Result = common::result::Result<T, PosError>;
 
+// TextResult: a value or the plain text of why there is none (a typed amount, a form's
+// check, the page's storage), for steps whose reason is shown or logged as it is.
+template <class T>
+using TextResult = common::result::Result<T, std::string>;
+
 // friendly_http_body: one readable sentence from an error answer's body.
 std::string friendly_http_body(std::string_view body, std::string_view fallback);
 // pos_user_error_message: the dialog text for an error, always beginning "Velmora: ".
@@ -67,4 +72,5 @@ std::string pos_user_error_message(const PosError& error);
 namespace quillmark_ui::core {
 using error::PosError;
 using error::Result;
+using error::TextResult;
 }  // namespace quillmark_ui::core

@@ -53,9 +53,8 @@ std::string format_cop_columbia(const Decimal& amount) {
     return (negative ? "-$" : "$") + grouped;
 }
 
-tl::expected<std::pair<Decimal, Decimal>, DecimalError> split_tax(const Decimal& gross,
-                                                                  const Decimal& rate_percent,
-                                                                  NonPositiveRate rule) {
+core::CheckedResult<std::pair<Decimal, Decimal>> split_tax(const Decimal& gross, const Decimal& rate_percent,
+                                                           NonPositiveRate rule) {
     if (!rate_percent.is_positive() && rule == NonPositiveRate::Untaxed) return std::pair{gross, Decimal()};
     Decimal divisor = vat_divisor(rate_percent);
     Decimal net = divisor.is_zero() ? gross : QM_TRY(gross / divisor).round_dp(2);
@@ -75,7 +74,7 @@ DecimalResult gross_from_net_price(const Decimal& net, const Decimal& rate_perce
     return gross->round_dp(2);
 }
 
-tl::expected<Decimal, std::string> read_typed_amount(std::string_view typed) {
+TextResult<Decimal> read_typed_amount(std::string_view typed) {
     std::string_view s = text::trim(typed);
     if (s.empty()) return Decimal();
     auto invalid = [] { return tl::unexpected(std::string(invalid_amount)); };

@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include "core/decimal.hpp"
+#include "core/error.hpp"
 
 namespace quillmark_ui::core::money {
 
@@ -31,9 +32,9 @@ enum class NonPositiveRate {
 // split_tax: (net, tax) of a VAT-inclusive amount: net = gross / (1 + rate / 100) to 2
 // places, tax = gross - net to 2 places, with `rule` for rates of zero or less. Only a
 // divided negative rate can overflow (the quotient grows).
-[[nodiscard]] tl::expected<std::pair<Decimal, Decimal>, DecimalError> split_tax(const Decimal& gross,
-                                                                                const Decimal& rate_percent,
-                                                                                NonPositiveRate rule);
+[[nodiscard]] core::CheckedResult<std::pair<Decimal, Decimal>> split_tax(const Decimal& gross,
+                                                                         const Decimal& rate_percent,
+                                                                         NonPositiveRate rule);
 
 // split_included_tax: split_tax with untaxed rates of zero or less. Cannot overflow.
 std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decimal& rate_percent);
@@ -52,10 +53,10 @@ std::pair<Decimal, Decimal> split_included_tax(const Decimal& gross, const Decim
 // - else plain digits.
 // Anything else, or a number too large for a decimal, is the error text "Monto inválido.
 // Usa solo números (ejemplo: 140000).". No range check: each field checks its own range.
-[[nodiscard]] tl::expected<Decimal, std::string> read_typed_amount(std::string_view text);
+[[nodiscard]] TextResult<Decimal> read_typed_amount(std::string_view text);
 
 // parse_initial_cash: read_typed_amount under the name the shift screens know it by.
-[[nodiscard]] inline tl::expected<Decimal, std::string> parse_initial_cash(std::string_view text) {
+[[nodiscard]] inline TextResult<Decimal> parse_initial_cash(std::string_view text) {
     return read_typed_amount(text);
 }
 

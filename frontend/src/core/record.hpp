@@ -25,7 +25,7 @@
 // - a record may come as a JSON array of its values in field order; values missing at the
 //   end take none/the default, except required fields (and optional fields marked
 //   .array_required()); extra values are unreadable;
-// - after reading, `static tl::expected<void, std::string> check(const R&)` runs if the
+// - after reading, `static ReadResult<void> check(const R&)` runs if the
 //   record declares it;
 // - .read_with(fn) hands the field's value, null included, to fn instead of the value
 //   form's codec (a field whose null means something other than none, say); presence still
@@ -51,6 +51,7 @@
 #include <tl/expected.hpp>
 
 #include "common/json/json.hpp"
+#include "common/result/result.hpp"
 #include "core/datetime.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
@@ -61,7 +62,7 @@ using common::json::Kind;
 using common::json::Value;
 
 template <class T>
-using ReadResult = tl::expected<T, std::string>;
+using ReadResult = common::result::Result<T, std::string>;
 
 inline std::string invalid_type(const Value& found, std::string_view expected) {
     return "invalid type: " + common::json::describe(found) + ", expected " + std::string(expected);
@@ -88,7 +89,7 @@ concept HasEnumNames = requires {
 
 template <class T>
 concept HasCheck = requires(const T& t) {
-    { T::check(t) } -> std::same_as<tl::expected<void, std::string>>;
+    { T::check(t) } -> std::convertible_to<ReadResult<void>>;
 };
 
 template <class T>
@@ -217,9 +218,8 @@ template <class M>
         if (reader) return reader(v);
         if constexpr (is_optional<M>::value) {
             if (presence == Presence::Optional && v.is_null()) return M{};
-            auto inner = Codec<typename is_optional<M>::inner>::read(v);
-            if (!inner) return tl::unexpected(std::move(inner).error());
-            return M{std::move(*inner)};
+            auto inner = QM_TRY(Codec<typename is_optional<M>::inner>::read(v));
+            return M{std::move(inner)};
         } else {
             return Codec<M>::read(v);
         }
@@ -315,8 +315,7 @@ ReadResult<R> read_record(const Value& v) {
                                           : ReadResult<R>(tl::unexpected(invalid_type(v, "a record")));
     if constexpr (HasCheck<R>) {
         if (result) {
-            auto checked = R::check(*result);
-            if (!checked) return tl::unexpected(std::move(checked).error());
+            QM_TRY_VOID(R::check(*result));
         }
     }
     return result;
@@ -493,9 +492,8 @@ struct Codec<std::vector<T>> {
         std::vector<T> out;
         out.reserve(v.items().size());
         for (const auto& item : v.items()) {
-            auto r = Codec<T>::read(item);
-            if (!r) return tl::unexpected(std::move(r).error());
-            out.push_back(std::move(*r));
+            auto r = QM_TRY(Codec<T>::read(item));
+            out.push_back(std::move(r));
         }
         return out;
     }
@@ -519,9 +517,8 @@ struct Codec<std::map<std::string, T>> {
         if (!v.is_object()) return tl::unexpected(invalid_type(v, "a map"));
         std::map<std::string, T> out;
         for (const auto& member : v.members()) {
-            auto r = Codec<T>::read(member.second);
-            if (!r) return tl::unexpected(std::move(r).error());
-            out.insert_or_assign(member.first, std::move(*r));
+            auto r = QM_TRY(Codec<T>::read(member.second));
+            out.insert_or_assign(member.first, std::move(r));
         }
         return out;
     }
@@ -544,9 +541,8 @@ template <class T>
 struct Codec<std::optional<T>> {
     static ReadResult<std::optional<T>> read(const Value& v) {
         if (v.is_null()) return std::optional<T>{};
-        auto r = Codec<T>::read(v);
-        if (!r) return tl::unexpected(std::move(r).error());
-        return std::optional<T>{std::move(*r)};
+        auto r = QM_TRY(Codec<T>::read(v));
+        return std::optional<T>{std::move(r)};
     }
     static void write(std::string& out, const std::optional<T>& o) {
         if (!o)

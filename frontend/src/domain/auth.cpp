@@ -18,35 +18,35 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-tl::expected<PosPaymentMethodConfig, std::string> PosPaymentMethodConfig::from_json(std::string_view text) {
+core::record::ReadResult<PosPaymentMethodConfig> PosPaymentMethodConfig::from_json(std::string_view text) {
     return record::from_json<PosPaymentMethodConfig>(text);
 }
 std::string PosPaymentMethodConfig::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosWarehouseConfig, std::string> PosWarehouseConfig::from_json(std::string_view text) {
+core::record::ReadResult<PosWarehouseConfig> PosWarehouseConfig::from_json(std::string_view text) {
     return record::from_json<PosWarehouseConfig>(text);
 }
 std::string PosWarehouseConfig::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosInvoiceTermConfig, std::string> PosInvoiceTermConfig::from_json(std::string_view text) {
+core::record::ReadResult<PosInvoiceTermConfig> PosInvoiceTermConfig::from_json(std::string_view text) {
     return record::from_json<PosInvoiceTermConfig>(text);
 }
 std::string PosInvoiceTermConfig::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CostCenterConfig, std::string> CostCenterConfig::from_json(std::string_view text) {
+core::record::ReadResult<CostCenterConfig> CostCenterConfig::from_json(std::string_view text) {
     return record::from_json<CostCenterConfig>(text);
 }
 std::string CostCenterConfig::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosCashierIdentity, std::string> PosCashierIdentity::from_json(std::string_view text) {
+core::record::ReadResult<PosCashierIdentity> PosCashierIdentity::from_json(std::string_view text) {
     return record::from_json<PosCashierIdentity>(text);
 }
 std::string PosCashierIdentity::to_json() const {

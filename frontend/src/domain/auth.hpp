@@ -44,7 +44,7 @@ struct PosPaymentMethodConfig {
                           defaulted("isEnabled", &R::is_enabled),
                           defaulted("isDefault", &R::is_default)};
     }
-    static tl::expected<PosPaymentMethodConfig, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosPaymentMethodConfig> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const PosPaymentMethodConfig&, const PosPaymentMethodConfig&) = default;
 };
@@ -61,7 +61,7 @@ struct PosWarehouseConfig {
                           optional("code", &R::code).array_required(),
                           optional("name", &R::name).array_required()};
     }
-    static tl::expected<PosWarehouseConfig, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosWarehouseConfig> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const PosWarehouseConfig&, const PosWarehouseConfig&) = default;
 };
@@ -78,7 +78,7 @@ struct PosInvoiceTermConfig {
         return std::tuple{required("id", &R::id), required("title", &R::title),
                           required("content", &R::content), defaulted("isDefault", &R::is_default)};
     }
-    static tl::expected<PosInvoiceTermConfig, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosInvoiceTermConfig> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const PosInvoiceTermConfig&, const PosInvoiceTermConfig&) = default;
 };
@@ -96,7 +96,7 @@ struct CostCenterConfig {
             required("costCenterId", &R::cost_center_id), optional("code", &R::code).array_required(),
             optional("name", &R::name).array_required(), defaulted("isDefault", &R::is_default)};
     }
-    static tl::expected<CostCenterConfig, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CostCenterConfig> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const CostCenterConfig&, const CostCenterConfig&) = default;
 };
@@ -151,7 +151,7 @@ struct PosCashierIdentity {
                           defaulted("allowsInventoryAdjustment", &R::allows_inventory_adjustment),
                           defaulted("allowsLayaway", &R::allows_layaway)};
     }
-    static tl::expected<PosCashierIdentity, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosCashierIdentity> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const PosCashierIdentity&, const PosCashierIdentity&) = default;
 

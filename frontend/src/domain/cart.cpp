@@ -19,14 +19,14 @@ std::string CartTotals::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CartLine, std::string> CartLine::from_json(std::string_view text) {
+core::record::ReadResult<CartLine> CartLine::from_json(std::string_view text) {
     return record::from_json<CartLine>(text);
 }
 std::string CartLine::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosCart, std::string> PosCart::from_json(std::string_view text) {
+core::record::ReadResult<PosCart> PosCart::from_json(std::string_view text) {
     return record::from_json<PosCart>(text);
 }
 std::string PosCart::to_json() const {
@@ -49,7 +49,7 @@ struct LineAmounts {
     Decimal discounted;  // max(base - discount, 0)
 };
 
-tl::expected<LineAmounts, DecimalError> line_amounts(const CartLine& line) {
+core::CheckedResult<LineAmounts> line_amounts(const CartLine& line) {
     Decimal base = QM_TRY(line.effective_unit_price() * line.quantity);
     Decimal discount;
     const Decimal& v = line.discount_value;
@@ -102,7 +102,7 @@ DecimalResult CartLine::gift_iva_amount() const {
     return core::money::split_included_tax(*gross, product.iva_percent).second;
 }
 
-tl::expected<CartTotals, DecimalError> PosCart::totals() const {
+core::CheckedResult<CartTotals> PosCart::totals() const {
     Decimal net, iva, discount;
     for (const auto& line : lines) {
         LineAmounts amounts = QM_TRY(line_amounts(line));
@@ -123,7 +123,7 @@ CartLine* PosCart::first_line(const Uuid& product_id) {
     return it == lines.end() ? nullptr : &*it;
 }
 
-tl::expected<void, DecimalError> PosCart::add_or_increment(CatalogProduct product, const Decimal& quantity) {
+core::CheckedResult<void> PosCart::add_or_increment(CatalogProduct product, const Decimal& quantity) {
     if (CartLine* line = first_line(product.id)) {
         Decimal sum = QM_TRY(line->quantity + quantity);
         line->product = std::move(product);

@@ -115,7 +115,7 @@ struct CartLine {
                           optional("override_price", &R::override_price),
                           optional("gift_iva_payer", &R::gift_iva_payer)};
     }
-    static tl::expected<CartLine, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CartLine> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const CartLine&, const CartLine&) = default;
 
@@ -159,18 +159,17 @@ struct PosCart {
                           optional("selected_warehouse_id", &R::selected_warehouse_id),
                           optional("selected_cost_center_id", &R::selected_cost_center_id)};
     }
-    static tl::expected<PosCart, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosCart> from_json(std::string_view text);
     std::string to_json() const;
     friend bool operator==(const PosCart&, const PosCart&) = default;
 
     // totals: net, IVA, total and discount summed exactly, then each rounded to whole pesos,
     // so total need not equal subtotal_base + total_iva.
-    [[nodiscard]] tl::expected<CartTotals, DecimalError> totals() const;
+    [[nodiscard]] core::CheckedResult<CartTotals> totals() const;
     // add_or_increment: adds to the product's line (refreshing its product data) or appends a
     // line; a sum of 0 or less leaves the quantity, a new quantity of 0 or less adds nothing.
     // On an overflow nothing changes.
-    [[nodiscard]] tl::expected<void, DecimalError> add_or_increment(CatalogProduct product,
-                                                                    const Decimal& quantity);
+    [[nodiscard]] core::CheckedResult<void> add_or_increment(CatalogProduct product, const Decimal& quantity);
     Decimal quantity_of(const Uuid& product_id) const;
     void remove_line(const Uuid& product_id);
     // set_quantity: a quantity of 0 or less removes the product's lines.

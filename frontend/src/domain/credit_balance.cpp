@@ -15,13 +15,13 @@ const Decimal& allocation_amount(const SaldoFavorAllocation& allocation) {
 
 }  // namespace
 
-tl::expected<AdvanceSummary, std::string> AdvanceSummary::from_json(std::string_view text) {
+core::record::ReadResult<AdvanceSummary> AdvanceSummary::from_json(std::string_view text) {
     return record::from_json<AdvanceSummary>(text);
 }
-tl::expected<CreditMemoSummary, std::string> CreditMemoSummary::from_json(std::string_view text) {
+core::record::ReadResult<CreditMemoSummary> CreditMemoSummary::from_json(std::string_view text) {
     return record::from_json<CreditMemoSummary>(text);
 }
-tl::expected<CustomerCreditBalance, std::string> CustomerCreditBalance::from_json(std::string_view text) {
+core::record::ReadResult<CustomerCreditBalance> CustomerCreditBalance::from_json(std::string_view text) {
     return record::from_json<CustomerCreditBalance>(text);
 }
 

@@ -37,7 +37,7 @@ struct AdvanceSummary {
                           defaulted("amountApplied", &R::amount_applied).alias("AmountApplied"),
                           defaulted("amountAvailable", &R::amount_available).alias("AmountAvailable")};
     }
-    static tl::expected<AdvanceSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<AdvanceSummary> from_json(std::string_view text);
 };
 
 struct CreditMemoSummary {
@@ -56,7 +56,7 @@ struct CreditMemoSummary {
                           defaulted("amountApplied", &R::amount_applied).alias("AmountApplied"),
                           defaulted("amountAvailable", &R::amount_available).alias("AmountAvailable")};
     }
-    static tl::expected<CreditMemoSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreditMemoSummary> from_json(std::string_view text);
 };
 
 struct CustomerCreditBalance {
@@ -72,7 +72,7 @@ struct CustomerCreditBalance {
                           defaulted("totalAvailable", &R::total_available).alias("TotalAvailable"),
                           defaulted("advances", &R::advances), defaulted("memos", &R::memos)};
     }
-    static tl::expected<CustomerCreditBalance, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CustomerCreditBalance> from_json(std::string_view text);
 };
 
 struct AdvanceAllocation {

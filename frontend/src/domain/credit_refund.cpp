@@ -4,7 +4,7 @@ namespace quillmark_ui::domain::credit_refund {
 
 namespace record = core::record;
 
-tl::expected<CustomerCreditRefundLine, std::string> CustomerCreditRefundLine::from_json(
+core::record::ReadResult<CustomerCreditRefundLine> CustomerCreditRefundLine::from_json(
     std::string_view text) {
     return record::from_json<CustomerCreditRefundLine>(text);
 }
@@ -12,14 +12,14 @@ std::string CustomerCreditRefundLine::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CustomerCreditRefund, std::string> CustomerCreditRefund::from_json(std::string_view text) {
+core::record::ReadResult<CustomerCreditRefund> CustomerCreditRefund::from_json(std::string_view text) {
     return record::from_json<CustomerCreditRefund>(text);
 }
 std::string CustomerCreditRefund::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CreateCustomerCreditRefundRequest, std::string> CreateCustomerCreditRefundRequest::from_json(
+core::record::ReadResult<CreateCustomerCreditRefundRequest> CreateCustomerCreditRefundRequest::from_json(
     std::string_view text) {
     return record::from_json<CreateCustomerCreditRefundRequest>(text);
 }

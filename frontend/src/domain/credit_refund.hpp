@@ -40,7 +40,7 @@ struct CustomerCreditRefundLine {
                           optional("accountName", &R::account_name),
                           defaulted("amount", &R::amount)};
     }
-    static tl::expected<CustomerCreditRefundLine, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CustomerCreditRefundLine> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -97,7 +97,7 @@ struct CustomerCreditRefund {
                           defaulted("lines", &R::lines),
                           optional("createdAt", &R::created_at)};
     }
-    static tl::expected<CustomerCreditRefund, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CustomerCreditRefund> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -126,7 +126,7 @@ struct CreateCustomerCreditRefundRequest {
                           optional("notes", &R::notes).omit_none(),
                           optional("description", &R::description).omit_none()};
     }
-    static tl::expected<CreateCustomerCreditRefundRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreateCustomerCreditRefundRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -6,11 +6,11 @@ namespace quillmark_ui::domain::customer {
 
 namespace record = core::record;
 
-tl::expected<CustomerSummary, std::string> CustomerSummary::from_json(std::string_view text) {
+core::record::ReadResult<CustomerSummary> CustomerSummary::from_json(std::string_view text) {
     return record::from_json<CustomerSummary>(text);
 }
 
-tl::expected<CustomerDraft, std::string> CustomerDraft::from_json(std::string_view text) {
+core::record::ReadResult<CustomerDraft> CustomerDraft::from_json(std::string_view text) {
     return record::from_json<CustomerDraft>(text);
 }
 std::string CustomerDraft::to_json() const {
@@ -21,14 +21,14 @@ CustomerDraft CustomerDraft::consumidor_final() {
     return CustomerDraft{std::nullopt, "Consumidor Final", std::nullopt};
 }
 
-tl::expected<NewCustomer, std::string> NewCustomer::from_json(std::string_view text) {
+core::record::ReadResult<NewCustomer> NewCustomer::from_json(std::string_view text) {
     return record::from_json<NewCustomer>(text);
 }
 std::string NewCustomer::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<void, std::string> NewCustomer::validate() const {
+core::TextResult<void> NewCustomer::validate() const {
     if (core::text::trim(name).empty()) return tl::unexpected(std::string("El nombre es obligatorio."));
     // The exempt types compare as held: case and spaces count.
     bool needs_number = identification_type && !identification_type->empty() &&

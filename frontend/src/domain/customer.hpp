@@ -10,6 +10,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/error.hpp"
 #include "core/record.hpp"
 
 namespace quillmark_ui::domain::customer {
@@ -36,7 +37,7 @@ struct CustomerSummary {
                           optional("email", &R::email),
                           optional("partnerCode", &R::partner_code)};
     }
-    static tl::expected<CustomerSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CustomerSummary> from_json(std::string_view text);
 };
 
 struct CustomerDraft {
@@ -50,7 +51,7 @@ struct CustomerDraft {
         return std::tuple{optional("id", &R::id).array_required(), required("label", &R::label),
                           optional("identification", &R::identification).alias("taxId").alias("tax_id")};
     }
-    static tl::expected<CustomerDraft, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CustomerDraft> from_json(std::string_view text);
     std::string to_json() const;
 
     // consumidor_final: the anonymous final consumer.
@@ -82,12 +83,12 @@ struct NewCustomer {
             optional("address", &R::address).omit_none().array_required(),
             optional("city", &R::city).omit_none().array_required()};
     }
-    static tl::expected<NewCustomer, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<NewCustomer> from_json(std::string_view text);
     std::string to_json() const;
 
     // validate: the message of the first rule broken: a blank name, or a document type that
     // needs a number without one.
-    [[nodiscard]] tl::expected<void, std::string> validate() const;
+    [[nodiscard]] core::TextResult<void> validate() const;
 };
 
 // ShippingAddressDraft: the dispatch address of an order being fulfilled; no JSON form.

@@ -12,35 +12,35 @@ using core::text::trim;
 
 }  // namespace
 
-tl::expected<PosExpense, std::string> PosExpense::from_json(std::string_view text) {
+core::record::ReadResult<PosExpense> PosExpense::from_json(std::string_view text) {
     return record::from_json<PosExpense>(text);
 }
 std::string PosExpense::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosSupplier, std::string> PosSupplier::from_json(std::string_view text) {
+core::record::ReadResult<PosSupplier> PosSupplier::from_json(std::string_view text) {
     return record::from_json<PosSupplier>(text);
 }
 std::string PosSupplier::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PurchaseExpenseAccount, std::string> PurchaseExpenseAccount::from_json(std::string_view text) {
+core::record::ReadResult<PurchaseExpenseAccount> PurchaseExpenseAccount::from_json(std::string_view text) {
     return record::from_json<PurchaseExpenseAccount>(text);
 }
 std::string PurchaseExpenseAccount::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CreatePosExpenseRequest, std::string> CreatePosExpenseRequest::from_json(std::string_view text) {
+core::record::ReadResult<CreatePosExpenseRequest> CreatePosExpenseRequest::from_json(std::string_view text) {
     return record::from_json<CreatePosExpenseRequest>(text);
 }
 std::string CreatePosExpenseRequest::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CreatePosSupplierRequest, std::string> CreatePosSupplierRequest::from_json(
+core::record::ReadResult<CreatePosSupplierRequest> CreatePosSupplierRequest::from_json(
     std::string_view text) {
     return record::from_json<CreatePosSupplierRequest>(text);
 }
@@ -65,7 +65,7 @@ bool PosSupplier::is_customer_side() const {
     return partner_type == 0 || partner_type == 2;
 }
 
-tl::expected<void, std::string> CreatePosSupplierRequest::validate() const {
+core::TextResult<void> CreatePosSupplierRequest::validate() const {
     if (trim(name).empty()) return tl::unexpected(std::string("El nombre es obligatorio."));
     // The type is compared as stored: only these exact codes mean "no document".
     bool needs_number = identification_type && !identification_type->empty() &&

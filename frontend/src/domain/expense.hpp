@@ -11,6 +11,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/error.hpp"
 #include "core/record.hpp"
 
 namespace quillmark_ui::domain::expense {
@@ -72,7 +73,7 @@ struct PosExpense {
                           optional("supplierName", &R::supplier_name),
                           optional("supplierIdentification", &R::supplier_identification)};
     }
-    static tl::expected<PosExpense, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosExpense> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -99,7 +100,7 @@ struct PosSupplier {
                           optional("partnerCode", &R::partner_code).array_required(),
                           defaulted("partnerType", &R::partner_type)};
     }
-    static tl::expected<PosSupplier, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosSupplier> from_json(std::string_view text);
     std::string to_json() const;
 
     // partner_type_label: "Cliente", "Proveedor", "Cliente y proveedor" or "Tercero".
@@ -122,7 +123,7 @@ struct PurchaseExpenseAccount {
                           required("code", &R::code), required("name", &R::name),
                           defaulted("isDefault", &R::is_default)};
     }
-    static tl::expected<PurchaseExpenseAccount, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PurchaseExpenseAccount> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -160,7 +161,7 @@ struct CreatePosExpenseRequest {
                           optional("warehouseId", &R::warehouse_id).omit_none(),
                           required("createPostedJournalEntry", &R::create_posted_journal_entry)};
     }
-    static tl::expected<CreatePosExpenseRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreatePosExpenseRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -185,11 +186,11 @@ struct CreatePosSupplierRequest {
                           optional("email", &R::email).omit_none(),
                           optional("city", &R::city).omit_none()};
     }
-    static tl::expected<CreatePosSupplierRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreatePosSupplierRequest> from_json(std::string_view text);
     std::string to_json() const;
 
     // validate: a name, and a document number when the document type asks for one.
-    [[nodiscard]] tl::expected<void, std::string> validate() const;
+    [[nodiscard]] core::TextResult<void> validate() const;
 };
 
 }  // namespace quillmark_ui::domain::expense

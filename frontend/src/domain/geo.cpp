@@ -2,11 +2,11 @@
 
 namespace quillmark_ui::domain::geo {
 
-tl::expected<GeoStateOption, std::string> GeoStateOption::from_json(std::string_view text) {
+core::record::ReadResult<GeoStateOption> GeoStateOption::from_json(std::string_view text) {
     return core::record::from_json<GeoStateOption>(text);
 }
 
-tl::expected<GeoCityOption, std::string> GeoCityOption::from_json(std::string_view text) {
+core::record::ReadResult<GeoCityOption> GeoCityOption::from_json(std::string_view text) {
     return core::record::from_json<GeoCityOption>(text);
 }
 

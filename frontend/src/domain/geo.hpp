@@ -21,7 +21,7 @@ struct GeoStateOption {
         using R = GeoStateOption;
         return std::tuple{required("code", &R::code), required("name", &R::name)};
     }
-    static tl::expected<GeoStateOption, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<GeoStateOption> from_json(std::string_view text);
 };
 
 struct GeoCityOption {
@@ -35,7 +35,7 @@ struct GeoCityOption {
         return std::tuple{required("code", &R::code), required("name", &R::name),
                           required("state_code", &R::state_code)};
     }
-    static tl::expected<GeoCityOption, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<GeoCityOption> from_json(std::string_view text);
 };
 
 }  // namespace quillmark_ui::domain::geo

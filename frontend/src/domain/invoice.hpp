@@ -55,7 +55,7 @@ struct ShiftInvoiceSummary {
                           optional("relatedInvoiceNumber", &R::related_invoice_number),
                           optional("relatedSalesInvoiceId", &R::related_sales_invoice_id)};
     }
-    static tl::expected<ShiftInvoiceSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<ShiftInvoiceSummary> from_json(std::string_view text);
     std::string to_json() const;
 
     // Field by field; amounts compare by value (250.5 equals 250.50).
@@ -76,7 +76,7 @@ struct InvoiceLineReturnInfo {
                           required("returnNumber", &R::return_number), required("quantity", &R::quantity),
                           required("returnDate", &R::return_date)};
     }
-    static tl::expected<InvoiceLineReturnInfo, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<InvoiceLineReturnInfo> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -115,7 +115,7 @@ struct InvoiceLineDetail {
                           optional("taxId", &R::tax_id),
                           defaulted("returns", &R::returns)};
     }
-    static tl::expected<InvoiceLineDetail, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<InvoiceLineDetail> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -142,7 +142,7 @@ struct InvoicePaymentLine {
                           optional("reference", &R::reference),
                           optional("paymentDate", &R::payment_date)};
     }
-    static tl::expected<InvoicePaymentLine, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<InvoicePaymentLine> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -165,7 +165,7 @@ struct PaymentBreakdownItem {
                           required("amount", &R::amount),
                           defaulted("paymentCount", &R::payment_count)};
     }
-    static tl::expected<PaymentBreakdownItem, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PaymentBreakdownItem> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -182,7 +182,7 @@ struct DailySellerBreakdown {
         return std::tuple{optional("sellerId", &R::seller_id), required("sellerName", &R::seller_name),
                           required("invoiceCount", &R::invoice_count), required("total", &R::total)};
     }
-    static tl::expected<DailySellerBreakdown, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<DailySellerBreakdown> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -212,7 +212,7 @@ struct DailySummary {
                           defaulted("byPaymentMethod", &R::by_payment_method),
                           defaulted("bySeller", &R::by_seller)};
     }
-    static tl::expected<DailySummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<DailySummary> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -232,7 +232,7 @@ struct ShiftReturnLine {
                           defaulted("productName", &R::product_name), required("quantity", &R::quantity),
                           required("unitPrice", &R::unit_price), defaulted("taxAmount", &R::tax_amount)};
     }
-    static tl::expected<ShiftReturnLine, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<ShiftReturnLine> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -263,7 +263,7 @@ struct ShiftReturnSummary {
                           optional("creditMemoNumber", &R::credit_memo_number),
                           defaulted("lines", &R::lines)};
     }
-    static tl::expected<ShiftReturnSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<ShiftReturnSummary> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -4,28 +4,28 @@ namespace quillmark_ui::domain::layaway {
 
 namespace record = core::record;
 
-tl::expected<SalesLayawayDetail, std::string> SalesLayawayDetail::from_json(std::string_view text) {
+core::record::ReadResult<SalesLayawayDetail> SalesLayawayDetail::from_json(std::string_view text) {
     return record::from_json<SalesLayawayDetail>(text);
 }
 std::string SalesLayawayDetail::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<LayawayAdvanceSummary, std::string> LayawayAdvanceSummary::from_json(std::string_view text) {
+core::record::ReadResult<LayawayAdvanceSummary> LayawayAdvanceSummary::from_json(std::string_view text) {
     return record::from_json<LayawayAdvanceSummary>(text);
 }
 std::string LayawayAdvanceSummary::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<SalesLayaway, std::string> SalesLayaway::from_json(std::string_view text) {
+core::record::ReadResult<SalesLayaway> SalesLayaway::from_json(std::string_view text) {
     return record::from_json<SalesLayaway>(text);
 }
 std::string SalesLayaway::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<SalesLayawayDepositRequest, std::string> SalesLayawayDepositRequest::from_json(
+core::record::ReadResult<SalesLayawayDepositRequest> SalesLayawayDepositRequest::from_json(
     std::string_view text) {
     return record::from_json<SalesLayawayDepositRequest>(text);
 }
@@ -33,7 +33,7 @@ std::string SalesLayawayDepositRequest::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CreateSalesLayawayRequest, std::string> CreateSalesLayawayRequest::from_json(
+core::record::ReadResult<CreateSalesLayawayRequest> CreateSalesLayawayRequest::from_json(
     std::string_view text) {
     return record::from_json<CreateSalesLayawayRequest>(text);
 }
@@ -41,7 +41,7 @@ std::string CreateSalesLayawayRequest::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CompleteSalesLayawayRequest, std::string> CompleteSalesLayawayRequest::from_json(
+core::record::ReadResult<CompleteSalesLayawayRequest> CompleteSalesLayawayRequest::from_json(
     std::string_view text) {
     return record::from_json<CompleteSalesLayawayRequest>(text);
 }

@@ -57,7 +57,7 @@ struct SalesLayawayDetail {
                           defaulted("lineTotal", &R::line_total),
                           optional("warehouseId", &R::warehouse_id).omit_none()};
     }
-    static tl::expected<SalesLayawayDetail, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<SalesLayawayDetail> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -84,7 +84,7 @@ struct LayawayAdvanceSummary {
                           optional("salesLayawayId", &R::sales_layaway_id).omit_none(),
                           optional("layawayNumber", &R::layaway_number).omit_none()};
     }
-    static tl::expected<LayawayAdvanceSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<LayawayAdvanceSummary> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -143,7 +143,7 @@ struct SalesLayaway {
                           defaulted("details", &R::details),
                           defaulted("advances", &R::advances)};
     }
-    static tl::expected<SalesLayaway, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<SalesLayaway> from_json(std::string_view text);
     std::string to_json() const;
 
     // remaining: the balance still owed. The server's own figure wins whenever it is
@@ -175,7 +175,7 @@ struct SalesLayawayDepositRequest {
                           optional("posShiftServerId", &R::pos_shift_server_id).omit_none(),
                           optional("warehouseId", &R::warehouse_id).omit_none()};
     }
-    static tl::expected<SalesLayawayDepositRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<SalesLayawayDepositRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -208,7 +208,7 @@ struct CreateSalesLayawayRequest {
                           defaulted("details", &R::details),
                           optional("initialDeposit", &R::initial_deposit).omit_none()};
     }
-    static tl::expected<CreateSalesLayawayRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreateSalesLayawayRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -228,7 +228,7 @@ struct CompleteSalesLayawayRequest {
                           optional("invoiceTermText", &R::invoice_term_text).omit_none(),
                           optional("costCenterId", &R::cost_center_id).omit_none()};
     }
-    static tl::expected<CompleteSalesLayawayRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CompleteSalesLayawayRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -69,11 +69,11 @@ PaymentMethodKind infer_kind_from_pos_code(const std::optional<std::string>& cod
     return PaymentMethodKind::Other;
 }
 
-tl::expected<PaymentDetails, std::string> PaymentDetails::from_json(std::string_view text) {
+core::record::ReadResult<PaymentDetails> PaymentDetails::from_json(std::string_view text) {
     return record::from_json<PaymentDetails>(text);
 }
 
-tl::expected<PaymentDraft, std::string> PaymentDraft::from_json(std::string_view text) {
+core::record::ReadResult<PaymentDraft> PaymentDraft::from_json(std::string_view text) {
     return record::from_json<PaymentDraft>(text);
 }
 std::string PaymentDraft::to_json() const {

@@ -76,7 +76,7 @@ struct PaymentDetails {
                           optional("change", &R::change).array_required(),
                           optional("reference", &R::reference).array_required()};
     }
-    static tl::expected<PaymentDetails, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PaymentDetails> from_json(std::string_view text);
 };
 
 struct PaymentDraft {
@@ -103,7 +103,7 @@ struct PaymentDraft {
                           optional("creditMemoId", &R::credit_memo_id).omit_none(),
                           optional("customerAdvanceId", &R::customer_advance_id).omit_none()};
     }
-    static tl::expected<PaymentDraft, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PaymentDraft> from_json(std::string_view text);
     std::string to_json() const;
 
     // make: a draft with a fresh id and nothing else set (`new` is taken by the language).

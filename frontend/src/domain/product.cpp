@@ -19,9 +19,8 @@ Decimal clamp_stock_value(const std::optional<Decimal>& stock) {
 }
 
 record::ReadResult<std::optional<Decimal>> deserialize_clamped_stock(const record::Value& v) {
-    auto read = record::read_value<std::optional<Decimal>>(v);
-    if (!read) return tl::unexpected(std::move(read).error());
-    return std::optional<Decimal>{clamp_stock_value(*read)};
+    auto read = QM_TRY(record::read_value<std::optional<Decimal>>(v));
+    return std::optional<Decimal>{clamp_stock_value(read)};
 }
 
 record::ReadResult<std::map<std::string, std::string>> default_empty_map(const record::Value& v) {
@@ -34,7 +33,7 @@ record::ReadResult<std::vector<Uuid>> default_empty_uuid_vec(const record::Value
     return record::read_value<std::vector<Uuid>>(v);
 }
 
-tl::expected<CatalogProduct, std::string> CatalogProduct::from_json(std::string_view text) {
+core::record::ReadResult<CatalogProduct> CatalogProduct::from_json(std::string_view text) {
     return record::from_json<CatalogProduct>(text);
 }
 std::string CatalogProduct::to_json() const {

@@ -60,7 +60,7 @@ struct CatalogProduct {
                           defaulted("attributes", &R::attributes).read_with(&default_empty_map),
                           defaulted("groupIds", &R::group_ids).read_with(&default_empty_uuid_vec)};
     }
-    static tl::expected<CatalogProduct, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CatalogProduct> from_json(std::string_view text);
     std::string to_json() const;
 
     // stock_qty: the stock figure, 0 when there is none.

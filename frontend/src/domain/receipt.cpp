@@ -13,7 +13,7 @@ using core::text::trim;
 
 }  // namespace
 
-tl::expected<CashReceiptInvoiceApplication, std::string> CashReceiptInvoiceApplication::from_json(
+core::record::ReadResult<CashReceiptInvoiceApplication> CashReceiptInvoiceApplication::from_json(
     std::string_view text) {
     return record::from_json<CashReceiptInvoiceApplication>(text);
 }
@@ -21,21 +21,21 @@ std::string CashReceiptInvoiceApplication::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosReceipt, std::string> PosReceipt::from_json(std::string_view text) {
+core::record::ReadResult<PosReceipt> PosReceipt::from_json(std::string_view text) {
     return record::from_json<PosReceipt>(text);
 }
 std::string PosReceipt::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PendingInvoiceSummary, std::string> PendingInvoiceSummary::from_json(std::string_view text) {
+core::record::ReadResult<PendingInvoiceSummary> PendingInvoiceSummary::from_json(std::string_view text) {
     return record::from_json<PendingInvoiceSummary>(text);
 }
 std::string PendingInvoiceSummary::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CreatePosReceiptRequest, std::string> CreatePosReceiptRequest::from_json(std::string_view text) {
+core::record::ReadResult<CreatePosReceiptRequest> CreatePosReceiptRequest::from_json(std::string_view text) {
     return record::from_json<CreatePosReceiptRequest>(text);
 }
 std::string CreatePosReceiptRequest::to_json() const {

@@ -40,7 +40,7 @@ struct CashReceiptInvoiceApplication {
                           required("applicationDate", &R::application_date),
                           defaulted("amountPending", &R::amount_pending)};
     }
-    static tl::expected<CashReceiptInvoiceApplication, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CashReceiptInvoiceApplication> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -101,7 +101,7 @@ struct PosReceipt {
                           required("status", &R::status),
                           required("createdAt", &R::created_at)};
     }
-    static tl::expected<PosReceipt, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosReceipt> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -125,7 +125,7 @@ struct PendingInvoiceSummary {
             required("totalAmount", &R::total_amount),        required("amountPaid", &R::amount_paid),
             required("amountPending", &R::amount_pending),    defaulted("status", &R::status)};
     }
-    static tl::expected<PendingInvoiceSummary, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PendingInvoiceSummary> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -162,7 +162,7 @@ struct CreatePosReceiptRequest {
                           optional("salesInvoiceId", &R::sales_invoice_id).omit_none(),
                           required("createPostedJournalEntry", &R::create_posted_journal_entry)};
     }
-    static tl::expected<CreatePosReceiptRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CreatePosReceiptRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -4,21 +4,21 @@ namespace quillmark_ui::domain::return_order {
 
 namespace record = core::record;
 
-tl::expected<PosReturnLineSubmit, std::string> PosReturnLineSubmit::from_json(std::string_view text) {
+core::record::ReadResult<PosReturnLineSubmit> PosReturnLineSubmit::from_json(std::string_view text) {
     return record::from_json<PosReturnLineSubmit>(text);
 }
 std::string PosReturnLineSubmit::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosReturnRequest, std::string> PosReturnRequest::from_json(std::string_view text) {
+core::record::ReadResult<PosReturnRequest> PosReturnRequest::from_json(std::string_view text) {
     return record::from_json<PosReturnRequest>(text);
 }
 std::string PosReturnRequest::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<PosReturnResponse, std::string> PosReturnResponse::from_json(std::string_view text) {
+core::record::ReadResult<PosReturnResponse> PosReturnResponse::from_json(std::string_view text) {
     return record::from_json<PosReturnResponse>(text);
 }
 std::string PosReturnResponse::to_json() const {
@@ -44,7 +44,7 @@ Decimal returned_quantity(const invoice::InvoiceLineDetail& line, Decimal quanti
 
 }  // namespace
 
-tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_lines(
+core::CheckedResult<std::vector<PosReturnLineSubmit>> build_return_lines(
     std::span<const invoice::InvoiceLineDetail> invoice_lines,
     const std::unordered_map<Uuid, Decimal>& typed_quantities) {
     std::vector<PosReturnLineSubmit> lines;
@@ -58,9 +58,8 @@ tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_
         // no share to take, so its tax is 0 rather than a division by zero.
         Decimal tax = zero;
         if (!line.quantity.is_zero()) {
-            auto share = line.tax_amount * (quantity / line.quantity);
-            if (!share) return tl::unexpected(std::move(share).error());
-            tax = share->round_dp(2);
+            auto share = QM_TRY(line.tax_amount * (quantity / line.quantity));
+            tax = share.round_dp(2);
         }
         lines.push_back(PosReturnLineSubmit{line.sales_detail_id, *line.product_variant_id, line.product_name,
                                             quantity, line.unit_price, tax, line.tax_id});

@@ -42,7 +42,7 @@ struct PosReturnLineSubmit {
                           required("taxAmount", &R::tax_amount),
                           optional("taxId", &R::tax_id)};
     }
-    static tl::expected<PosReturnLineSubmit, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosReturnLineSubmit> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -60,7 +60,7 @@ struct PosReturnRequest {
                           required("customerId", &R::customer_id), optional("notes", &R::notes).omit_none(),
                           required("lines", &R::lines)};
     }
-    static tl::expected<PosReturnRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosReturnRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -78,7 +78,7 @@ struct PosReturnResponse {
                           required("totalAmount", &R::total_amount),
                           optional("creditMemoNumber", &R::credit_memo_number).array_required()};
     }
-    static tl::expected<PosReturnResponse, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosReturnResponse> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -87,7 +87,7 @@ struct PosReturnResponse {
 // when its typed quantity rounds to 0 or it has no product variant; a line lowered to 0 by
 // what it may still return stays with quantity 0. A line invoiced with quantity 0 carries a
 // tax of 0. Fails only when the arithmetic leaves the decimal's range.
-[[nodiscard]] tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> build_return_lines(
+[[nodiscard]] core::CheckedResult<std::vector<PosReturnLineSubmit>> build_return_lines(
     std::span<const invoice::InvoiceLineDetail> invoice_lines,
     const std::unordered_map<Uuid, Decimal>& typed_quantities);
 

@@ -4,14 +4,14 @@ namespace quillmark_ui::domain::voucher {
 
 namespace record = core::record;
 
-tl::expected<PosShiftCloseVoucher, std::string> PosShiftCloseVoucher::from_json(std::string_view text) {
+core::record::ReadResult<PosShiftCloseVoucher> PosShiftCloseVoucher::from_json(std::string_view text) {
     return record::from_json<PosShiftCloseVoucher>(text);
 }
 std::string PosShiftCloseVoucher::to_json() const {
     return record::to_json(*this);
 }
 
-tl::expected<CloseShiftWithVoucherRequest, std::string> CloseShiftWithVoucherRequest::from_json(
+core::record::ReadResult<CloseShiftWithVoucherRequest> CloseShiftWithVoucherRequest::from_json(
     std::string_view text) {
     return record::from_json<CloseShiftWithVoucherRequest>(text);
 }

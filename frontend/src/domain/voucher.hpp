@@ -76,7 +76,7 @@ struct PosShiftCloseVoucher {
                           optional("shiftOpenedAt", &R::shift_opened_at).omit_none().array_required(),
                           defaulted("paymentBreakdown", &R::payment_breakdown)};
     }
-    static tl::expected<PosShiftCloseVoucher, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<PosShiftCloseVoucher> from_json(std::string_view text);
     std::string to_json() const;
 };
 
@@ -94,7 +94,7 @@ struct CloseShiftWithVoucherRequest {
                           optional("notes", &R::notes).omit_none(),
                           required("createJournalEntry", &R::create_journal_entry)};
     }
-    static tl::expected<CloseShiftWithVoucherRequest, std::string> from_json(std::string_view text);
+    static core::record::ReadResult<CloseShiftWithVoucherRequest> from_json(std::string_view text);
     std::string to_json() const;
 };
 

@@ -31,7 +31,7 @@ std::string rfc3339_utc(const core::DateTime& t) {
     return z + "+00:00";
 }
 
-tl::expected<core::DateTime, std::string> parse_rfc3339(std::string_view text) {
+core::TextResult<core::DateTime> parse_rfc3339(std::string_view text) {
     if (auto t = core::DateTime::parse_rfc3339(text)) return *t;
     return tl::unexpected("input is not an RFC 3339 date-time with an offset: " + quoted(text));
 }

@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include "core/datetime.hpp"
+#include "core/error.hpp"
 
 namespace quillmark_ui::infrastructure::wire_time {
 
@@ -24,7 +25,7 @@ std::array<std::uint8_t, 16> random_bytes();
 std::string rfc3339_utc(const core::DateTime& t);
 
 // parse_rfc3339: a date-time with an offset or "Z", held in UTC; the error is the reason.
-tl::expected<core::DateTime, std::string> parse_rfc3339(std::string_view text);
+core::TextResult<core::DateTime> parse_rfc3339(std::string_view text);
 
 // quoted: the text between double quotes with special characters escaped.
 std::string quoted(std::string_view text);

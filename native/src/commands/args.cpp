@@ -11,8 +11,7 @@ namespace quillmark_lib::commands {
 
 namespace json = common::json;
 
-tl::expected<ArgsObject, std::string> ArgsObject::parse(std::string_view command,
-                                                        std::string_view json_text) {
+ReadResult<ArgsObject> ArgsObject::parse(std::string_view command, std::string_view json_text) {
     if (json_text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return ArgsObject(std::string(command), json::Value::object());
     auto value = json::parse(json_text);
@@ -53,22 +52,21 @@ std::string wrong_type(const ArgsObject& args, std::string_view key, const json:
 
 }  // namespace
 
-tl::expected<std::string, std::string> read_text(const ArgsObject& args, std::string_view key) {
+ReadResult<std::string> read_text(const ArgsObject& args, std::string_view key) {
     const json::Value* v = args.find(key);
     if (!v) return tl::make_unexpected(missing(args, key));
     if (!v->is_string()) return tl::make_unexpected(wrong_type(args, key, *v, "a string"));
     return v->as_text();
 }
 
-tl::expected<std::optional<std::string>, std::string> read_opt_text(const ArgsObject& args,
-                                                                    std::string_view key) {
+ReadResult<std::optional<std::string>> read_opt_text(const ArgsObject& args, std::string_view key) {
     const json::Value* v = args.find(key);
     if (!v || v->is_null()) return std::optional<std::string>();
     if (!v->is_string()) return tl::make_unexpected(wrong_type(args, key, *v, "a string"));
     return std::optional<std::string>(v->as_text());
 }
 
-tl::expected<std::int64_t, std::string> read_i64(const ArgsObject& args, std::string_view key) {
+ReadResult<std::int64_t> read_i64(const ArgsObject& args, std::string_view key) {
     const json::Value* v = args.find(key);
     if (!v) return tl::make_unexpected(missing(args, key));
     if (v->is_number() && v->number_is_integer()) {

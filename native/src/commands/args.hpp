@@ -12,6 +12,8 @@
 
 #include <tl/expected.hpp>
 
+#include "commands/read_result.hpp"
+
 #include "common/json/json.hpp"
 
 namespace quillmark_lib::commands {
@@ -19,8 +21,7 @@ namespace quillmark_lib::commands {
 class ArgsObject {
 public:
     // parse: the argument text of a call; an empty text is an empty object.
-    [[nodiscard]] static tl::expected<ArgsObject, std::string> parse(std::string_view command,
-                                                                     std::string_view json_text);
+    [[nodiscard]] static ReadResult<ArgsObject> parse(std::string_view command, std::string_view json_text);
     ArgsObject(std::string command, common::json::Value object);
 
     const std::string& command() const { return command_; }
@@ -35,16 +36,15 @@ private:
 // invalid_args: the argument error text around a reason.
 [[nodiscard]] std::string invalid_args(const ArgsObject& args, std::string_view key, std::string_view reason);
 
-[[nodiscard]] tl::expected<std::string, std::string> read_text(const ArgsObject& args, std::string_view key);
-[[nodiscard]] tl::expected<std::optional<std::string>, std::string> read_opt_text(const ArgsObject& args,
-                                                                                  std::string_view key);
-[[nodiscard]] tl::expected<std::int64_t, std::string> read_i64(const ArgsObject& args, std::string_view key);
+[[nodiscard]] ReadResult<std::string> read_text(const ArgsObject& args, std::string_view key);
+[[nodiscard]] ReadResult<std::optional<std::string>> read_opt_text(const ArgsObject& args,
+                                                                   std::string_view key);
+[[nodiscard]] ReadResult<std::int64_t> read_i64(const ArgsObject& args, std::string_view key);
 
 // read_with: a required argument read by a decoder that answers the reason on failure.
 template <typename Decode>
 auto read_with(const ArgsObject& args, std::string_view key, Decode decode)
-    -> tl::expected<typename decltype(decode(std::declval<const common::json::Value&>()))::value_type,
-                    std::string> {
+    -> ReadResult<typename decltype(decode(std::declval<const common::json::Value&>()))::value_type> {
     const common::json::Value* value = args.find(key);
     if (!value)
         return tl::make_unexpected(invalid_args(
@@ -56,7 +56,7 @@ auto read_with(const ArgsObject& args, std::string_view key, Decode decode)
 
 // read_record: a record argument, decoded by R::from_value.
 template <typename R>
-tl::expected<R, std::string> read_record(const ArgsObject& args, std::string_view key) {
+ReadResult<R> read_record(const ArgsObject& args, std::string_view key) {
     return read_with(args, key, [](const common::json::Value& v) { return R::from_value(v); });
 }
 

@@ -11,7 +11,7 @@ const std::string& DbState::error() const {
     return e ? *e : none;
 }
 
-tl::expected<db::Pool, std::string> require_pool(const DbState& db) {
+db::DbResult<db::Pool> require_pool(const DbState& db) {
     if (const db::Pool* pool = db.pool()) return *pool;
     return tl::make_unexpected(fmt::format("Base de datos no disponible: {}", db.error()));
 }

@@ -60,11 +60,11 @@ struct CommandEnv {
 };
 
 // CommandResult: compact JSON text of the answer, or the error text.
-using CommandResult = tl::expected<std::string, std::string>;
+using CommandResult = db::DbResult<std::string>;
 using CommandFn = CommandResult (*)(const CommandEnv&, const ArgsObject&);
 
 // require_pool: the pool, or "Base de datos no disponible: {}" with the start-up error.
-[[nodiscard]] tl::expected<db::Pool, std::string> require_pool(const DbState& db);
+[[nodiscard]] db::DbResult<db::Pool> require_pool(const DbState& db);
 
 // format_rfc3339: UTC as YYYY-MM-DDTHH:MM:SS[.fff|.ffffff|.fffffffff]+00:00.
 [[nodiscard]] std::string format_rfc3339(std::chrono::sys_time<std::chrono::nanoseconds> t);

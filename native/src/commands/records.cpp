@@ -31,7 +31,7 @@ std::string wrong_type(const json::Value& v, std::string_view expected) {
 }
 
 // decode_field: one value by its field's rule; `out` receives the text or absence.
-tl::expected<void, std::string> decode_field(const FieldSpec& field, const json::Value& v, OptText& out) {
+ReadResult<void> decode_field(const FieldSpec& field, const json::Value& v, OptText& out) {
     if (v.is_string()) {
         out = v.as_text();
         return {};
@@ -49,8 +49,8 @@ OptText missing_default(const FieldSpec& field) {
 }
 
 // decode_struct: the field values in table order (required ones always hold a text).
-tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value& v, std::string_view name,
-                                                              std::span<const FieldSpec> fields) {
+ReadResult<std::vector<OptText>> decode_struct(const json::Value& v, std::string_view name,
+                                               std::span<const FieldSpec> fields) {
     std::vector<OptText> values(fields.size());
     if (v.is_object()) {
         // Walk keys in ascending byte order, the last of equal keys winning.
@@ -98,7 +98,7 @@ tl::expected<std::vector<OptText>, std::string> decode_struct(const json::Value&
 }
 
 template <typename R>
-tl::expected<R, std::string> from_text(std::string_view text) {
+ReadResult<R> from_text(std::string_view text) {
     auto value = json::parse(text);
     if (!value) return tl::make_unexpected(value.error().message);
     return R::from_value(*value);
@@ -188,12 +188,12 @@ private:
 
 }  // namespace
 
-tl::expected<NewOfflineSaleDto, std::string> NewOfflineSaleDto::from_value(const json::Value& v) {
+ReadResult<NewOfflineSaleDto> NewOfflineSaleDto::from_value(const json::Value& v) {
     auto f = QM_TRY(decode_struct(v, "NewOfflineSaleDto", new_offline_sale_fields));
     auto& x = f;
     return NewOfflineSaleDto{*x[0], *x[1], *x[2], *x[3], *x[4], *x[5], x[6], x[7], x[8], x[9], x[10]};
 }
-tl::expected<NewOfflineSaleDto, std::string> NewOfflineSaleDto::from_json(std::string_view text) {
+ReadResult<NewOfflineSaleDto> NewOfflineSaleDto::from_json(std::string_view text) {
     return from_text<NewOfflineSaleDto>(text);
 }
 
@@ -218,12 +218,12 @@ std::string OfflineSaleDto::to_json() const {
         .done();
 }
 
-tl::expected<ShiftLocalDto, std::string> ShiftLocalDto::from_value(const json::Value& v) {
+ReadResult<ShiftLocalDto> ShiftLocalDto::from_value(const json::Value& v) {
     auto f = QM_TRY(decode_struct(v, "ShiftLocalDto", shift_local_fields));
     auto& x = f;
     return ShiftLocalDto{*x[0], *x[1], x[2], x[3], *x[4], *x[5], *x[6]};
 }
-tl::expected<ShiftLocalDto, std::string> ShiftLocalDto::from_json(std::string_view text) {
+ReadResult<ShiftLocalDto> ShiftLocalDto::from_json(std::string_view text) {
     return from_text<ShiftLocalDto>(text);
 }
 std::string ShiftLocalDto::to_json() const {
@@ -238,12 +238,12 @@ std::string ShiftLocalDto::to_json() const {
         .done();
 }
 
-tl::expected<ParkedSaleDto, std::string> ParkedSaleDto::from_value(const json::Value& v) {
+ReadResult<ParkedSaleDto> ParkedSaleDto::from_value(const json::Value& v) {
     auto f = QM_TRY(decode_struct(v, "ParkedSaleDto", parked_sale_fields));
     auto& x = f;
     return ParkedSaleDto{*x[0], *x[1], *x[2], *x[3], x[4], x[5], *x[6], *x[7], x[8], x[9]};
 }
-tl::expected<ParkedSaleDto, std::string> ParkedSaleDto::from_json(std::string_view text) {
+ReadResult<ParkedSaleDto> ParkedSaleDto::from_json(std::string_view text) {
     return from_text<ParkedSaleDto>(text);
 }
 std::string ParkedSaleDto::to_json() const {
@@ -261,12 +261,12 @@ std::string ParkedSaleDto::to_json() const {
         .done();
 }
 
-tl::expected<CatalogProductDto, std::string> CatalogProductDto::from_value(const json::Value& v) {
+ReadResult<CatalogProductDto> CatalogProductDto::from_value(const json::Value& v) {
     auto f = QM_TRY(decode_struct(v, "CatalogProductDto", catalog_product_fields));
     auto& x = f;
     return CatalogProductDto{*x[0], *x[1], *x[2]};
 }
-tl::expected<CatalogProductDto, std::string> CatalogProductDto::from_json(std::string_view text) {
+ReadResult<CatalogProductDto> CatalogProductDto::from_json(std::string_view text) {
     return from_text<CatalogProductDto>(text);
 }
 std::string CatalogProductDto::to_json() const {
@@ -307,7 +307,7 @@ std::string PosDiagnose::to_json() const {
         .done();
 }
 
-tl::expected<std::vector<CatalogProductDto>, std::string> decode_products(const json::Value& v) {
+ReadResult<std::vector<CatalogProductDto>> decode_products(const json::Value& v) {
     if (!v.is_array()) return tl::make_unexpected(wrong_type(v, "a sequence"));
     std::vector<CatalogProductDto> out;
     out.reserve(v.items().size());
@@ -320,7 +320,7 @@ tl::expected<std::vector<CatalogProductDto>, std::string> decode_products(const 
     return out;
 }
 
-tl::expected<OfflineSaleDto, std::string> offline_sale_from_row(const db::Row& row) {
+ReadResult<OfflineSaleDto> offline_sale_from_row(const db::Row& row) {
     OfflineSaleDto s;
     for (auto [column, field] :
          {std::pair{"local_id", &s.local_id}, std::pair{"shift_id", &s.shift_id},
@@ -344,7 +344,7 @@ tl::expected<OfflineSaleDto, std::string> offline_sale_from_row(const db::Row& r
     return s;
 }
 
-tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row) {
+ReadResult<ParkedSaleDto> parked_sale_from_row(const db::Row& row) {
     ParkedSaleDto p;
     for (auto [column, field] : {std::pair{"id", &p.id}, std::pair{"shift_id", &p.shift_id},
                                  std::pair{"label", &p.label}, std::pair{"cart_json", &p.cart_json}}) {
@@ -363,7 +363,7 @@ tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row
     return p;
 }
 
-tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::Row& row) {
+ReadResult<CatalogProductDto> catalog_product_from_row(const db::Row& row) {
     CatalogProductDto c;
     for (auto [column, field] :
          {std::pair{"product_id", &c.product_id}, std::pair{"product_json", &c.product_json},
@@ -374,7 +374,7 @@ tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::
     return c;
 }
 
-tl::expected<std::string, std::string> local_id_from_row(const db::Row& row) {
+ReadResult<std::string> local_id_from_row(const db::Row& row) {
     return row.text("local_id");
 }
 

@@ -15,6 +15,8 @@
 
 #include <tl/expected.hpp>
 
+#include "commands/read_result.hpp"
+
 #include "common/json/json.hpp"
 #include "db/sqlite.hpp"
 
@@ -26,9 +28,8 @@ struct NewOfflineSaleDto {
     std::string local_id, shift_id, created_at, cart_json, totals_json, payment_method;
     OptText customer_id, notes, customer_snapshot_json, payment_json, seller_name;
 
-    [[nodiscard]] static tl::expected<NewOfflineSaleDto, std::string> from_value(
-        const common::json::Value& v);
-    [[nodiscard]] static tl::expected<NewOfflineSaleDto, std::string> from_json(std::string_view text);
+    [[nodiscard]] static ReadResult<NewOfflineSaleDto> from_value(const common::json::Value& v);
+    [[nodiscard]] static ReadResult<NewOfflineSaleDto> from_json(std::string_view text);
     friend bool operator==(const NewOfflineSaleDto&, const NewOfflineSaleDto&) = default;
 };
 
@@ -50,8 +51,8 @@ struct ShiftLocalDto {
     std::string cashier_user_id, tenant_id;
     std::string initial_cash = "0";
 
-    [[nodiscard]] static tl::expected<ShiftLocalDto, std::string> from_value(const common::json::Value& v);
-    [[nodiscard]] static tl::expected<ShiftLocalDto, std::string> from_json(std::string_view text);
+    [[nodiscard]] static ReadResult<ShiftLocalDto> from_value(const common::json::Value& v);
+    [[nodiscard]] static ReadResult<ShiftLocalDto> from_json(std::string_view text);
     [[nodiscard]] std::string to_json() const;
     friend bool operator==(const ShiftLocalDto&, const ShiftLocalDto&) = default;
 };
@@ -62,8 +63,8 @@ struct ParkedSaleDto {
     std::string created_at, updated_at;
     OptText customer_json, payment_json;
 
-    [[nodiscard]] static tl::expected<ParkedSaleDto, std::string> from_value(const common::json::Value& v);
-    [[nodiscard]] static tl::expected<ParkedSaleDto, std::string> from_json(std::string_view text);
+    [[nodiscard]] static ReadResult<ParkedSaleDto> from_value(const common::json::Value& v);
+    [[nodiscard]] static ReadResult<ParkedSaleDto> from_json(std::string_view text);
     [[nodiscard]] std::string to_json() const;
     friend bool operator==(const ParkedSaleDto&, const ParkedSaleDto&) = default;
 };
@@ -71,9 +72,8 @@ struct ParkedSaleDto {
 struct CatalogProductDto {
     std::string product_id, product_json, cached_at;
 
-    [[nodiscard]] static tl::expected<CatalogProductDto, std::string> from_value(
-        const common::json::Value& v);
-    [[nodiscard]] static tl::expected<CatalogProductDto, std::string> from_json(std::string_view text);
+    [[nodiscard]] static ReadResult<CatalogProductDto> from_value(const common::json::Value& v);
+    [[nodiscard]] static ReadResult<CatalogProductDto> from_json(std::string_view text);
     [[nodiscard]] std::string to_json() const;
     friend bool operator==(const CatalogProductDto&, const CatalogProductDto&) = default;
 };
@@ -103,8 +103,7 @@ struct PosDiagnose {
 };
 
 // decode_products: the `products` list; the first bad element rejects the whole list.
-[[nodiscard]] tl::expected<std::vector<CatalogProductDto>, std::string> decode_products(
-    const common::json::Value& v);
+[[nodiscard]] ReadResult<std::vector<CatalogProductDto>> decode_products(const common::json::Value& v);
 
 // to_json_array: a list of records as one JSON array.
 template <typename R>
@@ -125,9 +124,9 @@ std::string to_json_optional(const std::optional<R>& item) {
 }
 
 // Row readers: columns looked up by name; optional texts that cannot be read are absent.
-[[nodiscard]] tl::expected<OfflineSaleDto, std::string> offline_sale_from_row(const db::Row& row);
-[[nodiscard]] tl::expected<ParkedSaleDto, std::string> parked_sale_from_row(const db::Row& row);
-[[nodiscard]] tl::expected<CatalogProductDto, std::string> catalog_product_from_row(const db::Row& row);
-[[nodiscard]] tl::expected<std::string, std::string> local_id_from_row(const db::Row& row);
+[[nodiscard]] ReadResult<OfflineSaleDto> offline_sale_from_row(const db::Row& row);
+[[nodiscard]] ReadResult<ParkedSaleDto> parked_sale_from_row(const db::Row& row);
+[[nodiscard]] ReadResult<CatalogProductDto> catalog_product_from_row(const db::Row& row);
+[[nodiscard]] ReadResult<std::string> local_id_from_row(const db::Row& row);
 
 }  // namespace quillmark_lib::commands

@@ -15,7 +15,7 @@ CommandResult sales_json(const std::vector<db::Row>& rows) {
     return to_json_array(sales);
 }
 
-tl::expected<SaleCountsDto, std::string> read_sale_counts(const db::Pool& pool) {
+db::DbResult<SaleCountsDto> read_sale_counts(const db::Pool& pool) {
     const auto row = QM_TRY(pool.fetch_one(
         "SELECT "
         "COALESCE((SELECT n FROM velmora_offline_sale_counts WHERE status = 'pending'), 0) AS pending, "

@@ -23,6 +23,6 @@ inline constexpr std::string_view sale_select =
 
 // read_sale_counts: the counts the triggers keep (migration_repair/sale_counts.hpp), in one
 // statement so the four are one snapshot; the cost does not grow with the outbox.
-[[nodiscard]] tl::expected<SaleCountsDto, std::string> read_sale_counts(const db::Pool& pool);
+[[nodiscard]] db::DbResult<SaleCountsDto> read_sale_counts(const db::Pool& pool);
 
 }  // namespace quillmark_lib::commands

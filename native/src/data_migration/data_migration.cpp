@@ -9,25 +9,23 @@
 
 namespace quillmark_lib::data_migration {
 
-tl::expected<std::optional<std::string>, std::string> read_kv_value(const db::Pool& pool,
-                                                                    std::string_view key) {
+db::DbResult<std::optional<std::string>> read_kv_value(const db::Pool& pool, std::string_view key) {
     auto row = QM_TRY(pool.fetch_optional("SELECT value FROM kv_store WHERE key = ?", {key}));
     if (!row) return std::optional<std::string>();
     auto value = QM_TRY(row->text("value"));
     return std::optional<std::string>(std::move(value));
 }
 
-tl::expected<void, std::string> write_kv_value(const db::Pool& pool, std::string_view key,
-                                               std::string_view value) {
+db::DbResult<void> write_kv_value(const db::Pool& pool, std::string_view key, std::string_view value) {
     QM_TRY_VOID(pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)", {key, value}));
     return {};
 }
 
-tl::expected<void, std::string> record_migration_error(const db::Pool& pool, std::string_view text) {
+db::DbResult<void> record_migration_error(const db::Pool& pool, std::string_view text) {
     return write_kv_value(pool, "last_migration_error", text);
 }
 
-tl::expected<void, std::string> clear_catalog_on_version_change(const db::Pool& pool) {
+db::DbResult<void> clear_catalog_on_version_change(const db::Pool& pool) {
     const auto previous = QM_TRY(read_kv_value(pool, "last_app_version"));
     const std::string old = previous.value_or("");
     if (old == app_version) return {};
@@ -60,7 +58,7 @@ std::int64_t parse_data_version(std::string_view text) {
     return value;
 }
 
-tl::expected<void, std::string> run_data_migration(const db::Pool& pool) {
+db::DbResult<void> run_data_migration(const db::Pool& pool) {
     (void)pool.execute("DELETE FROM kv_store WHERE key = ?", {"last_migration_error"});
     const auto stored = QM_TRY(read_kv_value(pool, "app_data_version"));
     const std::int64_t version = parse_data_version(stored.value_or(""));
@@ -73,7 +71,7 @@ tl::expected<void, std::string> run_data_migration(const db::Pool& pool) {
     return write_kv_value(pool, "app_installed_version", app_version);
 }
 
-tl::expected<void, std::string> safe_factory_reset(const db::Pool& pool) {
+db::DbResult<void> safe_factory_reset(const db::Pool& pool) {
     auto tx = QM_TRY(pool.begin());
     QM_TRY_VOID(tx.execute("DELETE FROM catalog_cache"));
     QM_TRY_VOID(tx.execute("DELETE FROM parked_sale"));

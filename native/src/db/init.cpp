@@ -15,7 +15,7 @@
 namespace quillmark_lib::db {
 namespace {
 
-tl::expected<void, std::string> migrate_with_realign(const Pool& pool) {
+DbResult<void> migrate_with_realign(const Pool& pool) {
     const auto& migrations = embedded_migrations();
     auto first = run_migrations(pool, migrations);
     if (first) return {};
@@ -47,17 +47,16 @@ void migrate_data(const Pool& pool) {
     (void)data_migration::record_migration_error(pool, retry.error());
 }
 
-tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, ConnectionOptions connection);
+DbResult<Pool> start_at(const std::filesystem::path& file, ConnectionOptions connection);
 
 }  // namespace
 
-tl::expected<Pool, std::string> init_database() {
+DbResult<Pool> init_database() {
     auto path = QM_TRY(pos_db_path());
     return init_database_at(path);
 }
 
-tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file,
-                                                 ConnectionOptions connection) {
+DbResult<Pool> init_database_at(const std::filesystem::path& file, ConnectionOptions connection) {
     auto started = start_at(file, connection);
     if (started) return started;
     // SQLite words a full disk as a plain I/O error (the shared-memory file cannot grow).
@@ -69,14 +68,14 @@ tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& fi
 
 namespace {
 
-tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, ConnectionOptions connection) {
+DbResult<Pool> start_at(const std::filesystem::path& file, ConnectionOptions connection) {
     log::info(log::db_target, "POS DB path: {}", file.string());
     PoolOptions options;
     options.path = file.string();
     options.max_connections = max_pool_connections;
     options.connection = connection;
     Pool pool = QM_TRY(Pool::create(std::move(options)));
-    auto stop = [&pool](std::string error) -> tl::expected<Pool, std::string> {
+    auto stop = [&pool](std::string error) -> DbResult<Pool> {
         pool.close();
         return tl::make_unexpected(std::move(error));
     };
@@ -112,7 +111,7 @@ tl::expected<Pool, std::string> start_at(const std::filesystem::path& file, Conn
 
 }  // namespace
 
-tl::expected<std::int64_t, std::string> reset_orphaned_uploads(const Pool& pool) {
+DbResult<std::int64_t> reset_orphaned_uploads(const Pool& pool) {
     return pool.execute("UPDATE offline_sale SET status='pending' WHERE status='syncing'");
 }
 

@@ -14,6 +14,8 @@
 
 #include <tl/expected.hpp>
 
+#include "db/sqlite.hpp"
+
 #include "db/pool.hpp"
 
 namespace quillmark_lib::db {
@@ -23,13 +25,13 @@ inline constexpr std::size_t max_pool_connections = 5;
 // reset_orphaned_uploads: puts every sale left 'syncing' back to 'pending'; only the page
 // locks sales for upload, so once a page has ended, every such lock is an orphan. Answers the
 // number of sales reset.
-[[nodiscard]] tl::expected<std::int64_t, std::string> reset_orphaned_uploads(const Pool& pool);
+[[nodiscard]] DbResult<std::int64_t> reset_orphaned_uploads(const Pool& pool);
 
 // init_database: the whole start-up on the platform's database path.
-[[nodiscard]] tl::expected<Pool, std::string> init_database();
+[[nodiscard]] DbResult<Pool> init_database();
 
 // init_database_at: the same start-up on the given file (tests shorten the busy time-out).
-[[nodiscard]] tl::expected<Pool, std::string> init_database_at(const std::filesystem::path& file,
-                                                               ConnectionOptions connection = {});
+[[nodiscard]] DbResult<Pool> init_database_at(const std::filesystem::path& file,
+                                              ConnectionOptions connection = {});
 
 }  // namespace quillmark_lib::db

@@ -52,7 +52,7 @@ const std::vector<Migration>& embedded_migrations() {
     return all;
 }
 
-tl::expected<void, MigrateError> run_migrations(const Pool& pool, const std::vector<Migration>& migrations) {
+MigrateResult run_migrations(const Pool& pool, const std::vector<Migration>& migrations) {
     auto lease = pool.acquire();
     if (!lease) return runner_failure(lease.error());
     Connection& conn = **lease;

@@ -12,6 +12,8 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 #include "db/pool.hpp"
 
 namespace quillmark_lib::db {
@@ -32,6 +34,9 @@ struct MigrateError {
     std::string message;
 };
 
+// MigrateResult: every migration applied, or the first that could not be.
+using MigrateResult = common::result::Result<void, MigrateError>;
+
 // sha384: the 48-byte digest of the bytes.
 [[nodiscard]] Blob sha384(std::string_view bytes);
 
@@ -42,7 +47,6 @@ struct MigrateError {
 [[nodiscard]] const std::vector<Migration>& embedded_migrations();
 
 // run_migrations: applies every migration not yet recorded, on one connection of the pool.
-[[nodiscard]] tl::expected<void, MigrateError> run_migrations(const Pool& pool,
-                                                              const std::vector<Migration>& migrations);
+[[nodiscard]] MigrateResult run_migrations(const Pool& pool, const std::vector<Migration>& migrations);
 
 }  // namespace quillmark_lib::db

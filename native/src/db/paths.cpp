@@ -11,7 +11,7 @@ namespace quillmark_lib::db {
 namespace {
 
 // xdg_dir: $variable, else ~/fallback, joined with the application identifier.
-tl::expected<std::filesystem::path, std::string> xdg_dir(const char* variable, const char* fallback) {
+DbResult<std::filesystem::path> xdg_dir(const char* variable, const char* fallback) {
     namespace fs = std::filesystem;
     if (const char* xdg = std::getenv(variable); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / app_identifier;
@@ -22,17 +22,17 @@ tl::expected<std::filesystem::path, std::string> xdg_dir(const char* variable, c
 
 }  // namespace
 
-tl::expected<std::filesystem::path, std::string> app_data_dir() {
+DbResult<std::filesystem::path> app_data_dir() {
     auto dir = xdg_dir("XDG_DATA_HOME", ".local/share");
     if (!dir) return tl::make_unexpected("app_data_dir no disponible: " + dir.error());
     return dir;
 }
 
-tl::expected<std::filesystem::path, std::string> app_state_dir() {
+DbResult<std::filesystem::path> app_state_dir() {
     return xdg_dir("XDG_STATE_HOME", ".local/state");
 }
 
-tl::expected<std::filesystem::path, std::string> pos_db_path() {
+DbResult<std::filesystem::path> pos_db_path() {
     auto dir = QM_TRY(app_data_dir());
     std::error_code ec;
     if (!std::filesystem::exists(dir, ec)) {

@@ -10,19 +10,21 @@
 
 #include <tl/expected.hpp>
 
+#include "db/sqlite.hpp"
+
 namespace quillmark_lib::db {
 
 inline constexpr const char* app_identifier = "app.velmora.pos";
 inline constexpr const char* db_file_name = "pos.sqlite";
 
 // app_data_dir: the application data directory; not created here.
-[[nodiscard]] tl::expected<std::filesystem::path, std::string> app_data_dir();
+[[nodiscard]] DbResult<std::filesystem::path> app_data_dir();
 
 // app_state_dir: where the program's log lives ($XDG_STATE_HOME, or ~/.local/state, joined
 // with the application identifier); not created here.
-[[nodiscard]] tl::expected<std::filesystem::path, std::string> app_state_dir();
+[[nodiscard]] DbResult<std::filesystem::path> app_state_dir();
 
 // pos_db_path: the full path of "pos.sqlite", creating its directory when missing.
-[[nodiscard]] tl::expected<std::filesystem::path, std::string> pos_db_path();
+[[nodiscard]] DbResult<std::filesystem::path> pos_db_path();
 
 }  // namespace quillmark_lib::db

@@ -24,7 +24,7 @@ public:
             };
     }
 
-    tl::expected<std::unique_ptr<Connection>, std::string> take(const std::shared_ptr<PoolShared>&) {
+    DbResult<std::unique_ptr<Connection>> take(const std::shared_ptr<PoolShared>&) {
         std::unique_lock lock(mutex_);
         const auto deadline = std::chrono::steady_clock::now() + options_.acquire_timeout;
         for (;;) {
@@ -133,64 +133,60 @@ Transaction::~Transaction() {
     if (!lease_->execute("ROLLBACK")) lease_.discard();
 }
 
-tl::expected<std::int64_t, std::string> Transaction::execute(std::string_view sql, const Params& params) {
+DbResult<std::int64_t> Transaction::execute(std::string_view sql, const Params& params) {
     return lease_->execute(sql, params);
 }
-tl::expected<std::vector<Row>, std::string> Transaction::fetch_all(std::string_view sql,
-                                                                   const Params& params) {
+DbResult<std::vector<Row>> Transaction::fetch_all(std::string_view sql, const Params& params) {
     return lease_->fetch_all(sql, params);
 }
-tl::expected<Row, std::string> Transaction::fetch_one(std::string_view sql, const Params& params) {
+DbResult<Row> Transaction::fetch_one(std::string_view sql, const Params& params) {
     return lease_->fetch_one(sql, params);
 }
-tl::expected<std::optional<Row>, std::string> Transaction::fetch_optional(std::string_view sql,
-                                                                          const Params& params) {
+DbResult<std::optional<Row>> Transaction::fetch_optional(std::string_view sql, const Params& params) {
     return lease_->fetch_optional(sql, params);
 }
-DbResult Transaction::execute_script(std::string_view sql) {
+DbResult<void> Transaction::execute_script(std::string_view sql) {
     return lease_->execute_script(sql);
 }
 
-DbResult Transaction::commit() {
+DbResult<void> Transaction::commit() {
     QM_TRY_VOID(lease_->execute("COMMIT"));  // on failure the destructor rolls back
     done_ = true;
     return {};
 }
 
-tl::expected<Pool, std::string> Pool::create(PoolOptions options) {
+DbResult<Pool> Pool::create(PoolOptions options) {
     auto shared = std::make_shared<PoolShared>(std::move(options));
     auto first = QM_TRY(shared->take(shared));
     shared->put(std::move(first));
     return Pool(std::move(shared));
 }
 
-tl::expected<Lease, std::string> Pool::acquire() const {
+DbResult<Lease> Pool::acquire() const {
     if (auto refused = storage_refusal(path())) return tl::make_unexpected(std::move(*refused));
     auto conn = QM_TRY(shared_->take(shared_));
     return Lease(shared_, std::move(conn));
 }
 
-tl::expected<Transaction, std::string> Pool::begin() const {
+DbResult<Transaction> Pool::begin() const {
     auto lease = QM_TRY(acquire());
     QM_TRY_VOID(lease->execute("BEGIN IMMEDIATE"));
     return Transaction(std::move(lease));
 }
 
-tl::expected<std::int64_t, std::string> Pool::execute(std::string_view sql, const Params& params) const {
+DbResult<std::int64_t> Pool::execute(std::string_view sql, const Params& params) const {
     auto lease = QM_TRY(acquire());
     return lease->execute(sql, params);
 }
-tl::expected<std::vector<Row>, std::string> Pool::fetch_all(std::string_view sql,
-                                                            const Params& params) const {
+DbResult<std::vector<Row>> Pool::fetch_all(std::string_view sql, const Params& params) const {
     auto lease = QM_TRY(acquire());
     return lease->fetch_all(sql, params);
 }
-tl::expected<Row, std::string> Pool::fetch_one(std::string_view sql, const Params& params) const {
+DbResult<Row> Pool::fetch_one(std::string_view sql, const Params& params) const {
     auto lease = QM_TRY(acquire());
     return lease->fetch_one(sql, params);
 }
-tl::expected<std::optional<Row>, std::string> Pool::fetch_optional(std::string_view sql,
-                                                                   const Params& params) const {
+DbResult<std::optional<Row>> Pool::fetch_optional(std::string_view sql, const Params& params) const {
     auto lease = QM_TRY(acquire());
     return lease->fetch_optional(sql, params);
 }

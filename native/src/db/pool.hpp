@@ -63,15 +63,13 @@ public:
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
 
-    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql,
-                                                                  const Params& params = {});
-    [[nodiscard]] tl::expected<std::vector<Row>, std::string> fetch_all(std::string_view sql,
-                                                                        const Params& params = {});
-    [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql, const Params& params = {});
-    [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(std::string_view sql,
-                                                                               const Params& params = {});
-    [[nodiscard]] DbResult execute_script(std::string_view sql);
-    [[nodiscard]] DbResult commit();
+    [[nodiscard]] DbResult<std::int64_t> execute(std::string_view sql, const Params& params = {});
+    [[nodiscard]] DbResult<std::vector<Row>> fetch_all(std::string_view sql, const Params& params = {});
+    [[nodiscard]] DbResult<Row> fetch_one(std::string_view sql, const Params& params = {});
+    [[nodiscard]] DbResult<std::optional<Row>> fetch_optional(std::string_view sql,
+                                                              const Params& params = {});
+    [[nodiscard]] DbResult<void> execute_script(std::string_view sql);
+    [[nodiscard]] DbResult<void> commit();
 
 private:
     Lease lease_;
@@ -82,21 +80,18 @@ private:
 class Pool {
 public:
     // create: opens the first connection at once (this creates the file on a first run).
-    [[nodiscard]] static tl::expected<Pool, std::string> create(PoolOptions options);
+    [[nodiscard]] static DbResult<Pool> create(PoolOptions options);
 
-    [[nodiscard]] tl::expected<Lease, std::string> acquire() const;
+    [[nodiscard]] DbResult<Lease> acquire() const;
     // begin: a write transaction. BEGIN IMMEDIATE takes the write lock up front, so two
     // writers queue on the busy time-out instead of failing on a lock upgrade.
-    [[nodiscard]] tl::expected<Transaction, std::string> begin() const;
+    [[nodiscard]] DbResult<Transaction> begin() const;
 
-    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql,
-                                                                  const Params& params = {}) const;
-    [[nodiscard]] tl::expected<std::vector<Row>, std::string> fetch_all(std::string_view sql,
-                                                                        const Params& params = {}) const;
-    [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql,
-                                                           const Params& params = {}) const;
-    [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(
-        std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] DbResult<std::int64_t> execute(std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] DbResult<std::vector<Row>> fetch_all(std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] DbResult<Row> fetch_one(std::string_view sql, const Params& params = {}) const;
+    [[nodiscard]] DbResult<std::optional<Row>> fetch_optional(std::string_view sql,
+                                                              const Params& params = {}) const;
 
     // integrity: whether this pool's file is damaged: the whole-file check, run once per run,
     // and the damage errors that any statement on the pool's connections met.

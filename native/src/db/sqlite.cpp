@@ -115,7 +115,7 @@ const SqlValue* Row::get(std::string_view name) const {
     return nullptr;
 }
 
-tl::expected<std::string, std::string> Row::text(std::string_view name) const {
+DbResult<std::string> Row::text(std::string_view name) const {
     const SqlValue* v = get(name);
     if (!v) return tl::make_unexpected(fmt::format("no column found for name: {}", name));
     if (std::holds_alternative<std::monostate>(*v))
@@ -134,7 +134,7 @@ std::optional<std::string> Row::opt_text(std::string_view name) const {
     return *s;
 }
 
-tl::expected<std::int64_t, std::string> Row::int64(std::string_view name) const {
+DbResult<std::int64_t> Row::int64(std::string_view name) const {
     const SqlValue* v = get(name);
     if (!v) return tl::make_unexpected(fmt::format("no column found for name: {}", name));
     if (const auto* i = std::get_if<std::int64_t>(v)) return *i;
@@ -143,8 +143,8 @@ tl::expected<std::int64_t, std::string> Row::int64(std::string_view name) const 
     return tl::make_unexpected(decode_error(name, "the stored value is not an integer"));
 }
 
-tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(const std::string& path,
-                                                                        const ConnectionOptions& options) {
+DbResult<std::unique_ptr<Connection>> Connection::open(const std::string& path,
+                                                       const ConnectionOptions& options) {
     sqlite3* raw = nullptr;
     // No SQLITE_OPEN_URI: the path is a file name, whatever characters it holds.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -174,7 +174,7 @@ Connection::~Connection() {
     sqlite3_close_v2(db_);
 }
 
-tl::expected<sqlite3_stmt*, std::string> Connection::statement(std::string_view sql) {
+DbResult<sqlite3_stmt*> Connection::statement(std::string_view sql) {
     if (auto found = statements_.find(sql); found != statements_.end()) return found->second;
     StatementGuard guard;
     const char* tail = nullptr;
@@ -200,8 +200,8 @@ bool Connection::in_transaction() const {
     return sqlite3_get_autocommit(db_) == 0;
 }
 
-tl::expected<std::int64_t, std::string> Connection::run(std::string_view sql, const Params& params,
-                                                        std::vector<Row>* rows, std::size_t max_rows) {
+DbResult<std::int64_t> Connection::run(std::string_view sql, const Params& params, std::vector<Row>* rows,
+                                       std::size_t max_rows) {
     auto prepared = QM_TRY(statement(sql));
     if (!prepared) return 0;  // only white space or comments
     // Reset when the run ends, however it ends: a kept statement holds no lock and no value.
@@ -235,32 +235,30 @@ tl::expected<std::int64_t, std::string> Connection::run(std::string_view sql, co
     return sqlite3_changes64(db_);
 }
 
-tl::expected<std::int64_t, std::string> Connection::execute(std::string_view sql, const Params& params) {
+DbResult<std::int64_t> Connection::execute(std::string_view sql, const Params& params) {
     return run(sql, params, nullptr, 0);
 }
 
-tl::expected<std::vector<Row>, std::string> Connection::fetch_all(std::string_view sql,
-                                                                  const Params& params) {
+DbResult<std::vector<Row>> Connection::fetch_all(std::string_view sql, const Params& params) {
     std::vector<Row> rows;
     QM_TRY_VOID(run(sql, params, &rows, SIZE_MAX));
     return rows;
 }
 
-tl::expected<std::optional<Row>, std::string> Connection::fetch_optional(std::string_view sql,
-                                                                         const Params& params) {
+DbResult<std::optional<Row>> Connection::fetch_optional(std::string_view sql, const Params& params) {
     std::vector<Row> rows;
     QM_TRY_VOID(run(sql, params, &rows, 1));
     if (rows.empty()) return std::optional<Row>();
     return std::optional<Row>(std::move(rows.front()));
 }
 
-tl::expected<Row, std::string> Connection::fetch_one(std::string_view sql, const Params& params) {
+DbResult<Row> Connection::fetch_one(std::string_view sql, const Params& params) {
     auto row = QM_TRY(fetch_optional(sql, params));
     if (!row) return tl::make_unexpected(std::string(no_rows_text));
     return std::move(*row);
 }
 
-DbResult Connection::execute_script(std::string_view sql) {
+DbResult<void> Connection::execute_script(std::string_view sql) {
     // Step through the statements one by one so that a failure names SQLite's own error.
     std::string text(sql);
     const char* p = text.c_str();

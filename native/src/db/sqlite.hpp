@@ -18,6 +18,8 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -51,7 +53,9 @@ private:
 };
 
 using Params = std::vector<Param>;
-using DbResult = tl::expected<void, std::string>;
+// DbResult: a value read or written, or SQLite's message for why not.
+template <class T>
+using DbResult = common::result::Result<T, std::string>;
 
 // is_valid_utf8: whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
@@ -68,11 +72,11 @@ public:
     std::size_t size() const { return values_.size(); }
 
     // text: a TEXT value that is valid UTF-8; anything else is an error text naming the column.
-    [[nodiscard]] tl::expected<std::string, std::string> text(std::string_view name) const;
+    [[nodiscard]] DbResult<std::string> text(std::string_view name) const;
     // opt_text: the text, or absent for NULL and for values that cannot be read as text.
     [[nodiscard]] std::optional<std::string> opt_text(std::string_view name) const;
     // int64: an INTEGER value; anything else is an error text naming the column.
-    [[nodiscard]] tl::expected<std::int64_t, std::string> int64(std::string_view name) const;
+    [[nodiscard]] DbResult<std::int64_t> int64(std::string_view name) const;
 
 private:
     std::shared_ptr<const std::vector<std::string>> names_;
@@ -90,23 +94,21 @@ struct ConnectionOptions {
 // Connection: one open database handle. Not shared between threads at the same time.
 class Connection {
 public:
-    [[nodiscard]] static tl::expected<std::unique_ptr<Connection>, std::string> open(
-        const std::string& path, const ConnectionOptions& options);
+    [[nodiscard]] static DbResult<std::unique_ptr<Connection>> open(const std::string& path,
+                                                                    const ConnectionOptions& options);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // execute: one statement; the number of rows it changed.
-    [[nodiscard]] tl::expected<std::int64_t, std::string> execute(std::string_view sql,
-                                                                  const Params& params = {});
-    [[nodiscard]] tl::expected<std::vector<Row>, std::string> fetch_all(std::string_view sql,
-                                                                        const Params& params = {});
+    [[nodiscard]] DbResult<std::int64_t> execute(std::string_view sql, const Params& params = {});
+    [[nodiscard]] DbResult<std::vector<Row>> fetch_all(std::string_view sql, const Params& params = {});
     // fetch_one: exactly one row; none is "no rows returned by a query ...".
-    [[nodiscard]] tl::expected<Row, std::string> fetch_one(std::string_view sql, const Params& params = {});
-    [[nodiscard]] tl::expected<std::optional<Row>, std::string> fetch_optional(std::string_view sql,
-                                                                               const Params& params = {});
+    [[nodiscard]] DbResult<Row> fetch_one(std::string_view sql, const Params& params = {});
+    [[nodiscard]] DbResult<std::optional<Row>> fetch_optional(std::string_view sql,
+                                                              const Params& params = {});
     // execute_script: several statements separated by ';', run in order.
-    [[nodiscard]] DbResult execute_script(std::string_view sql);
+    [[nodiscard]] DbResult<void> execute_script(std::string_view sql);
 
     // in_transaction: the connection is not in autocommit mode.
     bool in_transaction() const;
@@ -117,11 +119,11 @@ private:
         : db_(db), on_damage_(std::move(on_damage)) {}
     // last_error: the text of the handle's last failure, told to on_damage when it is damage.
     std::string last_error() const;
-    tl::expected<std::int64_t, std::string> run(std::string_view sql, const Params& params,
-                                                std::vector<Row>* rows, std::size_t max_rows);
+    DbResult<std::int64_t> run(std::string_view sql, const Params& params, std::vector<Row>* rows,
+                               std::size_t max_rows);
     // statement: the prepared statement for `sql`, kept for the next run of the same text (a
     // catalogue replace runs one INSERT once per product); null for white space only.
-    tl::expected<sqlite3_stmt*, std::string> statement(std::string_view sql);
+    DbResult<sqlite3_stmt*> statement(std::string_view sql);
 
     struct TextHash {
         using is_transparent = void;

@@ -11,14 +11,16 @@
 
 #include <tl/expected.hpp>
 
+#include "deskhost/host_result.hpp"
+
 namespace deskhost {
 
 class AppHandle {
 public:
     virtual ~AppHandle();
     // set_window_icon: decodes png_bytes and makes it the icon of the window with this label.
-    virtual tl::expected<void, std::string> set_window_icon(std::string_view label,
-                                                            std::span<const std::uint8_t> png_bytes) = 0;
+    virtual HostResult<void> set_window_icon(std::string_view label,
+                                             std::span<const std::uint8_t> png_bytes) = 0;
     // exit: ends the event loop; the process then exits with code. Thread-safe.
     virtual void exit(int code) = 0;
     // post_to_main: runs fn on the main thread, in order of posting. Thread-safe.

@@ -35,6 +35,8 @@ struct ServedAsset {
 // the key ends in ".svg", else from the key's extension.
 [[nodiscard]] std::string content_type_for(std::string_view key, std::span<const std::uint8_t> bytes);
 
+// The generated asset table compiles this header with native/src alone on its include
+// path, so these answers stay plain tl::expected rather than a common::result alias.
 [[nodiscard]] tl::expected<std::vector<std::uint8_t>, std::string> brotli_decode(
     std::span<const std::uint8_t> stream);
 

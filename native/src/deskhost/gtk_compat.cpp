@@ -9,7 +9,7 @@
 
 namespace deskhost::compat {
 
-tl::expected<void, std::string> set_window_icon_png(GtkWindow* window, std::span<const std::uint8_t> png) {
+HostResult<void> set_window_icon_png(GtkWindow* window, std::span<const std::uint8_t> png) {
     GBytes* bytes = g_bytes_new(png.data(), png.size());
     GError* error = nullptr;
     GdkTexture* texture = gdk_texture_new_from_bytes(bytes, &error);

@@ -8,13 +8,14 @@
 #include <gtk/gtk.h>
 #include <tl/expected.hpp>
 
+#include "deskhost/host_result.hpp"
+
 namespace deskhost::compat {
 
 // set_window_icon_png: GTK 4 only names icons from a theme; a window's own pixels can be
 // given only on X11 (_NET_WM_ICON). Elsewhere this answers an error the caller logs.
 // Remove once GTK offers per-window icon pixels again.
-[[nodiscard]] tl::expected<void, std::string> set_window_icon_png(GtkWindow* window,
-                                                                  std::span<const std::uint8_t> png);
+[[nodiscard]] HostResult<void> set_window_icon_png(GtkWindow* window, std::span<const std::uint8_t> png);
 
 // tune_web_process: WebKit's script engine interprets a WebAssembly function until its call
 // counter reaches 150, so what a cashier's action runs once (a scan's cart line, a dialog) is

@@ -103,8 +103,8 @@ class Host;
 class HostHandle final : public AppHandle {
 public:
     explicit HostHandle(Host& host) : host_(host) {}
-    tl::expected<void, std::string> set_window_icon(std::string_view label,
-                                                    std::span<const std::uint8_t> png_bytes) override;
+    HostResult<void> set_window_icon(std::string_view label,
+                                     std::span<const std::uint8_t> png_bytes) override;
     void exit(int code) override;
     void post_to_main(std::function<void()> fn) override { invoke_on_main(std::move(fn)); }
 
@@ -161,7 +161,7 @@ private:
     void load_page();
     void show_notice();
     void handle_plugin(const std::string& name, const common::json::Value& args, const ReplyFn& reply);
-    tl::expected<std::string, std::string> open_url(const common::json::Value& args);
+    HostResult<std::string> open_url(const common::json::Value& args);
     void open_outside(std::string_view uri);
 
     const quillmark_lib::AppContext& context_;
@@ -188,8 +188,8 @@ private:
     friend class HostHandle;
 };
 
-tl::expected<void, std::string> HostHandle::set_window_icon(std::string_view label,
-                                                            std::span<const std::uint8_t> png_bytes) {
+HostResult<void> HostHandle::set_window_icon(std::string_view label,
+                                             std::span<const std::uint8_t> png_bytes) {
     GtkWindow* window = host_.window_for(label);
     if (!window) return tl::unexpected("no window labelled " + std::string(label));
     return compat::set_window_icon_png(window, png_bytes);
@@ -277,7 +277,7 @@ void serve_off_main(WebKitURISchemeRequest* request, std::shared_ptr<const Asset
     struct Job {
         std::shared_ptr<const AssetTable> assets;
         std::string path;
-        tl::expected<ServedAsset, std::string> served = tl::unexpected(std::string("not decoded"));
+        HostResult<ServedAsset> served = tl::unexpected(std::string("not decoded"));
     };
     GTask* task = g_task_new(
         nullptr, nullptr,
@@ -425,7 +425,7 @@ void Host::handle_plugin(const std::string& name, const common::json::Value& arg
     reply({false, "Command " + name + " is not available on this platform"});
 }
 
-tl::expected<std::string, std::string> Host::open_url(const common::json::Value& args) {
+HostResult<std::string> Host::open_url(const common::json::Value& args) {
     const common::json::Value* url = args.is_object() ? args.find("url") : nullptr;
     if (!url || !url->is_string()) return tl::unexpected(std::string("open_url needs a url"));
     const common::json::Value* with = args.find("with");

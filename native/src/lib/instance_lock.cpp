@@ -11,7 +11,7 @@
 
 namespace quillmark_lib {
 
-tl::expected<int, LockRefused> lock_data_dir(const std::filesystem::path& dir) {
+LockResult lock_data_dir(const std::filesystem::path& dir) {
     // The data folder is the cashier's alone, as the program has always made it.
     std::error_code ec;
     if (std::filesystem::create_directories(dir, ec))

@@ -8,6 +8,8 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 namespace quillmark_lib {
 
 // LockRefused: why the lock was not had; `in_use` when another program holds it.
@@ -16,8 +18,11 @@ struct LockRefused {
     std::string text;
 };
 
+// LockResult: the held lock's descriptor, or why it was refused.
+using LockResult = common::result::Result<int, LockRefused>;
+
 // lock_data_dir: an exclusive lock on `dir`/instance.lock (the folder is created when
 // missing); answers the descriptor, held open and so locked until the process ends.
-[[nodiscard]] tl::expected<int, LockRefused> lock_data_dir(const std::filesystem::path& dir);
+[[nodiscard]] LockResult lock_data_dir(const std::filesystem::path& dir);
 
 }  // namespace quillmark_lib

@@ -23,7 +23,7 @@ std::string range_end() {
     return end;
 }
 
-tl::expected<Entries, std::string> kept_entries(db::Transaction& tx) {
+db::DbResult<Entries> kept_entries(db::Transaction& tx) {
     const auto rows =
         QM_TRY(tx.fetch_all("SELECT key, value FROM kv_store WHERE key >= ? AND key < ? ORDER BY key",
                             {key_prefix, range_end()}));
@@ -37,15 +37,14 @@ tl::expected<Entries, std::string> kept_entries(db::Transaction& tx) {
     return out;
 }
 
-tl::expected<std::string, std::string> text_member(const common::json::Value& request,
-                                                   std::string_view name) {
+db::DbResult<std::string> text_member(const common::json::Value& request, std::string_view name) {
     const common::json::Value* v = request.find(name);
     if (!v || !v->is_string())
         return tl::unexpected(fmt::format("solicitud de almacenamiento inválida: falta el texto `{}`", name));
     return v->as_text();
 }
 
-tl::expected<Entries, std::string> entries_member(const common::json::Value& request) {
+db::DbResult<Entries> entries_member(const common::json::Value& request) {
     const common::json::Value* list = request.find("entries");
     if (!list || !list->is_array())
         return tl::unexpected(std::string("solicitud de almacenamiento inválida: falta la lista `entries`"));
@@ -76,7 +75,7 @@ std::string entries_json(const Entries& entries) {
 
 }  // namespace
 
-tl::expected<Entries, std::string> open(const db::Pool& pool, const Entries& found) {
+db::DbResult<Entries> open(const db::Pool& pool, const Entries& found) {
     auto tx = QM_TRY(pool.begin());
     auto kept = QM_TRY(tx.fetch_optional("SELECT value FROM kv_store WHERE key = ?", {kept_key}));
     if (kept) return kept_entries(tx);
@@ -90,18 +89,18 @@ tl::expected<Entries, std::string> open(const db::Pool& pool, const Entries& fou
     return found;
 }
 
-db::DbResult set(const db::Pool& pool, std::string_view key, std::string_view value) {
+db::DbResult<void> set(const db::Pool& pool, std::string_view key, std::string_view value) {
     QM_TRY_VOID(
         pool.execute("INSERT OR REPLACE INTO kv_store (key, value) VALUES (?, ?)", {row_key(key), value}));
     return {};
 }
 
-db::DbResult remove(const db::Pool& pool, std::string_view key) {
+db::DbResult<void> remove(const db::Pool& pool, std::string_view key) {
     QM_TRY_VOID(pool.execute("DELETE FROM kv_store WHERE key = ?", {row_key(key)}));
     return {};
 }
 
-db::DbResult clear(const db::Pool& pool) {
+db::DbResult<void> clear(const db::Pool& pool) {
     QM_TRY_VOID(pool.execute("DELETE FROM kv_store WHERE key >= ? AND key < ?", {key_prefix, range_end()}));
     return {};
 }

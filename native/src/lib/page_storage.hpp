@@ -32,10 +32,10 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // open: the entries a new document is to hold. Without a complete copy yet, `found` (what
 // the web view holds now) becomes the copy and is answered.
-[[nodiscard]] tl::expected<Entries, std::string> open(const db::Pool& pool, const Entries& found);
-[[nodiscard]] db::DbResult set(const db::Pool& pool, std::string_view key, std::string_view value);
-[[nodiscard]] db::DbResult remove(const db::Pool& pool, std::string_view key);
-[[nodiscard]] db::DbResult clear(const db::Pool& pool);
+[[nodiscard]] db::DbResult<Entries> open(const db::Pool& pool, const Entries& found);
+[[nodiscard]] db::DbResult<void> set(const db::Pool& pool, std::string_view key, std::string_view value);
+[[nodiscard]] db::DbResult<void> remove(const db::Pool& pool, std::string_view key);
+[[nodiscard]] db::DbResult<void> clear(const db::Pool& pool);
 
 // answer: one request of the storage script, as JSON, its token already checked by the
 // shell: {"op":"open","entries":[[k,v],...]}, {"op":"set","key":k,"value":v},

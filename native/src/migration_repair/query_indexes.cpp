@@ -3,9 +3,9 @@
 
 namespace quillmark_lib::migration_repair {
 
-tl::expected<void, std::string> ensure_query_indexes(const db::Pool& pool) {
+db::DbResult<void> ensure_query_indexes(const db::Pool& pool) {
     // Each index helps on its own, so one that cannot be made does not keep the others away.
-    tl::expected<void, std::string> first_failure;
+    db::DbResult<void> first_failure;
     for (const QueryIndex& index : query_indexes)
         if (auto made = pool.execute(index.create_sql); !made && first_failure)
             first_failure = tl::make_unexpected(made.error());

@@ -39,6 +39,6 @@ inline constexpr std::array<QueryIndex, 3> query_indexes = {{
 }};
 
 // ensure_query_indexes: creates every missing query index it can; answers the first failure.
-[[nodiscard]] tl::expected<void, std::string> ensure_query_indexes(const db::Pool& pool);
+[[nodiscard]] db::DbResult<void> ensure_query_indexes(const db::Pool& pool);
 
 }  // namespace quillmark_lib::migration_repair

@@ -11,9 +11,9 @@
 
 namespace quillmark_lib::migration_repair {
 
-tl::expected<void, std::string> realign_migration_checksums(const db::Pool& pool,
-                                                            const std::vector<db::Migration>& migrations,
-                                                            std::int64_t reported_version) {
+db::DbResult<void> realign_migration_checksums(const db::Pool& pool,
+                                               const std::vector<db::Migration>& migrations,
+                                               std::int64_t reported_version) {
     log::warn(log::migration_repair_target,
               "La migración {} cambió desde que se aplicó; realineando las sumas de verificación guardadas",
               reported_version);

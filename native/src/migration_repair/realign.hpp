@@ -13,7 +13,8 @@
 namespace quillmark_lib::migration_repair {
 
 // realign_migration_checksums: `reported_version` is the version the runner named.
-[[nodiscard]] tl::expected<void, std::string> realign_migration_checksums(
-    const db::Pool& pool, const std::vector<db::Migration>& migrations, std::int64_t reported_version);
+[[nodiscard]] db::DbResult<void> realign_migration_checksums(const db::Pool& pool,
+                                                             const std::vector<db::Migration>& migrations,
+                                                             std::int64_t reported_version);
 
 }  // namespace quillmark_lib::migration_repair

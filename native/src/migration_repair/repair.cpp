@@ -41,15 +41,15 @@ bool is_safe_identifier(std::string_view name) {
     return true;
 }
 
-tl::expected<bool, std::string> table_exists(const db::Pool& pool, std::string_view table) {
+db::DbResult<bool> table_exists(const db::Pool& pool, std::string_view table) {
     const auto row = QM_TRY(
         pool.fetch_one("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?", {table}));
     const auto n = QM_TRY(row.int64("n"));
     return n > 0;
 }
 
-tl::expected<void, std::string> ensure_column(const db::Pool& pool, std::string_view table,
-                                              std::string_view column, std::string_view definition) {
+db::DbResult<void> ensure_column(const db::Pool& pool, std::string_view table, std::string_view column,
+                                 std::string_view definition) {
     if (!QM_TRY(table_exists(pool, table))) return {};
     if (!is_safe_identifier(table) || !is_safe_identifier(column))
         return tl::make_unexpected(fmt::format("identificador de esquema no seguro: {}.{}", table, column));
@@ -65,7 +65,7 @@ tl::expected<void, std::string> ensure_column(const db::Pool& pool, std::string_
     return {};
 }
 
-tl::expected<void, std::string> repair_local_schema(const db::Pool& pool) {
+db::DbResult<void> repair_local_schema(const db::Pool& pool) {
     static constexpr ColumnItem before_parked[] = {
         {"shift_local", "initial_cash", "TEXT NOT NULL DEFAULT '0'"},
         {"offline_sale", "customer_snapshot_json", "TEXT"},

@@ -17,15 +17,14 @@ namespace quillmark_lib::migration_repair {
 [[nodiscard]] bool is_safe_identifier(std::string_view name);
 
 // table_exists: whether a table of exactly this name exists.
-[[nodiscard]] tl::expected<bool, std::string> table_exists(const db::Pool& pool, std::string_view table);
+[[nodiscard]] db::DbResult<bool> table_exists(const db::Pool& pool, std::string_view table);
 
 // ensure_column: adds the column when the table exists and has no column of that name.
 // Names compare as SQLite compares them (ASCII case-insensitive).
-[[nodiscard]] tl::expected<void, std::string> ensure_column(const db::Pool& pool, std::string_view table,
-                                                            std::string_view column,
-                                                            std::string_view definition);
+[[nodiscard]] db::DbResult<void> ensure_column(const db::Pool& pool, std::string_view table,
+                                               std::string_view column, std::string_view definition);
 
 // repair_local_schema: the whole repair list, in order; stops at the first failure.
-[[nodiscard]] tl::expected<void, std::string> repair_local_schema(const db::Pool& pool);
+[[nodiscard]] db::DbResult<void> repair_local_schema(const db::Pool& pool);
 
 }  // namespace quillmark_lib::migration_repair

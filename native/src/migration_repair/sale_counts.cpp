@@ -42,7 +42,7 @@ enum class Found { none, some, all };
 
 // found: whether the table and the triggers are all there as this build makes them, or none
 // of them is there at all (a file this build has not started yet).
-tl::expected<Found, std::string> found(const db::Pool& pool) {
+db::DbResult<Found> found(const db::Pool& pool) {
     const auto rows =
         QM_TRY(pool.fetch_all("SELECT type, name, sql FROM sqlite_master WHERE name IN (?, ?, ?, ?)",
                               {sale_counts_table, triggers[0].name, triggers[1].name, triggers[2].name}));
@@ -61,7 +61,7 @@ tl::expected<Found, std::string> found(const db::Pool& pool) {
 
 }  // namespace
 
-tl::expected<void, std::string> ensure_sale_counts(const db::Pool& pool) {
+db::DbResult<void> ensure_sale_counts(const db::Pool& pool) {
     const Found now = QM_TRY(found(pool));
     if (now == Found::all) return {};
     // Only an outside change of the schema leaves a part of them: the counts may have missed

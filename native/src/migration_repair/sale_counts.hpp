@@ -30,6 +30,6 @@ inline constexpr std::string_view sale_counts_table = "velmora_offline_sale_coun
 
 // ensure_sale_counts: makes the counts table and its triggers when any is missing or
 // different, counting the outbox again; answers the first failure, with nothing changed.
-[[nodiscard]] tl::expected<void, std::string> ensure_sale_counts(const db::Pool& pool);
+[[nodiscard]] db::DbResult<void> ensure_sale_counts(const db::Pool& pool);
 
 }  // namespace quillmark_lib::migration_repair

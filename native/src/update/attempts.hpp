@@ -11,6 +11,10 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
+#include "update/update_result.hpp"
+
 namespace quillmark_lib::update {
 
 // Pause: waits the given time; the commands sleep, tests record.
@@ -24,7 +28,7 @@ struct AttemptFailure {
 };
 
 template <typename T>
-using AttemptResult = tl::expected<T, AttemptFailure>;
+using AttemptResult = common::result::Result<T, AttemptFailure>;
 
 inline AttemptFailure retry_with(std::string message) {
     return {std::move(message), false};
@@ -35,7 +39,7 @@ inline AttemptFailure stop_with(std::string message) {
 
 // run_attempts: try(n) for n = 1, 2, 3 until one succeeds or fails finally.
 template <typename T, typename Try>
-tl::expected<T, std::string> run_attempts(const Pause& pause, Try&& attempt) {
+UpdateResult<T> run_attempts(const Pause& pause, Try&& attempt) {
     for (int n = 1;; ++n) {
         AttemptResult<T> result = attempt(n);
         if (result) return std::move(*result);

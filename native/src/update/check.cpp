@@ -41,10 +41,8 @@ std::string current_version_url(std::string_view bff_url, std::string_view platf
                        percent_encode(platform), percent_encode(app_type_for(platform)));
 }
 
-tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterEnv& env,
-                                                                  std::string_view bff_url,
-                                                                  std::string_view api_key,
-                                                                  std::string_view platform) {
+UpdateResult<std::optional<UpdateInfo>> check_update(const UpdaterEnv& env, std::string_view bff_url,
+                                                     std::string_view api_key, std::string_view platform) {
     const HttpGet request{current_version_url(bff_url, platform), std::string(api_key), check_time_limit};
     log::info(log::update_target, "check_update: current={} platform={} appType={}", app_version, platform,
               app_type_for(platform));

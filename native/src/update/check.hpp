@@ -11,6 +11,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 #include "update/update_info.hpp"
 #include "update/updater_env.hpp"
 
@@ -25,9 +27,9 @@ inline constexpr std::chrono::seconds check_time_limit{30};
 [[nodiscard]] std::string current_version_url(std::string_view bff_url, std::string_view platform);
 
 // check_update: the offer when an update is due, none when not, or the failure text.
-[[nodiscard]] tl::expected<std::optional<UpdateInfo>, std::string> check_update(const UpdaterEnv& env,
-                                                                                std::string_view bff_url,
-                                                                                std::string_view api_key,
-                                                                                std::string_view platform);
+[[nodiscard]] UpdateResult<std::optional<UpdateInfo>> check_update(const UpdaterEnv& env,
+                                                                   std::string_view bff_url,
+                                                                   std::string_view api_key,
+                                                                   std::string_view platform);
 
 }  // namespace quillmark_lib::update

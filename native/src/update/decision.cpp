@@ -11,7 +11,7 @@
 namespace quillmark_lib::update {
 namespace {
 
-tl::expected<Version, std::string> parse_trimmed(std::string_view text) {
+UpdateResult<Version> parse_trimmed(std::string_view text) {
     auto v = parse_version(commands::trim_unicode(text));
     if (!v) return tl::make_unexpected(fmt::format("Versión inválida '{}': {}", text, v.error()));
     return v;
@@ -19,8 +19,8 @@ tl::expected<Version, std::string> parse_trimmed(std::string_view text) {
 
 }  // namespace
 
-tl::expected<std::optional<UpdateInfo>, std::string> needs_update(std::string_view current,
-                                                                  const common::json::Value& answer) {
+UpdateResult<std::optional<UpdateInfo>> needs_update(std::string_view current,
+                                                     const common::json::Value& answer) {
     const common::json::Value* version = answer_member(answer, "version");
     if (!version || !version->is_string())
         return tl::make_unexpected(std::string("Respuesta sin campo version"));

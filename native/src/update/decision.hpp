@@ -10,13 +10,15 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 #include "common/json/json.hpp"
 #include "update/update_info.hpp"
 
 namespace quillmark_lib::update {
 
 // needs_update: the offer when due, none when not, or the failure text of a bad answer.
-[[nodiscard]] tl::expected<std::optional<UpdateInfo>, std::string> needs_update(
-    std::string_view current, const common::json::Value& answer);
+[[nodiscard]] UpdateResult<std::optional<UpdateInfo>> needs_update(std::string_view current,
+                                                                   const common::json::Value& answer);
 
 }  // namespace quillmark_lib::update

@@ -22,11 +22,11 @@ constexpr std::string_view create_failed = "No se pudo crear archivo temporal: "
 // Destination: the private directory, made on the first file creation of the call.
 class Destination {
 public:
-    Destination(std::filesystem::path root, tl::expected<std::string, std::string> name)
+    Destination(std::filesystem::path root, UpdateResult<std::string> name)
         : root_(std::move(root)), name_(std::move(name)) {}
 
-    tl::expected<InstallerFile, std::string> create() {
-        if (!name_) return tl::make_unexpected(name_.error());
+    UpdateResult<InstallerFile> create() {
+        QM_TRY_VOID(name_);
         if (dir_.empty()) {
             auto dir = QM_TRY(make_private_dir(root_));
             std::error_code ec;
@@ -43,7 +43,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    tl::expected<std::string, std::string> name_;
+    UpdateResult<std::string> name_;
     std::filesystem::path dir_;
 };
 
@@ -68,10 +68,9 @@ std::optional<std::string> expected_digest(const std::optional<std::string>& giv
     return digest;
 }
 
-tl::expected<std::string, std::string> download_update(UpdaterEnv& env, std::string_view bff_url,
-                                                       std::string_view api_key, std::string_view version_id,
-                                                       std::string_view file_name,
-                                                       const std::optional<std::string>& expected_sha256) {
+UpdateResult<std::string> download_update(UpdaterEnv& env, std::string_view bff_url, std::string_view api_key,
+                                          std::string_view version_id, std::string_view file_name,
+                                          const std::optional<std::string>& expected_sha256) {
     const HttpGet request{download_url(bff_url, version_id), std::string(api_key), download_time_limit};
     const auto expected = expected_digest(expected_sha256);
     Destination destination(env.temp_root, installer_name(file_name));
@@ -127,6 +126,7 @@ tl::expected<std::string, std::string> download_update(UpdaterEnv& env, std::str
     });
     if (!stored) {
         destination.remove_if_empty();
+        // By hand: the empty folder goes before the failure passes on.
         return tl::make_unexpected(std::move(stored.error()));
     }
     env.downloads.remember(stored->path, stored->digest);

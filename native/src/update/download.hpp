@@ -13,6 +13,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 #include "update/updater_env.hpp"
 
 namespace quillmark_lib::update {
@@ -26,8 +28,9 @@ inline constexpr std::chrono::seconds download_time_limit{300};
 [[nodiscard]] std::optional<std::string> expected_digest(const std::optional<std::string>& given);
 
 // download_update: the stored installer's full path, or the failure text.
-[[nodiscard]] tl::expected<std::string, std::string> download_update(
-    UpdaterEnv& env, std::string_view bff_url, std::string_view api_key, std::string_view version_id,
-    std::string_view file_name, const std::optional<std::string>& expected_sha256);
+[[nodiscard]] UpdateResult<std::string> download_update(UpdaterEnv& env, std::string_view bff_url,
+                                                        std::string_view api_key, std::string_view version_id,
+                                                        std::string_view file_name,
+                                                        const std::optional<std::string>& expected_sha256);
 
 }  // namespace quillmark_lib::update

@@ -69,7 +69,7 @@ HttpClient::~HttpClient() {
     if (curl_) curl_easy_cleanup(curl_);
 }
 
-tl::expected<long, HttpFailure> HttpClient::get(const HttpGet& request, const BodySink& body) {
+GetResult HttpClient::get(const HttpGet& request, const BodySink& body) {
     using clock = std::chrono::steady_clock;
     if (!curl_) return tl::make_unexpected(no_response("could not create the HTTP client"));
     if (request.api_key.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)

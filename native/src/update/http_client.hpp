@@ -14,6 +14,8 @@
 
 #include <tl/expected.hpp>
 
+#include "common/result/result.hpp"
+
 typedef void CURL;
 
 namespace quillmark_lib::update {
@@ -29,6 +31,9 @@ struct HttpFailure {
     std::string message;       // the client's own wording; empty when the sink stopped it
 };
 
+// GetResult: the final status of a request, or why no answer came.
+using GetResult = common::result::Result<long, HttpFailure>;
+
 // BodySink: takes the next piece of a 2xx body; answering false stops the transfer.
 using BodySink = std::function<bool(std::string_view)>;
 
@@ -42,7 +47,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // get: the final status once the answer (and, for 2xx, its whole body) has arrived.
-    [[nodiscard]] tl::expected<long, HttpFailure> get(const HttpGet& request, const BodySink& body);
+    [[nodiscard]] GetResult get(const HttpGet& request, const BodySink& body);
 
 private:
     CURL* curl_;

@@ -27,7 +27,7 @@ std::string start_failed(std::string_view reason) {
 
 }  // namespace
 
-tl::expected<void, std::string> launch_installer(const std::string& path, deskhost::AppHandle& app) {
+UpdateResult<void> launch_installer(const std::string& path, deskhost::AppHandle& app) {
     posix_spawnattr_t attr;
     if (int rc = posix_spawnattr_init(&attr); rc != 0) return tl::make_unexpected(errno_text(rc));
     // A session of its own, so the installer outlives this program and its terminal.
@@ -44,8 +44,8 @@ tl::expected<void, std::string> launch_installer(const std::string& path, deskho
     return {};
 }
 
-tl::expected<void, std::string> install_update(const UpdaterEnv& env, deskhost::AppHandle& app,
-                                               std::string_view file_path) {
+UpdateResult<void> install_update(const UpdaterEnv& env, deskhost::AppHandle& app,
+                                  std::string_view file_path) {
     const std::string path(file_path);
     struct stat st {};
     if (path.empty() || path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)

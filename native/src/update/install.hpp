@@ -12,6 +12,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 #include "deskhost/app_handle.hpp"
 #include "update/updater_env.hpp"
 
@@ -19,11 +21,10 @@ namespace quillmark_lib::update {
 
 // launch_installer: starts the file with "/S" and asks the application to exit with 0, or
 // answers the system's reason the start failed.
-[[nodiscard]] tl::expected<void, std::string> launch_installer(const std::string& path,
-                                                               deskhost::AppHandle& app);
+[[nodiscard]] UpdateResult<void> launch_installer(const std::string& path, deskhost::AppHandle& app);
 
 // install_update: nothing once the installer runs and the exit is requested, else the failure text.
-[[nodiscard]] tl::expected<void, std::string> install_update(const UpdaterEnv& env, deskhost::AppHandle& app,
-                                                             std::string_view file_path);
+[[nodiscard]] UpdateResult<void> install_update(const UpdaterEnv& env, deskhost::AppHandle& app,
+                                                std::string_view file_path);
 
 }  // namespace quillmark_lib::update

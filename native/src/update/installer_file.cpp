@@ -18,7 +18,7 @@ std::string errno_text(int err) {
     return std::error_code(err, std::generic_category()).message();
 }
 
-tl::expected<std::string, std::string> installer_name(std::string_view file_name) {
+UpdateResult<std::string> installer_name(std::string_view file_name) {
     const auto slash = file_name.find_last_of("/\\");
     const std::string_view last = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
     if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string_view::npos)
@@ -26,7 +26,7 @@ tl::expected<std::string, std::string> installer_name(std::string_view file_name
     return std::string(last);
 }
 
-tl::expected<std::filesystem::path, std::string> make_private_dir(const std::filesystem::path& root) {
+UpdateResult<std::filesystem::path> make_private_dir(const std::filesystem::path& root) {
     const std::string pattern = (root / "velmora-update-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -34,7 +34,7 @@ tl::expected<std::filesystem::path, std::string> make_private_dir(const std::fil
     return std::filesystem::path(buffer.data());
 }
 
-tl::expected<InstallerFile, std::string> InstallerFile::create(const std::filesystem::path& path) {
+UpdateResult<InstallerFile> InstallerFile::create(const std::filesystem::path& path) {
     // Executable by its owner only: the file is started by path once it has been checked.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRWXU);
     if (fd < 0) return tl::make_unexpected(errno_text(errno));
@@ -53,7 +53,7 @@ void InstallerFile::close_quietly() {
     fd_ = -1;
 }
 
-tl::expected<void, std::string> InstallerFile::write(std::string_view bytes) {
+UpdateResult<void> InstallerFile::write(std::string_view bytes) {
     if (fd_ < 0) return tl::make_unexpected(errno_text(EBADF));
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -66,7 +66,7 @@ tl::expected<void, std::string> InstallerFile::write(std::string_view bytes) {
     return {};
 }
 
-tl::expected<void, std::string> InstallerFile::finish() {
+UpdateResult<void> InstallerFile::finish() {
     if (fd_ < 0) return tl::make_unexpected(errno_text(EBADF));
     if (::fsync(fd_) != 0) {
         const int err = errno;

@@ -11,6 +11,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 namespace quillmark_lib::update {
 
 // errno_text: the system's wording of an errno value.
@@ -18,25 +20,24 @@ namespace quillmark_lib::update {
 
 // installer_name: the last component of the offered file name (after its last "/" or "\"),
 // or the reason no file can have it ("", "." and "..").
-[[nodiscard]] tl::expected<std::string, std::string> installer_name(std::string_view file_name);
+[[nodiscard]] UpdateResult<std::string> installer_name(std::string_view file_name);
 
 // make_private_dir: a new directory under root, created exclusively with mode 0700.
-[[nodiscard]] tl::expected<std::filesystem::path, std::string> make_private_dir(
-    const std::filesystem::path& root);
+[[nodiscard]] UpdateResult<std::filesystem::path> make_private_dir(const std::filesystem::path& root);
 
 // InstallerFile: an installer being written; closing without finish() leaves it unflushed.
 class InstallerFile {
 public:
     // create: a new file (never an existing one, never through a link), owner-only, executable.
-    [[nodiscard]] static tl::expected<InstallerFile, std::string> create(const std::filesystem::path& path);
+    [[nodiscard]] static UpdateResult<InstallerFile> create(const std::filesystem::path& path);
     InstallerFile(InstallerFile&& other) noexcept;
     InstallerFile& operator=(InstallerFile&&) = delete;
     ~InstallerFile();
 
     const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] tl::expected<void, std::string> write(std::string_view bytes);
+    [[nodiscard]] UpdateResult<void> write(std::string_view bytes);
     // finish: flushes the contents to disk and closes the file.
-    [[nodiscard]] tl::expected<void, std::string> finish();
+    [[nodiscard]] UpdateResult<void> finish();
     // discard: closes and deletes the file; a failure to delete is ignored.
     void discard();
 

@@ -33,7 +33,7 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
 
-    tl::expected<Version, std::string> version() {
+    UpdateResult<Version> version() {
         if (s_.empty()) return tl::make_unexpected(std::string("empty string, expected a semver version"));
         Version v;
         v.major = QM_TRY(number("major version number"));
@@ -62,7 +62,7 @@ public:
 private:
     bool at_end() const { return i_ >= s_.size(); }
 
-    tl::expected<void, std::string> expect_dot(std::string_view next) {
+    UpdateResult<void> expect_dot(std::string_view next) {
         if (at_end())
             return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", next));
         if (s_[i_] != '.')
@@ -72,7 +72,7 @@ private:
         return {};
     }
 
-    tl::expected<std::uint64_t, std::string> number(std::string_view what) {
+    UpdateResult<std::uint64_t> number(std::string_view what) {
         if (at_end())
             return tl::make_unexpected(fmt::format("unexpected end of input while parsing {}", what));
         if (!is_digit(s_[i_]))
@@ -92,8 +92,7 @@ private:
         return value;
     }
 
-    tl::expected<std::vector<std::string>, std::string> identifiers(std::string_view what,
-                                                                    bool numeric_rule) {
+    UpdateResult<std::vector<std::string>> identifiers(std::string_view what, bool numeric_rule) {
         std::vector<std::string> out;
         while (true) {
             const std::size_t start = i_;
@@ -142,7 +141,7 @@ std::string Version::to_string() const {
     return out;
 }
 
-tl::expected<Version, std::string> parse_version(std::string_view text) {
+UpdateResult<Version> parse_version(std::string_view text) {
     return Parser(text).version();
 }
 

@@ -14,6 +14,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 namespace quillmark_lib::update {
 
 struct Version {
@@ -25,7 +27,7 @@ struct Version {
 };
 
 // parse_version: the whole text (nothing trimmed) as a version, or the reason it is not one.
-[[nodiscard]] tl::expected<Version, std::string> parse_version(std::string_view text);
+[[nodiscard]] UpdateResult<Version> parse_version(std::string_view text);
 
 // compare_precedence: the standard's precedence; build metadata is ignored.
 [[nodiscard]] std::strong_ordering compare_precedence(const Version& a, const Version& b);

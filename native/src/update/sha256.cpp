@@ -37,7 +37,7 @@ std::string Sha256::hex() {
     return out;
 }
 
-tl::expected<std::string, std::string> sha256_file(const std::filesystem::path& path) {
+UpdateResult<std::string> sha256_file(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return tl::make_unexpected(errno_text(errno));
     Sha256 hash;

@@ -7,6 +7,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace quillmark_lib::update {
@@ -27,6 +29,6 @@ private:
 };
 
 // sha256_file: the digest of a file read in pieces, or the file system's reason.
-[[nodiscard]] tl::expected<std::string, std::string> sha256_file(const std::filesystem::path& path);
+[[nodiscard]] UpdateResult<std::string> sha256_file(const std::filesystem::path& path);
 
 }  // namespace quillmark_lib::update

@@ -24,7 +24,7 @@ struct TextFree {
     void operator()(char* p) const { curl_free(p); }
 };
 
-tl::expected<std::string, std::string> part(CURLU* u, CURLUPart which, unsigned flags) {
+UpdateResult<std::string> part(CURLU* u, CURLUPart which, unsigned flags) {
     char* raw = nullptr;
     if (CURLUcode rc = curl_url_get(u, which, &raw, flags); rc != CURLUE_OK)
         return tl::make_unexpected(std::string(curl_url_strerror(rc)));
@@ -63,7 +63,7 @@ std::string encode_path_segment(std::string_view text) {
     return percent_encode(text);
 }
 
-tl::expected<Origin, std::string> allowed_origin(const std::string& url) {
+UpdateResult<Origin> allowed_origin(const std::string& url) {
     std::unique_ptr<CURLU, UrlFree> u(curl_url());
     if (!u) return tl::make_unexpected(std::string("out of memory"));
     if (CURLUcode rc = curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)

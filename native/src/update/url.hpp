@@ -9,6 +9,8 @@
 
 #include <tl/expected.hpp>
 
+#include "update/update_result.hpp"
+
 namespace quillmark_lib::update {
 
 // trim_trailing_slashes: the base URL without any "/" at its end.
@@ -28,6 +30,6 @@ struct Origin {
 };
 
 // allowed_origin: the URL's origin when the updater may connect to it, else the reason.
-[[nodiscard]] tl::expected<Origin, std::string> allowed_origin(const std::string& url);
+[[nodiscard]] UpdateResult<Origin> allowed_origin(const std::string& url);
 
 }  // namespace quillmark_lib::update

@@ -31,7 +31,7 @@ class SocketTransport final : public http::Transport {
 public:
     explicit SocketTransport(int port) : port_(port) {}
 
-    Task<tl::expected<http::TransportAnswer, std::string>> send(http::HttpRequest request) override {
+    Task<quillmark_ui::core::TextResult<http::TransportAnswer>> send(http::HttpRequest request) override {
         co_return exchange(request);
     }
 

@@ -34,7 +34,7 @@ public:
     std::vector<LoginSubmit> submits;
 
     std::optional<PairedRegister> load_pairing() override { return stored; }
-    tl::expected<PairedRegister, std::string> save_pairing(const PosRegisterInfo& info) override {
+    quillmark_ui::core::TextResult<PairedRegister> save_pairing(const PosRegisterInfo& info) override {
         log.push_back("save_pairing");
         if (save_failure) return tl::unexpected(*save_failure);
         stored = PairedRegister{info.register_id, info.register_name, info.branch_name, info.company_code};

@@ -16,7 +16,7 @@ namespace fakes {
 namespace http = quillmark_ui::infrastructure::api::http_client;
 using quillmark_ui::infrastructure::Task;
 using quillmark_ui::infrastructure::task::Completion;
-using Sent = tl::expected<http::TransportAnswer, std::string>;
+using Sent = quillmark_ui::core::TextResult<http::TransportAnswer>;
 
 class FakeTransport final : public http::Transport {
 public:

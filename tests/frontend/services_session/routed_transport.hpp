@@ -18,7 +18,7 @@ namespace fakes {
 namespace http = quillmark_ui::infrastructure::api::http_client;
 using quillmark_ui::infrastructure::Task;
 using quillmark_ui::infrastructure::task::Completion;
-using Answer = tl::expected<http::TransportAnswer, std::string>;
+using Answer = quillmark_ui::core::TextResult<http::TransportAnswer>;
 
 class RoutedTransport final : public http::Transport {
 public:

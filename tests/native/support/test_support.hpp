@@ -95,8 +95,8 @@ private:
 // FakeApp: records what the back end asks of the application.
 class FakeApp final : public deskhost::AppHandle {
 public:
-    tl::expected<void, std::string> set_window_icon(std::string_view label,
-                                                    std::span<const std::uint8_t> png) override {
+    deskhost::HostResult<void> set_window_icon(std::string_view label,
+                                               std::span<const std::uint8_t> png) override {
         icon_label = std::string(label);
         icon_bytes.assign(png.begin(), png.end());
         if (icon_error) return tl::make_unexpected(*icon_error);

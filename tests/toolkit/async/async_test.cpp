@@ -554,4 +554,56 @@ TEST_F(AsyncTest, TheAwaitingMacroAnswersTheFirstFailureOrTheValue) {
     }
 }
 
+namespace {
+SaveResult checked(int key) {
+    if (key < 0) return tl::unexpected("Clave inválida: " + std::to_string(key));
+    return key;
+}
+
+// Plain checks before an awaited read: a failing check answers before anything is asked.
+Task<SaveResult> check_then_read(std::vector<std::string>& reads, int first, int second) {
+    int a = QM_CO_TRY(checked(first));
+    QM_CO_TRY_VOID(checked(second));
+    QM_CO_AWAIT_TRY(b, read_later(reads, a + second, 10ms));
+    co_return b;
+}
+
+using Owned = tl::expected<std::unique_ptr<int>, std::string>;
+
+// A guard on a held result leaves its value in place; a moved result gives it up.
+tl::expected<int, std::string> guard_then_take(Owned held) {
+    QM_TRY_VOID(held);
+    const bool still_held = *held != nullptr;
+    std::unique_ptr<int> taken = QM_TRY(std::move(held));
+    return still_held ? *taken : -1;
+}
+}  // namespace
+
+TEST_F(AsyncTest, PlainChecksInACoroutineAnswerTheirFailureBeforeAnyRead) {
+    struct Case {
+        int first, second;
+        SaveResult expected;
+        std::size_t reads;
+    };
+    const Case cases[] = {
+        {1, 2, 30, 2},
+        {-1, 2, tl::unexpected(std::string("Clave inválida: -1")), 0},
+        {1, -2, tl::unexpected(std::string("Clave inválida: -2")), 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> reads;
+        std::optional<SaveResult> got;
+        spawn_local([&]() -> Task<> { got = co_await check_then_read(reads, c.first, c.second); });
+        loop->advance(50ms);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, c.expected) << c.first << " " << c.second;
+        EXPECT_EQ(reads.size(), c.reads) << c.first << " " << c.second;
+    }
+}
+
+TEST(ResultMacros, AGuardKeepsTheHeldValueAndAMovedResultHandsItOver) {
+    EXPECT_EQ(guard_then_take(std::make_unique<int>(7)), 7);
+    EXPECT_EQ(guard_then_take(tl::unexpected(std::string("vacío"))), tl::unexpected(std::string("vacío")));
+}
+
 }  // namespace async_test

@@ -46,14 +46,14 @@ Result<T> decode(std::string_view body) {
 // decode_answer: a client answer read as T, client failures passed on.
 template <class T>
 Result<T> decode_answer(const Result<std::string>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     return decode<T>(*answer);
 }
 
 // decode_list_or_empty: an answer read as a list; a blank body is the empty list.
 template <class T>
 Result<std::vector<T>> decode_list_or_empty(const Result<std::string>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (core::text::trim(*answer).empty()) return std::vector<T>{};
     return decode<std::vector<T>>(*answer);
 }
@@ -66,13 +66,13 @@ using Reader = Result<T> (*)(const Result<std::string>&);
 // status-mapping client and read its answer.
 template <class T>
 Task<Result<T>> get_then(http_client::ApiEnv env, Result<std::string> url, Reader<T> read) {
-    if (!url) co_return tl::unexpected(std::move(url).error());
+    QM_CO_TRY_VOID(url);
     co_return read(co_await http_client::get_text_credentials(env, std::move(*url)));
 }
 
 template <class T>
 Task<Result<T>> post_then(http_client::ApiEnv env, Result<JsonRequest> request, Reader<T> read) {
-    if (!request) co_return tl::unexpected(std::move(request).error());
+    QM_CO_TRY_VOID(request);
     co_return read(
         co_await http_client::post_json_credentials(env, std::move(request->url), std::move(request->body)));
 }

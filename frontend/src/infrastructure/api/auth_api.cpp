@@ -28,18 +28,16 @@ Task<Result<std::string>> post_pos_login(http_client::ApiEnv env, std::string co
                                          std::string username, std::string password,
                                          std::optional<Uuid> register_id,
                                          std::optional<std::string> device_id) {
-    auto request = build_login_request(
+    auto request = QM_CO_TRY(build_login_request(
         env.base_url(), PosLoginBody{std::move(company_code), std::move(username), std::move(password),
-                                     register_id, std::move(device_id)});
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+                                     register_id, std::move(device_id)}));
+    auto posting = http_client::post_json_credentials(env, std::move(request.url), std::move(request.body));
     co_return co_await std::move(posting);
 }
 
 Task<Result<std::string>> post_pos_reload(http_client::ApiEnv env) {
-    auto request = build_reload_request(env.base_url());
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    auto request = QM_CO_TRY(build_reload_request(env.base_url()));
+    auto posting = http_client::post_json_credentials(env, std::move(request.url), std::move(request.body));
     co_return co_await std::move(posting);
 }
 

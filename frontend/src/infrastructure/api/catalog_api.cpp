@@ -27,7 +27,7 @@ std::string absolutize_image_url(std::string_view base_url, std::string_view ima
 }
 
 Result<CatalogFetch> read_catalog(std::string_view base_url, Result<http_client::HttpResponse> answer) {
-    if (!answer) return tl::unexpected(std::move(answer).error());
+    QM_TRY_VOID(answer);
     if (answer->status == 304) return CatalogFetch{NotModified{}};
     if (answer->status != 200) return tl::unexpected(PosError::http(answer->status, std::move(answer->body)));
     auto products = core::record::from_json<std::vector<CatalogProduct>>(answer->body);
@@ -42,10 +42,9 @@ Result<CatalogFetch> read_catalog(std::string_view base_url, Result<http_client:
 Task<Result<CatalogFetch>> fetch_catalog_inner(http_client::ApiEnv env, std::optional<std::string> etag,
                                                bool forced) {
     std::string base = env.base_url();
-    auto request = build_catalog_request(base, std::move(etag), forced, env.now_unix_ms());
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto getting = http_client::get_conditional(env, std::move(request->url), std::move(request->etag),
-                                                request->no_cache);
+    auto request = QM_CO_TRY(build_catalog_request(base, std::move(etag), forced, env.now_unix_ms()));
+    auto getting =
+        http_client::get_conditional(env, std::move(request.url), std::move(request.etag), request.no_cache);
     co_return read_catalog(base, co_await std::move(getting));
 }
 

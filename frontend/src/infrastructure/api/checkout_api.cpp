@@ -37,11 +37,9 @@ Result<JsonRequest> build_checkout_request(std::string_view base_url, const Chec
 }
 
 Result<CheckoutOutcome> classify_checkout(Result<http_client::HttpResponse> answer) {
-    if (!answer) {
-        if (answer.error().kind() == PosError::Kind::Network)
-            return CheckoutOutcome{outcome::Failed{0, answer.error().text()}};
-        return tl::unexpected(std::move(answer).error());
-    }
+    if (!answer && answer.error().kind() == PosError::Kind::Network)
+        return CheckoutOutcome{outcome::Failed{0, answer.error().text()}};
+    QM_TRY_VOID(std::move(answer));
     const auto status = answer->status;
     if (status == 200 || status == 201) {
         auto trimmed = core::text::trim(answer->body);
@@ -62,9 +60,8 @@ Result<CheckoutOutcome> classify_checkout(Result<http_client::HttpResponse> answ
 }
 
 Task<Result<CheckoutOutcome>> submit_now(http_client::ApiEnv env, CheckoutInput input) {
-    auto request = build_checkout_request(env.base_url(), input);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = http_client::post_json_raw(env, std::move(request->url), std::move(request->body));
+    auto request = QM_CO_TRY(build_checkout_request(env.base_url(), input));
+    auto posting = http_client::post_json_raw(env, std::move(request.url), std::move(request.body));
     co_return classify_checkout(co_await std::move(posting));
 }
 

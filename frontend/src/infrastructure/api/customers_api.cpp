@@ -24,14 +24,13 @@ Result<std::vector<CustomerSummary>> read_search(const Result<std::string>& answ
 }
 
 Result<JsonRequest> create_request(std::string_view base_url, const NewCustomer& customer) {
-    auto url = answer::need_base(base_url, "/api/tenant/pos-customers/",
-                                 "Configura la URL del BFF para crear clientes.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(customer)};
+    auto url = QM_TRY(answer::need_base(base_url, "/api/tenant/pos-customers/",
+                                        "Configura la URL del BFF para crear clientes."));
+    return JsonRequest{std::move(url), core::record::to_json(customer)};
 }
 
 Result<CustomerSummary> read_create_answer(const Result<http_client::HttpResponse>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (answer->status == 200 || answer->status == 201) return answer::decode<CustomerSummary>(answer->body);
     if (answer->status == 401) return tl::unexpected(PosError::unauthorized());
     return tl::unexpected(PosError::http(answer->status, answer->body));
@@ -39,16 +38,15 @@ Result<CustomerSummary> read_create_answer(const Result<http_client::HttpRespons
 
 Task<Result<std::vector<CustomerSummary>>> search_customers(http_client::ApiEnv env, std::string query,
                                                             std::uint32_t take) {
-    auto url = search_url(env.base_url(), query, take);
-    if (!url) co_return tl::unexpected(std::move(url).error());
-    if (!*url) co_return std::vector<CustomerSummary>{};
-    co_return read_search(co_await http_client::get_text_credentials(env, std::move(**url)));
+    auto url = QM_CO_TRY(search_url(env.base_url(), query, take));
+    if (!url) co_return std::vector<CustomerSummary>{};
+    co_return read_search(co_await http_client::get_text_credentials(env, std::move(*url)));
 }
 
 Task<Result<CustomerSummary>> create_customer(http_client::ApiEnv env, const NewCustomer& customer) {
     auto request = create_request(env.base_url(), customer);
     return [](http_client::ApiEnv e, Result<JsonRequest> r) -> Task<Result<CustomerSummary>> {
-        if (!r) co_return tl::unexpected(std::move(r).error());
+        QM_CO_TRY_VOID(r);
         co_return read_create_answer(
             co_await http_client::post_json_raw(e, std::move(r->url), std::move(r->body)));
     }(env, std::move(request));

@@ -9,10 +9,9 @@ namespace quillmark_ui::infrastructure::api::expense_api {
 using core::PosError;
 
 Result<JsonRequest> create_request(std::string_view base_url, const CreatePosExpenseRequest& request) {
-    auto url =
-        answer::need_base(base_url, "/pos/expenses", "Configura la URL del BFF para registrar gastos.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(request)};
+    auto url = QM_TRY(
+        answer::need_base(base_url, "/pos/expenses", "Configura la URL del BFF para registrar gastos."));
+    return JsonRequest{std::move(url), core::record::to_json(request)};
 }
 
 Result<PosExpense> read_expense(const Result<std::string>& answer) {
@@ -20,10 +19,9 @@ Result<PosExpense> read_expense(const Result<std::string>& answer) {
 }
 
 Result<JsonRequest> void_request(std::string_view base_url, const Uuid& expense_id) {
-    auto url = answer::need_base(base_url, "/pos/expenses/" + expense_id.to_string() + "/void",
-                                 "Configura la URL del BFF para anular gastos.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), "{}"};
+    auto url = QM_TRY(answer::need_base(base_url, "/pos/expenses/" + expense_id.to_string() + "/void",
+                                        "Configura la URL del BFF para anular gastos."));
+    return JsonRequest{std::move(url), "{}"};
 }
 
 Result<std::string> shift_expenses_url(std::string_view base_url, const Uuid& shift_id) {
@@ -56,8 +54,7 @@ Result<std::string> attachment_url(std::string_view base_url, const Uuid& expens
 }
 
 Result<http_client::FormData> attachment_form(const FormBuilder& build, const AttachmentFile& file) {
-    auto form = build ? build(file)
-                      : tl::expected<http_client::FormData, FormFailure>(tl::unexpected(FormFailure::Create));
+    auto form = build ? build(file) : FormResult(tl::unexpected(FormFailure::Create));
     if (form) return std::move(*form);
     return tl::unexpected(PosError::message(form.error() == FormFailure::Create
                                                 ? "No se pudo preparar el adjunto."
@@ -65,7 +62,7 @@ Result<http_client::FormData> attachment_form(const FormBuilder& build, const At
 }
 
 Result<void> read_upload_answer(const Result<http_client::HttpResponse>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (answer->status == 401) return tl::unexpected(PosError::unauthorized());
     if (answer->status >= 200 && answer->status <= 299) return {};
     if (core::text::trim(answer->body).empty())
@@ -96,12 +93,10 @@ Task<Result<std::vector<PurchaseExpenseAccount>>> fetch_register_expense_account
 
 Task<Result<void>> upload_expense_attachment(http_client::ApiEnv env, Uuid expense_id, AttachmentFile file,
                                              FormBuilder build_form) {
-    auto url = attachment_url(env.base_url(), expense_id);
-    if (!url) co_return tl::unexpected(std::move(url).error());
-    auto form = attachment_form(build_form, file);
-    if (!form) co_return tl::unexpected(std::move(form).error());
+    auto url = QM_CO_TRY(attachment_url(env.base_url(), expense_id));
+    auto form = QM_CO_TRY(attachment_form(build_form, file));
     co_return read_upload_answer(
-        co_await http_client::post_form_credentials(env, std::move(*url), std::move(*form)));
+        co_await http_client::post_form_credentials(env, std::move(url), std::move(form)));
 }
 
 }  // namespace quillmark_ui::infrastructure::api::expense_api

@@ -28,8 +28,10 @@ struct AttachmentFile {
 
 // FormFailure: which step of building the upload form failed.
 enum class FormFailure { Create, AddFile };
+// FormResult: the upload form, or the step that could not build it.
+using FormResult = common::result::Result<http_client::FormData, FormFailure>;
 // FormBuilder: makes the form holding the file under the part name "file".
-using FormBuilder = toolkit::Fn<tl::expected<http_client::FormData, FormFailure>(const AttachmentFile&)>;
+using FormBuilder = toolkit::Fn<FormResult(const AttachmentFile&)>;
 // page_form_builder: the browser's FormData (web build only).
 FormBuilder page_form_builder();
 

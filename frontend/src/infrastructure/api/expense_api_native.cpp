@@ -4,9 +4,7 @@
 namespace quillmark_ui::infrastructure::api::expense_api {
 
 FormBuilder page_form_builder() {
-    return [](const AttachmentFile&) -> tl::expected<http_client::FormData, FormFailure> {
-        return tl::unexpected(FormFailure::Create);
-    };
+    return [](const AttachmentFile&) -> FormResult { return tl::unexpected(FormFailure::Create); };
 }
 
 }  // namespace quillmark_ui::infrastructure::api::expense_api

@@ -7,7 +7,7 @@
 namespace quillmark_ui::infrastructure::api::expense_api {
 
 FormBuilder page_form_builder() {
-    return [](const AttachmentFile& file) -> tl::expected<http_client::FormData, FormFailure> {
+    return [](const AttachmentFile& file) -> FormResult {
         using emscripten::val;
         val constructor = val::global("FormData");
         if (constructor.isUndefined() || constructor.isNull()) return tl::unexpected(FormFailure::Create);

@@ -50,14 +50,14 @@ struct HttpRequest {
 struct TransportAnswer {
     std::uint16_t status = 0;
     std::map<std::string, std::string> headers;
-    tl::expected<std::string, std::string> body = std::string();
+    core::TextResult<std::string> body = std::string();
 };
 
 // Transport: sends one request; fails with the browser's text when nothing came back.
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual Task<tl::expected<TransportAnswer, std::string>> send(HttpRequest request) = 0;
+    virtual Task<core::TextResult<TransportAnswer>> send(HttpRequest request) = 0;
 };
 
 // Timer: a wait on the page's timers.

@@ -60,7 +60,7 @@ namespace {
 
 class FetchTransport final : public Transport {
 public:
-    Task<tl::expected<TransportAnswer, std::string>> send(HttpRequest request) override {
+    Task<core::TextResult<TransportAnswer>> send(HttpRequest request) override {
         val q = val::object();
         q.set("method", request.method);
         q.set("url", request.url);

@@ -22,9 +22,8 @@ std::optional<std::string> member_text(const common::json::Value& value) {
 }
 
 Result<JsonRequest> post_body(std::string_view base_url, std::string_view path, std::string body) {
-    auto url = answer::need_base(base_url, path, missing_base_text);
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), std::move(body)};
+    auto url = QM_TRY(answer::need_base(base_url, path, missing_base_text));
+    return JsonRequest{std::move(url), std::move(body)};
 }
 
 Task<Result<http_client::HttpResponse>> send(http_client::ApiEnv env, JsonRequest request) {
@@ -60,7 +59,7 @@ Result<JsonRequest> adjust_request(std::string_view base_url, const InventoryAdj
 }
 
 Result<void> read_adjust_answer(const Result<http_client::HttpResponse>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (answer->status >= 200 && answer->status <= 299) return {};
     return tl::unexpected(
         map_http_error(answer->status, answer->body, "No se pudo registrar el ajuste de inventario."));
@@ -71,7 +70,7 @@ Result<JsonRequest> bulk_request(std::string_view base_url, const BulkInventoryA
 }
 
 Result<BulkInventoryAdjustmentResult> read_bulk_answer(const Result<http_client::HttpResponse>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (answer->status >= 200 && answer->status <= 299)
         return answer::decode<BulkInventoryAdjustmentResult>(answer->body);
     return tl::unexpected(
@@ -81,7 +80,7 @@ Result<BulkInventoryAdjustmentResult> read_bulk_answer(const Result<http_client:
 Task<Result<void>> adjust_inventory(http_client::ApiEnv env, const InventoryAdjustRequest& request) {
     auto built = adjust_request(env.base_url(), request);
     return [](http_client::ApiEnv e, Result<JsonRequest> r) -> Task<Result<void>> {
-        if (!r) co_return tl::unexpected(std::move(r).error());
+        QM_CO_TRY_VOID(r);
         co_return read_adjust_answer(co_await send(e, std::move(*r)));
     }(env, std::move(built));
 }
@@ -90,7 +89,7 @@ Task<Result<BulkInventoryAdjustmentResult>> adjust_inventory_bulk(
     http_client::ApiEnv env, const BulkInventoryAdjustmentRequest& request) {
     auto built = bulk_request(env.base_url(), request);
     return [](http_client::ApiEnv e, Result<JsonRequest> r) -> Task<Result<BulkInventoryAdjustmentResult>> {
-        if (!r) co_return tl::unexpected(std::move(r).error());
+        QM_CO_TRY_VOID(r);
         co_return read_bulk_answer(co_await send(e, std::move(*r)));
     }(env, std::move(built));
 }

@@ -13,7 +13,7 @@ Result<std::string> daily_summary_url(std::string_view base_url, const std::opti
 }
 
 Result<DailySummary> read_daily_summary(const Result<std::string>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (core::text::trim(*answer).empty()) return DailySummary{};
     return answer::decode<DailySummary>(*answer);
 }

@@ -9,9 +9,8 @@ namespace {
 
 template <class Body>
 Result<JsonRequest> post_body(std::string_view base_url, const std::string& path, const Body& body) {
-    auto url = ensure_base(base_url, path);
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(body)};
+    auto url = QM_TRY(ensure_base(base_url, path));
+    return JsonRequest{std::move(url), core::record::to_json(body)};
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ PosError write_failure(const HttpResponse& response, std::string_view conflict_t
 template <class T>
 Result<T> read_write_answer(const Result<HttpResponse>& answer, bool accepts_201, bool empty_is_message,
                             std::string_view conflict_text) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     const auto status = answer->status;
     if (status == 200 || (accepts_201 && status == 201)) {
         std::string_view body = core::text::trim(answer->body);
@@ -69,7 +69,7 @@ enum class Verb { Post, Put };
 template <class T>
 Task<Result<T>> send_write(http_client::ApiEnv env, Result<JsonRequest> request, Verb verb,
                            Result<T> (*read)(const Result<HttpResponse>&)) {
-    if (!request) co_return tl::unexpected(std::move(request).error());
+    QM_CO_TRY_VOID(request);
     if (verb == Verb::Post)
         co_return read(
             co_await http_client::post_json_raw(env, std::move(request->url), std::move(request->body)));
@@ -119,15 +119,14 @@ Result<JsonRequest> create_request(std::string_view base_url, const Uuid& local_
                                    const std::optional<std::string>& notes,
                                    const std::optional<Uuid>& warehouse_id,
                                    const std::optional<Uuid>& register_id) {
-    auto url = answer::need_base(base_url, "/pos/orders", "Configura la URL del BFF para publicar órdenes.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    auto wire_lines = lines_to_wire(lines);
-    if (!wire_lines) return tl::unexpected(std::move(wire_lines).error());
+    auto url =
+        QM_TRY(answer::need_base(base_url, "/pos/orders", "Configura la URL del BFF para publicar órdenes."));
+    auto wire_lines = QM_TRY(lines_to_wire(lines));
     CreateOrderRequestWire body{
-        local_id,    shift_id,     warehouse_id,           wire_time::rfc3339_utc(created_at),
-        customer.id, new_customer, std::move(*wire_lines), notes,
+        local_id,    shift_id,     warehouse_id,          wire_time::rfc3339_utc(created_at),
+        customer.id, new_customer, std::move(wire_lines), notes,
         register_id};
-    return JsonRequest{std::move(*url), core::record::to_json(body)};
+    return JsonRequest{std::move(url), core::record::to_json(body)};
 }
 
 Result<CreateOrderResponse> read_create_answer(const Result<HttpResponse>& answer) {
@@ -137,13 +136,11 @@ Result<CreateOrderResponse> read_create_answer(const Result<HttpResponse>& answe
 Result<JsonRequest> update_request(std::string_view base_url, const Uuid& order_id,
                                    const std::vector<CartLine>& lines,
                                    const std::optional<std::string>& notes) {
-    auto url = answer::need_base(base_url, "/pos/orders/" + order_id.to_string(),
-                                 "Configura la URL del BFF para editar órdenes.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    auto wire_lines = lines_to_wire(lines);
-    if (!wire_lines) return tl::unexpected(std::move(wire_lines).error());
-    return JsonRequest{std::move(*url),
-                       core::record::to_json(UpdateOrderRequestWire{std::move(*wire_lines), notes})};
+    auto url = QM_TRY(answer::need_base(base_url, "/pos/orders/" + order_id.to_string(),
+                                        "Configura la URL del BFF para editar órdenes."));
+    auto wire_lines = QM_TRY(lines_to_wire(lines));
+    return JsonRequest{std::move(url),
+                       core::record::to_json(UpdateOrderRequestWire{std::move(wire_lines), notes})};
 }
 
 Result<PosOrderDetail> read_update_answer(const Result<HttpResponse>& answer) {
@@ -156,9 +153,8 @@ Result<JsonRequest> fulfill_request(std::string_view base_url, const Uuid& order
                                     const std::optional<ShippingAddressDraft>& address,
                                     const DateTime& shipment_date, const std::optional<Uuid>& register_id,
                                     bool update_customer_shipping) {
-    auto url = answer::need_base(base_url, "/pos/orders/" + order_id.to_string() + "/fulfill",
-                                 "Configura la URL del BFF para cobrar órdenes.");
-    if (!url) return tl::unexpected(std::move(url).error());
+    auto url = QM_TRY(answer::need_base(base_url, "/pos/orders/" + order_id.to_string() + "/fulfill",
+                                        "Configura la URL del BFF para cobrar órdenes."));
     FulfillOrderRequestWire body;
     body.warehouse_id = warehouse_id;
     body.shipment_date = wire_time::rfc3339_utc(shipment_date);
@@ -175,7 +171,7 @@ Result<JsonRequest> fulfill_request(std::string_view base_url, const Uuid& order
     body.shift_id = shift_id;
     body.fulfill_local_id = fulfill_local_id;
     body.update_customer_shipping = update_customer_shipping;
-    return JsonRequest{std::move(*url), core::record::to_json(body)};
+    return JsonRequest{std::move(url), core::record::to_json(body)};
 }
 
 Result<FulfillOrderResponse> read_fulfill_answer(const Result<HttpResponse>& answer) {
@@ -215,7 +211,7 @@ Result<std::string> detail_url(std::string_view base_url, const Uuid& order_id) 
 }
 
 Result<PosOrderDetail> read_detail(const Result<std::string>& answer) {
-    if (!answer) return tl::unexpected(answer.error());
+    QM_TRY_VOID(answer);
     if (core::text::trim(*answer).empty())
         return tl::unexpected(PosError::message(std::string(empty_answer_text)));
     return answer::decode<PosOrderDetail>(*answer);

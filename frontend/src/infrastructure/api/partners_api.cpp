@@ -12,9 +12,8 @@ constexpr std::string_view refunds_missing_text = "Configura la URL del BFF para
 
 Result<JsonRequest> create_refund_request(std::string_view base_url,
                                           const CreateCustomerCreditRefundRequest& request) {
-    auto url = answer::need_base(base_url, "/pos/customer-credit-refunds", refunds_missing_text);
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(request)};
+    auto url = QM_TRY(answer::need_base(base_url, "/pos/customer-credit-refunds", refunds_missing_text));
+    return JsonRequest{std::move(url), core::record::to_json(request)};
 }
 
 Result<CustomerCreditRefund> read_refund(const Result<std::string>& answer) {
@@ -22,10 +21,10 @@ Result<CustomerCreditRefund> read_refund(const Result<std::string>& answer) {
 }
 
 Result<JsonRequest> void_refund_request(std::string_view base_url, const Uuid& refund_id) {
-    auto url = answer::need_base(base_url, "/pos/customer-credit-refunds/" + refund_id.to_string() + "/void",
-                                 "Configura la URL del BFF para anular reembolsos.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), "{}"};
+    auto url =
+        QM_TRY(answer::need_base(base_url, "/pos/customer-credit-refunds/" + refund_id.to_string() + "/void",
+                                 "Configura la URL del BFF para anular reembolsos."));
+    return JsonRequest{std::move(url), "{}"};
 }
 
 Result<std::string> shift_refunds_url(std::string_view base_url, const Uuid& shift_id) {

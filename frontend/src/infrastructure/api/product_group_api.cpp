@@ -16,7 +16,7 @@ std::optional<std::string> groups_url(std::string_view base_url, const Uuid& ten
 }
 
 Result<std::vector<PosProductGroup>> read_groups(Result<std::string> answer) {
-    if (!answer) return tl::unexpected(std::move(answer).error());
+    QM_TRY_VOID(answer);
     auto groups = core::record::from_json<std::vector<ProductGroupDto>>(*answer);
     if (!groups) return tl::unexpected(PosError::invalid_response(std::move(groups).error()));
     std::vector<ProductGroupDto> active;

@@ -6,10 +6,9 @@
 namespace quillmark_ui::infrastructure::api::receipt_api {
 
 Result<JsonRequest> create_request(std::string_view base_url, const CreatePosReceiptRequest& request) {
-    auto url =
-        answer::need_base(base_url, "/pos/receipts", "Configura la URL del BFF para registrar cobros.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(request)};
+    auto url = QM_TRY(
+        answer::need_base(base_url, "/pos/receipts", "Configura la URL del BFF para registrar cobros."));
+    return JsonRequest{std::move(url), core::record::to_json(request)};
 }
 
 Result<PosReceipt> read_receipt(const Result<std::string>& answer) {
@@ -17,10 +16,9 @@ Result<PosReceipt> read_receipt(const Result<std::string>& answer) {
 }
 
 Result<JsonRequest> void_request(std::string_view base_url, const Uuid& receipt_id) {
-    auto url = answer::need_base(base_url, "/pos/receipts/" + receipt_id.to_string() + "/void",
-                                 "Configura la URL del BFF para anular cobros.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), "{}"};
+    auto url = QM_TRY(answer::need_base(base_url, "/pos/receipts/" + receipt_id.to_string() + "/void",
+                                        "Configura la URL del BFF para anular cobros."));
+    return JsonRequest{std::move(url), "{}"};
 }
 
 Result<std::string> shift_receipts_url(std::string_view base_url, const Uuid& shift_id) {

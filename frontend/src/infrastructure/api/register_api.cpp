@@ -17,7 +17,7 @@ Result<JsonRequest> build_resolve_request(std::string_view base_url, const std::
 }
 
 Result<PosRegisterInfo> read_register_answer(Result<std::string> answer) {
-    if (!answer) return tl::unexpected(std::move(answer).error());
+    QM_TRY_VOID(answer);
     auto info = core::record::from_json<PosRegisterInfo>(*answer);
     if (!info) return tl::unexpected(PosError::invalid_response(std::move(info).error()));
     return std::move(*info);
@@ -25,9 +25,8 @@ Result<PosRegisterInfo> read_register_answer(Result<std::string> answer) {
 
 Task<Result<PosRegisterInfo>> resolve_register_token(http_client::ApiEnv env, std::string token,
                                                      std::optional<std::string> device_id) {
-    auto request = build_resolve_request(env.base_url(), token, device_id);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = http_client::post_json_credentials(env, std::move(request->url), std::move(request->body));
+    auto request = QM_CO_TRY(build_resolve_request(env.base_url(), token, device_id));
+    auto posting = http_client::post_json_credentials(env, std::move(request.url), std::move(request.body));
     co_return read_register_answer(co_await std::move(posting));
 }
 

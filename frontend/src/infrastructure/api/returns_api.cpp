@@ -6,10 +6,9 @@
 namespace quillmark_ui::infrastructure::api::returns_api {
 
 Result<JsonRequest> return_request(std::string_view base_url, const PosReturnRequest& request) {
-    auto url = answer::need_base(base_url, "/api/tenant/pos-returns",
-                                 "Configura la URL del BFF para registrar devoluciones.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(request)};
+    auto url = QM_TRY(answer::need_base(base_url, "/api/tenant/pos-returns",
+                                        "Configura la URL del BFF para registrar devoluciones."));
+    return JsonRequest{std::move(url), core::record::to_json(request)};
 }
 
 Result<PosReturnResponse> read_return_answer(const Result<std::string>& answer) {

@@ -72,11 +72,9 @@ Result<JsonRequest> build_upload_request(std::string_view base_url,
 }
 
 Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answer) {
-    if (!answer) {
-        if (answer.error().kind() == PosError::Kind::Network)
-            return SaleUploadOutcome{outcome::Retryable{0, answer.error().text()}};
-        return tl::unexpected(std::move(answer).error());
-    }
+    if (!answer && answer.error().kind() == PosError::Kind::Network)
+        return SaleUploadOutcome{outcome::Retryable{0, answer.error().text()}};
+    QM_TRY_VOID(std::move(answer));
     const auto status = answer->status;
     if (status == 200 || status == 201) {
         // A body that is not the shop's answer (a proxy's page, a cut-off text) proves nothing:
@@ -105,9 +103,8 @@ Result<SaleUploadOutcome> classify_upload(Result<http_client::HttpResponse> answ
 }
 
 Task<Result<SaleUploadOutcome>> submit_sale(http_client::ApiEnv env, storage::sale_store::OfflineSale sale) {
-    auto request = build_upload_request(env.base_url(), sale, wire_time::random_bytes);
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = http_client::post_json_raw(env, std::move(request->url), std::move(request->body));
+    auto request = QM_CO_TRY(build_upload_request(env.base_url(), sale, wire_time::random_bytes));
+    auto posting = http_client::post_json_raw(env, std::move(request.url), std::move(request.body));
     co_return classify_upload(co_await std::move(posting));
 }
 

@@ -24,10 +24,9 @@ std::optional<std::string> open_shift_url(std::string_view base_url, const Uuid&
 }
 
 Result<std::optional<RemoteShiftSummary>> read_open_shift(const Result<std::string>& answer) {
-    auto rows = answer::decode_answer<std::vector<RemoteShiftSummary>>(answer);
-    if (!rows) return tl::unexpected(std::move(rows).error());
-    if (rows->empty()) return std::optional<RemoteShiftSummary>{};
-    auto& first = rows->front();
+    auto rows = QM_TRY(answer::decode_answer<std::vector<RemoteShiftSummary>>(answer));
+    if (rows.empty()) return std::optional<RemoteShiftSummary>{};
+    auto& first = rows.front();
     if (first.closed_at || is_closed_text(first.status)) return std::optional<RemoteShiftSummary>{};
     return std::optional<RemoteShiftSummary>{std::move(first)};
 }

@@ -6,10 +6,9 @@
 namespace quillmark_ui::infrastructure::api::suppliers_api {
 
 Result<JsonRequest> create_request(std::string_view base_url, const CreatePosSupplierRequest& request) {
-    auto url =
-        answer::need_base(base_url, "/pos/suppliers", "Configura la URL del BFF para crear proveedores.");
-    if (!url) return tl::unexpected(std::move(url).error());
-    return JsonRequest{std::move(*url), core::record::to_json(request)};
+    auto url = QM_TRY(
+        answer::need_base(base_url, "/pos/suppliers", "Configura la URL del BFF para crear proveedores."));
+    return JsonRequest{std::move(url), core::record::to_json(request)};
 }
 
 Result<PosSupplier> read_supplier(const Result<std::string>& answer) {

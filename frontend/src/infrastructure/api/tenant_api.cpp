@@ -14,7 +14,7 @@ Result<std::string> tenant_url(std::string_view base_url) {
 }
 
 Result<TenantPosInfo> read_tenant(Result<std::string> answer) {
-    if (!answer) return tl::unexpected(std::move(answer).error());
+    QM_TRY_VOID(answer);
     auto wire = core::record::from_json<TenantInfoWire>(*answer);
     if (!wire) return tl::unexpected(PosError::invalid_response(std::move(wire).error()));
     return TenantPosInfo{wire->tenant_id,
@@ -28,9 +28,8 @@ Result<TenantPosInfo> read_tenant(Result<std::string> answer) {
 
 Task<Result<TenantPosInfo>> fetch_tenant_info(http_client::ApiEnv env,
                                               storage::tenant_logo_cache::StoragePtr storage) {
-    auto url = tenant_url(env.base_url());
-    if (!url) co_return tl::unexpected(std::move(url).error());
-    auto getting = http_client::get_text_credentials(env, std::move(*url));
+    auto url = QM_CO_TRY(tenant_url(env.base_url()));
+    auto getting = http_client::get_text_credentials(env, std::move(url));
     auto info = read_tenant(co_await std::move(getting));
     if (!info) co_return info;
     co_return storage::tenant_logo_cache::merge_cached_logo(storage, std::move(*info));

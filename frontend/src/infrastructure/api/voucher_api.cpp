@@ -23,10 +23,10 @@ ShiftInvoiceSummary to_invoice_summary(SaleRow row) {
 
 Result<JsonRequest> close_request(std::string_view base_url, const Uuid& shift_id, const Decimal& actual_cash,
                                   const std::optional<std::string>& notes) {
-    auto url = answer::need_base(base_url, "/api/tenant/pos-shifts/close-with-voucher", missing_base_text);
-    if (!url) return tl::unexpected(std::move(url).error());
+    auto url =
+        QM_TRY(answer::need_base(base_url, "/api/tenant/pos-shifts/close-with-voucher", missing_base_text));
     domain::voucher::CloseShiftWithVoucherRequest body{shift_id, actual_cash, notes, false};
-    return JsonRequest{std::move(*url), core::record::to_json(body)};
+    return JsonRequest{std::move(url), core::record::to_json(body)};
 }
 
 Result<PosShiftCloseVoucher> read_close_answer(const Result<std::string>& answer) {
@@ -52,11 +52,10 @@ Result<std::string> shift_sales_url(std::string_view base_url, const Uuid& shift
 }
 
 Result<std::vector<ShiftInvoiceSummary>> read_shift_sales(const Result<std::string>& answer) {
-    auto rows = answer::decode_list_or_empty<SaleRow>(answer);
-    if (!rows) return tl::unexpected(std::move(rows).error());
+    auto rows = QM_TRY(answer::decode_list_or_empty<SaleRow>(answer));
     std::vector<ShiftInvoiceSummary> out;
-    out.reserve(rows->size());
-    for (auto& row : *rows) out.push_back(to_invoice_summary(std::move(row)));
+    out.reserve(rows.size());
+    for (auto& row : rows) out.push_back(to_invoice_summary(std::move(row)));
     return out;
 }
 

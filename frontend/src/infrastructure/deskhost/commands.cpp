@@ -60,7 +60,7 @@ bool is_deskhost(const InvokeHost& host) {
     return host.has_deskhost();
 }
 
-tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host) {
+LookupResult lookup_invoke(const InvokeHost& host) {
     if (auto failure = host.lookup_failure()) return tl::unexpected(std::move(*failure));
     return {};
 }

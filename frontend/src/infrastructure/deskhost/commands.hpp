@@ -102,9 +102,11 @@ inline bool is_deskhost() {
     return is_deskhost(*page_host());
 }
 
+// LookupResult: the bridge's invoke function is there, or the page's failure value.
+using LookupResult = common::result::Result<void, ScriptValue>;
 // lookup_invoke: the bridge's invoke function is there, or the failure value; looked up
 // again for every command.
-tl::expected<void, ScriptValue> lookup_invoke(const InvokeHost& host);
+LookupResult lookup_invoke(const InvokeHost& host);
 
 // EmptyArgs: the argument object of a command without arguments.
 struct EmptyArgs {
@@ -170,10 +172,8 @@ Result<void> ipc_value_as_unit(const ScriptValue& answer, std::string_view comma
 namespace detail {
 template <class R>
 Task<Result<R>> invoke_json(HostPtr host, std::string command, std::string args_json) {
-    auto sending = send_raw(std::move(host), std::move(command), std::move(args_json));
-    auto answer = co_await std::move(sending);
-    if (!answer) co_return tl::unexpected(std::move(answer).error());
-    co_return decode_answer<R>(*answer);
+    QM_CO_AWAIT_TRY(answer, send_raw(std::move(host), std::move(command), std::move(args_json)));
+    co_return decode_answer<R>(answer);
 }
 Task<Result<void>> invoke_unit_json(HostPtr host, std::string command, std::string args_json);
 }  // namespace detail

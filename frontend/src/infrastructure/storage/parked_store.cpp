@@ -113,17 +113,15 @@ Task<Result<std::vector<ParkedSale>>> DeskhostParkedStore::list(Uuid shift_id) {
                                                                        ListArgs{shift_id.to_string()}));
     std::vector<ParkedSale> tabs;
     for (const auto& row : rows) {
-        auto tab = parked_from_dto(row, random_);
-        if (!tab) co_return tl::unexpected(std::move(tab).error());
-        tabs.push_back(std::move(*tab));
+        auto tab = QM_CO_TRY(parked_from_dto(row, random_));
+        tabs.push_back(std::move(tab));
     }
     co_return tabs;
 }
 
 Task<Result<void>> DeskhostParkedStore::upsert(ParkedSale tab) {
-    auto dto = parked_to_dto(tab);
-    if (!dto) co_return tl::unexpected(std::move(dto).error());
-    auto sending = commands::invoke_unit(host_, "pos_parked_upsert", UpsertArgs{std::move(*dto)});
+    auto dto = QM_CO_TRY(parked_to_dto(tab));
+    auto sending = commands::invoke_unit(host_, "pos_parked_upsert", UpsertArgs{std::move(dto)});
     co_return co_await std::move(sending);
 }
 

@@ -26,7 +26,7 @@ toolkit::Fn<void(const std::string&)>& warn_sink() {
 }
 
 Result<std::vector<OfflineSale>> map_rows(Result<std::vector<OfflineSaleDto>> rows) {
-    if (!rows) return tl::unexpected(std::move(rows).error());
+    QM_TRY_VOID(rows);
     return map_offline_sales_resilient(*rows);
 }
 
@@ -127,9 +127,8 @@ Task<Result<std::optional<OfflineSale>>> DeskhostSaleStore::lock_one(Uuid local_
     QM_CO_AWAIT_TRY(row, commands::invoke<std::optional<OfflineSaleDto>>(host_, "pos_lock_one",
                                                                          LocalIdArgs{local_id.to_string()}));
     if (!row) co_return std::optional<OfflineSale>{};
-    auto sale = sale_from_dto(*row);
-    if (!sale) co_return tl::unexpected(std::move(sale).error());
-    co_return std::optional<OfflineSale>{std::move(*sale)};
+    auto sale = QM_CO_TRY(sale_from_dto(*row));
+    co_return std::optional<OfflineSale>{std::move(sale)};
 }
 
 Task<Result<void>> DeskhostSaleStore::mark_synced(Uuid local_id, std::optional<std::string> server_invoice_id,
@@ -171,11 +170,9 @@ Task<Result<std::vector<OfflineSale>>> DeskhostSaleStore::list_by_shift(Uuid shi
 }
 
 Task<Result<Decimal>> DeskhostSaleStore::sum_cash_by_shift(Uuid shift_id) {
-    auto sending =
-        commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()});
-    auto text = co_await std::move(sending);
-    if (!text) co_return tl::unexpected(std::move(text).error());
-    auto sum = Decimal::parse(*text);
+    QM_CO_AWAIT_TRY(
+        text, commands::invoke<std::string>(host_, "pos_sum_cash_by_shift", ShiftArgs{shift_id.to_string()}));
+    auto sum = Decimal::parse(text);
     if (!sum)
         co_return tl::unexpected(
             PosError::invalid_response("sum_cash_by_shift inválido: " + sum.error().message));

@@ -68,9 +68,8 @@ Task<Result<std::optional<ShiftLocal>>> DeskhostShiftStore::get_active() {
     QM_CO_AWAIT_TRY(row,
                     commands::invoke_no_args<std::optional<ShiftLocalDto>>(host_, "pos_get_active_shift"));
     if (!row) co_return std::optional<ShiftLocal>{};
-    auto shift = shift_from_dto(*row);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    co_return std::optional<ShiftLocal>{std::move(*shift)};
+    auto shift = QM_CO_TRY(shift_from_dto(*row));
+    co_return std::optional<ShiftLocal>{std::move(shift)};
 }
 
 Task<Result<void>> DeskhostShiftStore::close(Uuid shift_id) {
