@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "application/app_env.hpp"
 #include "application/sale_tabs.hpp"
 #include "application/services.hpp"
 #include "core/money.hpp"
