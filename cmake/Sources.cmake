@@ -45,7 +45,8 @@ function(velmora_add_test_dirs)
           # from their anonymous namespaces; that warning means nothing there.
           target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
         endif()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+        # The label picks the unit programs out of a build (make asan runs only those).
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS unit)
       endif()
     endif()
   endforeach()
