@@ -9,5 +9,5 @@ out="$(cd "$out" && pwd)"
 
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$here" -B "$out/cmake" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
-cmake --build "$out/cmake" -j "$(nproc)"
+cmake --build "$out/cmake" -j "${JOBS:-3}"
 cp -f "$here/index.html" "$here/page.js" "$out/"
