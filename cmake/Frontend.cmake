@@ -1,19 +1,14 @@
 # How the front end's sources compile, shared by the native build and the WebAssembly one.
-get_filename_component(velmora_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# The headers nearly every front-end source includes, precompiled once per kind of target.
+# The standard and third-party headers nearly every front-end source includes, precompiled
+# once per kind of target. Never one of our own headers: an edit to it would rebuild the
+# precompiled header and with it every source, and a source that forgot to include it would
+# still compile.
 set(VELMORA_FRONTEND_PCH
-  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string>
-  <string_view> <tuple> <utility> <variant> <vector>
-  <fmt/format.h> <tl/expected.hpp>
-  ${velmora_root}/toolkit/toolkit.hpp
-  ${velmora_root}/frontend/src/core/decimal.hpp
-  ${velmora_root}/frontend/src/core/error.hpp
-  ${velmora_root}/frontend/src/core/money.hpp
-  ${velmora_root}/frontend/src/core/record.hpp
-  ${velmora_root}/frontend/src/core/uuid.hpp
-  ${velmora_root}/frontend/src/state/app_state.hpp
-  ${velmora_root}/frontend/src/application/app_env.hpp)
+  <algorithm> <array> <charconv> <chrono> <compare> <concepts> <cstddef> <cstdint>
+  <functional> <limits> <map> <memory> <optional> <string> <string_view> <tuple>
+  <type_traits> <unordered_map> <utility> <variant> <vector>
+  <fmt/format.h> <tl/expected.hpp>)
 
 # velmora_frontend_batches(target): compiles the target's sources eight at a time: most of a
 # source's time is the templates every file shares, and a batch instantiates them once.

@@ -18,14 +18,18 @@ target_compile_options(velmora_test_code INTERFACE -Og -Winvalid-pch)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Frontend.cmake)
 
-# velmora_add_test_dirs(ROOT dir LIBS lib... [PCH_FROM target] [UNITY]): one GoogleTest
+# velmora_add_test_dirs(ROOT dir LIBS lib... [PCH_FROM target] [LABEL label] [UNITY]): one GoogleTest
 # program per folder under ROOT, named <folder>_tests, from that folder's *_test.cpp files;
 # PCH_FROM names a target whose precompiled headers (and compile options) the programs
 # share. UNITY compiles a program's files in batches: each file keeps its own names in a
 # namespace named after the file (a file that must define names elsewhere sets
 # SKIP_UNITY_BUILD_INCLUSION).
 function(velmora_add_test_dirs)
-  cmake_parse_arguments(arg "UNITY" "ROOT;PCH_FROM" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "UNITY" "ROOT;PCH_FROM;LABEL" "LIBS" ${ARGN})
+  set(label unit)
+  if(arg_LABEL)
+    set(label ${arg_LABEL})
+  endif()
   file(GLOB children RELATIVE ${arg_ROOT} CONFIGURE_DEPENDS ${arg_ROOT}/*)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY ${arg_ROOT}/${child})
@@ -45,7 +49,9 @@ function(velmora_add_test_dirs)
           # from their anonymous namespaces; that warning means nothing there.
           target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
         endif()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+        # The label (unit unless LABEL names another containing it) picks the unit programs
+        # out of a build: make asan runs only those.
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${label})
       endif()
     endif()
   endforeach()

@@ -48,7 +48,10 @@ class Fn<R(A...)> {
 
     template <class F>
     static bool is_null(const F& f) {
-        if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F>)
+        // A function given by name binds as a reference, which is never null.
+        if constexpr (std::is_function_v<F>)
+            return false;
+        else if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F>)
             return f == nullptr;
         else if constexpr (requires { f == nullptr; })
             return f == nullptr;

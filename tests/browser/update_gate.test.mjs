@@ -4,6 +4,10 @@
 import assert from 'node:assert/strict';
 import { e2e, look } from './harness.mjs';
 
+// The version the module was built with: the project's, which ctest passes.
+const VERSION = process.env.VELMORA_VERSION;
+assert.ok(VERSION, 'VELMORA_VERSION is not set (ctest sets it)');
+
 // withApiKey: serves the page shell with an update-service key set, as a build with one would.
 async function withApiKey(page, key) {
   await page.route(/\/[^.]*$/, async (route) => {
@@ -29,7 +33,7 @@ e2e('with a key and no desktop bridge the check fails behind Reintentar', async 
   const failure =
     "No se pudo validar versión: Comando Deskhost 'check_update' no disponible en modo navegador puro.";
   await gate.getByText(failure).waitFor();
-  await gate.getByText('Tu versión instalada: 1.0.62').waitFor();
+  await gate.getByText(`Tu versión instalada: ${VERSION}`).waitFor();
   const update = gate.getByRole('button', { name: 'Actualizar ahora' });
   assert.equal(await update.isDisabled(), true);
   await look(page, 'update-gate-failed-1280');

@@ -4,7 +4,7 @@
 # every library, and opens its window under Xvfb as an ordinary user. Needs root, debootstrap,
 # Xvfb, xdotool and Debian's mirror; takes a few minutes, so it is not part of `make test`.
 #
-#   sudo tests/install/clean_debian_check.sh build/velmora-pos_1.0.62_amd64.deb
+#   sudo tests/install/clean_debian_check.sh build/velmora-pos_VERSION_amd64.deb
 set -euo pipefail
 
 deb=$(realpath "${1:?usage: clean_debian_check.sh PACKAGE.deb [FOLDER]}")
@@ -28,7 +28,7 @@ cp "$deb" "$root/tmp/velmora-pos.deb"
 in_root "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/velmora-pos.deb" \
     > "$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; echo "apt could not install the package"; exit 1; }
 
-[ "$(in_root 'velmora-pos --version')" = "Velmora POS 1.0.62" ] || { echo "--version is wrong"; exit 1; }
+[ "$(in_root 'velmora-pos --version')" = "Velmora POS $(dpkg-deb -f "$deb" Version)" ] || { echo "--version is wrong"; exit 1; }
 missing=$(in_root 'ldd /usr/bin/velmora-pos /usr/bin/pos-invoke | grep "not found" || true')
 [ -z "$missing" ] || { echo "libraries the package does not bring: $missing"; exit 1; }
 

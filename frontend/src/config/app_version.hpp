@@ -4,8 +4,10 @@
 
 #include <string_view>
 
+#include "velmora_version.hpp"
+
 namespace quillmark_ui::config {
 
-inline constexpr std::string_view app_version = "1.0.62";
+inline constexpr std::string_view app_version = VELMORA_VERSION;
 
 }  // namespace quillmark_ui::config

@@ -2,6 +2,7 @@
 #include "lib/command_table.hpp"
 
 #include "commands/commands.hpp"
+#include "velmora_version.hpp"
 
 namespace quillmark_lib {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 namespace c = commands;
 
 constexpr CommandEntry table[] = {
-    {"get_app_version", "\"1.0.62\""},
+    {"get_app_version", "\"" VELMORA_VERSION "\""},
     {"detect_update_platform", "\"linux-x64\""},
     {"can_install_update_in_app", "true"},
     {"pos_save_sale", {}, c::pos_save_sale},

@@ -8,6 +8,7 @@
 #include "lib/app_context.hpp"
 #include "lib/command_table.hpp"
 #include "lib/version.hpp"
+#include "velmora_version.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(AppContext, OneWindowMainAsBuiltIn) {
     EXPECT_TRUE(w.create && w.center && w.resizable && w.closable && w.visible && w.decorations);
     EXPECT_FALSE(w.fullscreen || w.maximized || w.incognito);
     EXPECT_EQ(ctx.identity.identifier, "app.velmora.pos");
-    EXPECT_EQ(ctx.identity.version, "1.0.62");
+    EXPECT_EQ(ctx.identity.version, VELMORA_VERSION);
     EXPECT_EQ(ctx.package.version.major, 1u);
     EXPECT_EQ(ctx.package.version.patch, 62u);
     EXPECT_FALSE(ctx.security.csp);
@@ -100,7 +101,7 @@ TEST(AppContext, OpenerScope) {
 
 TEST(BridgeEnvelope, ValuesAndErrorsReachThePageIntact) {
     const std::pair<std::pair<bool, const char*>, const char*> cases[] = {
-        {{true, "\"1.0.62\""}, R"({"ok":true,"value":"1.0.62"})"},
+        {{true, "\"" VELMORA_VERSION "\""}, R"({"ok":true,"value":")" VELMORA_VERSION R"("})"},
         {{true, "null"}, R"({"ok":true,"value":null})"},
         {{true, R"({"a":[1,2.50]})"}, R"({"ok":true,"value":{"a":[1,2.50]}})"},
         {{false, "Command x not found"}, R"({"ok":false,"error":"Command x not found"})"},

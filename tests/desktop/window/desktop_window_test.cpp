@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "process.hpp"
+#include "velmora_version.hpp"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(DesktopWindow, BridgeAnswersOwnCommandsAndGatesPluginCommands) {
     };
     const std::vector<Case> cases = {
 #ifdef VELMORA_REAL_DISPATCH
-        {"get_app_version", json::object(), {{"ok", "1.0.62"}}},
+        {"get_app_version", json::object(), {{"ok", VELMORA_VERSION}}},
 #else
         {"get_app_version", json::object(), {{"err", "Command get_app_version not found"}}},
 #endif
@@ -330,7 +331,7 @@ TEST_F(DesktopWindow, TheCommandLineNeedsNoDisplay) {
     } cases[] = {
         {"--help", 0, "--version", ""},
         {"-h", 0, "Muestra las opciones y termina", ""},
-        {"--version", 0, "Velmora POS 1.0.62\n", ""},
+        {"--version", 0, "Velmora POS " VELMORA_VERSION "\n", ""},
         {"--no-such-option", 2, "", "--no-such-option"},
         {"extra", 2, "", "argumento no esperado: extra"},
     };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "till.hpp"
+#include "velmora_version.hpp"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(SaleRoad, AScannedSalePaidInCashAndByCardIsChargedOnceAndSynced) {
     const auto token = page.execute("return sessionStorage.getItem(arguments[0]);", json::array({token_key}));
     ASSERT_TRUE(token.is_string() && !token.get<std::string>().empty()) << token.dump();
     const std::string log = read_all(till.log_file());
-    EXPECT_NE(log.find("Velmora POS 1.0.62 arranca"), std::string::npos) << log;
+    EXPECT_NE(log.find("Velmora POS " VELMORA_VERSION " arranca"), std::string::npos) << log;
     EXPECT_NE(log.find("POS DB inicializada correctamente"), std::string::npos) << log;
     EXPECT_NE(log.find("venta " + *local_id + " sincronizada (factura FV-1001)"), std::string::npos) << log;
     const std::string secrets[] = {"CAJADEMO0001", "cajero123", token.get<std::string>()};

@@ -10,6 +10,7 @@
 #include "ui/components/brand_mark.hpp"
 #include "ui/components/loading_overlay.hpp"
 #include "ui/layouts/shift_guard.hpp"
+#include "velmora_version.hpp"
 
 namespace shift_guard_test {
 
@@ -80,7 +81,7 @@ TEST_F(ShellFixture, SmallComponentsDrawWhatTheyShow) {
     }
     auto labels = doc->find_all(doc->body(), "span");
     ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(doc->text_content(labels[0]), "v1.0.62");
+    EXPECT_EQ(doc->text_content(labels[0]), "v" VELMORA_VERSION);
     EXPECT_EQ(doc->attribute(labels[0], "title"), "Versión de la aplicación");
     EXPECT_EQ(doc->attribute(labels[0], "class"), "text-[10px] sm:text-xs text-slate-400 font-mono shrink-0");
     EXPECT_EQ(doc->attribute(labels[1], "class"), "");

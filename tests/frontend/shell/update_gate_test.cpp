@@ -9,6 +9,7 @@
 #include "shell_fixture.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/pages/update_gate.hpp"
+#include "velmora_version.hpp"
 
 namespace update_gate_test {
 
@@ -88,7 +89,7 @@ TEST_F(UpdateGateTest, FailedQuestionsFallBackToTheirDefaults) {
     check->platform = tl::unexpected(PosError::message("x"));
     check->offer = std::optional(required_offer());
     mount_gate();
-    EXPECT_TRUE(shows("Tu versión instalada: 1.0.62"));
+    EXPECT_TRUE(shows("Tu versión instalada: " VELMORA_VERSION));
     ASSERT_EQ(check->checks.size(), 1u);
     EXPECT_EQ(check->checks[0].platform, "windows-x64");
     EXPECT_FALSE(disabled(button("Actualizar ahora")));  // can install stays true

@@ -10,6 +10,7 @@
 
 #include "commands_fixture.hpp"
 #include "db/integrity.hpp"
+#include "velmora_version.hpp"
 
 namespace commands_test {
 
@@ -172,7 +173,8 @@ TEST_F(Diagnose, CountsOpenShiftAndDataVersion) {
         ok("pos_diagnose"),
         R"({"dbOk":true,"dbError":null,"dbPath":")" + expected_path() +
             R"(","catalogProductCount":0,"hasActiveShift":false,"activeShiftId":null,"offlineSalesPending":0,)"
-            R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":"1.0.62","appDataVersion":1,"lastMigrationError":null})");
+            R"("offlineSalesSyncing":0,"offlineSalesFailed":0,"appVersion":")" VELMORA_VERSION
+            R"(","appDataVersion":1,"lastMigrationError":null})");
 
     // A blank closing time counts as open here (not for pos_get_active_shift).
     sql("INSERT INTO shift_local (id, opened_at, closed_at, cashier_user_id, tenant_id) VALUES "

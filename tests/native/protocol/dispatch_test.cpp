@@ -8,6 +8,7 @@
 #include "../support/test_support.hpp"
 #include "commands/frame.hpp"
 #include "lib/command_table.hpp"
+#include "velmora_version.hpp"
 
 namespace dispatch_test {
 
@@ -51,7 +52,7 @@ TEST(Dispatch, InlineCommandsAnswerAtOnceWhateverTheDatabase) {
     struct Case {
         const char* name;
         const char* json;
-    } cases[] = {{"get_app_version", "\"1.0.62\""},
+    } cases[] = {{"get_app_version", "\"" VELMORA_VERSION "\""},
                  {"detect_update_platform", "\"linux-x64\""},
                  {"can_install_update_in_app", "true"}};
     for (const auto& state : states) {

@@ -5,6 +5,7 @@
 #include "../support/test_support.hpp"
 #include "commands/records.hpp"
 #include "db/pool.hpp"
+#include "velmora_version.hpp"
 
 namespace records_test {
 
@@ -135,14 +136,14 @@ TEST(RecordEncoding, CompactKeysInOrderAndEscapes) {
     EXPECT_EQ((SaleCountsDto{1, 0, -2, 4}).to_json(), R"({"pending":1,"syncing":0,"synced":-2,"failed":4})");
     EXPECT_EQ((CatalogMetaDto{"e", std::nullopt, 0}).to_json(), R"({"etag":"e","cachedAt":null,"count":0})");
     PosDiagnose d;
-    d.app_version = "1.0.62";
+    d.app_version = VELMORA_VERSION;
     d.db_error = "x\\y\n";
     EXPECT_EQ(
         d.to_json(),
         "{\"dbOk\":false,\"dbError\":\"x\\\\y\\n\",\"dbPath\":null,\"catalogProductCount\":0,"
         "\"hasActiveShift\":false,"
         "\"activeShiftId\":null,\"offlineSalesPending\":0,\"offlineSalesSyncing\":0,\"offlineSalesFailed\":0,"
-        "\"appVersion\":\"1.0.62\",\"appDataVersion\":0,\"lastMigrationError\":null}");
+        "\"appVersion\":\"" VELMORA_VERSION "\",\"appDataVersion\":0,\"lastMigrationError\":null}");
     EXPECT_EQ(to_json_array(std::vector<CatalogProductDto>{}), "[]");
     EXPECT_EQ(to_json_optional(std::optional<ShiftLocalDto>()), "null");
     EXPECT_EQ(

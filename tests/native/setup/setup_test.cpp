@@ -9,6 +9,7 @@
 #include "db/integrity.hpp"
 #include "db/paths.hpp"
 #include "lib/window_icon.hpp"
+#include "velmora_version.hpp"
 
 namespace setup_test {
 
@@ -158,7 +159,7 @@ TEST(StartDatabase, AFailedStartIsKeptAsItsText) {
     auto reply = test_support::call(state, app, "pos_catalog_meta", "{}");
     EXPECT_EQ(reply.payload, "Base de datos no disponible: " + state->error());
     auto version = test_support::call(state, app, "get_app_version", "{}");
-    EXPECT_EQ(version.payload, "\"1.0.62\"");
+    EXPECT_EQ(version.payload, "\"" VELMORA_VERSION "\"");
 }
 
 }  // namespace setup_test

@@ -11,6 +11,7 @@
 
 #include "db/failure.hpp"
 #include "startup_fixture.hpp"
+#include "velmora_version.hpp"
 
 namespace passing_failure_test {
 
@@ -96,7 +97,7 @@ TEST(PassingFailure, ALockHeldPastTheBusyTimeOutKeepsParkedCartsAndCatalogue) {
     f.started().close();
     EXPECT_EQ(errors(again), Lines{});
     EXPECT_EQ(f.kv("last_migration_error"), std::nullopt);
-    EXPECT_EQ(f.kv("app_installed_version"), "1.0.62");
+    EXPECT_EQ(f.kv("app_installed_version"), VELMORA_VERSION);
     EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM parked_sale"), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "startup_fixture.hpp"
+#include "velmora_version.hpp"
 
 namespace startup_test {
 
@@ -15,7 +16,8 @@ using Lines = std::vector<std::string>;
 namespace {
 
 const std::string fresh_change_line =
-    "info quillmark_lib::data_migration: Cambio de versión detectado ((ninguna) → 1.0.62): limpiando "
+    "info quillmark_lib::data_migration: Cambio de versión detectado ((ninguna) → " VELMORA_VERSION
+    "): limpiando "
     "catálogo local";
 
 void add_shift_and_sales(StartupFile& f, const std::vector<std::pair<std::string, std::string>>& sales) {
@@ -39,9 +41,9 @@ TEST(Startup, FirstRunCreatesAndFillsTheDatabase) {
     EXPECT_EQ(logs.lines(), (Lines{path_line(f), fresh_change_line}));
     EXPECT_TRUE(std::filesystem::exists(f.path()));
     EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM _schema_migrations WHERE success"), 5);
-    EXPECT_EQ(f.kv("last_app_version"), "1.0.62");
+    EXPECT_EQ(f.kv("last_app_version"), VELMORA_VERSION);
     EXPECT_EQ(f.kv("app_data_version"), "1");
-    EXPECT_EQ(f.kv("app_installed_version"), "1.0.62");
+    EXPECT_EQ(f.kv("app_installed_version"), VELMORA_VERSION);
     EXPECT_EQ(f.kv("last_migration_error"), std::nullopt);
 }
 
@@ -174,12 +176,12 @@ TEST(Startup, VersionChangeClearsOnlyTheCatalogue) {
         f.started().close();
         EXPECT_EQ(logs.lines(),
                   (Lines{path_line(f), "info quillmark_lib::data_migration: Cambio de versión detectado (" +
-                                           c.shown + " → 1.0.62): limpiando catálogo local"}));
+                                           c.shown + " → " VELMORA_VERSION "): limpiando catálogo local"}));
         EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM catalog_cache"), 0);
         EXPECT_EQ(f.kv("catalog_etag"), std::nullopt);
         EXPECT_EQ(f.kv("catalog_cached_at"), std::nullopt);
         EXPECT_EQ(f.kv("last_tenant_id"), "tn");
-        EXPECT_EQ(f.kv("last_app_version"), "1.0.62");
+        EXPECT_EQ(f.kv("last_app_version"), VELMORA_VERSION);
         EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM parked_sale"), 1);
         EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM offline_sale"), 1);
     }
@@ -207,7 +209,7 @@ TEST(Startup, DataVersionIsOnlyRaised) {
         EXPECT_EQ(f.kv("app_data_version"), c.after) << c.stored.value_or("(absent)");
         EXPECT_EQ(f.count("SELECT COUNT(*) AS n FROM seen WHERE v = '0'"), c.stored ? 0 : 1)
             << c.stored.value_or("(absent)");
-        EXPECT_EQ(f.kv("app_installed_version"), "1.0.62");
+        EXPECT_EQ(f.kv("app_installed_version"), VELMORA_VERSION);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "../support/test_support.hpp"
 #include "lib/instance_lock.hpp"
+#include "velmora_version.hpp"
 
 namespace pos_invoke_test {
 
@@ -51,7 +52,7 @@ TEST(PosInvoke, OneCallPrintsOkOrErrAndExitsByTheAnswer) {
         std::string args, line;
         int status;
     } cases[] = {
-        {"get_app_version", "ok \"1.0.62\"\n", 0},
+        {"get_app_version", "ok \"" VELMORA_VERSION "\"\n", 0},
         {"can_install_update_in_app '{}'", "ok true\n", 0},
         {"Get_App_Version", "err \"Command Get_App_Version not found\"\n", 1},
         // A byte that is not UTF-8 comes back as U+FFFD, so the line stays valid UTF-8.
@@ -78,7 +79,8 @@ TEST(PosInvoke, ReadsCallsFromStandardInputInOrder) {
                  "pos_mark_synced\t{\"localId\":\"a\",\"sellerName\":5}\n");
     EXPECT_EQ(r.status, 1);  // one answer or more was an error
     EXPECT_EQ(r.out,
-              "ok \"1.0.62\"\n"
+              "ok \"" VELMORA_VERSION
+              "\"\n"
               "ok \"linux-x64\"\n"
               "err \"Command nope not found\"\n"
               "err \"invalid args `sellerName` for command `pos_mark_synced`: invalid type: integer `5`, "
@@ -93,7 +95,7 @@ TEST(PosInvoke, AnUnusableDataDirectoryStillAnswers) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("err \"Base de datos no disponible: ", 0), 0u) << r.out;
     auto inline_answer = run(file, "get_app_version");
-    EXPECT_EQ(inline_answer.out, "ok \"1.0.62\"\n");
+    EXPECT_EQ(inline_answer.out, "ok \"" VELMORA_VERSION "\"\n");
 }
 
 // While the till holds its data, the tool refuses before its start-up could put a sale being
@@ -108,7 +110,7 @@ TEST(PosInvoke, RefusesWhileTheTillRunsOnItsData) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(run(data.path(), "", "get_app_version\n").status, 4);
     ::close(*held);
-    EXPECT_EQ(run(data.path(), "get_app_version").out, "ok \"1.0.62\"\n");
+    EXPECT_EQ(run(data.path(), "get_app_version").out, "ok \"" VELMORA_VERSION "\"\n");
 }
 
 TEST(PosInvoke, HelpAndUsageErrors) {

@@ -9,6 +9,7 @@
 #include "../support/test_support.hpp"
 #include "fake_update_service.hpp"
 #include "update/check.hpp"
+#include "velmora_version.hpp"
 
 namespace check_test {
 
@@ -54,7 +55,7 @@ Outcome run_check(const std::string& base, const std::string& key = "clave-123",
 
 TEST(Check, RequestsTheCurrentVersionOfThePlatformWithTheKey) {
     FakeUpdateService service;
-    service.answer(current_path, {{200, R"({"version":"1.0.62"})"}});
+    service.answer(current_path, {{200, R"({"version":")" VELMORA_VERSION R"("})"}});
     struct Case {
         std::string suffix, platform, target;
     } cases[] = {
@@ -124,7 +125,7 @@ TEST(Check, NoResponseIsRetriedToo) {
 
 TEST(Check, SpeaksOnlyHttpsOrPlainHttpToLoopback) {
     FakeUpdateService service;
-    service.answer(current_path, {{200, R"({"version":"1.0.62"})"}});
+    service.answer(current_path, {{200, R"({"version":")" VELMORA_VERSION R"("})"}});
     const std::string port = std::to_string(service.port());
     struct Case {
         std::string base;
@@ -150,7 +151,7 @@ TEST(Check, SpeaksOnlyHttpsOrPlainHttpToLoopback) {
 
 TEST(Check, AKeyThatWouldBreakTheHeaderIsNeverSent) {
     FakeUpdateService service;
-    service.answer(current_path, {{200, R"({"version":"1.0.62"})"}});
+    service.answer(current_path, {{200, R"({"version":")" VELMORA_VERSION R"("})"}});
     for (const std::string& key :
          {std::string("k\r\nX-Injected: 1"), std::string("k\n"), std::string("k\0x", 3)}) {
         auto out = run_check(service.base_url(), key);
@@ -165,7 +166,7 @@ TEST(Check, AKeyThatWouldBreakTheHeaderIsNeverSent) {
 
 TEST(Check, TheKeyFollowsRedirectsOnlyWithinTheSameOrigin) {
     FakeUpdateService service, elsewhere;
-    const std::string version = R"({"version":"1.0.62"})";
+    const std::string version = R"({"version":")" VELMORA_VERSION R"("})";
     service.answer(current_path, {{302, "", "/moved"}});
     service.answer("/moved", {{307, "", elsewhere.base_url() + "/other"}});
     elsewhere.answer("/other", {{200, version}});
@@ -198,8 +199,8 @@ TEST(Check, LogsTheCheckButNeverTheKey) {
     run_check(service.base_url(), "secreto-777", "windows-x64");
     const std::vector<std::string> lines = capture.lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              "info quillmark_lib::update: check_update: current=1.0.62 platform=windows-x64 appType=exe");
+    EXPECT_EQ(lines[0], "info quillmark_lib::update: check_update: current=" VELMORA_VERSION
+                        " platform=windows-x64 appType=exe");
     EXPECT_EQ(lines[1],
               "info quillmark_lib::update: check_update: servidor reporta version=1.0.63 forceUpdate=true "
               "minRequired=1.0.1");

@@ -321,7 +321,11 @@ TEST(Download, ABodyFarLargerThanOneBufferIsStreamedToTheFile) {
     ASSERT_TRUE(path) << path.error();
     EXPECT_EQ(fs::file_size(*path), size);
     // Peak resident memory (KiB) grows by far less than the body: it is never held whole.
+    // Under the address sanitizer freed buffers stay resident in its quarantine, so the peak
+    // says nothing there; the normal build checks it.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
+#endif
 }
 
 }  // namespace download_test
