@@ -246,13 +246,31 @@ export const QUEUED = 'Sin conexión: la factura se asignará al sincronizar.';
 
 // scanCoffee: "Café molido 250 g" ($11.900) typed into the search field as a scanner does, then
 // (compact layout) the cart brought to the front.
+// scanKeys: `code` and Enter as a scanner types them into whatever has the focus, 5 ms a key.
+// Each key carries the time it was typed, as a real scanner's do: typed one by one through the
+// driver, a key's time would be when the page got round to it, and a busy page would spread a
+// burst into what reads as typing by hand.
+const cdpSessions = new WeakMap();
+export async function scanKeys(page, code) {
+  if (!cdpSessions.has(page)) cdpSessions.set(page, await page.context().newCDPSession(page));
+  const cdp = cdpSessions.get(page);
+  const start = Date.now() / 1000;
+  const keys = [...code].map((ch) => ({ key: ch, text: ch }));
+  keys.push({ key: 'Enter', code: 'Enter', text: '\r', windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 });
+  for (const [i, k] of keys.entries()) {
+    const timestamp = start + i * 0.005;
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...k, timestamp });
+    const { text, ...up } = k;
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...up, timestamp: timestamp + 0.001 });
+  }
+}
+
 export async function scanCoffee(page, width) {
   // In the compact layout the cart stays in front after a sale; scanning starts from the products.
   if (width < 769) await page.getByRole('button', { name: 'Productos', exact: true }).click();
   await page.getByText('Pan tajado').first().waitFor();
   await page.getByPlaceholder('Buscar por nombre o código de barras…').first().focus();
-  await page.keyboard.type('7700000000011', { delay: 5 });
-  await page.keyboard.press('Enter');
+  await scanKeys(page, '7700000000011');
   if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
 }
 

@@ -5,7 +5,7 @@
 // published from the sale screen of a register in order mode, edited in the fulfilment
 // dialog (a scanned product, a changed quantity), then charged and dispatched.
 import assert from 'node:assert/strict';
-import { apiRequests, e2e, fixtureControl, go, look, onOpenShift, scanCoffee } from './harness.mjs';
+import { apiRequests, e2e, fixtureControl, go, look, onOpenShift, scanCoffee, scanKeys } from './harness.mjs';
 
 const WAREHOUSE = '0a000000-0000-4000-8000-00000000000a';
 
@@ -133,8 +133,7 @@ for (const width of [1280, 768]) {
     await dialog.getByRole('button', { name: 'Editar orden' }).click();
     // A scanner types fast and ends with Enter; the SKU names the bread.
     await dialog.getByRole('textbox', { name: 'Buscar producto' }).focus();
-    await page.keyboard.type('PAN-01', { delay: 5 });
-    await page.keyboard.press('Enter');
+    await scanKeys(page, 'PAN-01');
     await dialog.getByText('+ Pan tajado').waitFor();
     await dialog.getByRole('textbox', { name: 'Cantidad de Café molido' }).fill('2');
     await look(page, `order-edit-${width}`);

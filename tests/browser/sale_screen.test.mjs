@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  CHECKOUT, apiRequests, artefactDir, e2e, go, look, newSale, onOpenShift, openPayment, scanCoffee,
+  CHECKOUT, apiRequests, artefactDir, e2e, go, look, newSale, onOpenShift, openPayment, scanCoffee, scanKeys,
 } from './harness.mjs';
 
 const COFFEE = '7700000000011';
@@ -15,8 +15,7 @@ const viewportOf = (width) => ({ width, height: width < 769 ? 1024 : 800 });
 
 // scan: a code typed at scanner speed into whatever has the focus, then Enter.
 async function scan(page, code) {
-  await page.keyboard.type(code, { delay: 5 });
-  await page.keyboard.press('Enter');
+  await scanKeys(page, code);
 }
 
 // chargedTotal: waits until the primary button (or the compact "Ver carrito") charges `total`.

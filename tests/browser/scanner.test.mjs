@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { CHECKOUT, apiRequests, artefactDir, e2e, look, onOpenShift, openPayment } from './harness.mjs';
+import { CHECKOUT, apiRequests, artefactDir, e2e, look, onOpenShift, openPayment, scanKeys } from './harness.mjs';
 
 const WATER = '7702090000016';
 const JUICE = '7702090000030';
@@ -29,8 +29,7 @@ function scannerFixture() {
 
 // scan: a code at scanner speed, then Enter, wherever the focus is.
 async function scan(page, code) {
-  await page.keyboard.type(code, { delay: 5 });
-  await page.keyboard.press('Enter');
+  await scanKeys(page, code);
 }
 
 // until: waits for the page to reach a state; a failure names the state.

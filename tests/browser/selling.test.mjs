@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {
   QUEUED, apiRequests, chargeCoffee, checkoutLocalIds, e2e, fixtureControl, fixtureState, look,
-  nextUploadPass, onOpenShift, openPayment, scanCoffee,
+  nextUploadPass, onOpenShift, openPayment, scanCoffee, scanKeys,
 } from './harness.mjs';
 
 e2e('a sale the shop cannot take (5xx) is queued, then uploaded exactly once', async ({ page, shop, open }) => {
@@ -32,8 +32,7 @@ for (const width of [1280, 768]) {
     const search = page.locator('input[type="search"], input[placeholder*="Buscar"]').first();
     await search.waitFor();
     await search.focus();
-    await page.keyboard.type('7700000000011', { delay: 5 });
-    await page.keyboard.press('Enter');
+    await scanKeys(page, '7700000000011');
     await look(page, `sale-scanned-${width}`);
     if (width < 769) await page.getByRole('button', { name: /^Ver carrito/ }).click();
     const dialog = await openPayment(page);
