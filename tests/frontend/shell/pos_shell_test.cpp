@@ -10,18 +10,19 @@
 
 #include "../fakes/fake_shell.hpp"
 #include "application/services.hpp"
+#include "application/shell_startup.hpp"
 #include "shell_fixture.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/dom/tags.hpp"
 #include "ui/layouts/pos_shell.hpp"
-#include "ui/layouts/shell_startup.hpp"
 
 namespace pos_shell_test {
 
 namespace {
 
 using namespace quillmark_ui::ui::layouts;
+using quillmark_ui::application::shell_startup::run_shell_startup;
 using quillmark_ui::core::DateTime;
 using quillmark_ui::core::PosError;
 using quillmark_ui::core::Result;

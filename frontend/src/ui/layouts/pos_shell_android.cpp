@@ -143,8 +143,9 @@ Node PosShellAndroid(Children children) {
     auto open_logo = actions.open_logo;
     auto leave = actions.leave;
     // The count belongs to this shell: it stops when the shell goes.
-    toolkit::async::spawn_scoped(
-        [ctx, shell, pending] { return run_pending_count_loop(ctx, shell, pending); });
+    toolkit::async::spawn_scoped([ctx, shell, pending] {
+        return application::shell_startup::run_pending_count_loop(ctx, shell, pending);
+    });
 
     // The bars and the sheet are made before the notice and the dialogs.
     auto head = header_bar(ctx, menu_open);

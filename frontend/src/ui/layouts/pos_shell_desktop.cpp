@@ -138,7 +138,8 @@ Node PosShellDesktop(Children children) {
     auto leave = actions.leave;
 
     // A press while a refresh runs is ignored.
-    auto refreshing = toolkit::async::action([ctx, shell] { return refresh_catalog(ctx, shell); });
+    auto refreshing = toolkit::async::action(
+        [ctx, shell] { return application::shell_startup::refresh_catalog(ctx, shell); });
     auto head = header_bar(ctx, refreshing, menu_open, open_logo, leave);
     auto menu = overflow_menu(ctx, menu_open, open_logo, leave);
 

@@ -36,7 +36,6 @@ using core::Result;
 using core::Uuid;
 using core::error::pos_user_error_message;
 using core::money::format_cop_columbia;
-using domain::shift::ShiftState;
 using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::Signal;
@@ -403,7 +402,7 @@ Node LayawaysPageBody() {
     auto access = toolkit::reactive::create_memo([ctx] {
         auto session = ctx.session.cashier().get();
         if (!session || !session->allows_layaway) return PageAccess::NotAllowed;
-        return ctx.session.shift_state().get() == ShiftState::Open ? PageAccess::Ready : PageAccess::NoShift;
+        return ctx.till.shift_open.get() ? PageAccess::Ready : PageAccess::NoShift;
     });
     return div(
         cls("flex flex-col gap-4 max-w-4xl mx-auto w-full px-4 pb-6"), PageTop(act),

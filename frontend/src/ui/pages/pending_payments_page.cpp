@@ -35,7 +35,6 @@ using core::Decimal;
 using core::Uuid;
 using core::money::format_cop_columbia;
 using domain::auth::PosPaymentMethodConfig;
-using domain::shift::ShiftState;
 using PendingInvoiceRow = application::pending_payments::PendingRow;
 using core::Result;
 using toolkit::async::resource;
@@ -262,7 +261,7 @@ Node PendingContent(ContentProps p) {
 Node PendingPaymentsPageBody() {
     auto ctx = state::app_state::expect_pos_context();
     auto service = application::services::use_service<PendingPayments>();
-    auto is_open = [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; };
+    auto is_open = [ctx] { return ctx.till.shift_open.get(); };
     // What is on screen (the cards, an open form with its focus, the error, the notice) stays
     // until a reload's answer replaces it: a timer's reload must not take a form away from
     // the cashier typing into it.
@@ -311,7 +310,7 @@ Node PendingPaymentsPageBody() {
     };
     // Owned by the page: it stops when the page goes away.
     toolkit::async::set_interval(std::chrono::milliseconds(25000), [listed, ctx] {
-        if (ctx.session.shift_state().get_untracked() == ShiftState::Open) listed.refetch();
+        if (ctx.till.shift_open.get_untracked()) listed.refetch();
     });
 
     auto error = [listed, pay_error]() -> Text {

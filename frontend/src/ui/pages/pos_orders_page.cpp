@@ -34,7 +34,6 @@ using core::Result;
 using core::Uuid;
 using core::datetime::CivilDate;
 using core::money::format_cop_columbia;
-using domain::shift::ShiftState;
 using toolkit::async::action;
 using toolkit::async::resource;
 using toolkit::async::Task;
@@ -358,13 +357,13 @@ Node PosOrdersPageBody() {
         auto s = ctx.session.cashier().get();
         return s && s->allow_order_payment_from_pos;
     };
-    auto shift_open = [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; };
+    auto shift_open = [ctx] { return ctx.till.shift_open.get(); };
     // load: a fresh ask for the day chosen now, or none (an empty list) without an open shift.
     auto load = [=](Signal<std::optional<ListAsk>> ask) {
         // A failed detail is not shown over a fresh list.
         if (toolkit::reactive::untrack([detail] { return detail.error().has_value(); }))
             asked_order.set(std::nullopt);
-        if (ctx.session.shift_state().get_untracked() != ShiftState::Open) return ask.set(std::nullopt);
+        if (!ctx.till.shift_open.get_untracked()) return ask.set(std::nullopt);
         ask.set(ListAsk{orders_day(orders->today(), yesterday.get_untracked()), ++*rounds});
     };
     auto load_tab = [=] { load(tab.get_untracked() == OrdersTab::Pending ? pending_ask : fulfilled_ask); };

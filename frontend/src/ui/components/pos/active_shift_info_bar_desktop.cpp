@@ -12,7 +12,6 @@
 namespace quillmark_ui::ui::components::pos::active_shift_info_bar_desktop {
 
 using namespace toolkit::dom;
-using domain::shift::ShiftState;
 
 namespace {
 const char* const shortcut_class =
@@ -36,7 +35,7 @@ Node ActiveShiftInfoBarDesktop() {
     shift_poll::spawn_shift_poll(ctx, values);
     auto found = [values] { return values.shift.get().has_value(); };
     return show(
-        [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
+        [ctx] { return ctx.till.shift_open.get(); },
         [ctx, values, found] {
             return div(
                 cls("print:hidden shrink-0"),

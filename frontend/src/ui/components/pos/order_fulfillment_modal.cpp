@@ -1,6 +1,7 @@
 // order_fulfillment_modal: the fulfilment dialog's markup: its frame and heading, the
 // payment step (the order or its edit, the shared payments editor, the totals), the
 // shipping question and the footer. The cells come from order_fulfillment_work.cpp.
+#include "application/draft_commands.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/dom/control.hpp"
@@ -8,7 +9,6 @@
 #include "toolkit/dom/tags.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
-#include "ui/components/pos/draft_commands.hpp"
 #include "ui/components/pos/order_fulfillment_parts.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/payments_editor.hpp"
@@ -115,7 +115,7 @@ Node PaymentStep(PaymentStepProps s) {
     auto methods = s.methods;
     auto editing = s.editing;
     auto editor = payments_editor::PaymentsEditor(
-        {.commands = draft_commands::own_drafts(s.drafts),
+        {.commands = application::draft_commands::own_drafts(s.drafts),
          .methods = [methods] { return methods.get_untracked(); },
          .unreadable = s.unreadable,
          .look = payments_editor::RowLook::Order,

@@ -13,6 +13,7 @@
 
 #include "application/invoice_print_service.hpp"
 #include "application/order_service.hpp"
+#include "application/payment_commands.hpp"
 #include "application/services.hpp"
 #include "core/money.hpp"
 #include "state/app_state.hpp"
@@ -25,7 +26,6 @@
 #include "ui/components/pos/order_fulfillment_parts.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
-#include "ui/components/pos/payment_modal_commands.hpp"
 #include "ui/platform/layout.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
@@ -45,7 +45,7 @@ using toolkit::async::action;
 using toolkit::async::resource;
 using toolkit::async::Task;
 using toolkit::reactive::create_signal;
-namespace cmd = payment_modal_commands;
+namespace cmd = application::payment_commands;
 
 namespace {
 

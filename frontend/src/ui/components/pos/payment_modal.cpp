@@ -1,11 +1,12 @@
 // payment_modal: the dialog's view: its heading, the customer's balance in favour, the
 // payment rows (the shared payments editor), the totals, the invoice term, the cost centre
 // and the footer with its confirmations. Its state and reactions are in
-// payment_modal_state.cpp; it changes the tab only through payment_modal_commands.
+// payment_modal_state.cpp; it changes the tab only through the payment commands.
 #include "ui/components/pos/payment_modal.hpp"
 
 #include <fmt/format.h>
 
+#include "application/payment_commands.hpp"
 #include "core/money.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -15,7 +16,6 @@
 #include "toolkit/reactive/computation.hpp"
 #include "ui/components/pos/confirm_action_modal.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
-#include "ui/components/pos/payment_modal_commands.hpp"
 #include "ui/components/pos/payment_modal_parts.hpp"
 #include "ui/components/pos/payments_editor.hpp"
 #include "ui/kit/parts.hpp"
@@ -25,7 +25,7 @@ namespace quillmark_ui::ui::components::pos::payment_modal {
 using namespace toolkit::dom;
 using core::money::format_cop_columbia;
 using toolkit::reactive::untrack;
-namespace cmd = payment_modal_commands;
+namespace cmd = application::payment_commands;
 namespace sums = payment_drafts;
 
 const char* const field_class =

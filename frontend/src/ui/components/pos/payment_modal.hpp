@@ -13,6 +13,7 @@
 #include <tl/expected.hpp>
 
 #include "application/checkout_service.hpp"
+#include "application/draft_commands.hpp"
 #include "core/decimal.hpp"
 #include "core/error.hpp"
 #include "core/uuid.hpp"
@@ -23,10 +24,10 @@
 #include "state/app_state.hpp"
 #include "state/tabs_state.hpp"
 #include "toolkit/dom/node.hpp"
-#include "ui/components/pos/draft_commands.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
 
+using application::draft_commands::DraftCommands;
 using core::Decimal;
 using core::PosError;
 using core::Result;
@@ -39,7 +40,6 @@ using domain::credit_balance::CreditMemoSummary;
 using domain::credit_balance::CustomerCreditBalance;
 using domain::payment::PaymentDraft;
 using domain::payment::PaymentMethodKind;
-using draft_commands::DraftCommands;
 using state::app_state::PosContext;
 using state::tabs_state::ParkedSale;
 

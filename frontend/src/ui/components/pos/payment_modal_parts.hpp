@@ -1,6 +1,6 @@
 // payment_modal_parts: the payment dialog's own state, shared by its view and its reactions.
 // The state is rebuilt at every mount; what the cashier enters goes onto the active tab at
-// once, through payment_modal_commands.
+// once, through the payment commands.
 #pragma once
 
 #include <memory>

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <memory>
 
+#include "application/payment_commands.hpp"
 #include "application/services.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/async/task.hpp"
 #include "toolkit/async/timers.hpp"
 #include "toolkit/reactive/computation.hpp"
 #include "toolkit/reactive/memo.hpp"
-#include "ui/components/pos/payment_modal_commands.hpp"
 #include "ui/components/pos/payment_modal_parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using toolkit::reactive::create_effect;
 using toolkit::reactive::create_memo;
 using toolkit::reactive::untrack;
-namespace cmd = payment_modal_commands;
+namespace cmd = application::payment_commands;
 
 std::optional<Uuid> parse_uuid(const std::string& text) {
     if (text.empty()) return std::nullopt;

@@ -50,7 +50,7 @@ void refresh_sale_received(const RowCells& c, ReadSignal<PaymentDraft> draft) {
 
 }  // namespace
 
-RowCells row_cells(draft_commands::DraftCommands commands, Signal<std::vector<Uuid>> unreadable,
+RowCells row_cells(application::draft_commands::DraftCommands commands, Signal<std::vector<Uuid>> unreadable,
                    const PaymentDraft& first, std::string amount, std::string received) {
     RowCells c{.id = first.id,
                .commands = std::move(commands),

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "application/draft_commands.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "domain/payment.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/components/pos/draft_commands.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_row_edits {
 
@@ -23,17 +23,17 @@ using Error = toolkit::reactive::Signal<std::optional<std::string>>;
 // RowCells: the texts and errors of one row, and the commands bound to its draft.
 struct RowCells {
     core::Uuid id;
-    draft_commands::DraftCommands commands;
+    application::draft_commands::DraftCommands commands;
     toolkit::reactive::Signal<std::string> amount;
     toolkit::reactive::Signal<std::string> received;
     Error amount_error;
     Error received_error;
-    void edit(const draft_commands::DraftEdit& change) const { commands.update(id, change); }
+    void edit(const application::draft_commands::DraftEdit& change) const { commands.update(id, change); }
 };
 
 // row_cells: the cells of the row of `first`, listed in `unreadable` while a field's text
 // does not read; belongs to the current owner.
-RowCells row_cells(draft_commands::DraftCommands commands,
+RowCells row_cells(application::draft_commands::DraftCommands commands,
                    toolkit::reactive::Signal<std::vector<core::Uuid>> unreadable, const PaymentDraft& first,
                    std::string amount, std::string received);
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "application/draft_commands.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
@@ -14,7 +15,6 @@
 #include "toolkit/dom/node.hpp"
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
-#include "ui/components/pos/draft_commands.hpp"
 
 namespace quillmark_ui::ui::components::pos::payments_editor {
 
@@ -26,7 +26,7 @@ using Methods = std::vector<domain::auth::PosPaymentMethodConfig>;
 enum class RowLook { Sale, Order };
 
 struct PaymentsEditorProps {
-    draft_commands::DraftCommands commands;
+    application::draft_commands::DraftCommands commands;
     toolkit::Fn<Methods()> methods;  // the methods a row offers
     toolkit::reactive::Signal<std::vector<core::Uuid>> unreadable;
     RowLook look = RowLook::Sale;

@@ -10,7 +10,6 @@
 namespace quillmark_ui::ui::components::pos::shift_info_chip_compact {
 
 using namespace toolkit::dom;
-using domain::shift::ShiftState;
 
 std::string format_chip_opening(const core::DateTime& at) {
     auto d = at.date();
@@ -22,7 +21,7 @@ Node ShiftInfoChipCompact() {
     shift_poll::ShiftBarValues values;
     shift_poll::spawn_shift_poll(ctx, values);
     return show(
-        [ctx] { return ctx.session.shift_state().get() == ShiftState::Open; },
+        [ctx] { return ctx.till.shift_open.get(); },
         [values] {
             return div(
                 cls("print:hidden shrink-0 px-3 py-1"),

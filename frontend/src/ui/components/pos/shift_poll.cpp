@@ -9,7 +9,6 @@
 
 namespace quillmark_ui::ui::components::pos::shift_poll {
 
-using domain::shift::ShiftState;
 using state::app_state::PosContext;
 
 namespace {
@@ -37,7 +36,7 @@ bool may_see_pending(const std::optional<domain::auth::PosCashierIdentity>& sess
 }
 
 Task<void> shift_poll_pass(PosContext ctx, std::shared_ptr<ShiftBar> reads, ShiftBarValues values) {
-    if (ctx.session.shift_state().get_untracked() != ShiftState::Open) {
+    if (!ctx.till.shift_open.get_untracked()) {
         clear(values);
         co_return;
     }

@@ -1,24 +1,24 @@
-// payment_modal_commands: what the payment dialogs (a sale's and an order's) read of the
+// payment_commands: what the payment dialogs (a sale's and an order's) read of the
 // active sale tab and the cashier's session, and the named changes they make to the
 // program's state. The dialogs go through these alone, so every such change is named here.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "application/draft_commands.hpp"
 #include "core/decimal.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "state/app_state.hpp"
-#include "ui/components/pos/draft_commands.hpp"
-#include "ui/components/pos/payments_editor.hpp"
 
-namespace quillmark_ui::ui::components::pos::payment_modal_commands {
+namespace quillmark_ui::application::payment_commands {
 
 using core::Decimal;
 using core::Uuid;
 using domain::auth::PosCashierIdentity;
-using payments_editor::Methods;
+using Methods = std::vector<domain::auth::PosPaymentMethodConfig>;
 using state::app_state::PosContext;
 using state::tabs_state::ParkedSale;
 
@@ -47,4 +47,4 @@ void close_payment_dialog_of(const PosContext& ctx, const std::optional<Uuid>& t
 // open_receipt: the page shell's receipt dialog shows this invoice.
 void open_receipt(const PosContext& ctx, domain::invoice_snapshot::InvoiceSnapshot snapshot);
 
-}  // namespace quillmark_ui::ui::components::pos::payment_modal_commands
+}  // namespace quillmark_ui::application::payment_commands

@@ -12,7 +12,7 @@
 #include "toolkit/fn.hpp"
 #include "toolkit/reactive/signal.hpp"
 
-namespace quillmark_ui::ui::components::pos::draft_commands {
+namespace quillmark_ui::application::draft_commands {
 
 using core::Uuid;
 using domain::payment::PaymentDraft;
@@ -32,4 +32,4 @@ DraftCommands active_tab_drafts(state::tabs_state::TabsState tabs);
 // own_drafts: the drafts held in `drafts`.
 DraftCommands own_drafts(toolkit::reactive::Signal<std::vector<PaymentDraft>> drafts);
 
-}  // namespace quillmark_ui::ui::components::pos::draft_commands
+}  // namespace quillmark_ui::application::draft_commands

@@ -1,7 +1,7 @@
-// payment_modal_commands: the payment dialog's reads and changes (see the header).
-#include "ui/components/pos/payment_modal_commands.hpp"
+// payment_commands: the payment dialog's reads and changes (see the header).
+#include "application/payment_commands.hpp"
 
-namespace quillmark_ui::ui::components::pos::payment_modal_commands {
+namespace quillmark_ui::application::payment_commands {
 
 std::optional<PosCashierIdentity> cashier(const PosContext& ctx) {
     return ctx.session.cashier().get();
@@ -78,4 +78,4 @@ void open_receipt(const PosContext& ctx, domain::invoice_snapshot::InvoiceSnapsh
     ctx.receipt.show(std::move(snapshot));
 }
 
-}  // namespace quillmark_ui::ui::components::pos::payment_modal_commands
+}  // namespace quillmark_ui::application::payment_commands

@@ -1,9 +1,9 @@
-// draft_commands: the two homes of a drafts list (see draft_commands.hpp).
-#include "ui/components/pos/draft_commands.hpp"
+// draft_commands: the two homes of a drafts list (see the header).
+#include "application/draft_commands.hpp"
 
 #include <algorithm>
 
-namespace quillmark_ui::ui::components::pos::draft_commands {
+namespace quillmark_ui::application::draft_commands {
 
 using toolkit::reactive::Signal;
 
@@ -43,4 +43,4 @@ DraftCommands own_drafts(Signal<std::vector<PaymentDraft>> drafts) {
             .replace = [drafts](std::vector<PaymentDraft> all) { drafts.set(std::move(all)); }};
 }
 
-}  // namespace quillmark_ui::ui::components::pos::draft_commands
+}  // namespace quillmark_ui::application::draft_commands
