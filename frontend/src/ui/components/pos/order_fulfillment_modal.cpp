@@ -87,8 +87,7 @@ Node OrderLinesTable(Signal<PosOrderDetail> order) {
 Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<sums::Sum()> paid) {
     auto missing = [=] { return sums::shortfall(total(), paid()); };
     auto change = [=] { return sums::shortfall(paid(), total()); };
-    return div(
-        cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
+    return kit::TotalsCard({
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
             span(cls("font-semibold text-slate-900"), [total] { return format_cop_columbia(total()); })),
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
@@ -102,7 +101,8 @@ Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<sums::Sum()> 
              [change] {
                  return div(cls("flex justify-between text-emerald-700"), span("Vuelto"),
                             span([change] { return sums::shown(change()); }));
-             }));
+             }),
+    });
 }
 
 // PaymentStep: the order (or its edit), the payments and their totals.

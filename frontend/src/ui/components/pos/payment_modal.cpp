@@ -103,24 +103,24 @@ Node SummaryBox(StatePtr s) {
     auto missing = [ctx] { return sums::shortfall(cmd::sale_total(ctx), paid(ctx)); };
     auto overpaid = [ctx] { return sums::shortfall(paid(ctx), cmd::sale_total(ctx)); };
     return div(cls("flex flex-col gap-2"),
-               div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
-                   summary_line(
-                       "Total", [ctx] { return format_cop_columbia(cmd::sale_total(ctx)); },
-                       "font-semibold text-slate-900"),
-                   summary_line(
-                       "Pagado", [ctx] { return sums::shown(paid(ctx)); }, "font-semibold text-slate-900"),
-                   show([missing] { return sums::worth_a_line(missing()); },
-                        [missing] {
-                            return summary_line(
-                                "Falta", [missing] { return sums::shown(missing()); },
-                                "font-semibold text-red-700");
-                        }),
-                   show([overpaid] { return sums::worth_a_line(overpaid()); },
-                        [overpaid] {
-                            return summary_line(
-                                "Vuelto", [overpaid] { return sums::shown(overpaid()); },
-                                "font-semibold text-emerald-700");
-                        })),
+               kit::TotalsCard(
+                   {summary_line(
+                        "Total", [ctx] { return format_cop_columbia(cmd::sale_total(ctx)); },
+                        "font-semibold text-slate-900"),
+                    summary_line(
+                        "Pagado", [ctx] { return sums::shown(paid(ctx)); }, "font-semibold text-slate-900"),
+                    show([missing] { return sums::worth_a_line(missing()); },
+                         [missing] {
+                             return summary_line(
+                                 "Falta", [missing] { return sums::shown(missing()); },
+                                 "font-semibold text-red-700");
+                         }),
+                    show([overpaid] { return sums::worth_a_line(overpaid()); },
+                         [overpaid] {
+                             return summary_line(
+                                 "Vuelto", [overpaid] { return sums::shown(overpaid()); },
+                                 "font-semibold text-emerald-700");
+                         })}),
                kit::Notice({.message = [ctx, missing]() -> std::optional<std::string> {
                    auto session = cmd::cashier(ctx);
                    auto m = missing();
