@@ -205,7 +205,7 @@ Node Table(TableProps p) {
                table(cls("w-full text-sm"),
                      thead(tr(cls("bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500"),
                               std::move(head))),
-                     tbody(std::move(body))));
+                     tbody(std::move(body)), p.foot.empty() ? Node::fragment({}) : tbody(std::move(p.foot))));
 }
 
 Node Cell(CellKind kind, std::vector<Node> content) {

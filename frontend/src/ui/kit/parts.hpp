@@ -123,6 +123,7 @@ struct TableProps {
     std::vector<toolkit::dom::Node> rows;  // <tbody> contents: rows, lists of rows
     toolkit::Fn<bool()> empty = {};        // while it answers true, one row says `empty_text`
     const char* empty_text = "";
+    std::vector<toolkit::dom::Node> foot = {};  // a body of its own under the rows (their total)
 };
 // Table: a record table in its card, the head row over the rows.
 toolkit::dom::Node Table(TableProps props);
