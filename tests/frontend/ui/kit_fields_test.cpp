@@ -1,6 +1,7 @@
 // The kit's fields and parts that decide something: the one amount reader and the money field
 // over it, the text field's Enter, the quantity field's typed text and error line, the
-// notices' tones and the disclosure's state.
+// notices' tones, the disclosure's state, the select's caption and hint, and the dialog frame's
+// shapes.
 #include "ui/kit/money_field.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "toolkit/dom/dom.hpp"
 #include "toolkit/dom/memory_dom.hpp"
 #include "toolkit/reactive/reactive.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/kit/fields.hpp"
 #include "ui/kit/parts.hpp"
 
@@ -184,6 +186,67 @@ TEST_F(KitPartsTest, DisclosureNamesWhatItWillDo) {
         EXPECT_EQ(doc->attribute(b, "aria-expanded"), s.expanded);
         EXPECT_EQ(doc->text_content(b), s.mark);
         doc->dispatch(b, "click");
+    }
+}
+
+TEST_F(KitPartsTest, SelectShowsItsHintUnderTheRequiredCaptionAndTakesTheChoice) {
+    auto value = toolkit::reactive::create_signal(std::string("Efectivo"));
+    root.emplace(mount([&] {
+        return kit::Select(
+            {.label = "Forma de pago",
+             .value = value,
+             .options =
+                 [] {
+                     return std::vector<SelectOption>{{"Efectivo", "Efectivo"}, {"Otro", "Otro"}};
+                 },
+             .required = true,
+             .hint = "Informativo."});
+    }));
+    EXPECT_EQ(doc->text_content(only("label")).substr(0, std::string("Forma de pago *Informativo.").size()),
+              "Forma de pago *Informativo.");
+    NodeId choice = only("select");
+    EXPECT_FALSE(doc->attribute(choice, "aria-label").has_value());  // the caption names it
+    doc->set_property(choice, "value", std::string("Otro"));
+    doc->dispatch(choice, "change", {.value = "Otro"});
+    EXPECT_EQ(value.get(), "Otro");
+}
+
+TEST(DialogOptions, EachShapeTakesItsPanelAndBackdrop) {
+    struct Case {
+        kit::DialogProps props;
+        std::vector<const char*> panel_has;
+        std::vector<const char*> panel_lacks;
+        const char* backdrop_has;
+    } cases[] = {
+        {{}, {"md:max-w-md", "p-5", "rounded-t-2xl"}, {"overflow-y-auto", "max-h-[95vh]"}, "items-end"},
+        {{.width = kit::DialogWidth::Large, .scrolls = true},
+         {"md:max-w-lg", "max-h-[95vh] overflow-y-auto", "p-5"},
+         {"max-h-[90vh]"},
+         "items-end"},
+        {{.width = kit::DialogWidth::ExtraLarge, .scrolls = true, .reach = kit::DialogReach::Most},
+         {"md:max-w-xl", "max-h-[90vh] overflow-y-auto", "p-5"},
+         {"max-h-[95vh]"},
+         "items-end"},
+        // The sections draw their own edges and the body section scrolls, not the panel.
+        {{.width = kit::DialogWidth::Wide, .shape = kit::DialogShape::Sections},
+         {"md:max-w-2xl", "max-h-[95vh]", "flex-col", "rounded-t-2xl"},
+         {"p-5", "overflow-y-auto", "gap-4"},
+         "items-end"},
+        // A phone's whole screen, a card from the medium width up.
+        {{.width = kit::DialogWidth::Wide, .shape = kit::DialogShape::FullScreen},
+         {"md:max-w-2xl", "h-full md:h-auto md:max-h-[92vh]", "md:rounded-2xl"},
+         {"p-5", "rounded-t-2xl", "overflow-y-auto"},
+         "items-stretch"},
+    };
+    for (auto& c : cases) {
+        auto options = kit::dialog_options(c.props);
+        for (const char* want : c.panel_has)
+            EXPECT_NE(options.panel_class.find(want), std::string::npos)
+                << want << " in " << options.panel_class;
+        for (const char* not_want : c.panel_lacks)
+            EXPECT_EQ(options.panel_class.find(not_want), std::string::npos)
+                << not_want << " in " << options.panel_class;
+        EXPECT_NE(options.backdrop_class.find(c.backdrop_has), std::string::npos) << options.backdrop_class;
     }
 }
 

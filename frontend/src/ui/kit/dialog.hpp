@@ -14,15 +14,26 @@
 
 namespace quillmark_ui::ui::kit {
 
-// DialogWidth: Medium for a message or a short choice; Large for a form.
-enum class DialogWidth { Medium, Large };
+// DialogWidth: Medium for a message or a short choice; Large for a form; ExtraLarge for a
+// form with a search list; Wide for a dialog the cashier works in (payments, fulfilment).
+enum class DialogWidth { Medium, Large, ExtraLarge, Wide };
+
+// DialogShape: Padded: the panel spaces its children (a heading, a body, a footer); Sections:
+// an unpadded column whose heading bar, scrolling body and footer bar draw their own edges;
+// FullScreen: Sections filling a phone's screen, from the medium width up a centred card.
+enum class DialogShape { Padded, Sections, FullScreen };
+
+// DialogReach: how tall the panel grows before its body scrolls (a share of the screen).
+enum class DialogReach { Nearly, Most };
 
 struct DialogProps {
     int layer = toolkit::dom::layers::dialog;
     std::string label = {};  // the panel's accessible name (none: its heading)
     DialogWidth width = DialogWidth::Medium;
-    bool scrolls = false;                // a tall body scrolls inside the panel
-    toolkit::Fn<void()> on_escape = {};  // none: Escape does nothing
+    bool scrolls = false;  // a tall body scrolls inside the panel (Padded)
+    DialogShape shape = DialogShape::Padded;
+    DialogReach reach = DialogReach::Nearly;  // with `scrolls`, and for Sections
+    toolkit::Fn<void()> on_escape = {};       // none: Escape does nothing
 };
 // dialog_options: the toolkit's options for a sheet (at the bottom on a phone, centred from
 // the medium width up).

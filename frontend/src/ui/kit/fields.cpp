@@ -34,12 +34,13 @@ AttrArg optional_attr(const char* name, const char* value) {
     return value ? attr(name, std::string(value)) : AttrArg{name, {}, std::nullopt};
 }
 
-// captioned: `control` under its caption, or alone when there is none.
-Node captioned(const Text& caption, FieldLook look, bool required, Node control) {
+// captioned: `control` under its caption (and the caption's hint), or alone when there is none.
+Node captioned(const Text& caption, FieldLook look, bool required, Node control, const Text& hint = {}) {
     if (caption.empty()) return control;
     return label(cls("flex flex-col gap-1"),
                  span(cls(caption_classes[static_cast<int>(look)]), caption.node(),
                       required ? span(cls("text-red-600"), " *") : Node::fragment({})),
+                 hint.empty() ? Node::fragment({}) : span(cls("text-xs text-slate-500"), hint.node()),
                  std::move(control));
 }
 
@@ -96,9 +97,10 @@ Node QuantityField(QuantityFieldProps p) {
 
 Node Select(SelectProps p) {
     const bool named = p.label.empty() && p.name;
-    return captioned(p.label, p.look, false,
+    return captioned(p.label, p.look, p.required,
                      select(cls(field_class(p.look)), optional_attr("aria-label", named ? p.name : nullptr),
-                            bind_select(p.value, std::move(p.options))));
+                            bind_select(p.value, std::move(p.options))),
+                     p.hint);
 }
 
 Node FieldError(toolkit::Fn<std::optional<std::string>()> message) {

@@ -61,6 +61,8 @@ struct SelectProps {
     toolkit::Fn<std::vector<toolkit::dom::SelectOption>()> options;
     const char* name = nullptr;  // the accessible name when there is no caption
     FieldLook look = FieldLook::Compact;
+    bool required = false;
+    Text hint = {};  // a line under the caption: what the choice does or does not decide
 };
 // Select: one choice among `options`.
 toolkit::dom::Node Select(SelectProps props);

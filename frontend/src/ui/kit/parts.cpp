@@ -169,6 +169,11 @@ Node SummaryRow(SummaryRowProps p) {
                span(cls(total ? "text-lg font-bold text-slate-900" : "tabular-nums"), p.value.node()));
 }
 
+Node TotalsCard(std::vector<Node> rows) {
+    return div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
+               std::move(rows));
+}
+
 Node Panel(PanelProps p) {
     return div(cls("bg-white rounded-2xl shadow-sm border border-slate-200 p-4 flex flex-col gap-2"),
                p.title.empty() ? Node::fragment({})
@@ -200,7 +205,7 @@ Node Table(TableProps p) {
                table(cls("w-full text-sm"),
                      thead(tr(cls("bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500"),
                               std::move(head))),
-                     tbody(std::move(body))));
+                     tbody(std::move(body)), p.foot.empty() ? Node::fragment({}) : tbody(std::move(p.foot))));
 }
 
 Node Cell(CellKind kind, std::vector<Node> content) {

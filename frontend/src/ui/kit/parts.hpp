@@ -1,6 +1,6 @@
 // parts: what every page and dialog draws alike, each part owning its class strings: the
 // buttons, the error box and the notices, the panel, the page heading, the summary rows and
-// the record table. A view composes
+// the dialogs' totals card, and the record table. A view composes
 // these and writes markup of its own only for what is its own.
 // Props are filled by name (designated initialisers); a text is fixed or a closure over
 // cells (`Text`), so a static label costs no computation.
@@ -94,6 +94,9 @@ struct SummaryRowProps {
 // SummaryRow: "label: value", the label at the left and the figure at the right.
 toolkit::dom::Node SummaryRow(SummaryRowProps props);
 
+// TotalsCard: the grey card a dialog's sums sit in (what is due, paid, missing, given back).
+toolkit::dom::Node TotalsCard(std::vector<toolkit::dom::Node> rows);
+
 struct PanelProps {
     Text title = {};  // none: no heading
     std::vector<toolkit::dom::Node> children;
@@ -120,6 +123,7 @@ struct TableProps {
     std::vector<toolkit::dom::Node> rows;  // <tbody> contents: rows, lists of rows
     toolkit::Fn<bool()> empty = {};        // while it answers true, one row says `empty_text`
     const char* empty_text = "";
+    std::vector<toolkit::dom::Node> foot = {};  // a body of its own under the rows (their total)
 };
 // Table: a record table in its card, the head row over the rows.
 toolkit::dom::Node Table(TableProps props);

@@ -86,33 +86,28 @@ Node ReceiptRow(const PosReceipt& r, const RowHandlers& h) {
         is_voided);
 }
 
-const char* const head_row_class = "bg-slate-50 text-left text-xs uppercase tracking-wide text-slate-500";
-const char* const head_class = "px-3 py-2 font-medium";
-
-// ReceiptTable: the receipts over a body of their own total (the kit's table has one body).
+// ReceiptTable: the receipts over a body of their own: the total of the active ones.
 Node ReceiptTable(toolkit::Fn<std::vector<PosReceipt>()> receipts, toolkit::Fn<bool()> loading,
                   RowHandlers h) {
-    auto head = [](const char* title, const char* classes = head_class) { return th(cls(classes), title); };
-    return div(
-        cls("bg-white rounded-2xl shadow-sm border border-slate-200 overflow-x-auto"),
-        table(
-            cls("w-full text-sm"),
-            thead(tr(cls(head_row_class), head("Fecha"), head("Monto"), head("Cliente"), head("Descripción"),
-                     head("Referencia"), head("Forma de pago"), head("Facturas aplicadas"),
-                     head("Asiento", "px-3 py-2 font-medium hidden md:table-cell"),
-                     head("Acciones", "px-3 py-2 font-medium sticky right-0 bg-slate-50"))),
-            tbody(show([=] { return receipts().empty() && !loading(); },
-                       [] {
-                           return tr(td(attr("colspan", "9"), cls("px-3 py-6 text-center text-slate-500"),
-                                        "No hay cobros en este turno."));
-                       }),
-                  for_each(
-                      receipts,
-                      [](const PosReceipt& r) {
-                          return r.customer_receipt_voucher_id.to_string() + std::to_string(r.status);
-                      },
-                      [h](const PosReceipt& r) { return ReceiptRow(r, h); })),
-            tbody(tr(cls("border-t border-slate-200 bg-slate-50"),
+    return kit::Table(
+        {.columns = {{"Fecha"},
+                     {"Monto"},
+                     {"Cliente"},
+                     {"Descripción"},
+                     {"Referencia"},
+                     {"Forma de pago"},
+                     {"Facturas aplicadas"},
+                     {"Asiento", true},
+                     {"Acciones", false, true}},
+         .rows = {for_each(
+             receipts,
+             [](const PosReceipt& r) {
+                 return r.customer_receipt_voucher_id.to_string() + std::to_string(r.status);
+             },
+             [h](const PosReceipt& r) { return ReceiptRow(r, h); })},
+         .empty = [=] { return receipts().empty() && !loading(); },
+         .empty_text = "No hay cobros en este turno.",
+         .foot = {tr(cls("border-t border-slate-200 bg-slate-50"),
                      td(attr("colspan", "1"), cls("px-3 py-3 font-medium text-slate-700 whitespace-nowrap"),
                         "Total cobros (activos)"),
                      td(cls("px-3 py-3 font-bold text-slate-900 whitespace-nowrap"),
@@ -120,7 +115,7 @@ Node ReceiptTable(toolkit::Fn<std::vector<PosReceipt>()> receipts, toolkit::Fn<b
                             return total_text(
                                 active_total(receipts(), [](const PosReceipt& r) { return r.amount; }));
                         }),
-                     td(attr("colspan", "7"))))));
+                     td(attr("colspan", "7")))}});
 }
 
 }  // namespace

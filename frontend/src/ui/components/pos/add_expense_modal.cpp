@@ -16,6 +16,7 @@
 #include "ui/components/pos/cash_outflow_model.hpp"
 #include "ui/components/pos/searchable_list.hpp"
 #include "ui/components/pos/supplier_selector.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_expense_modal {
 
@@ -66,9 +67,9 @@ Node CreditBox(const OutflowModel& o) {
                            on("click", refund_it), "Asignar saldo / Reembolsar"),
                     show([mode = s.mode] { return mode.get() == OutflowMode::Refund; },
                          [mode = s.mode] {
-                             return button(attr("type", "button"), cls("text-sm text-indigo-700 underline"),
-                                           on("click", [mode] { mode.set(OutflowMode::Expense); }),
-                                           "Cambiar a gasto operativo");
+                             return kit::Button({.label = "Cambiar a gasto operativo",
+                                                 .on_click = [mode] { mode.set(OutflowMode::Expense); },
+                                                 .tone = kit::Tone::Quiet});
                          })));
         });
 }

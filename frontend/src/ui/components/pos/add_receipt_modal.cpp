@@ -17,6 +17,8 @@
 #include "ui/components/pos/cash_dialog_parts.hpp"
 #include "ui/components/pos/cash_receipt_model.hpp"
 #include "ui/components/pos/searchable_list.hpp"
+#include "ui/kit/fields.hpp"
+#include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::add_receipt_modal {
 
@@ -30,7 +32,6 @@ using cash_receipt_model::ReceiptModel;
 using core::money::format_cop_columbia;
 using domain::receipt::INFORMATIONAL_LABELS;
 using domain::receipt::PendingInvoiceSummary;
-using searchable_list::field_class;
 using searchable_list::list_entry;
 using searchable_list::SearchableList;
 using toolkit::reactive::Signal;
@@ -42,21 +43,15 @@ Node InvoiceLookup(const ReceiptModel& r) {
     auto lookup = r.lookup.run;
     auto busy = r.lookup.busy;
     auto saving = r.busy;
-    return div(
-        cls("flex flex-col gap-1"), caption("Buscar por factura (código de barras)", false),
-        div(cls("flex gap-2"),
-            input(attr("type", "text"), attr("autocomplete", "off"), attr("placeholder", "Número o escaneo…"),
-                  cls(field_class), bind_value(r.s.invoice_number_query),
-                  on_key(keys::enter,
-                         [lookup](Event& e) {
-                             e.prevent_default();
-                             lookup();
-                         })),
-            button(attr("type", "button"),
-                   cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 text-sm "
-                       "disabled:opacity-50"),
-                   attr("disabled", [busy, saving] { return busy() || saving(); }), on("click", lookup),
-                   [busy] { return std::string(busy() ? "…" : "Buscar"); })));
+    return div(cls("flex flex-col gap-1"), caption("Buscar por factura (código de barras)", false),
+               div(cls("flex gap-2"),
+                   kit::TextField({.value = r.s.invoice_number_query,
+                                   .placeholder = "Número o escaneo…",
+                                   .on_enter = [lookup] { lookup(); }}),
+                   kit::Button({.label = [busy] { return std::string(busy() ? "…" : "Buscar"); },
+                                .on_click = [lookup] { lookup(); },
+                                .tone = kit::Tone::Secondary,
+                                .disabled = [busy, saving] { return busy() || saving(); }})));
 }
 
 Node CustomerField(const Receipt& s, const CustomerChoice& c) {
@@ -141,15 +136,18 @@ Node InvoicesBox(const ReceiptModel& r) {
 }
 
 Node MethodLabelField(Signal<std::string> method_label) {
-    return label(cls("flex flex-col gap-1"), caption("Forma de pago", true),
-                 hint("Informativo; no define la cuenta contable."),
-                 select(cls(field_class), bind_select(method_label, [] {
-                            std::vector<SelectOption> options;
-                            options.reserve(std::size(INFORMATIONAL_LABELS));
-                            for (auto l : INFORMATIONAL_LABELS)
-                                options.push_back({std::string(l), std::string(l)});
-                            return options;
-                        })));
+    return kit::Select({.label = "Forma de pago",
+                        .value = method_label,
+                        .options =
+                            [] {
+                                std::vector<SelectOption> options;
+                                options.reserve(std::size(INFORMATIONAL_LABELS));
+                                for (auto l : INFORMATIONAL_LABELS)
+                                    options.push_back({std::string(l), std::string(l)});
+                                return options;
+                            },
+                        .required = true,
+                        .hint = "Informativo; no define la cuenta contable."});
 }
 
 }  // namespace

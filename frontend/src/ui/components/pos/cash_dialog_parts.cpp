@@ -14,6 +14,8 @@
 #include "ui/components/pos/cash_movement_rules.hpp"
 #include "ui/components/pos/inventory_adjust_rules.hpp"
 #include "ui/components/pos/searchable_list.hpp"
+#include "ui/kit/dialog.hpp"
+#include "ui/kit/fields.hpp"
 
 namespace quillmark_ui::ui::components::pos::cash_dialog_parts {
 
@@ -25,20 +27,6 @@ using searchable_list::choice_entries;
 using searchable_list::field_class;
 using searchable_list::SearchableList;
 namespace rules = cash_movement_rules;
-
-namespace {
-
-DialogOptions dialog_options() {
-    return DialogOptions{
-        layers::dialog,
-        "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-        "w-full md:max-w-xl max-h-[90vh] overflow-y-auto bg-white rounded-t-2xl md:rounded-2xl "
-        "shadow-xl p-5 flex flex-col gap-4 outline-none",
-        "",
-        {}};
-}
-
-}  // namespace
 
 Node caption(const char* text, bool required) {
     return span(cls("text-xs font-medium text-slate-600"), text,
@@ -85,28 +73,20 @@ Node SourceField(const CashKind& kind, const CashForm& s, Sources sources) {
 }
 
 Node DateField(const CashKind& kind, const CashForm& s) {
-    return label(cls("flex flex-col gap-1"), caption(kind.date_caption, true),
-                 input(attr("type", "date"), cls(field_class), bind_value(s.date)));
+    return kit::TextField({.label = kind.date_caption, .value = s.date, .type = "date", .required = true});
 }
-
-namespace {
-
-Node text_field(const char* caption_text, bool required, toolkit::reactive::Signal<std::string> value,
-                const char* placeholder = nullptr, bool decimal = false) {
-    auto optional_attr = [](const char* name, const char* v) {
-        return AttrArg{name, {}, v ? std::optional<std::string>(v) : std::nullopt};
-    };
-    return label(cls("flex flex-col gap-1"), caption(caption_text, required),
-                 input(attr("type", "text"), optional_attr("inputmode", decimal ? "decimal" : nullptr),
-                       optional_attr("placeholder", placeholder), cls(field_class), bind_value(value)));
-}
-
-}  // namespace
 
 std::vector<Node> AmountFields(const CashKind& kind, const CashForm& s) {
-    return {text_field("Monto", true, s.amount, kind.amount_placeholder, true),
-            text_field("Descripción", true, s.description, kind.description_placeholder),
-            text_field("Referencia (opcional)", false, s.reference)};
+    return {kit::TextField({.label = "Monto",
+                            .value = s.amount,
+                            .placeholder = kind.amount_placeholder,
+                            .inputmode = "decimal",
+                            .required = true}),
+            kit::TextField({.label = "Descripción",
+                            .value = s.description,
+                            .placeholder = kind.description_placeholder,
+                            .required = true}),
+            kit::TextField({.label = "Referencia (opcional)", .value = s.reference})};
 }
 
 std::optional<Uuid> first_warehouse(const std::optional<PosCashierIdentity>& cashier) {
@@ -156,21 +136,24 @@ Node dialog_footer(toolkit::Fn<bool()> busy, toolkit::Fn<void()> on_cancel, kit:
 Node CashMovementDialog(CashMovementDialogProps props) {
     auto d = std::make_shared<CashMovementDialogProps>(std::move(props));
     return show(d->is_open, [d] {
-        return modal(dialog_options(), [d] {
-            std::vector<Node> content;
-            content.push_back(h2(cls("text-lg font-semibold text-slate-900"), d->title.node()));
-            content.push_back(p(cls("text-sm text-slate-600"), d->subtitle.node()));
-            content.push_back(kit::ErrorBox(d->error));
-            for (auto& field : d->fields()) content.push_back(std::move(field));
-            content.push_back(dialog_footer(d->busy, d->on_cancel, d->submit_label));
-            return form(cls("flex flex-col gap-3"),
-                        on("submit",
-                           [d](Event& e) {
-                               e.prevent_default();
-                               d->save();
-                           }),
-                        std::move(content));
-        });
+        return modal(
+            kit::dialog_options(
+                {.width = kit::DialogWidth::ExtraLarge, .scrolls = true, .reach = kit::DialogReach::Most}),
+            [d] {
+                std::vector<Node> content;
+                content.push_back(h2(cls("text-lg font-semibold text-slate-900"), d->title.node()));
+                content.push_back(p(cls("text-sm text-slate-600"), d->subtitle.node()));
+                content.push_back(kit::ErrorBox(d->error));
+                for (auto& field : d->fields()) content.push_back(std::move(field));
+                content.push_back(dialog_footer(d->busy, d->on_cancel, d->submit_label));
+                return form(cls("flex flex-col gap-3"),
+                            on("submit",
+                               [d](Event& e) {
+                                   e.prevent_default();
+                                   d->save();
+                               }),
+                            std::move(content));
+            });
     });
 }
 

@@ -12,6 +12,7 @@
 #include "ui/components/pos/order_fulfillment_parts.hpp"
 #include "ui/components/pos/order_fulfillment_rules.hpp"
 #include "ui/components/pos/payments_editor.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::order_fulfillment_modal {
@@ -23,11 +24,6 @@ using core::money::format_cop_columbia;
 namespace sums = payment_drafts;
 
 namespace {
-
-Node Box(Signal<std::optional<std::string>> text, const char* classes) {
-    return show([text] { return text.get().has_value(); },
-                [text, classes] { return div(cls(classes), [text] { return text.get().value_or(""); }); });
-}
 
 // ModalHeading: the order's number and seller, and the close button.
 Node ModalHeading(Signal<PosOrderDetail> order, toolkit::Fn<void()> cancel) {
@@ -91,8 +87,7 @@ Node OrderLinesTable(Signal<PosOrderDetail> order) {
 Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<sums::Sum()> paid) {
     auto missing = [=] { return sums::shortfall(total(), paid()); };
     auto change = [=] { return sums::shortfall(paid(), total()); };
-    return div(
-        cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
+    return kit::TotalsCard({
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Total orden"),
             span(cls("font-semibold text-slate-900"), [total] { return format_cop_columbia(total()); })),
         div(cls("flex justify-between"), span(cls("text-slate-500"), "Pagado"),
@@ -106,7 +101,8 @@ Node PaymentTotals(toolkit::Fn<core::Decimal()> total, toolkit::Fn<sums::Sum()> 
              [change] {
                  return div(cls("flex justify-between text-emerald-700"), span("Vuelto"),
                             span([change] { return sums::shown(change()); }));
-             }));
+             }),
+    });
 }
 
 // PaymentStep: the order (or its edit), the payments and their totals.
@@ -126,11 +122,9 @@ Node PaymentStep(PaymentStepProps s) {
         cls("flex flex-col gap-4"),
         show([warehouse = s.warehouse] { return !warehouse().has_value(); },
              [] {
-                 return div(
-                     cls("rounded-lg bg-red-50 border border-red-200 px-3 py-2 text-sm text-red-700"),
-                     "No hay bodega configurada en la caja. Configura bodegas en el administrador antes "
-                     "de "
-                     "despachar.");
+                 return kit::Notice(kit::NoticeTone::Error,
+                                    "No hay bodega configurada en la caja. Configura bodegas en el "
+                                    "administrador antes de despachar.");
              }),
         CustomerLines(order),
         show([editing] { return !editing.get(); },
@@ -145,8 +139,8 @@ Node PaymentStep(PaymentStepProps s) {
         show([editing] { return !editing.get(); }, [order] { return OrderLinesTable(order); }),
         std::move(editor), PaymentTotals([order] { return order.get().total; }, s.paid),
         kit::ErrorBox([error = s.error] { return error.get(); }),
-        Box(s.success,
-            "rounded-lg bg-emerald-50 border border-emerald-200 px-3 py-2 text-sm text-emerald-800"));
+        kit::Notice(
+            {.message = [success = s.success] { return success.get(); }, .tone = kit::NoticeTone::Success}));
 }
 
 // QuestionStep: whether the order ships to an address.
@@ -170,12 +164,7 @@ Node Footer(FooterProps f) {
     auto processing = f.processing;
     return div(
         cls("flex flex-col gap-2 px-5 py-4 border-t border-slate-100"),
-        show([block_reason] { return block_reason().has_value(); },
-             [block_reason] {
-                 return div(
-                     cls("rounded-lg bg-amber-50 border border-amber-200 px-3 py-2 text-sm text-amber-800"),
-                     [block_reason] { return block_reason().value_or(""); });
-             }),
+        kit::Notice({.message = block_reason}),
         div(cls("flex flex-col-reverse gap-2 md:flex-row md:justify-end"),
             button(attr("type", "button"),
                    cls("px-4 py-2 rounded-lg border border-slate-300 text-slate-700 disabled:opacity-50"),
@@ -243,11 +232,10 @@ Node FulfilConfirmation(FulfilConfirmationProps c) {
 
 Node Frame(FrameProps f) {
     auto on_cancel = f.on_cancel;
-    DialogOptions options{
-        layers::dialog, "bg-black/40 flex items-end justify-center md:items-center print:hidden",
-        "w-full md:max-w-2xl max-h-[95vh] flex flex-col bg-white rounded-t-2xl md:rounded-2xl "
-        "shadow-xl outline-none",
-        "Despachar y cobrar", [on_cancel] { on_cancel(); }};
+    auto options = kit::dialog_options({.label = "Despachar y cobrar",
+                                        .width = kit::DialogWidth::Wide,
+                                        .shape = kit::DialogShape::Sections,
+                                        .on_escape = [on_cancel] { on_cancel(); }});
     return modal(std::move(options), [f] {
         auto step = f.body.step;
         auto body = f.body;

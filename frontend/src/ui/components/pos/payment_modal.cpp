@@ -18,6 +18,7 @@
 #include "ui/components/pos/payment_drafts.hpp"
 #include "ui/components/pos/payment_modal_parts.hpp"
 #include "ui/components/pos/payments_editor.hpp"
+#include "ui/kit/dialog.hpp"
 #include "ui/kit/parts.hpp"
 
 namespace quillmark_ui::ui::components::pos::payment_modal {
@@ -48,9 +49,6 @@ Node summary_line(const char* label_text, toolkit::Fn<std::string()> value, cons
     return div(cls("flex justify-between gap-4"), span(cls("text-slate-600"), label_text),
                span(cls(value_class), std::move(value)));
 }
-
-const char* const notice_class =
-    "text-sm text-amber-800 bg-amber-50 border border-amber-200 rounded-lg px-3 py-2";
 
 // CreditLines: what the balance in favour covers of this sale, and what is left.
 Node CreditLines(StatePtr s, const CustomerCreditBalance& balance, const Decimal& total) {
@@ -105,38 +103,34 @@ Node SummaryBox(StatePtr s) {
     auto missing = [ctx] { return sums::shortfall(cmd::sale_total(ctx), paid(ctx)); };
     auto overpaid = [ctx] { return sums::shortfall(paid(ctx), cmd::sale_total(ctx)); };
     return div(cls("flex flex-col gap-2"),
-               div(cls("rounded-xl bg-slate-50 border border-slate-200 p-3 flex flex-col gap-1 text-sm"),
-                   summary_line(
-                       "Total", [ctx] { return format_cop_columbia(cmd::sale_total(ctx)); },
-                       "font-semibold text-slate-900"),
-                   summary_line(
-                       "Pagado", [ctx] { return sums::shown(paid(ctx)); }, "font-semibold text-slate-900"),
-                   show([missing] { return sums::worth_a_line(missing()); },
-                        [missing] {
-                            return summary_line(
-                                "Falta", [missing] { return sums::shown(missing()); },
-                                "font-semibold text-red-700");
-                        }),
-                   show([overpaid] { return sums::worth_a_line(overpaid()); },
-                        [overpaid] {
-                            return summary_line(
-                                "Vuelto", [overpaid] { return sums::shown(overpaid()); },
-                                "font-semibold text-emerald-700");
-                        })),
-               show(
-                   [ctx, missing] {
-                       auto session = cmd::cashier(ctx);
-                       auto m = missing();
-                       return session && session->allows_partial_payments && m && m->is_positive();
-                   },
-                   [missing] {
-                       return p(cls(notice_class), [missing] {
-                           return fmt::format(
-                               "Quedan {} por cobrar. La factura quedará como pago parcial y el "
-                               "saldo se registrará en cuenta por cobrar.",
-                               sums::shown(missing()));
-                       });
-                   }));
+               kit::TotalsCard(
+                   {summary_line(
+                        "Total", [ctx] { return format_cop_columbia(cmd::sale_total(ctx)); },
+                        "font-semibold text-slate-900"),
+                    summary_line(
+                        "Pagado", [ctx] { return sums::shown(paid(ctx)); }, "font-semibold text-slate-900"),
+                    show([missing] { return sums::worth_a_line(missing()); },
+                         [missing] {
+                             return summary_line(
+                                 "Falta", [missing] { return sums::shown(missing()); },
+                                 "font-semibold text-red-700");
+                         }),
+                    show([overpaid] { return sums::worth_a_line(overpaid()); },
+                         [overpaid] {
+                             return summary_line(
+                                 "Vuelto", [overpaid] { return sums::shown(overpaid()); },
+                                 "font-semibold text-emerald-700");
+                         })}),
+               kit::Notice({.message = [ctx, missing]() -> std::optional<std::string> {
+                   auto session = cmd::cashier(ctx);
+                   auto m = missing();
+                   if (!session || !session->allows_partial_payments || !m || !m->is_positive())
+                       return std::nullopt;
+                   return fmt::format(
+                       "Quedan {} por cobrar. La factura quedará como pago parcial y el saldo se "
+                       "registrará en cuenta por cobrar.",
+                       sums::shown(*m));
+               }}));
 }
 
 Node CreditSection(StatePtr s) {
@@ -262,8 +256,7 @@ Node Footer(StatePtr s) {
     auto processing = [s] { return s->processing.get(); };
     return div(
         cls("border-t border-slate-200 p-4 flex flex-col gap-2"),
-        show([s] { return block_reason(s).has_value(); },
-             [s] { return p(cls(notice_class), [s] { return block_reason(s).value_or(""); }); }),
+        kit::Notice({.message = [s] { return block_reason(s); }}),
         show(deferred_shown,
              [s, processing] {
                  return button(
@@ -340,12 +333,10 @@ Node PaymentModal() {
     auto ctx = s->ctx;
     return show([ctx] { return cmd::dialog_open(ctx); },
                 [s] {
-                    DialogOptions options{
-                        layers::dialog,
-                        "bg-black/40 flex items-stretch justify-center md:items-center print:hidden",
-                        "w-full h-full md:h-auto md:max-h-[92vh] md:max-w-2xl bg-white md:rounded-2xl "
-                        "shadow-xl flex flex-col outline-none",
-                        "Cobro de la cuenta", [s] { close_dialog(s); }};
+                    auto options = kit::dialog_options({.label = "Cobro de la cuenta",
+                                                        .width = kit::DialogWidth::Wide,
+                                                        .shape = kit::DialogShape::FullScreen,
+                                                        .on_escape = [s] { close_dialog(s); }});
                     return modal(std::move(options), [s] { return Body(s); });
                 });
 }
