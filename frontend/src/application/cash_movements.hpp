@@ -115,7 +115,7 @@ struct RefundJob {
 };
 struct RefundSaved {
     bool old_voided = false;  // by this save
-    tl::expected<domain::credit_refund::CustomerCreditRefund, std::string> refund;
+    core::TextResult<domain::credit_refund::CustomerCreditRefund> refund;
 };
 // save_refund: the shift is read before the void, so a correction that cannot be booked
 // leaves the old refund standing; always a success, the outcome being the answer.

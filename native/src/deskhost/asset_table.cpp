@@ -156,7 +156,7 @@ std::string content_type_for(std::string_view key, std::span<const std::uint8_t>
     return "text/html";
 }
 
-tl::expected<std::vector<std::uint8_t>, std::string> brotli_decode(std::span<const std::uint8_t> stream) {
+HostResult<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream) {
     std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
         BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
     if (!state) return tl::unexpected(std::string("brotli: out of memory"));
@@ -195,7 +195,7 @@ std::optional<std::span<const std::uint8_t>> AssetTable::find(std::string_view k
     return it->brotli;
 }
 
-tl::expected<ServedAsset, std::string> AssetTable::serve(std::string_view request_path) const {
+HostResult<ServedAsset> AssetTable::serve(std::string_view request_path) const {
     std::string key = request_path_to_key(request_path);
     const std::string candidates[] = {key, key + ".html", key + "/index.html", "/index.html"};
     for (const auto& candidate : candidates) {

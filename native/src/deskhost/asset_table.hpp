@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <tl/expected.hpp>
+#include "deskhost/host_result.hpp"
 
 namespace deskhost {
 
@@ -35,10 +35,7 @@ struct ServedAsset {
 // the key ends in ".svg", else from the key's extension.
 [[nodiscard]] std::string content_type_for(std::string_view key, std::span<const std::uint8_t> bytes);
 
-// The generated asset table compiles this header with native/src alone on its include
-// path, so these answers stay plain tl::expected rather than a common::result alias.
-[[nodiscard]] tl::expected<std::vector<std::uint8_t>, std::string> brotli_decode(
-    std::span<const std::uint8_t> stream);
+[[nodiscard]] HostResult<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream);
 
 class AssetTable {
 public:
@@ -49,7 +46,7 @@ public:
     // serve: the asset for a request path, with the fallbacks ".html", "/index.html" and
     // the page shell. Fails only when the table has no page shell or a stream is broken.
     // Reads the table alone, so any thread may call it (the window decodes off its own).
-    [[nodiscard]] tl::expected<ServedAsset, std::string> serve(std::string_view request_path) const;
+    [[nodiscard]] HostResult<ServedAsset> serve(std::string_view request_path) const;
 
     const std::vector<std::string>& global_script_hashes() const { return global_script_hashes_; }
     const std::vector<std::string>& page_script_hashes() const { return page_script_hashes_; }

@@ -14,6 +14,7 @@
 
 #include <tl/expected.hpp>
 
+#include "core/error.hpp"
 #include "toolkit/reactive/signal.hpp"
 
 namespace quillmark_ui::ui::kit {
@@ -36,7 +37,7 @@ public:
 
     // accept: the checked value, or none after showing why it was refused.
     template <class T>
-    std::optional<T> accept(tl::expected<T, std::string> checked) const {
+    std::optional<T> accept(core::TextResult<T> checked) const {
         if (!checked) {
             fail(std::move(checked).error());
             return std::nullopt;

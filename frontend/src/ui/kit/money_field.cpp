@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "core/error.hpp"
 #include "core/money.hpp"
 
 namespace quillmark_ui::ui::kit {
 
-tl::expected<core::Decimal, std::string> read_amount(std::string_view text) {
+core::TextResult<core::Decimal> read_amount(std::string_view text) {
     return core::money::read_typed_amount(text);
 }
 

@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include "core/decimal.hpp"
+#include "core/error.hpp"
 #include "toolkit/reactive/memo.hpp"
 #include "toolkit/reactive/signal.hpp"
 
@@ -17,12 +18,12 @@ namespace quillmark_ui::ui::kit {
 
 // read_amount: what a typed `text` means as an amount (blank reads as zero), or the message
 // to show under the field.
-tl::expected<core::Decimal, std::string> read_amount(std::string_view text);
+core::TextResult<core::Decimal> read_amount(std::string_view text);
 
 struct MoneyFieldState {
     toolkit::reactive::Signal<std::string> text;
     // amount: `read_amount` of the text (tracked).
-    toolkit::reactive::Memo<tl::expected<core::Decimal, std::string>> amount;
+    toolkit::reactive::Memo<core::TextResult<core::Decimal>> amount;
 };
 
 // money_field: a field holding `initial` as its text.

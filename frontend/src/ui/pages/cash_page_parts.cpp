@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/tags.hpp"
@@ -60,7 +61,7 @@ Node VoidConfirm(VoidConfirmProps p) {
 
 }  // namespace
 
-std::string total_text(const tl::expected<core::Decimal, std::string>& total) {
+std::string total_text(const core::TextResult<core::Decimal>& total) {
     return total ? core::money::format_cop_columbia(*total) : total.error();
 }
 

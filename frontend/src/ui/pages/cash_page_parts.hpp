@@ -89,8 +89,8 @@ toolkit::Fn<std::optional<std::string>()> page_error_of(Sheet sheet, toolkit::Fn
 // active_total: `sum` plus the amounts of the records not voided; an overflow is its
 // error text, never a smaller total.
 template <class T, class Amount>
-tl::expected<core::Decimal, std::string> active_total(const std::vector<T>& records, Amount amount,
-                                                      core::Decimal sum = {}) {
+core::TextResult<core::Decimal> active_total(const std::vector<T>& records, Amount amount,
+                                             core::Decimal sum = {}) {
     for (const auto& r : records) {
         if (r.status == voided) continue;
         auto added = sum + amount(r);
@@ -100,7 +100,7 @@ tl::expected<core::Decimal, std::string> active_total(const std::vector<T>& reco
     return sum;
 }
 // total_text: the total in pesos, or the text of its overflow.
-std::string total_text(const tl::expected<core::Decimal, std::string>& total);
+std::string total_text(const core::TextResult<core::Decimal>& total);
 
 // or_dash: the text, "—" when missing.
 std::string or_dash(const std::optional<std::string>& text);

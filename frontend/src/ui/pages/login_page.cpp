@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "application/services.hpp"
+#include "core/error.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
 #include "toolkit/async/action.hpp"
@@ -53,8 +54,8 @@ namespace {
 
 using application::login::Login;
 using state::app_state::PosContext;
-using Paired = tl::expected<PairedRegister, std::string>;
-using SignedIn = tl::expected<bool, std::string>;
+using Paired = core::TextResult<PairedRegister>;
+using SignedIn = core::TextResult<bool>;
 
 // pair: the register of `token`, paired and stored; the failure's text.
 Task<Paired> pair(std::shared_ptr<Login> service, std::string token) {

@@ -15,6 +15,7 @@
 #include <tl/expected.hpp>
 
 #include "application/returns.hpp"
+#include "core/error.hpp"
 #include "toolkit/async/action.hpp"
 #include "toolkit/async/resource.hpp"
 #include "toolkit/reactive/signal.hpp"
@@ -38,7 +39,7 @@ struct Pick {
 };
 
 template <class T>
-using Listing = tl::expected<T, std::string>;
+using Listing = core::TextResult<T>;
 
 // Searched: the invoice found for a number, and the pick it was asked from.
 struct Searched {

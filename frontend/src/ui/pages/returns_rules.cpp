@@ -4,6 +4,7 @@
 
 #include "common/json/json.hpp"
 #include "core/ascii.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "core/try.hpp"
@@ -93,7 +94,7 @@ core::DecimalResult total_to_return(const std::vector<InvoiceLineDetail>& lines,
     return total;
 }
 
-tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> lines_to_return(
+core::CheckedResult<std::vector<PosReturnLineSubmit>> lines_to_return(
     const std::vector<InvoiceLineDetail>& lines, const ReturnQuantities& quantities) {
     auto built = domain::return_order::build_return_lines(lines, quantities);
     if (!built) return built;

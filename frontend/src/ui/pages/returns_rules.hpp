@@ -56,7 +56,7 @@ std::optional<Decimal> typed_quantity(std::string_view text, const InvoiceLineDe
                                                   const ReturnQuantities& quantities);
 
 // lines_to_return: the lines a return sends; a line with nothing left to send is left out.
-[[nodiscard]] tl::expected<std::vector<PosReturnLineSubmit>, core::DecimalError> lines_to_return(
+[[nodiscard]] core::CheckedResult<std::vector<PosReturnLineSubmit>> lines_to_return(
     const std::vector<InvoiceLineDetail>& lines, const ReturnQuantities& quantities);
 
 // search_failure_text: the search message for a failed lookup by number.

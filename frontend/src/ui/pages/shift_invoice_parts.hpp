@@ -10,6 +10,7 @@
 #include <tl/expected.hpp>
 
 #include "application/shift_invoices.hpp"
+#include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "domain/invoice.hpp"
 #include "toolkit/async/task.hpp"
@@ -21,7 +22,7 @@ namespace quillmark_ui::ui::pages::shift_invoice_parts {
 using application::shift_invoices::ShiftInvoices;
 using domain::invoice::ShiftInvoiceSummary;
 // InvoicesRead: the open shift's invoices, or the text that says why they are missing.
-using InvoicesRead = tl::expected<std::vector<ShiftInvoiceSummary>, std::string>;
+using InvoicesRead = core::TextResult<std::vector<ShiftInvoiceSummary>>;
 
 // read_shift_invoices: the open shift's invoices, else "No hay turno activo." without one
 // or the reason they could not be read.

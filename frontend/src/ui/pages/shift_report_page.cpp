@@ -11,6 +11,7 @@
 #include "application/app_env.hpp"
 #include "application/services.hpp"
 #include "application/shift_report.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "state/app_state.hpp"
@@ -129,8 +130,7 @@ struct CloseRequest {
     std::optional<std::string> notes;  // none when blank
 };
 
-tl::expected<CloseRequest, std::string> check_close(const std::string& counted_text,
-                                                    const std::string& notes) {
+core::TextResult<CloseRequest> check_close(const std::string& counted_text, const std::string& notes) {
     auto counted = core::money::parse_initial_cash(counted_text);
     if (!counted) return tl::unexpected(counted.error());
     CloseRequest request{*counted, std::nullopt};

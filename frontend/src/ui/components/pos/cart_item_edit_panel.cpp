@@ -9,6 +9,7 @@
 #include "application/cart_service.hpp"
 #include "application/catalog_add_policy.hpp"
 #include "core/ascii.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "domain/payment.hpp"
@@ -78,8 +79,8 @@ std::vector<std::string_view> candidate_codes(PaymentMethodKind kind) {
 
 // The price field as an override price (VAT included): blank sets none, so the catalogue
 // price applies; unreadable or negative text is the price's error.
-tl::expected<std::optional<Decimal>, std::string> override_from_price_text(std::string_view text,
-                                                                           const Decimal& iva_percent) {
+core::TextResult<std::optional<Decimal>> override_from_price_text(std::string_view text,
+                                                                  const Decimal& iva_percent) {
     if (core::text::trim(text).empty()) return std::nullopt;
     auto net = read(text);
     if (!net || net->is_negative()) return tl::unexpected(std::string(bad_price));
@@ -122,8 +123,7 @@ struct EditorState {
 
 // edited_override: the override price a save stores: the line's own when the price text was
 // not changed, else what the text says.
-tl::expected<std::optional<Decimal>, std::string> edited_override(const EditorState& st,
-                                                                  const CartLine& line) {
+core::TextResult<std::optional<Decimal>> edited_override(const EditorState& st, const CartLine& line) {
     const std::string text = st.price_text.get_untracked();
     if (text == *st.loaded_price_text) return line.override_price;
     return override_from_price_text(text, line.product.iva_percent);
@@ -137,7 +137,7 @@ struct Edits {
 
 // read_edits: every field read before anything changes, so text that does not read (or a
 // number the field cannot take) shows its error and leaves the line as it was.
-tl::expected<Edits, std::string> read_edits(const EditorState& st, const CartLine& line) {
+core::TextResult<Edits> read_edits(const EditorState& st, const CartLine& line) {
     const std::string quantity_text = st.quantity_text.get_untracked();
     auto quantity = read(quantity_text);
     if (core::text::trim(quantity_text).empty() || !quantity)

@@ -17,6 +17,7 @@
 
 #include "application/cash_movements.hpp"
 #include "core/decimal.hpp"
+#include "core/error.hpp"
 #include "domain/auth.hpp"
 #include "domain/credit_balance.hpp"
 #include "domain/credit_refund.hpp"
@@ -36,7 +37,7 @@ using domain::credit_refund::CustomerCreditRefund;
 using domain::expense::PurchaseExpenseAccount;
 
 template <class T>
-using Checked = tl::expected<T, std::string>;
+using Checked = core::TextResult<T>;
 
 // payment_sources: the enabled methods with a ledger account that is cash or bank (flagged,
 // or a code starting with "11").

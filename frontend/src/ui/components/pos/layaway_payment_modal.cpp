@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "toolkit/dom/control.hpp"
 #include "toolkit/dom/controlled.hpp"
@@ -101,9 +102,9 @@ AmountHint amount_hint(std::string_view amount_text, const Decimal& max) {
     return {};
 }
 
-tl::expected<LayawayPaymentConfirm, std::string> check_layaway_payment(std::string_view amount_text,
-                                                                       const Decimal& max,
-                                                                       const std::optional<Uuid>& method) {
+core::TextResult<LayawayPaymentConfirm> check_layaway_payment(std::string_view amount_text,
+                                                              const Decimal& max,
+                                                              const std::optional<Uuid>& method) {
     auto amount = parse_initial_cash(amount_text);
     if (!amount) return tl::unexpected(std::move(amount).error());
     if (*amount < cent) return tl::unexpected(std::string("Indique un abono mayor a cero."));

@@ -63,9 +63,9 @@ AmountHint amount_hint(std::string_view amount_text, const Decimal& max);
 
 // check_layaway_payment: the typed amount and the chosen method, checked in order; the
 // first failure is its Spanish message.
-tl::expected<LayawayPaymentConfirm, std::string> check_layaway_payment(std::string_view amount_text,
-                                                                       const Decimal& max,
-                                                                       const std::optional<Uuid>& method);
+core::TextResult<LayawayPaymentConfirm> check_layaway_payment(std::string_view amount_text,
+                                                              const Decimal& max,
+                                                              const std::optional<Uuid>& method);
 
 toolkit::dom::Node LayawayPaymentModal(LayawayPaymentModalProps props);
 

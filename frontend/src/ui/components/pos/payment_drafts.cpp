@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 
@@ -98,7 +99,7 @@ void order_method(PaymentDraft& d, const domain::auth::PosPaymentMethodConfig& m
         d.received_amount.reset();
 }
 
-tl::expected<std::optional<Decimal>, std::string> order_received(std::string_view text) {
+core::TextResult<std::optional<Decimal>> order_received(std::string_view text) {
     if (core::text::trim(text).empty()) return std::nullopt;
     auto d = core::money::read_typed_amount(text);
     if (!d) return tl::unexpected(std::move(d).error());

@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 
 #include "core/decimal.hpp"
+#include "core/error.hpp"
 #include "core/uuid.hpp"
 #include "domain/auth.hpp"
 #include "domain/payment.hpp"
@@ -21,7 +22,7 @@ using core::Decimal;
 using domain::payment::PaymentDraft;
 
 // Sum: a checked amount; the error is the text shown to the cashier.
-using Sum = tl::expected<Decimal, std::string>;
+using Sum = core::TextResult<Decimal>;
 
 // overflow_text: what the cashier reads when the payments add up past what an amount holds.
 inline constexpr std::string_view overflow_text =
@@ -56,6 +57,6 @@ std::string order_option_label(const domain::auth::PosPaymentMethodConfig& m);
 // order_method: an order's payment takes the method as configured; credit is not asked there.
 void order_method(PaymentDraft& d, const domain::auth::PosPaymentMethodConfig& m);
 // order_received: what an order's cash row records as received, as typed; none when blank.
-[[nodiscard]] tl::expected<std::optional<Decimal>, std::string> order_received(std::string_view text);
+[[nodiscard]] core::TextResult<std::optional<Decimal>> order_received(std::string_view text);
 
 }  // namespace quillmark_ui::ui::components::pos::payment_drafts

@@ -62,9 +62,9 @@ void prepopulate_default_payment(const DraftCommands& drafts, const Decimal& amo
 PaymentDraft credit_memo_draft(const CreditMemoSummary& memo, const Decimal& amount);
 PaymentDraft advance_draft(const AdvanceSummary& advance, const Decimal& amount);
 // apply_customer_credit: the error is the text shown to the cashier.
-tl::expected<void, std::string> apply_customer_credit(const DraftCommands& drafts,
-                                                      const CustomerCreditBalance& balance,
-                                                      const Decimal& total, const Methods& methods);
+core::TextResult<void> apply_customer_credit(const DraftCommands& drafts,
+                                             const CustomerCreditBalance& balance, const Decimal& total,
+                                             const Methods& methods);
 void strip_stale_saldo_favor_drafts(const DraftCommands& drafts,
                                     const std::optional<CustomerCreditBalance>& balance);
 bool tab_has_saldo_favor_draft(const ParkedSale& tab);
@@ -77,7 +77,7 @@ std::string invoice_term_option_text(const PosInvoiceTermConfig& term);
 // 20000, "1,5" is 1.5), negatives as 0, rounded to 2 places half to even; blank is 0; the
 // error is the text to show under the field. parse_draft_amount: the same, 0 when
 // unreadable. parse_received_amount: the same, none when blank or unreadable.
-[[nodiscard]] tl::expected<Decimal, std::string> read_payment_amount(std::string_view text);
+[[nodiscard]] core::TextResult<Decimal> read_payment_amount(std::string_view text);
 Decimal parse_draft_amount(std::string_view text);
 std::optional<Decimal> parse_received_amount(std::string_view text);
 

@@ -7,6 +7,7 @@
 
 #include "application/ids.hpp"
 #include "core/ascii.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "ui/components/pos/payment_drafts.hpp"
@@ -101,9 +102,9 @@ PaymentDraft advance_draft(const AdvanceSummary& advance, const Decimal& amount)
     return draft;
 }
 
-tl::expected<void, std::string> apply_customer_credit(const DraftCommands& commands,
-                                                      const CustomerCreditBalance& balance,
-                                                      const Decimal& total, const Methods& methods) {
+core::TextResult<void> apply_customer_credit(const DraftCommands& commands,
+                                             const CustomerCreditBalance& balance, const Decimal& total,
+                                             const Methods& methods) {
     auto allocations = domain::credit_balance::allocate_credit_for_sale(balance, total);
     if (allocations.empty()) {
         if (domain::credit_balance::has_usable_saldo_favor(balance))
@@ -179,7 +180,7 @@ std::string invoice_term_option_text(const PosInvoiceTermConfig& term) {
     return term.id.to_string();
 }
 
-tl::expected<Decimal, std::string> read_payment_amount(std::string_view text) {
+core::TextResult<Decimal> read_payment_amount(std::string_view text) {
     auto read = core::money::read_typed_amount(text);
     if (!read) return tl::unexpected(std::move(read).error());
     return non_negative_2dp(*read);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/reactive/computation.hpp"
@@ -29,7 +30,7 @@ void mark_unreadable(Signal<std::vector<Uuid>> unreadable, const Uuid& id, bool 
 }
 
 template <class E>
-std::optional<std::string> error_of(const tl::expected<E, std::string>& read) {
+std::optional<std::string> error_of(const core::TextResult<E>& read) {
     return read ? std::nullopt : std::optional(read.error());
 }
 

@@ -10,6 +10,7 @@
 
 #include "application/services.hpp"
 #include "application/sync_queue.hpp"
+#include "core/error.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
 #include "toolkit/async/action.hpp"
@@ -57,7 +58,7 @@ struct Queue {
 };
 
 // read_queue: the list, then the pill's counters recounted to follow it.
-Task<tl::expected<Queue, std::string>> read_queue(std::shared_ptr<SyncQueue> service) {
+Task<core::TextResult<Queue>> read_queue(std::shared_ptr<SyncQueue> service) {
     auto reading = service->active_shift();
     auto shift = co_await std::move(reading);
     if (!shift) co_return tl::unexpected(shift.error().display());
@@ -70,7 +71,7 @@ Task<tl::expected<Queue, std::string>> read_queue(std::shared_ptr<SyncQueue> ser
     co_return Queue{std::move(*listed), false};
 }
 
-using QueueRead = toolkit::async::Resource<int, tl::expected<Queue, std::string>>;
+using QueueRead = toolkit::async::Resource<int, core::TextResult<Queue>>;
 
 // QueueState: the dialog's values while it is open. The per-card busy flags and errors are
 // kept by sale id, so they outlast the list being drawn again.
