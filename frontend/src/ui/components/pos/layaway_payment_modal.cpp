@@ -25,11 +25,15 @@ namespace {
 // Payments are compared with one cent of tolerance.
 const Decimal cent = *Decimal::parse("0.01");
 
-Decimal plus_cent(const Decimal& v) {
-    return (v + cent).value_or(v);
+// over: `a` is more than a cent above `b`; told apart by their difference, which at the
+// edges of the range is still exact where `b` plus a cent would not be.
+bool over(const Decimal& a, const Decimal& b) {
+    auto above = a - b;
+    return above ? *above > cent : a > b;
 }
-Decimal minus_cent(const Decimal& v) {
-    return (v - cent).value_or(v);
+// under: `a` is more than a cent below `b`.
+bool under(const Decimal& a, const Decimal& b) {
+    return over(b, a);
 }
 
 constexpr const char* field_class =
@@ -80,7 +84,7 @@ std::string amount_field_text(const Decimal& amount) {
     Decimal whole = amount.round_dp(0);
     // A maximum with cents that rounds up would put an amount the dialog refuses into the
     // field: it is written exactly instead, with the Colombian decimal comma.
-    if (whole > plus_cent(amount)) {
+    if (over(whole, amount)) {
         std::string exact = amount.normalize().to_string();
         for (char& c : exact)
             if (c == '.') c = ',';
@@ -92,26 +96,25 @@ std::string amount_field_text(const Decimal& amount) {
 AmountHint amount_hint(std::string_view amount_text, const Decimal& max) {
     auto amount = parse_initial_cash(amount_text);
     if (!amount) return {};
-    if (*amount > plus_cent(max))
-        return {"No puede superar " + format_cop_columbia(max) + ".", HintTone::Red};
-    if (*amount >= cent && *amount < minus_cent(max)) {
+    if (over(*amount, max)) return {"No puede superar " + format_cop_columbia(max) + ".", HintTone::Red};
+    if (*amount >= cent && under(*amount, max)) {
         auto missing = max - *amount;
-        return {"Faltante: " + format_cop_columbia(missing.value_or(max)), HintTone::Amber};
+        if (!missing) return {missing.error().message, HintTone::Red};
+        return {"Faltante: " + format_cop_columbia(*missing), HintTone::Amber};
     }
-    if (*amount >= minus_cent(max) && max.is_positive()) return {"Cubre el saldo.", HintTone::Green};
+    if (!under(*amount, max) && max.is_positive()) return {"Cubre el saldo.", HintTone::Green};
     return {};
 }
 
 core::TextResult<LayawayPaymentConfirm> check_layaway_payment(std::string_view amount_text,
                                                               const Decimal& max,
                                                               const std::optional<Uuid>& method) {
-    auto amount = parse_initial_cash(amount_text);
-    if (!amount) return tl::unexpected(std::move(amount).error());
-    if (*amount < cent) return tl::unexpected(std::string("Indique un abono mayor a cero."));
-    if (*amount > plus_cent(max))
+    const Decimal amount = QM_TRY(parse_initial_cash(amount_text));
+    if (amount < cent) return tl::unexpected(std::string("Indique un abono mayor a cero."));
+    if (over(amount, max))
         return tl::unexpected("El abono no puede superar " + format_cop_columbia(max) + ".");
     if (!method) return tl::unexpected(std::string("Seleccione una forma de pago."));
-    return LayawayPaymentConfirm{*amount, *method};
+    return LayawayPaymentConfirm{amount, *method};
 }
 
 namespace {
