@@ -631,6 +631,8 @@ void Host::show_notice() {
     gtk_stack_set_visible_child_name(stack_, "notice");
     // Enter answers it: the cashier may have only the keyboard and the scanner at hand.
     if (retry_) gtk_widget_grab_focus(retry_);
+    quillmark_lib::log::info(quillmark_lib::log::window_target,
+                             "the window shows the notice to load the page again");
 }
 
 GtkWidget* Host::create_notice() {

@@ -302,6 +302,8 @@ TEST_F(WebProcessCrash, EndingAgainAndAgainAsksTheCashierInsteadOfReloading) {
     ASSERT_TRUE(wait_for_file(till().program_log(), "3 times within a minute; the window asks"))
         << log_tail(till().program_log());
     EXPECT_EQ(read_all(till().program_log()).find("at the cashier's request"), std::string::npos);
+    // The line above is written as the window decides; Enter waits for the notice to be up.
+    ASSERT_TRUE(wait_for_file(till().program_log(), "the window shows the notice to load the page again"));
     ASSERT_TRUE(press_in_window("Return"));
     ASSERT_TRUE(wait_for_file(till().program_log(), "the page is loaded again at the cashier's request"));
     ASSERT_EQ(till().reattach(), "");
