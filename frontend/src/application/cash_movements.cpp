@@ -25,10 +25,8 @@ namespace {
 
 // active_shift_id: the id of the shift the store holds open.
 Answer<std::optional<Uuid>> active_shift_id(app_env::AppEnv env) {
-    auto reading = env.shift_store->get_active();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(shift.error());
-    co_return *shift ? std::optional<Uuid>((*shift)->id) : std::nullopt;
+    QM_CO_AWAIT_TRY(shift, env.shift_store->get_active());
+    co_return shift ? std::optional<Uuid>(shift->id) : std::nullopt;
 }
 
 class LiveCashOutflows final : public CashOutflows {

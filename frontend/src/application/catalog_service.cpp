@@ -36,9 +36,7 @@ Task<Result<domain::product::CatalogList>> settle(
                 (void)co_await std::move(touching);
                 co_return products;
             }
-            auto replacing = store->replace(products, fresh->etag);
-            auto replaced = co_await std::move(replacing);
-            if (!replaced) co_return tl::unexpected(std::move(replaced).error());
+            QM_CO_AWAIT_TRY_VOID(store->replace(products, fresh->etag));
             co_return products;
         }
         auto touching = store->touch();
@@ -46,6 +44,7 @@ Task<Result<domain::product::CatalogList>> settle(
         auto reading = store->all();
         co_return co_await std::move(reading);
     }
+    // Passed on by hand: a failed download is an error only when there is no cache to show.
     if (!cache_has_products) co_return tl::unexpected(std::move(fetched).error());
     auto reading = store->all();
     co_return co_await std::move(reading);
@@ -61,11 +60,9 @@ Task<Result<domain::product::CatalogList>> CatalogService::load_or_seed(ApiEnv a
 
     std::optional<std::string> etag = meta.etag;
     if (meta.is_fresh(store->ttl_hours(), now_of(api)) && meta.count > 0) {
-        auto reading = store->all();
-        auto cached = co_await std::move(reading);
-        if (!cached) co_return tl::unexpected(std::move(cached).error());
+        QM_CO_AWAIT_TRY(cached, store->all());
         // A cache that lost products is downloaded again in full.
-        if (static_cast<std::int64_t>((*cached)->size()) != meta.count) etag.reset();
+        if (static_cast<std::int64_t>(cached->size()) != meta.count) etag.reset();
     }
     auto fetching = catalog_api::fetch_catalog(api, std::move(etag));
     auto fetched = co_await std::move(fetching);

@@ -35,14 +35,15 @@ Result<FulfilOutcome> read_fulfil_outcome(
     if (error.kind() == PosError::Kind::Message &&
         (text.find("despachada") != std::string::npos || text.find("Confirmada") != std::string::npos))
         return FulfilOutcome{AlreadyProcessed{}};
+    // Passed on by hand: the error was read above before it is given back.
     return tl::unexpected(std::move(invoice).error());
 }
 
 Task<Result<FulfilOutcome>> OrderService::send_fulfil(infrastructure::api::http_client::ApiEnv api,
                                                       Result<infrastructure::api::JsonRequest> request) {
-    if (!request) co_return tl::unexpected(std::move(request).error());
-    auto posting = infrastructure::api::http_client::post_json_raw(api, std::move(request->url),
-                                                                   std::move(request->body));
+    auto built = QM_CO_TRY(std::move(request));
+    auto posting =
+        infrastructure::api::http_client::post_json_raw(api, std::move(built.url), std::move(built.body));
     auto answer = co_await std::move(posting);
     co_return read_fulfil_outcome(answer);
 }

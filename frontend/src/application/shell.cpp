@@ -28,11 +28,9 @@ Task<void> load_tabs_for(app_env::AppEnv env, core::Uuid shift_id) {
 }
 
 Answer<std::size_t> count_pending(infrastructure::api::http_client::ApiEnv api, core::Uuid shift_id) {
-    auto fetching =
-        infrastructure::api::pending_payments_api::fetch_pending_for_shift(std::move(api), shift_id);
-    auto fetched = co_await std::move(fetching);
-    if (!fetched) co_return tl::unexpected(std::move(fetched).error());
-    co_return fetched->rows.size();
+    QM_CO_AWAIT_TRY(fetched, infrastructure::api::pending_payments_api::fetch_pending_for_shift(
+                                 std::move(api), shift_id));
+    co_return fetched.rows.size();
 }
 
 Task<void> sign_out(infrastructure::api::http_client::ApiEnv api) {

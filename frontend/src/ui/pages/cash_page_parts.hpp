@@ -54,11 +54,9 @@ template <class T, class Svc>
 toolkit::async::Task<core::Result<Listed<T>>> list_open_shift(
     std::shared_ptr<Svc> svc, toolkit::async::Task<core::Result<std::vector<T>>> (Svc::*list)(core::Uuid),
     std::shared_ptr<std::vector<T>> listed_before) {
-    auto opening = svc->open_shift();
-    auto shift = co_await std::move(opening);
-    if (!shift) co_return tl::unexpected(shift.error());
+    QM_CO_AWAIT_TRY(shift, svc->open_shift());
     Listed<T> out;
-    out.shift = *shift;
+    out.shift = std::move(shift);
     if (!out.shift) {
         listed_before->clear();
         co_return out;

@@ -80,11 +80,9 @@ Task<Result<std::optional<std::vector<Customer>>>> search_customers(
 Task<Result<std::vector<Layaway>>> active_layaways(std::shared_ptr<Layaways> service,
                                                    std::optional<Uuid> customer_id) {
     if (!customer_id) co_return std::vector<Layaway>{};
-    auto listing = service->list_by_customer(*customer_id);
-    auto list = co_await std::move(listing);
-    if (!list) co_return tl::unexpected(std::move(list).error());
+    QM_CO_AWAIT_TRY(list, service->list_by_customer(*customer_id));
     std::vector<Layaway> active;
-    for (auto& l : *list)
+    for (auto& l : list)
         if (l.status == 0) active.push_back(std::move(l));
     co_return active;
 }

@@ -85,11 +85,9 @@ Task<Result<Listed>> list_pending(std::shared_ptr<PendingPayments> service, stat
     auto shift = co_await std::move(reading);
     if (!shift || !*shift) co_return Listed{};
     Text notice = ctx.session.shift_sync_error().get_untracked();
-    auto fetching = service->pending_for_shift((*shift)->id);
-    auto fetched = co_await std::move(fetching);
-    if (!fetched) co_return tl::unexpected(std::move(fetched).error());
-    if (fetched->warning) notice = fetched->warning;
-    co_return Listed{std::move(fetched->rows), std::move(notice)};
+    QM_CO_AWAIT_TRY(fetched, service->pending_for_shift((*shift)->id));
+    if (fetched.warning) notice = fetched.warning;
+    co_return Listed{std::move(fetched.rows), std::move(notice)};
 }
 
 // PaymentDraft: the open payment form: the invoice it belongs to and what is typed in it.

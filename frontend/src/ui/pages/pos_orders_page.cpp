@@ -91,10 +91,8 @@ Task<Result<std::vector<FulfilledOrderSummary>>> read_fulfilled(std::shared_ptr<
 Task<Result<std::optional<PosOrderDetail>>> read_detail(std::shared_ptr<SalesOrders> orders,
                                                         std::optional<Uuid> id) {
     if (!id) co_return std::optional<PosOrderDetail>{};
-    auto fetching = orders->order_detail(*id);
-    auto answer = co_await std::move(fetching);
-    if (!answer) co_return tl::unexpected(answer.error());
-    co_return std::optional<PosOrderDetail>(std::move(*answer));
+    QM_CO_AWAIT_TRY(answer, orders->order_detail(*id));
+    co_return std::optional<PosOrderDetail>(std::move(answer));
 }
 
 Task<Result<void>> reprint_row(std::shared_ptr<SalesOrders> orders, FulfilledOrderSummary row) {

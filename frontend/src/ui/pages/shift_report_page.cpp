@@ -131,9 +131,7 @@ struct CloseRequest {
 };
 
 core::TextResult<CloseRequest> check_close(const std::string& counted_text, const std::string& notes) {
-    auto counted = core::money::parse_initial_cash(counted_text);
-    if (!counted) return tl::unexpected(counted.error());
-    CloseRequest request{*counted, std::nullopt};
+    CloseRequest request{QM_TRY(core::money::parse_initial_cash(counted_text)), std::nullopt};
     if (!core::text::is_blank(notes)) request.notes = notes;
     return request;
 }

@@ -142,11 +142,10 @@ core::TextResult<Edits> read_edits(const EditorState& st, const CartLine& line) 
     auto quantity = read(quantity_text);
     if (core::text::trim(quantity_text).empty() || !quantity)
         return tl::unexpected(std::string(bad_quantity));
-    auto price = edited_override(st, line);
-    if (!price) return tl::unexpected(std::move(price).error());
+    auto price = QM_TRY(edited_override(st, line));
     auto discount = read(st.discount_text.get_untracked());
     if (!discount || discount->is_negative()) return tl::unexpected(std::string(bad_discount));
-    return Edits{*quantity, *price};
+    return Edits{*quantity, std::move(price)};
 }
 
 void close_editor(const SalePrompts& prompts, const EditorState& st) {

@@ -56,10 +56,8 @@ Task<Result<std::vector<CustomerSummary>>> read_customers(std::shared_ptr<CashRe
                                                           std::shared_ptr<DebouncedSearch> typing,
                                                           Ask<std::string> ask) {
     if (!ask.subject) co_return std::vector<CustomerSummary>{};
-    auto searching = svc->search_customers(std::move(typing), *ask.subject);
-    auto found = co_await std::move(searching);
-    if (!found) co_return tl::unexpected(found.error());
-    co_return std::move(*found).value_or(std::vector<CustomerSummary>{});
+    QM_CO_AWAIT_TRY(found, svc->search_customers(std::move(typing), *ask.subject));
+    co_return std::move(found).value_or(std::vector<CustomerSummary>{});
 }
 
 CustomerSummary customer_named(Uuid id, std::string name) {

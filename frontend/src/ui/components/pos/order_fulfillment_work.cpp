@@ -76,7 +76,7 @@ Task<Result<std::string>> fulfil_order(FulfilWork w) {
                          w.call.register_id->to_string(), w.call.shift_id.to_string()));
     auto sending = w.orders->fulfill(w.call);
     auto sent = co_await std::move(sending);
-    if (!sent) {
+    if (!sent) {  // passed on by hand: the failure is written to the console first
         diagnose(fmt::format("[pos] fulfill-err {} (order={})", sent.error().display(),
                              w.call.order_id.to_string()));
         co_return tl::unexpected(sent.error());

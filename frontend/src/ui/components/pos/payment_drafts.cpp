@@ -101,9 +101,7 @@ void order_method(PaymentDraft& d, const domain::auth::PosPaymentMethodConfig& m
 
 core::TextResult<std::optional<Decimal>> order_received(std::string_view text) {
     if (core::text::trim(text).empty()) return std::nullopt;
-    auto d = core::money::read_typed_amount(text);
-    if (!d) return tl::unexpected(std::move(d).error());
-    return *d;
+    return QM_TRY(core::money::read_typed_amount(text));
 }
 
 }  // namespace quillmark_ui::ui::components::pos::payment_drafts

@@ -181,9 +181,7 @@ std::string invoice_term_option_text(const PosInvoiceTermConfig& term) {
 }
 
 core::TextResult<Decimal> read_payment_amount(std::string_view text) {
-    auto read = core::money::read_typed_amount(text);
-    if (!read) return tl::unexpected(std::move(read).error());
-    return non_negative_2dp(*read);
+    return non_negative_2dp(QM_TRY(core::money::read_typed_amount(text)));
 }
 
 Decimal parse_draft_amount(std::string_view text) {

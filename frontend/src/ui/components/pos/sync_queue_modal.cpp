@@ -123,11 +123,9 @@ void start_card_retry(const QueueState& s, const Uuid& id) {
 }
 
 Task<Result<void>> retry_all_of_shift(std::shared_ptr<SyncQueue> service) {
-    auto reading = service->active_shift();
-    auto shift = co_await std::move(reading);
-    if (!shift) co_return tl::unexpected(std::move(shift).error());
-    if (!*shift) co_return tl::unexpected(core::PosError::message(no_shift_text));
-    auto retrying = service->retry_all(**shift);
+    QM_CO_AWAIT_TRY(shift, service->active_shift());
+    if (!shift) co_return tl::unexpected(core::PosError::message(no_shift_text));
+    auto retrying = service->retry_all(*shift);
     co_return co_await std::move(retrying);
 }
 
