@@ -372,10 +372,16 @@ public:
         driver_->type(*field, text);
         return true;
     }
+    // click: the element the XPath finds. A screen that draws the element anew between the find
+    // and the click leaves the driver a stale reference, and no click happens: it is found again.
     bool click(const std::string& xpath) {
-        if (!driver_->wait_find(xpath, 100)) return false;
-        auto el = driver_->find(xpath);
-        return el && driver_->click(*el) == true;
+        for (int i = 0; i < 20; ++i) {
+            if (!driver_->wait_find(xpath, 100)) return false;
+            auto el = driver_->find(xpath);
+            if (el && driver_->click(*el) == true) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
     }
 
     // --- the road up to the sale screen ---------------------------------------------------
