@@ -35,8 +35,6 @@ public:
 
     template <class U>
     friend Memo<U> make_memo(toolkit::Fn<U()> fn, toolkit::Fn<bool(const U&, const U&)> equal);
-    template <class U>
-    friend Memo<U> make_memo_in_place(toolkit::Fn<bool(std::optional<U>&)> update);
 
 private:
     void refresh() const { s_->computation->update(); }
@@ -74,29 +72,6 @@ Memo<T> make_memo(toolkit::Fn<T()> fn, toolkit::Fn<bool(const T&, const T&)> equ
             if (!first && equal && equal(*s->value, next)) return;
             s->value = std::move(next);
             if (!first) s->source->notify();
-        },
-        memo.s_->source);
-    memo.s_->computation = c;
-    c->run();
-    return memo;
-}
-
-// make_memo_in_place: a derived value whose computation brings the held value up to date
-// itself (empty on the first run) and answers whether it changed; readers are notified only
-// then. For a large value read out of a larger one: an unchanged value is compared where it
-// lies and never copied.
-template <class T>
-Memo<T> make_memo_in_place(toolkit::Fn<bool(std::optional<T>&)> update) {
-    Memo<T> memo;
-    memo.s_ = std::make_shared<typename Memo<T>::State>();
-    std::weak_ptr<typename Memo<T>::State> weak = memo.s_;
-    auto c = detail::pure_computation(
-        [weak, update = std::move(update)]() {
-            auto s = weak.lock();
-            if (!s) return;
-            bool first = !s->value.has_value();
-            bool changed = update(s->value);
-            if (!first && changed) s->source->notify();
         },
         memo.s_->source);
     memo.s_->computation = c;

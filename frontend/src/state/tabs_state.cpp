@@ -37,47 +37,22 @@ void sync_method_with_first_draft(ParkedSale& tab) {
         tab.payment_method = tab.payment_drafts.front().method_kind;
 }
 
-// Each selector compares the active tab's part where it lies in the list and copies it
-// only when it changed: an edit of another tab, or of the cart alone, copies nothing else.
 ActiveTabSelectors make_selectors(const Signal<std::vector<ParkedSale>>& tabs,
                                   const Signal<std::optional<Uuid>>& active_id) {
     using toolkit::reactive::create_memo;
-    using toolkit::reactive::make_memo_in_place;
     ActiveTabSelectors s;
-    s.tab = make_memo_in_place<std::optional<ParkedSale>>(
-        [tabs, active_id](std::optional<std::optional<ParkedSale>>& held) {
-            auto id = active_id.get();
-            return tabs.with([&](const std::vector<ParkedSale>& all) {
-                const ParkedSale* found = nullptr;
-                for (const auto& t : all)
-                    if (id && t.id == *id) {
-                        found = &t;
-                        break;
-                    }
-                if (held && (found ? *held && **held == *found : !*held)) return false;
-                held = found ? std::optional<ParkedSale>(*found) : std::optional<ParkedSale>();
-                return true;
-            });
-        });
-    s.cart = make_memo_in_place<PosCart>([tab = s.tab](std::optional<PosCart>& held) {
-        static const PosCart none{};
-        return tab.with([&](const std::optional<ParkedSale>& t) {
-            const PosCart& now = t ? t->cart : none;
-            if (held && *held == now) return false;
-            held = now;
-            return true;
+    s.tab = create_memo([tabs, active_id] {
+        auto id = active_id.get();
+        return tabs.with([&](const std::vector<ParkedSale>& all) { return find_tab(all, id); });
+    });
+    s.cart = create_memo([tab = s.tab] {
+        return tab.with([](const std::optional<ParkedSale>& t) { return t ? t->cart : PosCart{}; });
+    });
+    s.drafts = create_memo([tab = s.tab] {
+        return tab.with([](const std::optional<ParkedSale>& t) {
+            return t ? t->payment_drafts : std::vector<PaymentDraft>{};
         });
     });
-    s.drafts = make_memo_in_place<std::vector<PaymentDraft>>(
-        [tab = s.tab](std::optional<std::vector<PaymentDraft>>& held) {
-            static const std::vector<PaymentDraft> none{};
-            return tab.with([&](const std::optional<ParkedSale>& t) {
-                const auto& now = t ? t->payment_drafts : none;
-                if (held && *held == now) return false;
-                held = now;
-                return true;
-            });
-        });
     s.totals = create_memo([cart = s.cart]() -> Result<CartTotals> {
         return cart.with([](const PosCart& c) -> Result<CartTotals> { return QM_TRY(c.totals()); });
     });

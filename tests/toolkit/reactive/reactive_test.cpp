@@ -122,42 +122,6 @@ TEST(Derived, EqualityGateDecidesWhetherReadersRun) {
     }
 }
 
-TEST(Derived, InPlaceFormNotifiesOnlyWhatItsUpdateCallsAChange) {
-    // The held text follows a source list's first entry, kept where it lies when equal.
-    struct Step {
-        std::vector<std::string> set;
-        const char* held;
-        int reader_runs;  // so far
-    };
-    const Step steps[] = {
-        {{"a", "x"}, "a", 1},  // the first entry unchanged, the rest edited: no reader runs
-        {{"b", "x"}, "b", 2}, {{"b"}, "b", 2}, {{}, "", 3}, {{}, "", 3},
-    };
-    auto list = create_signal(std::vector<std::string>{"a"});
-    int reader_runs = 0;
-    std::optional<Memo<std::string>> first;
-    auto root = create_root([&] {
-        first = make_memo_in_place<std::string>([list](std::optional<std::string>& held) {
-            return list.with([&](const std::vector<std::string>& all) {
-                const std::string now = all.empty() ? std::string() : all.front();
-                if (held && *held == now) return false;
-                held = now;
-                return true;
-            });
-        });
-        create_effect([&, memo = *first] {
-            (void)memo.get();
-            ++reader_runs;
-        });
-    });
-    EXPECT_EQ(first->get_untracked(), "a");
-    for (const auto& s : steps) {
-        list.set(s.set);
-        EXPECT_EQ(first->get_untracked(), s.held) << s.set.size();
-        EXPECT_EQ(reader_runs, s.reader_runs) << s.held;
-    }
-}
-
 TEST(Derived, IsUpToDateInsideTheSetThatChangedIt) {
     auto n = create_signal(2);
     auto root = create_root([] {});
